@@ -1,0 +1,106 @@
+// The text console: an 80x25 PC text screen held as plain screen memory,
+// an output window with a cursor and colours, the keyboard (with mouse
+// events as key codes), delays and tones.
+//
+// All drawing writes `Console::Mem`; a backend (the terminal, or the
+// headless one for tests) shows that memory whenever the program waits, and
+// at most about 30 times a second while it works.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "console/platform.h"
+
+constexpr int ScreenCols = 80;
+constexpr int ScreenRows = 25;
+constexpr int ScreenBytes = 8000;  // 50 rows of 160 bytes; rows 26-50 unseen
+constexpr int RowBytes = 160;
+
+// Offset of cell (col, row), both from 1, in the screen memory.
+constexpr int CellOffset(int col, int row) { return (row - 1) * RowBytes + (col - 1) * 2; }
+
+struct Console {
+  uint8_t Mem[ScreenBytes];  // character byte, then attribute byte, per cell
+
+  // Window corners in screen coordinates, from 1.
+  uint8_t WinX1 = 1, WinY1 = 1, WinX2 = ScreenCols, WinY2 = ScreenRows;
+  // Cursor, relative to the window, from 1.
+  uint8_t CurX = 1, CurY = 1;
+  // Current attribute: foreground bits 0-3, background bits 4-6, blink bit 7.
+  uint8_t TextAttr = 7;
+  // Cursor scan lines; a start line with bit 5 set hides the cursor.
+  uint8_t CursorStart = 6, CursorEnd = 7;
+  // The monochrome display (the terminal has no colours, or a test says so).
+  bool Mono = false;
+
+  Platform* Backend = nullptr;
+
+  // Optional lookahead so KeyWaiting can peek without consuming.
+  bool HasAhead = false;
+  KeyEvent Ahead{};
+
+  uint64_t LastPresentMs = 0;
+};
+
+// Fresh console state: blank screen (spaces in light grey on black), full
+// window, cursor at the top left, colours light grey on black.
+void InitConsole(Console& con, Platform* backend);
+
+// --- Window, cursor, colours -------------------------------------------------
+void SetWindow(Console& con, int x1, int y1, int x2, int y2);
+uint8_t WindowBottom(const Console& con);
+void ClearWindow(Console& con);
+void ClearToLineEnd(Console& con);
+void MoveCursor(Console& con, int col, int row);
+uint8_t CursorColumn(const Console& con);
+uint8_t CursorRow(const Console& con);
+void SetForeground(Console& con, uint8_t colour);
+void SetBackground(Console& con, uint8_t colour);
+
+// --- Output --------------------------------------------------------------------
+// Writes at the cursor in the current colours; wraps and scrolls the window;
+// 7 beeps, 8 moves left (not past the window's edge), 10 moves down, 13 goes
+// to the window's first column.
+void WriteText(Console& con, std::string_view text);
+// Writes up to 80 cells straight into screen memory from (col, row), attribute
+// bg*16+fg; window and cursor are untouched.
+void PutStringAt(Console& con, int col, int row, uint8_t fg, uint8_t bg, std::string_view text);
+
+// A copy of a rectangle of cells (absolute screen coordinates), row by row.
+struct CellBuffer {
+  std::vector<uint8_t> Bytes;
+};
+void SaveCells(const Console& con, int x1, int y1, int x2, int y2, CellBuffer& buf);
+void RestoreCells(Console& con, int x1, int y1, int x2, int y2, const CellBuffer& buf);
+
+// Shows text like PutStringAt, reads one key code, puts the covered cells back.
+uint8_t ShowUntilKey(Console& con, int col, int row, uint8_t fg, uint8_t bg, std::string_view text);
+
+// Tells the console that screen memory was written directly (not through the
+// calls above), so the terminal may show it.
+void ScreenTouched(Console& con);
+
+// --- Cursor shape ----------------------------------------------------------
+void SetCursorLines(Console& con, uint8_t start, uint8_t end);
+void BlockCursor(Console& con);
+void UnderlineCursor(Console& con);
+
+// --- Time, sound ---------------------------------------------------------
+void WaitMs(Console& con, uint32_t ms);
+void ToneOn(Console& con, uint16_t hertz);
+void ToneOff(Console& con);
+
+// --- Keyboard --------------------------------------------------------------
+bool KeyWaiting(Console& con);
+// Blocks until a key is waiting; the key stays queued.
+void WaitUntilKeyWaiting(Console& con);
+// A keyboard key as the PC gives it: the character, or 0 then the scan code of
+// an extended key. Mouse events are passed over.
+uint8_t ReadRawKey(Console& con);
+// One key code: characters as they are, extended keys mapped from their scan
+// codes (KeyCodeForScan), mouse events as 128-133.
+uint8_t ReadKeyCode(Console& con);
+// The code ReadKeyCode gives for scan code s, or -1 when such a key is skipped.
+int KeyCodeForScan(uint8_t scan);

@@ -1,0 +1,72 @@
+// A backend with no terminal, for tests and the headless job runner: keys come
+// from a script, time is a virtual clock that waits advance, tones are
+// recorded. Reading a key when the script is used up throws KeysExhausted, so
+// a test fails with a clear message instead of blocking.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "console/platform.h"
+
+struct KeysExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct ToneRecord {
+  uint16_t Hertz;  // 0: tone off
+  uint64_t AtMs;   // virtual time of the change
+};
+
+struct HeadlessPlatform final : Platform {
+  std::deque<KeyEvent> Keys;
+  uint64_t Clock = 0;            // virtual milliseconds
+  uint64_t Waited = 0;           // total of all SleepMs calls
+  std::vector<ToneRecord> Tones;
+  int Bells = 0;
+  int Presents = 0;
+
+  void Present(const Console&) override { ++Presents; }
+  bool NextEvent(KeyEvent& ev, int timeoutMs) override;
+  void SleepMs(uint32_t ms) override {
+    Clock += ms;
+    Waited += ms;
+  }
+  uint64_t NowMs() override { return Clock; }
+  void Tone(uint16_t hertz) override { Tones.push_back({hertz, Clock}); }
+  void ToneOff() override { Tones.push_back({0, Clock}); }
+  void Bell() override { ++Bells; }
+};
+
+// Script helpers: plain characters, extended keys (0 + scan), mouse codes.
+void PushChars(HeadlessPlatform& p, std::string_view chars);
+void PushKey(HeadlessPlatform& p, uint8_t ch);
+void PushScan(HeadlessPlatform& p, uint8_t scan);
+void PushMouse(HeadlessPlatform& p, uint8_t code);
+
+// Scan codes of the extended keys the program knows.
+enum : uint8_t {
+  ScanShiftTab = 15,
+  ScanAltE = 18,
+  ScanAltD = 32,
+  ScanF1 = 59,
+  ScanF10 = 68,
+  ScanHome = 71,
+  ScanUp = 72,
+  ScanPgUp = 73,
+  ScanLeft = 75,
+  ScanRight = 77,
+  ScanEnd = 79,
+  ScanDown = 80,
+  ScanPgDn = 81,
+  ScanIns = 82,
+  ScanDel = 83,
+  ScanCtrlLeft = 115,
+  ScanCtrlRight = 116,
+  ScanF11 = 133,
+  ScanF12 = 134,
+};

@@ -1,0 +1,42 @@
+// The seam below the console: what a backend must do for it. The console's
+// logic talks only to this; the terminal backend and the headless backend for
+// tests implement it.
+#pragma once
+
+#include <cstdint>
+
+struct Console;
+
+// One input event, as the PC keyboard or mouse driver would report it.
+struct KeyEvent {
+  enum Kind : uint8_t { Keyboard, Pointer } What = Keyboard;
+  uint8_t Char = 0;   // keyboard: the character, or 0 for an extended key
+  uint8_t Scan = 0;   // keyboard: the scan code of an extended key
+  uint8_t Mouse = 0;  // pointer: its key code, 128-133
+};
+
+// Mouse key codes.
+enum : uint8_t {
+  MouseUp = 128,
+  MouseDown = 129,
+  MouseLeft = 130,
+  MouseRight = 131,
+  MouseRightButton = 132,
+  MouseLeftButton = 133,
+};
+
+struct Platform {
+  virtual ~Platform() = default;
+  // Show the screen memory and cursor of con now.
+  virtual void Present(const Console& con) = 0;
+  // The next input event. timeoutMs < 0 waits as long as it takes; otherwise
+  // gives false when nothing arrives within that time.
+  virtual bool NextEvent(KeyEvent& ev, int timeoutMs) = 0;
+  virtual void SleepMs(uint32_t ms) = 0;
+  // A monotonic clock in milliseconds; cheap enough to ask often.
+  virtual uint64_t NowMs() = 0;
+  // Start a tone of hertz (above 18), or silence; Bell is character 7.
+  virtual void Tone(uint16_t hertz) = 0;
+  virtual void ToneOff() = 0;
+  virtual void Bell() = 0;
+};

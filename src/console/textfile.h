@@ -1,0 +1,109 @@
+// Text files in the current directory, with the PC run-time's rules: one
+// pending error number for all files, reads and writes that do nothing while
+// it is set, and the I/O test after each operation that stops the program on
+// a pending error (unless the caller turned the tests off to take the error
+// itself with LastIoError).
+//
+// Lines end at CR, CR LF or a bare LF (Linux text files end lines with LF);
+// written lines end with CR LF. Character 26 ends the text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+// Error numbers, as the run-time reports them.
+enum : uint16_t {
+  IoFileNotFound = 2,
+  IoPathNotFound = 3,
+  IoTooManyFiles = 4,
+  IoAccessDenied = 5,
+  IoDiskRead = 100,
+  IoDiskFull = 101,
+  IoNotOpen = 103,
+  IoNotOpenForInput = 104,
+  IoNotOpenForOutput = 105,
+  IoBadNumber = 106,
+  IoOutOfMemory = 203,
+};
+
+struct IoState {
+  uint16_t Pending = 0;  // the pending error number, shared by all files
+  bool Checks = true;    // the I/O test runs after each operation
+};
+
+// Turns the I/O test off for a scope, so the caller can take errors itself.
+struct IoChecksOff {
+  explicit IoChecksOff(IoState& io) : Io(io), Was(io.Checks) { io.Checks = false; }
+  ~IoChecksOff() { Io.Checks = Was; }
+  IoChecksOff(const IoChecksOff&) = delete;
+  IoChecksOff& operator=(const IoChecksOff&) = delete;
+  IoState& Io;
+  bool Was;
+};
+
+enum class FileMode : uint8_t { Closed, Reading, Writing };
+
+constexpr size_t TextBufferSize = 64 * 1024;
+
+struct TextFile {
+  IoState* Io = nullptr;
+  std::string Name;  // at most 79 characters; empty: standard input or output
+  FileMode Mode = FileMode::Closed;
+  int Fd = -1;
+  bool OwnsFd = false;  // false for standard input and output
+  unsigned char* Buf = nullptr;
+  size_t Pos = 0;  // reading: next byte; writing: bytes held
+  size_t Len = 0;  // reading: bytes in the buffer
+  bool SawEnd = false;  // reading: the physical end was reached
+
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+};
+
+using SrcLoc = std::source_location;
+
+void BindFile(IoState& io, TextFile& f, std::string_view name);
+void OpenRead(TextFile& f, SrcLoc at = SrcLoc::current());
+void OpenCreate(TextFile& f, SrcLoc at = SrcLoc::current());
+void OpenAppend(TextFile& f, SrcLoc at = SrcLoc::current());
+void CloseFile(TextFile& f, SrcLoc at = SrcLoc::current());
+
+// Reading.
+std::string ReadText(TextFile& f, size_t max, SrcLoc at = SrcLoc::current());
+void SkipLine(TextFile& f, SrcLoc at = SrcLoc::current());
+int32_t ReadNumber(TextFile& f, SrcLoc at = SrcLoc::current());
+uint8_t ReadChar(TextFile& f, SrcLoc at = SrcLoc::current());
+bool AtEnd(TextFile& f, SrcLoc at = SrcLoc::current());
+
+// Writing; width pads with spaces in front.
+void PutText(TextFile& f, std::string_view text, int width = 0, SrcLoc at = SrcLoc::current());
+void PutChar(TextFile& f, uint8_t ch, int width = 0, SrcLoc at = SrcLoc::current());
+void PutNumber(TextFile& f, int32_t value, int width = 0, SrcLoc at = SrcLoc::current());
+void EndLine(TextFile& f, SrcLoc at = SrcLoc::current());
+
+// Opens name for reading and writing and closes it again: 0 on success (also
+// for the empty name), else the error number. Nothing is left pending.
+uint16_t TryOpen(std::string_view name);
+
+// Gives and clears the pending error.
+uint16_t LastIoError(IoState& io);
+
+// The I/O test: stops the program with the run-time error when an error is
+// pending and the tests are on. Each operation above runs it itself.
+void IoTest(IoState& io, SrcLoc at = SrcLoc::current());
+
+// The error number for a failed system call (errno), for opens and writes.
+uint16_t IoErrorFromErrno(int err, bool writing);
+
+// Converts a run of characters as ReadNumber does: optional sign, then decimal
+// digits or "$" and hex digits. False when it is no such integer.
+bool ParseRunTimeInteger(std::string_view run, int32_t& value);
+
+// Writes out what an output file still holds (used by the program stop);
+// errors are ignored there, since the program is ending.
+void WriteOutHeldText(TextFile& f);
