@@ -5,7 +5,7 @@ BENCH_BUILD ?= build
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 
-.PHONY: all build run test test-fast test-asan bench install clean
+.PHONY: all build run test test-fast test-asan fuzz bench install clean
 
 all: build
 
@@ -16,8 +16,9 @@ build:
 run: build
 	@./$(BUILD)/leaftrim
 
-# Every test, in the normal build and again under the sanitizers.
-test: test-fast test-asan
+# Every test, in the normal build and again under the sanitizers, then the
+# fuzzers for a bounded time.
+test: test-fast test-asan fuzz
 
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -26,6 +27,9 @@ test-asan:
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLEAFTRIM_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+
+fuzz:
+	bash fuzz/run.sh
 
 bench:
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEAFTRIM_BENCH=ON >/dev/null

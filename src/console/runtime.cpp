@@ -46,7 +46,7 @@ void WriteAll(int fd, const char* p, size_t n) {
 
 }  // namespace
 
-std::string RunTimeErrorMessage(uint16_t code, std::source_location at) {
+std::string RunTimeErrorMessage(uint16_t code, SrcLoc at) {
   char text[64];
   std::snprintf(text, sizeof text, "Runtime error %03u at %04X:%04X.", static_cast<unsigned>(code),
                 static_cast<unsigned>(SourceHash(at.file_name())), static_cast<unsigned>(at.line() & 0xFFFF));
@@ -55,7 +55,7 @@ std::string RunTimeErrorMessage(uint16_t code, std::source_location at) {
 
 void StopProgram(int exitCode) { Finish(exitCode, std::string()); }
 
-void RunTimeError(uint16_t code, std::source_location at) {
+void RunTimeError(uint16_t code, SrcLoc at) {
   Finish(code, RunTimeErrorMessage(code, at) + "\r\n");
 }
 

@@ -4,17 +4,17 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+#include "console/src_loc.h"
 #include <string>
 
 struct TextFile;
 
 // "Runtime error NNN at SSSS:OOOO." with SSSS:OOOO naming the failing call's
 // place in the code (a hash of its source file, its line).
-std::string RunTimeErrorMessage(uint16_t code, std::source_location at);
+std::string RunTimeErrorMessage(uint16_t code, SrcLoc at);
 
 [[noreturn]] void StopProgram(int exitCode);
-[[noreturn]] void RunTimeError(uint16_t code, std::source_location at = std::source_location::current());
+[[noreturn]] void RunTimeError(uint16_t code, SrcLoc at = SrcLoc::current());
 
 // The terminal backend's clean-up, run once before the process ends by any
 // of the stops above. Process-wide, like the terminal itself.

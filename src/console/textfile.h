@@ -10,7 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
+#include "console/src_loc.h"
 #include <string>
 #include <string_view>
 
@@ -65,7 +65,6 @@ struct TextFile {
   TextFile& operator=(const TextFile&) = delete;
 };
 
-using SrcLoc = std::source_location;
 
 void BindFile(IoState& io, TextFile& f, std::string_view name);
 void OpenRead(TextFile& f, SrcLoc at = SrcLoc::current());
