@@ -1,6 +1,7 @@
 #include "format/composer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "format/justify.h"
@@ -34,8 +35,10 @@ void PutSpaces(TextFile& out, int count) {
 void PutMargin(const JobSettings& s, TextFile& out) { PutSpaces(out, s.HeaderMargin); }
 
 void PutDividerLine(const JobSettings& s, TextFile& out, uint8_t ch) {
+  char line[PageTextWidth];
+  std::fill(std::begin(line), std::end(line), static_cast<char>(ch));
   PutMargin(s, out);
-  PutText(out, std::string(PageTextWidth, static_cast<char>(ch)));
+  PutText(out, std::string_view(line, PageTextWidth));
   EndLine(out);
 }
 
@@ -146,24 +149,31 @@ void ComposePages(Console& con, const JobSettings& s, TextFile& in, TextFile& ou
   ShowProgress(con, 0, total, Caption, true);
   uint64_t nextBarChange = NextBarChange(0, total);
 
-  std::string line;
+  std::string line, shifted;
+  shifted.reserve(MaxSettingText);
   while (!AtEnd(in)) {
     if (needHeader) WritePageHeader(s, out, needHeader, page, used);
     line = ReadText(in, MaxSettingText);
     SkipLine(in);
 
+    // The shifted line, without copying it where that can be helped.
+    std::string_view body = line;
     if (s.LeftControl < 0) {
-      line.erase(0, std::min<size_t>(line.size(), static_cast<size_t>(-int{s.LeftControl})));
+      body.remove_prefix(std::min<size_t>(body.size(), static_cast<size_t>(-int{s.LeftControl})));
     } else if (s.LeftControl > 0) {
-      line.insert(0, static_cast<size_t>(s.LeftControl), ' ');
-      if (line.size() > MaxSettingText) line.resize(MaxSettingText);
+      // At most 255 characters: what is pushed past the end is lost.
+      const size_t spaces = std::min<size_t>(static_cast<size_t>(s.LeftControl), MaxSettingText);
+      shifted.assign(spaces, ' ');
+      shifted.append(line, 0, MaxSettingText - spaces);
+      body = shifted;
     }
     // A form feed ends the page after this line; only the first one goes.
-    if (const size_t ff = line.find(static_cast<char>(FormFeed)); ff != std::string::npos) {
-      line.erase(ff, 1);
+    if (const size_t ff = body.find(static_cast<char>(FormFeed)); ff != std::string_view::npos) {
+      PutText(out, body.substr(0, ff));
+      body.remove_prefix(ff + 1);
       bodyCount = s.BodyLength;
     }
-    PutText(out, line);
+    PutText(out, body);
     EndLine(out);
 
     ++linesDone;
