@@ -193,12 +193,17 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsFileRead, testing::ValuesIn(ReadCases), 
 TEST(SettingsFileDeath, ANumberLineThatIsNoNumberStopsWithError106) {
   Lines file = DefaultFile;
   file[5] = "3x";
-  const std::string bytes = Join(file);
+  ScratchDir dir;  // made here: the stopped child cleans up nothing
+  WriteBytes(dir.File("leaftrim.dat"), Join(file));
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);  // the stop's message, where the check can see it
+        IoState io;
+        TextFile f;
+        BindFile(io, f, dir.File("leaftrim.dat"));
+        OpenRead(f);
         JobSettings s = Previous();
-        ReadFromBytes(bytes, s);
+        ReadSettingsRecord(f, s);
       },
       testing::ExitedWithCode(106), "Runtime error 106 at ");
 }
