@@ -1,0 +1,102 @@
+// Throughput of the justification routine and of the page composer.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "console/headless.h"
+#include "format/composer.h"
+#include "format/job_settings.h"
+#include "format/job_start.h"
+#include "format/justify.h"
+
+namespace {
+
+// One header text laid out per iteration, as the composer does per page.
+void BM_Justify(benchmark::State& state, char mode) {
+  const std::string header = "  Quarterly report  ";
+  for (auto _ : state) {
+    std::string text = header;
+    Justify(static_cast<uint8_t>(mode), ' ', 60, text);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_Justify, centre, 'C');
+BENCHMARK_CAPTURE(BM_Justify, left, 'L');
+BENCHMARK_CAPTURE(BM_Justify, pad, 'P');
+BENCHMARK_CAPTURE(BM_Justify, right, 'R');
+BENCHMARK_CAPTURE(BM_Justify, upper, 'U');
+BENCHMARK_CAPTURE(BM_Justify, strip_leading, 'S');
+BENCHMARK_CAPTURE(BM_Justify, strip_trailing, 'T');
+BENCHMARK_CAPTURE(BM_Justify, null, 'N');
+
+// A text file of `lines` lines of 0 to 59 characters, removed at exit.
+struct InputFile {
+  std::string Name;
+  size_t Bytes = 0;
+  explicit InputFile(int lines) {
+    char templ[] = "/tmp/leaftrim-bench-XXXXXX";
+    const int fd = mkstemp(templ);
+    if (fd < 0) std::abort();
+    Name = templ;
+    const std::string words = "The quick brown fox jumps over the lazy dog, then sleeps in the sun";
+    std::string text;
+    for (int i = 1; i <= lines; ++i) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%07d ", i);
+      text += number;
+      text += words.substr(0, static_cast<size_t>(i * 37 % 60));
+      text += '\n';
+    }
+    Bytes = text.size();
+    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
+    close(fd);
+  }
+  ~InputFile() { unlink(Name.c_str()); }
+};
+
+const InputFile& SharedInput() {
+  static const InputFile input(200000);
+  return input;
+}
+
+void BM_ComposePages(benchmark::State& state) {
+  const InputFile& input = SharedInput();
+  JobSettings s;
+  SetDefaults(s);
+  s.TopHeader = "Quarterly report";
+  s.SubHeader = "Draft";
+  s.LeftControl = static_cast<int16_t>(state.range(0));
+  IoState io;
+  const uint32_t total = CountInputLines(io, input.Name);
+  HeadlessPlatform platform;
+  Console con;
+  InitConsole(con, &platform);
+  for (auto _ : state) {
+    TextFile in, out;
+    BindFile(io, in, input.Name);
+    OpenRead(in);
+    BindFile(io, out, "/dev/null");
+    OpenCreate(out);
+    ComposePages(con, s, in, out, total);
+  }
+  state.SetItemsProcessed(state.iterations() * total);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(input.Bytes));
+}
+// The argument is LeftControl: body lines as they are, shifted right, cut.
+BENCHMARK(BM_ComposePages)->ArgName("left_control")->Arg(0)->Arg(4)->Arg(-4)->Unit(benchmark::kMillisecond);
+
+void BM_CountInputLines(benchmark::State& state) {
+  const InputFile& input = SharedInput();
+  IoState io;
+  uint32_t total = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(total = CountInputLines(io, input.Name));
+  state.SetItemsProcessed(state.iterations() * total);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(input.Bytes));
+}
+BENCHMARK(BM_CountInputLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include "format/composer.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "format/justify.h"
+
+namespace {
+
+constexpr uint8_t FormFeed = 12;
+constexpr uint8_t LightShade = 176, FullBlock = 219;
+constexpr uint8_t White = 15, LightRed = 12, Yellow = 14, Black = 0;
+constexpr std::string_view Caption = "We be jammin...";
+
+bool IsEven(uint32_t page) { return page % 2 == 0; }
+
+// The letter of a header-letter setting is its first character; an empty
+// setting names no mode, so the texts stay as they are.
+uint8_t HeaderLetter(const JobSettings& s, uint32_t page) {
+  const std::string& letter = IsEven(page) ? s.EvenJustify : s.OddJustify;
+  return letter.empty() ? ' ' : static_cast<uint8_t>(letter[0]);
+}
+
+std::string Justified(const std::string& text, uint8_t letter) {
+  std::string copy = text;
+  Justify(letter, ' ', PageTextWidth, copy);
+  return copy;
+}
+
+void PutSpaces(TextFile& out, int count) {
+  if (count > 0) PutText(out, std::string_view(), count);
+}
+
+void PutMargin(const JobSettings& s, TextFile& out) { PutSpaces(out, s.HeaderMargin); }
+
+void PutDividerLine(const JobSettings& s, TextFile& out, uint8_t ch) {
+  char line[PageTextWidth];
+  std::fill(std::begin(line), std::end(line), static_cast<char>(ch));
+  PutMargin(s, out);
+  PutText(out, std::string_view(line, PageTextWidth));
+  EndLine(out);
+}
+
+void PutTextLine(const JobSettings& s, TextFile& out, const std::string& text) {
+  PutMargin(s, out);
+  PutText(out, text);
+  EndLine(out);
+}
+
+std::string_view Repeated(uint8_t ch, uint8_t count) {
+  static const std::string shades(ProgressBarMax, static_cast<char>(LightShade));
+  static const std::string blocks(ProgressBarMax, static_cast<char>(FullBlock));
+  return std::string_view(ch == LightShade ? shades : blocks).substr(0, count);
+}
+
+// The first lines done at which the bar shows more cells than `cells`.
+uint64_t NextBarChange(uint8_t cells, uint32_t total) {
+  const uint8_t width = ProgressWidth(total);
+  if (cells >= width) return UINT64_MAX;
+  // Smallest d with 2*d*width + total >= 2*(cells+1)*total.
+  const uint64_t num = (2 * uint64_t{cells} + 1) * total;
+  const uint64_t den = 2 * uint64_t{width};
+  return (num + den - 1) / den;
+}
+
+}  // namespace
+
+uint8_t ProgressWidth(uint32_t total) { return static_cast<uint8_t>(std::min<uint32_t>(total, ProgressBarMax)); }
+
+uint8_t ProgressCells(uint32_t done, uint32_t total) {
+  const uint8_t width = ProgressWidth(total);
+  if (width == 0) return 0;
+  // done / (total / width), rounded half up, in exact integer arithmetic.
+  const uint64_t cells = (2 * uint64_t{done} * width + total) / (2 * uint64_t{total});
+  return static_cast<uint8_t>(std::min<uint64_t>(cells, width));
+}
+
+void ShowProgress(Console& con, uint32_t done, uint32_t total, std::string_view caption, bool init) {
+  SetWindow(con, 1, 1, ScreenCols, ScreenRows);
+  SetCursorLines(con, 32, con.CursorEnd);
+  if (init) {
+    SetForeground(con, White);
+    SetBackground(con, Black);
+    MoveCursor(con, 1, 24);
+    ClearToLineEnd(con);
+    WriteText(con, caption);
+    MoveCursor(con, 1, 25);
+    ClearToLineEnd(con);
+    SetForeground(con, LightRed);
+    WriteText(con, Repeated(LightShade, ProgressWidth(total)));
+  }
+  MoveCursor(con, 1, 25);
+  SetForeground(con, Yellow);
+  SetBackground(con, Black);
+  WriteText(con, Repeated(FullBlock, ProgressCells(done, total)));
+}
+
+void WritePageHeader(const JobSettings& s, TextFile& out, bool& needHeader, uint32_t page, uint16_t& used) {
+  const uint8_t letter = HeaderLetter(s, page);
+  for (int i = 0; i < s.HeaderRows; ++i) EndLine(out);
+  used += s.HeaderRows;
+  if (!s.TopHeader.empty()) {
+    PutTextLine(s, out, Justified(s.TopHeader, letter));
+    ++used;
+  }
+  PutDividerLine(s, out, s.Divider);
+  ++used;
+  if (!s.SubHeader.empty()) {
+    PutTextLine(s, out, Justified(s.SubHeader, letter));
+    ++used;
+  }
+  EndLine(out);
+  EndLine(out);
+  used += 2;
+  needHeader = false;
+}
+
+void WritePageFooter(const JobSettings& s, TextFile& out, uint32_t& page, uint16_t used, bool& needHeader) {
+  // Three lines are kept for the bottom header, the divider and the number.
+  for (int fill = int{s.LinesPerPage} - (used + 3); fill > 0; --fill) EndLine(out);
+
+  // Tested after justification: an empty bottom header still gives a line
+  // when its letter pads it.
+  const std::string bottom = Justified(s.BotHeader, HeaderLetter(s, page));
+  if (!bottom.empty()) {
+    PutSpaces(out, std::max<int>(s.HeaderMargin, 1));
+    PutText(out, bottom);
+    EndLine(out);
+  }
+  PutDividerLine(s, out, s.FootDivider);
+
+  std::string number = s.PagePrefix + std::to_string(page);
+  Justify(IsEven(page) ? s.EvenNumberJustify : s.OddNumberJustify, ' ', PageTextWidth, number);
+  PutTextLine(s, out, number);
+
+  PutChar(out, FormFeed);
+  EndLine(out);
+  ++page;
+  needHeader = true;
+}
+
+void ComposePages(Console& con, const JobSettings& s, TextFile& in, TextFile& out, uint32_t total) {
+  uint32_t page = s.PageStart;
+  uint16_t used = 0, bodyCount = 0;
+  uint32_t linesDone = 0;
+  bool needHeader = true;
+
+  ShowProgress(con, 0, total, Caption, true);
+  uint64_t nextBarChange = NextBarChange(0, total);
+
+  std::string line, shifted;
+  shifted.reserve(MaxSettingText);
+  while (!AtEnd(in)) {
+    if (needHeader) WritePageHeader(s, out, needHeader, page, used);
+    line = ReadText(in, MaxSettingText);
+    SkipLine(in);
+
+    // The shifted line, without copying it where that can be helped.
+    std::string_view body = line;
+    if (s.LeftControl < 0) {
+      body.remove_prefix(std::min<size_t>(body.size(), static_cast<size_t>(-int{s.LeftControl})));
+    } else if (s.LeftControl > 0) {
+      // At most 255 characters: what is pushed past the end is lost.
+      const size_t spaces = std::min<size_t>(static_cast<size_t>(s.LeftControl), MaxSettingText);
+      shifted.assign(spaces, ' ');
+      shifted.append(line, 0, MaxSettingText - spaces);
+      body = shifted;
+    }
+    // A form feed ends the page after this line; only the first one goes.
+    if (const size_t ff = body.find(static_cast<char>(FormFeed)); ff != std::string_view::npos) {
+      PutText(out, body.substr(0, ff));
+      body.remove_prefix(ff + 1);
+      bodyCount = s.BodyLength;
+    }
+    PutText(out, body);
+    EndLine(out);
+
+    ++linesDone;
+    ++bodyCount;
+    ++used;
+    if (bodyCount >= s.BodyLength) {
+      WritePageFooter(s, out, page, used, needHeader);
+      bodyCount = used = 0;
+    }
+
+    // Nothing else draws while the job runs, so a redraw that would put the
+    // same cells back is left out; the console still gets its chance to show
+    // the screen, exactly as a redraw would give it.
+    if (linesDone >= nextBarChange) {
+      ShowProgress(con, linesDone, total, std::string_view(), false);
+      nextBarChange = NextBarChange(ProgressCells(linesDone, total), total);
+    } else {
+      ScreenTouched(con);
+    }
+  }
+  if (used > 0) WritePageFooter(s, out, page, used, needHeader);
+
+  CloseFile(in);
+  CloseFile(out);
+  for (int row = 24; row <= 25; ++row) {
+    MoveCursor(con, 1, row);
+    ClearToLineEnd(con);
+  }
+}

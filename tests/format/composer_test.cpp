@@ -1,0 +1,432 @@
+#include "format/composer.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/headless.h"
+#include "format/job_settings.h"
+#include "format/scratch_dir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Rep(size_t n, char c = ' ') { return std::string(n, c); }
+std::string Left60(const std::string& t) { return t + Rep(60 - t.size()); }
+std::string Right60(const std::string& t) { return Rep(60 - t.size()) + t; }
+std::string Centre60(const std::string& t) {
+  const size_t left = (60 - t.size()) / 2;
+  return Rep(left) + t + Rep(60 - t.size() - left);
+}
+
+std::string JoinLines(const Lines& lines) {
+  std::string bytes;
+  for (const std::string& l : lines) bytes += l + "\r\n";
+  return bytes;
+}
+
+// The output cut at its CR LF line ends; a last line without one is kept
+// with a marker so that a missing line end shows up in the comparison.
+Lines SplitLines(const std::string& bytes) {
+  Lines lines;
+  size_t from = 0;
+  for (size_t at; (at = bytes.find("\r\n", from)) != std::string::npos; from = at + 2)
+    lines.push_back(bytes.substr(from, at - from));
+  if (from < bytes.size()) lines.push_back(bytes.substr(from) + "<no line end>");
+  return lines;
+}
+
+// Composes input (already in file form) with s and gives the output file.
+// The console runs on backend, or on a headless one.
+std::string ComposeBytes(const JobSettings& s, const std::string& input, uint32_t total,
+                         Platform* backend = nullptr, Console* conOut = nullptr) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), input);
+  IoState io;
+  TextFile in, out;
+  BindFile(io, in, dir.File("in.txt"));
+  OpenRead(in);
+  BindFile(io, out, dir.File("out.txt"));
+  OpenCreate(out);
+  HeadlessPlatform headless;
+  Console con;
+  InitConsole(con, backend ? backend : &headless);
+  ComposePages(con, s, in, out, total);
+  EXPECT_EQ(in.Mode, FileMode::Closed);
+  EXPECT_EQ(out.Mode, FileMode::Closed);
+  if (conOut) *conOut = con;
+  return ReadBytes(dir.File("out.txt"));
+}
+
+Lines Compose(const JobSettings& s, const Lines& input) {
+  return SplitLines(ComposeBytes(s, JoinLines(input), static_cast<uint32_t>(input.size())));
+}
+
+// --- The default page, byte for byte ------------------------------------------
+
+TEST(ComposePages, DefaultSettingsGiveTheStandardPage) {
+  JobSettings s;
+  SetDefaults(s);
+  Lines input;
+  for (int i = 1; i <= 50; ++i) input.push_back("body line " + std::to_string(i));
+
+  std::string expected = "\r\n\r\n\r\n";
+  expected += Rep(5) + Rep(60, '\xB0') + "\r\n";
+  expected += "\r\n\r\n";
+  for (const std::string& l : input) expected += l + "\r\n";
+  expected += "\r\n";                                // one fill line: 60 - (56 + 3)
+  expected += Rep(65) + "\r\n";                      // empty bottom header, padded
+  expected += Rep(5) + Rep(60, '\xC4') + "\r\n";
+  expected += Rep(5) + Rep(59) + "1\r\n";            // odd page: number on the right
+  expected += "\f\r\n";
+
+  EXPECT_EQ(ComposeBytes(s, JoinLines(input), 50), expected);
+}
+
+// Pages of the output, each ending with its form-feed line.
+std::vector<Lines> Pages(const Lines& lines) {
+  std::vector<Lines> pages(1);
+  for (const std::string& l : lines) {
+    pages.back().push_back(l);
+    if (l == "\f") pages.emplace_back();
+  }
+  if (pages.back().empty()) pages.pop_back();
+  return pages;
+}
+
+TEST(ComposePages, DefaultsWith120LinesGiveThreePages) {
+  JobSettings s;
+  SetDefaults(s);
+  Lines input;
+  for (int i = 1; i <= 120; ++i) input.push_back("line " + std::to_string(i));
+  const std::vector<Lines> pages = Pages(Compose(s, input));
+
+  ASSERT_EQ(pages.size(), 3u);
+  // header 6, body, fill, bottom header, divider, number, form feed
+  EXPECT_EQ(pages[0].size(), 6u + 50 + 1 + 4);
+  EXPECT_EQ(pages[1].size(), 6u + 50 + 1 + 4);
+  EXPECT_EQ(pages[2].size(), 6u + 20 + 31 + 4);
+  EXPECT_EQ(pages[0][6], "line 1");
+  EXPECT_EQ(pages[1][6], "line 51");
+  EXPECT_EQ(pages[2][6], "line 101");
+  EXPECT_EQ(pages[2][25], "line 120");
+  for (int i = 26; i < 26 + 31; ++i) EXPECT_EQ(pages[2][i], "") << "fill line " << i;
+  EXPECT_EQ(pages[1][59], Rep(5) + "2" + Rep(59));  // even page: number on the left
+  EXPECT_EQ(pages[2][59], Rep(5) + Rep(59) + "3");
+}
+
+TEST(ComposePages, DefaultsWith50LinesGiveOnePageAndNoHeaderAfterIt) {
+  JobSettings s;
+  SetDefaults(s);
+  const Lines out = Compose(s, Lines(50, "x"));
+  ASSERT_EQ(out.size(), 61u);
+  EXPECT_EQ(out.back(), "\f");
+}
+
+// --- Layout cases on a small page ------------------------------------------------
+//
+// Base page: 1 header row, margin 2, dividers '=' and '-', 2 body lines,
+// filled to 10 lines. A full page uses 1 + 1 + 2 + 2 = 6 counted lines and
+// gets one fill line.
+
+JobSettings SmallPage() {
+  JobSettings s;
+  SetDefaults(s);
+  s.HeaderRows = 1;
+  s.HeaderMargin = 2;
+  s.Divider = '=';
+  s.FootDivider = '-';
+  s.BodyLength = 2;
+  s.LinesPerPage = 10;
+  return s;
+}
+
+const std::string M = Rep(2);
+const std::string Head = M + Rep(60, '=');
+const std::string Foot = M + Rep(60, '-');
+const std::string EmptyBottom = M + Rep(60);
+const std::string Nul60 = Rep(60, '\0');
+
+struct LayoutCase {
+  const char* Name;
+  std::function<void(JobSettings&)> Tweak;
+  Lines Input;
+  Lines Expected;
+};
+
+const LayoutCase LayoutCases[] = {
+    {"full pages and no header after the last", [](JobSettings&) {},
+     {"a", "b", "c", "d"},
+     {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Right60("1"), "\f",
+      "", Head, "", "", "c", "d", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
+    {"last partial page is padded", [](JobSettings&) {},
+     {"a", "b", "c"},
+     {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Right60("1"), "\f",
+      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
+    {"form feed ends the page after its line", [](JobSettings&) {},
+     {"a\fb", "c"},
+     {"", Head, "", "", "ab", "", "", EmptyBottom, Foot, M + Right60("1"), "\f",
+      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
+    {"second form feed in a line stays", [](JobSettings&) {},
+     {"a\fb\fc"},
+     {"", Head, "", "", "ab\fc", "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
+    {"left control adds spaces", [](JobSettings& s) { s.LeftControl = 3; },
+     {"ab", ""},
+     {"", Head, "", "", "   ab", "   ", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
+    {"negative left control cuts characters", [](JobSettings& s) { s.LeftControl = -2; },
+     {"abc", "x"},
+     {"", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
+    {"long line keeps 255 characters", [](JobSettings& s) { s.BodyLength = 1; },
+     {Rep(300, 'x')},
+     {"", Head, "", "", Rep(255, 'x'), "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
+    {"spaces pushed past 255 are lost", [](JobSettings& s) { s.BodyLength = 1, s.LeftControl = 3; },
+     {Rep(254, 'x') + "yz"},
+     {"", Head, "", "", Rep(3) + Rep(252, 'x'), "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
+    {"page longer than lines per page gets no fill", [](JobSettings& s) { s.LinesPerPage = 5; },
+     {"a", "b"},
+     {"", Head, "", "", "a", "b", EmptyBottom, Foot, M + Right60("1"), "\f"}},
+    {"page exactly at lines per page gets no fill", [](JobSettings& s) { s.LinesPerPage = 9; },
+     {"a", "b"},
+     {"", Head, "", "", "a", "b", EmptyBottom, Foot, M + Right60("1"), "\f"}},
+    {"margin 0 still indents the bottom header", [](JobSettings& s) { s.HeaderMargin = 0; },
+     {"a", "b"},
+     {"", Rep(60, '='), "", "", "a", "b", "", " " + Rep(60), Rep(60, '-'), Right60("1"), "\f"}},
+    {"headers justified by page parity",
+     [](JobSettings& s) {
+       s.TopHeader = "Top";
+       s.SubHeader = " Sub";
+       s.BotHeader = "Bot";
+       s.OddJustify = "C";
+       s.EvenJustify = "R";
+       s.HeaderRows = 0;
+       s.LinesPerPage = 12;
+     },
+     {"a", "b", "c"},
+     {M + Centre60("Top"), Head, M + Centre60("Sub"), "", "", "a", "b", "", "", M + Centre60("Bot"), Foot,
+      M + Right60("1"), "\f",
+      M + Right60("Top"), Head, M + Right60(" Sub"), "", "", "c", "", "", "", M + Right60("Bot"), Foot,
+      M + Left60("2"), "\f"}},
+    {"null letter fills even pages with NUL",
+     [](JobSettings& s) {
+       s.TopHeader = "Top";
+       s.EvenJustify = "N";
+     },
+     {"a", "b", "c"},
+     {"", M + Left60("Top"), Head, "", "", "a", "b", EmptyBottom, Foot, M + Right60("1"), "\f",
+      "", M + Nul60, Head, "", "", "c", "", M + Nul60, Foot, M + Left60("2"), "\f"}},
+    {"page number with prefix and other letters",
+     [](JobSettings& s) {
+       s.PagePrefix = "Page ";
+       s.OddNumberJustify = 'c';
+       s.EvenNumberJustify = 'U';
+     },
+     {"a", "b", "c"},
+     {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Centre60("Page 1"), "\f",
+      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + "PAGE 2", "\f"}},
+    {"page start 0 is even", [](JobSettings& s) { s.PageStart = 0, s.TopHeader = "T"; },
+     {"a", "b", "c"},
+     {"", M + Right60("T"), Head, "", "", "a", "b", EmptyBottom, Foot, M + Left60("0"), "\f",
+      "", M + Left60("T"), Head, "", "", "c", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
+    {"page start 300", [](JobSettings& s) { s.PageStart = 300; },
+     {"a", "b", "c"},
+     {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Left60("300"), "\f",
+      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Right60("301"), "\f"}},
+    {"page numbers go on past 65535", [](JobSettings& s) { s.PageStart = 65535; },
+     {"a", "b", "c"},
+     {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Right60("65535"), "\f",
+      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("65536"), "\f"}},
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.Name; }
+
+class ComposeLayout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(ComposeLayout, WritesThePages) {
+  JobSettings s = SmallPage();
+  GetParam().Tweak(s);
+  EXPECT_EQ(Compose(s, GetParam().Input), GetParam().Expected);
+}
+
+std::string CaseName(const char* text) {
+  std::string name;
+  for (const char* p = text; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ComposeLayout, testing::ValuesIn(LayoutCases),
+                         [](const auto& info) { return CaseName(info.param.Name); });
+
+// An empty bottom header with a letter that does not pad gives no line, so
+// the page is one line shorter.
+class EmptyBottomHeader : public testing::TestWithParam<char> {};
+
+TEST_P(EmptyBottomHeader, LeavesOutTheLine) {
+  JobSettings s = SmallPage();
+  s.OddJustify = std::string(1, GetParam());
+  EXPECT_EQ(Compose(s, {"a", "b"}), (Lines{"", Head, "", "", "a", "b", "", Foot, M + Right60("1"), "\f"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, EmptyBottomHeader, testing::Values('S', 'T', 'U', 'D', 'x', ' '));
+
+// --- The screen, and big inputs --------------------------------------------
+
+TEST(ComposePages, ClearsTheBottomRowsAndLeavesTheRestOfTheScreen) {
+  JobSettings s;
+  SetDefaults(s);
+  HeadlessPlatform platform;
+  Console before;
+  InitConsole(before, &platform);
+  Console con;
+  ComposeBytes(s, "a\r\nb\r\n", 2, nullptr, &con);
+  for (int col = 1; col <= 80; ++col) {
+    for (int row : {24, 25}) EXPECT_EQ(con.Mem[CellOffset(col, row)], ' ') << col << "," << row;
+  }
+  EXPECT_EQ(std::memcmp(con.Mem, before.Mem, CellOffset(1, 24)), 0);
+}
+
+// A backend whose clock moves 40 ms at every look, so the console shows the
+// screen at every chance it gets; it records the bar it was shown.
+struct BarRecorder final : Platform {
+  uint64_t Clock = 0;
+  std::vector<int> Bars;
+  void Present(const Console& con) override {
+    int cells = 0;
+    while (cells < 80 && con.Mem[CellOffset(cells + 1, 25)] == 219) ++cells;
+    Bars.push_back(cells);
+  }
+  bool NextEvent(KeyEvent&, int) override { return false; }
+  void SleepMs(uint32_t) override {}
+  uint64_t NowMs() override { return Clock += 40; }
+  void Tone(uint16_t) override {}
+  void ToneOff() override {}
+  void Bell() override {}
+};
+
+// The start draws in five steps and the end clears two rows; in between the
+// screen is shown once per line.
+constexpr size_t StartPresents = 5, EndPresents = 2;
+
+TEST(ComposePages, ShowsTheBarAfterEveryLine) {
+  for (uint32_t total : {10u, 200u}) {
+    std::string input;
+    for (uint32_t i = 0; i < total; ++i) input += "line\r\n";
+    JobSettings s;
+    SetDefaults(s);
+    BarRecorder rec;
+    ComposeBytes(s, input, total, &rec);
+
+    ASSERT_EQ(rec.Bars.size(), StartPresents + total + EndPresents) << total;
+    for (uint32_t done = 1; done <= total; ++done) {
+      const int width = total <= 78 ? static_cast<int>(total) : 78;
+      const int expected = static_cast<int>(std::floor(done * double(width) / total + 0.5));
+      EXPECT_EQ(rec.Bars[StartPresents - 1 + done], expected) << done << " of " << total;
+    }
+  }
+}
+
+TEST(ComposePages, InputsPast65535LinesKeepTheBarAndPageNumbers) {
+  JobSettings s;
+  SetDefaults(s);
+  s.BodyLength = 10;
+  s.LinesPerPage = 0;
+  s.PageStart = 65000;
+  std::string input;
+  for (int i = 0; i < 70000; ++i) input += "l\r\n";
+  BarRecorder rec;
+  const std::vector<Lines> pages = Pages(SplitLines(ComposeBytes(s, input, 70000, &rec)));
+
+  ASSERT_EQ(pages.size(), 7000u);
+  EXPECT_EQ(pages.back()[pages.back().size() - 2], Rep(5) + Right60("71999"));
+  ASSERT_EQ(rec.Bars.size(), StartPresents + 70000 + EndPresents);
+  for (size_t i = StartPresents + 1; i < StartPresents + 70000; ++i)
+    ASSERT_LE(rec.Bars[i - 1], rec.Bars[i]) << "the bar went back after line " << i - StartPresents;
+  EXPECT_EQ(rec.Bars[StartPresents + 70000 / 2 - 1], 39);
+  EXPECT_EQ(rec.Bars[StartPresents + 70000 - 1], 78);
+}
+
+// --- The progress bar ----------------------------------------------------------
+
+struct BarCase {
+  uint32_t Total;
+  uint32_t Done;
+  int Width;
+  int Filled;
+};
+
+const BarCase BarCases[] = {
+    {10, 0, 10, 0},
+    {10, 1, 10, 1},
+    {10, 10, 10, 10},
+    {78, 77, 78, 77},
+    {79, 1, 78, 1},
+    {200, 100, 78, 39},
+    {200, 50, 78, 20},        // 19.5 rounds up
+    {200, 150, 78, 59},       // 58.5 exactly, though a binary scale of 200/78 makes it 58.4999...
+    {260, 4, 78, 1},          // 1.2
+    {200, 200, 78, 78},
+    {100000, 50000, 78, 39},  // counts past 16 bits
+    {70000, 70000, 78, 78},
+    {10, 12, 10, 10},         // more lines than counted: the bar stops at its end
+    {0, 0, 0, 0},
+};
+
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.Done << " of " << c.Total; }
+
+class ProgressBar : public testing::TestWithParam<BarCase> {};
+
+std::string RowText(const Console& con, int row) {
+  std::string text;
+  for (int col = 1; col <= 80; ++col) text += static_cast<char>(con.Mem[CellOffset(col, row)]);
+  return text;
+}
+
+std::string RowAttrs(const Console& con, int row) {
+  std::string attrs;
+  for (int col = 1; col <= 80; ++col) attrs += static_cast<char>(con.Mem[CellOffset(col, row) + 1]);
+  return attrs;
+}
+
+TEST_P(ProgressBar, DrawsCaptionBackgroundAndFilledCells) {
+  const BarCase& c = GetParam();
+  HeadlessPlatform platform;
+  Console con;
+  InitConsole(con, &platform);
+  SetWindow(con, 10, 5, 30, 8);
+  SetForeground(con, 1);
+
+  ShowProgress(con, c.Done, c.Total, "We be jammin...", true);
+
+  EXPECT_EQ(RowText(con, 24), Left60("We be jammin...") + Rep(20));
+  EXPECT_EQ(RowAttrs(con, 24), Rep(80, '\x0F'));
+  EXPECT_EQ(RowText(con, 25), Rep(c.Filled, '\xDB') + Rep(c.Width - c.Filled, '\xB0') + Rep(80 - c.Width));
+  EXPECT_EQ(RowAttrs(con, 25).substr(0, c.Filled), Rep(c.Filled, '\x0E'));
+  EXPECT_EQ(RowAttrs(con, 25).substr(c.Filled, c.Width - c.Filled), Rep(c.Width - c.Filled, '\x0C'));
+  EXPECT_EQ(con.CursorStart, 32);
+  EXPECT_EQ(WindowBottom(con), 25);
+  EXPECT_EQ(con.WinX1, 1);
+}
+
+TEST_P(ProgressBar, LaterCallsRedrawOnlyTheFilledPart) {
+  const BarCase& c = GetParam();
+  HeadlessPlatform platform;
+  Console con;
+  InitConsole(con, &platform);
+  ShowProgress(con, 0, c.Total, "We be jammin...", true);
+  const std::string caption = RowText(con, 24);
+  ShowProgress(con, c.Done, c.Total, "", false);
+  EXPECT_EQ(RowText(con, 24), caption);
+  EXPECT_EQ(RowText(con, 25), Rep(c.Filled, '\xDB') + Rep(c.Width - c.Filled, '\xB0') + Rep(80 - c.Width));
+  EXPECT_EQ(ProgressCells(c.Done, c.Total), c.Filled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgressBar, testing::ValuesIn(BarCases), [](const auto& info) {
+  return "total" + std::to_string(info.param.Total) + "_done" + std::to_string(info.param.Done);
+});
+
+}  // namespace
