@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/headless.h"
@@ -19,13 +20,47 @@ inline std::string ScreenText(const Console& con, int row, int col = 1, int leng
 
 inline uint8_t CellAttr(const Console& con, int col, int row) { return con.Mem[CellOffset(col, row) + 1]; }
 
+// The headless backend, plus a copy of the screen as it was shown each time
+// a key was taken, so a test can see what stood on the screen while the
+// program waited (a prompt is gone again once its key is read).
+struct ScreenAtKeys final : Platform {
+  HeadlessPlatform& Inner;
+  std::vector<std::vector<uint8_t>> Shown;  // the screen memory at each key
+  std::vector<uint8_t> Last = std::vector<uint8_t>(ScreenBytes);
+
+  explicit ScreenAtKeys(HeadlessPlatform& inner) : Inner(inner) {}
+  void Present(const Console& con) override {
+    Last.assign(con.Mem, con.Mem + ScreenBytes);
+    Inner.Present(con);
+  }
+  bool NextEvent(KeyEvent& ev, int timeoutMs) override {
+    const bool got = Inner.NextEvent(ev, timeoutMs);
+    if (got) Shown.push_back(Last);
+    return got;
+  }
+  void SleepMs(uint32_t ms) override { Inner.SleepMs(ms); }
+  uint64_t NowMs() override { return Inner.NowMs(); }
+  void Tone(uint16_t hertz) override { Inner.Tone(hertz); }
+  void ToneOff() override { Inner.ToneOff(); }
+  void Bell() override { Inner.Bell(); }
+
+  // Row text of the screen as shown when the n-th key (from 0) was taken.
+  std::string RowAtKey(size_t n, int row, int col = 1, int length = ScreenCols) const {
+    std::string text;
+    for (int c = col; c < col + length; ++c) text += static_cast<char>(Shown.at(n)[CellOffset(c, row)]);
+    return text;
+  }
+  uint8_t AttrAtKey(size_t n, int col, int row) const { return Shown.at(n)[CellOffset(col, row) + 1]; }
+};
+
 struct FieldFixture : ::testing::Test {
   HeadlessPlatform Plat;
+  ScreenAtKeys Watch{Plat};
   Console Con;
   FieldEngine Eng;
 
   FieldFixture() {
-    InitConsole(Con, &Plat);
+    InitConsole(Con, &Watch);
     InitFieldEngine(Eng, Con);
   }
 
