@@ -135,6 +135,9 @@ void Key_Step(FieldEngine& eng) {
     const FieldRecord& cur = Field(eng, t.CurrentField);
     if (!IsUnrestricted(cur.Allowed) && !cur.Allowed.test(key) && !EditKeys.test(key)) {
       if (key != 0) Field_Beep(eng);
+      // The key is dropped, but what the Key_Hook's action or move did must
+      // still show.
+      ShowCurrent(eng, false);
       return;
     }
   }
@@ -143,8 +146,11 @@ void Key_Step(FieldEngine& eng) {
   ShowCurrent(eng, false);
   const FieldRecord& cur = Field(eng, t.CurrentField);
   if (!eng.JustEntered && cur.AdvanceWhenFull && cur.CursorPosition == cur.LengthLimit &&
-      cur.Text.size() == cur.LengthLimit && t.InsertMode && key >= 32 && key <= 126)
+      cur.Text.size() == cur.LengthLimit && t.InsertMode && key >= 32 && key <= 126) {
     Go_To_Field(eng, cur.RightLink);
+    // A refused move may have reloaded the text (Esc at the prompt).
+    ShowCurrent(eng, false);
+  }
   eng.JustEntered = t.CurrentField != stepField;
 }
 

@@ -446,3 +446,24 @@ TEST_F(Editing, NothingToEdit) {
   EXPECT_EQ(Watch.Shown.size(), 0u);
   EXPECT_FALSE(Table().Displayed);
 }
+
+// A move refused with Esc at the prompt reloads the text; the screen must show
+// the reloaded text before the next key, also when the move came from
+// advance when full or from the Key_Hook with a key the field then drops.
+TEST_F(Editing, ReloadAfterARefusedMoveShowsAtOnce) {
+  Eng.Defaults.AdvanceWhenFull = true;
+  Form();
+  Run("<AltD>250<Esc><Esc>");
+  EXPECT_EQ(F(1).Text, "7");
+  EXPECT_EQ(Watch.RowAtKey(5, 3, 10, 3), "7  ");
+
+  F(1).AdvanceWhenFull = false;
+  F(1).Allowed.reset();
+  for (char c = '0'; c <= '9'; ++c) F(1).Allowed.set(static_cast<uint8_t>(c));
+  Table().Key_Hook = [](FieldEngine&, uint8_t& key, uint8_t& f, uint8_t&) {
+    if (key == 'x') f = 2;
+  };
+  Run("<AltD>250x<Esc><Esc>");
+  EXPECT_EQ(F(1).Text, "7");
+  EXPECT_EQ(Watch.RowAtKey(6 + 6, 3, 10, 3), "7  ");
+}
