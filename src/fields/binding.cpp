@@ -64,11 +64,8 @@ int32_t WholeValue(const std::string& text) {
 // The real number a real field's display string stands for; 0 when it does
 // not read.
 double RealValue(FieldEngine& eng, const FieldRecord& f) {
-  const char fill = CurrentFieldTable(eng)->FillChar;
-  std::string s = Merge_Picture(f.Text, f.Picture, f.RightAligned, fill);
-  const size_t first = s.find_first_not_of(fill);
-  if (first == std::string::npos) return 0;
-  s = s.substr(first, s.find_last_not_of(fill) - first + 1);
+  std::string s = RealFieldText(eng, f);
+  if (s.empty()) return 0;
   if (s[0] == '.') s.insert(0, "0");
   if (s.size() > 1 && s[0] == '-' && s[1] == '.') s.insert(1, "0");
   if (s.back() == '.') s.pop_back();
@@ -76,8 +73,9 @@ double RealValue(FieldEngine& eng, const FieldRecord& f) {
   return ReadRealNumber(s, value) ? value : 0;
 }
 
-void BindWhole(FieldEngine& eng, uint8_t id, uint8_t kind, FieldVariable variable, std::string_view picture,
-               std::string_view defaultPicture, int32_t min, int32_t max, int32_t largest) {
+// The first steps of every bind but Bind_String: the id checked, the kind
+// set, the defaults copied at the first bind.
+FieldRecord& BeginBind(FieldEngine& eng, uint8_t id, uint8_t kind) {
   Check_Field_ID(eng, id);
   FieldRecord& f = Field(eng, id);
   f.Kind = kind;
@@ -85,13 +83,25 @@ void BindWhole(FieldEngine& eng, uint8_t id, uint8_t kind, FieldVariable variabl
     Place_Cursor(eng, id);
   else
     Apply_Defaults(eng, id);
-  f.Variable = variable;
-  Load_Field(eng, id);
+  return f;
+}
+
+// The last steps: the picture (or the kind's own) and its length limit.
+void EndBind(FieldEngine& eng, uint8_t id, std::string_view picture, std::string_view defaultPicture) {
+  FieldRecord& f = Field(eng, id);
   f.Picture = (picture.empty() ? defaultPicture : picture).substr(0, MaxFieldText);
-  f.Limits.Maximum = max == 0 || max < min ? largest : max;
-  f.Limits.Minimum = min;
   f.LengthLimit = InputPositions(f.Picture);
   Place_Cursor(eng, id);
+}
+
+void BindWhole(FieldEngine& eng, uint8_t id, uint8_t kind, FieldVariable variable, std::string_view picture,
+               std::string_view defaultPicture, int32_t min, int32_t max, int32_t largest) {
+  FieldRecord& f = BeginBind(eng, id, kind);
+  f.Variable = variable;
+  Load_Field(eng, id);
+  f.Limits.Maximum = max == 0 || max < min ? largest : max;
+  f.Limits.Minimum = min;
+  EndBind(eng, id, picture, defaultPicture);
 }
 
 }  // namespace
@@ -107,6 +117,14 @@ uint8_t PicturePosition(std::string_view picture, int k) {
   for (size_t i = 0; i < picture.size(); ++i)
     if (IsPictureChar(picture[i]) && --k == 0) return static_cast<uint8_t>(i + 1);
   return 0;
+}
+
+std::string RealFieldText(FieldEngine& eng, const FieldRecord& f) {
+  const char fill = CurrentFieldTable(eng)->FillChar;
+  const std::string s = Merge_Picture(f.Text, f.Picture, f.RightAligned, fill);
+  const size_t first = s.find_first_not_of(fill);
+  if (first == std::string::npos) return std::string();
+  return s.substr(first, s.find_last_not_of(fill) - first + 1);
 }
 
 void Bind_String(FieldEngine& eng, uint8_t id, std::string& variable, std::string_view picture) {
@@ -145,44 +163,29 @@ void Bind_Long(FieldEngine& eng, uint8_t id, int32_t& variable, std::string_view
 
 void Bind_Real(FieldEngine& eng, uint8_t id, double& variable, std::string_view picture, double min, double max,
                uint8_t decimals) {
-  Check_Field_ID(eng, id);
-  FieldRecord& f = Field(eng, id);
-  f.Kind = KindReal;
-  if (f.DefaultsApplied)
-    Place_Cursor(eng, id);
-  else
-    Apply_Defaults(eng, id);
+  FieldRecord& f = BeginBind(eng, id, KindReal);
   f.Decimals = decimals;
   if (decimals != 255) f.RightAligned = true;
   f.Variable = &variable;
   Load_Field(eng, id);
-  const std::string defaultPicture =
-      decimals == 255 ? std::string(15, '#') : std::string(10, '#') + "." + std::string(decimals, '#');
-  f.Picture = (picture.empty() ? std::string_view(defaultPicture) : picture).substr(0, MaxFieldText);
   f.Limits.RealMaximum = max == 0 || max < min ? RealLargest : max;
   f.Limits.RealMinimum = min;
-  f.LengthLimit = InputPositions(f.Picture);
-  Place_Cursor(eng, id);
+  const std::string defaultPicture =
+      decimals == 255 ? std::string(15, '#') : std::string(10, '#') + "." + std::string(decimals, '#');
+  EndBind(eng, id, picture, defaultPicture);
 }
 
 void Bind_Date(FieldEngine& eng, uint8_t id, uint16_t& dayNumber, uint8_t format, uint16_t earliest,
                uint16_t latest) {
-  Check_Field_ID(eng, id);
-  FieldRecord& f = Field(eng, id);
-  f.Kind = KindDate;
-  if (f.DefaultsApplied)
-    Place_Cursor(eng, id);
-  else
-    Apply_Defaults(eng, id);
+  FieldRecord& f = BeginBind(eng, id, KindDate);
   f.Limits.DateFormat = format >= 1 && format <= 6 ? format : 1;
   f.Variable = &dayNumber;
   Load_Field(eng, id);
-  f.Picture = DayNumberToText(0, f.Limits.DateFormat);
-  std::replace(f.Picture.begin(), f.Picture.end(), ' ', '#');
   f.Limits.Latest = latest == 0 || latest < earliest ? 65535 : latest;
   f.Limits.Earliest = earliest;
-  f.LengthLimit = InputPositions(f.Picture);
-  Place_Cursor(eng, id);
+  std::string layout = DayNumberToText(0, f.Limits.DateFormat);
+  std::replace(layout.begin(), layout.end(), ' ', '#');
+  EndBind(eng, id, "", layout);
 }
 
 void Apply_Defaults(FieldEngine& eng, uint8_t id) {

@@ -13,16 +13,6 @@ std::string RangePrompt(const std::string& min, const std::string& max) {
       .substr(0, ScreenCols);
 }
 
-// The real number a real field's display string forms, as typed: the
-// whole string between the fill characters must be one number.
-bool ReadRealField(FieldEngine& eng, const FieldRecord& f, double& value) {
-  const char fill = CurrentFieldTable(eng)->FillChar;
-  const std::string s = Merge_Picture(f.Text, f.Picture, f.RightAligned, fill);
-  const size_t first = s.find_first_not_of(fill);
-  if (first == std::string::npos) return false;
-  return ReadRealNumber(std::string_view(s).substr(first, s.find_last_not_of(fill) - first + 1), value);
-}
-
 // The prompt a text that fails gives, or the empty text when it passes.
 std::string Complaint(FieldEngine& eng, const FieldRecord& f) {
   const FieldLimits& l = f.Limits;
@@ -39,7 +29,7 @@ std::string Complaint(FieldEngine& eng, const FieldRecord& f) {
     }
     case KindReal: {
       double value = 0;
-      if (!ReadRealField(eng, f, value)) return std::string(InvalidNumberPrompt);
+      if (!ReadRealNumber(RealFieldText(eng, f), value)) return std::string(InvalidNumberPrompt);
       if (value < l.RealMinimum || value > l.RealMaximum)
         return RangePrompt(RealText(l.RealMinimum, f.Decimals), RealText(l.RealMaximum, f.Decimals));
       return std::string();

@@ -406,6 +406,10 @@ TEST_F(Editing, MessagesShowWhileTheFieldIsCurrent) {
   EXPECT_EQ(Watch.RowAtKey(1, 20, 34, 12), "Help for two");
   EXPECT_EQ(Watch.AttrAtKey(1, 34, 20), 0x4E);
   EXPECT_EQ(Row(20), std::string(80, '.'));
+  // A confirmed Alt-E makes field 1 current, so field 2's message goes.
+  Run("<Tab><AltE>y<Esc>", 1);
+  EXPECT_EQ(Table().CurrentField, 1);
+  EXPECT_EQ(Row(20), std::string(80, '.'));
   // The current field's message stays after editing ends.
   Run("<Esc>", 2);
   EXPECT_EQ(Row(20, 34, 12), "Help for two");
