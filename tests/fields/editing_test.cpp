@@ -395,6 +395,9 @@ TEST_F(Editing, EnterAndLeaveHooksRedirect) {
   Run("<AltD>8<Tab>");
   EXPECT_EQ(Table().CurrentField, 1);  // the action ended editing before the move
   EXPECT_EQ(Byte, 8);
+  Table().Leave_Hook = [](FieldEngine&, uint8_t& f, uint8_t&) { f = 50; };  // no such field: ignored
+  Run("<Tab><Esc>");
+  EXPECT_EQ(Table().CurrentField, 2);
 }
 
 TEST_F(Editing, MessagesShowWhileTheFieldIsCurrent) {
