@@ -101,7 +101,8 @@ TEST(MergePicture, Alignments) {
       {"ab", "--", false, "--"},         {"ab", "", true, ""},             {"", "(@@)", false, "(__)"},
       {"a", "*x*x", true, "_xax"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Merge_Picture(c.Text, c.Picture, c.Right, '_'), c.Shown) << c.Text << " " << c.Picture;
+  for (const Case& c : cases)
+    EXPECT_EQ(Merge_Picture(c.Text, c.Picture, c.Right, '_'), c.Shown) << c.Text << " " << c.Picture;
 }
 
 TEST_F(Binding, PlaceCursor) {

@@ -90,15 +90,18 @@ struct RandomForm {
           break;
         case 1:
           v.Byte = static_cast<uint8_t>(Pick(0, 255));
-          Bind_Byte(Eng, id, v.Byte, picture, static_cast<uint8_t>(Pick(0, 100)), static_cast<uint8_t>(Pick(0, 255)));
+          Bind_Byte(Eng, id, v.Byte, picture, static_cast<uint8_t>(Pick(0, 100)),
+                    static_cast<uint8_t>(Pick(0, 255)));
           break;
         case 2:
           v.Word = static_cast<uint16_t>(Pick(0, 65535));
-          Bind_Word(Eng, id, v.Word, picture, static_cast<uint16_t>(Pick(0, 100)), static_cast<uint16_t>(Pick(0, 65535)));
+          Bind_Word(Eng, id, v.Word, picture, static_cast<uint16_t>(Pick(0, 100)),
+                    static_cast<uint16_t>(Pick(0, 65535)));
           break;
         case 3:
           v.Integer = static_cast<int16_t>(Pick(-32768, 32767));
-          Bind_Integer(Eng, id, v.Integer, picture, static_cast<int16_t>(Pick(-100, 0)), static_cast<int16_t>(Pick(0, 100)));
+          Bind_Integer(Eng, id, v.Integer, picture, static_cast<int16_t>(Pick(-100, 0)),
+                       static_cast<int16_t>(Pick(0, 100)));
           break;
         case 4:
           v.Long = Pick(-2147483647, 2147483647);

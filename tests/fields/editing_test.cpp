@@ -209,7 +209,8 @@ TEST_F(Editing, EraseAllAnsweredNoChangesNothing) {
   Form();
   PutStringAt(Con, 1, 24, 7, 0, std::string(80, '.'));
   Run("<AltD>9<AltE>n<Esc>");
-  EXPECT_EQ(Watch.RowAtKey(3, 24), std::string(20, ' ') + "Erase all entries!  Are you sure? (Y/N)" + std::string(21, ' '));
+  EXPECT_EQ(Watch.RowAtKey(3, 24),
+            std::string(20, ' ') + "Erase all entries!  Are you sure? (Y/N)" + std::string(21, ' '));
   EXPECT_EQ(Watch.AttrAtKey(3, 40, 24), 0x4E);
   EXPECT_EQ(Row(24), std::string(80, '.'));
   EXPECT_EQ(F(1).Text, "9");
