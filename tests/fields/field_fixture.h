@@ -1,0 +1,114 @@
+// A fresh headless console with a field engine on it, and small readers of
+// the screen memory for the field engine's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "fields/fields.h"
+
+// Text of `length` cells of a screen row from column `col`.
+inline std::string ScreenText(const Console& con, int row, int col = 1, int length = ScreenCols) {
+  std::string text;
+  for (int c = col; c < col + length; ++c) text += static_cast<char>(con.Mem[CellOffset(c, row)]);
+  return text;
+}
+
+inline uint8_t CellAttr(const Console& con, int col, int row) { return con.Mem[CellOffset(col, row) + 1]; }
+
+// The headless backend, plus a copy of the screen as it was shown each time
+// a key was taken, so a test can see what stood on the screen while the
+// program waited (a prompt is gone again once its key is read).
+struct ScreenAtKeys final : Platform {
+  HeadlessPlatform& Inner;
+  std::vector<std::vector<uint8_t>> Shown;  // the screen memory at each key
+  std::vector<uint8_t> Last = std::vector<uint8_t>(ScreenBytes);
+
+  explicit ScreenAtKeys(HeadlessPlatform& inner) : Inner(inner) {}
+  void Present(const Console& con) override {
+    Last.assign(con.Mem, con.Mem + ScreenBytes);
+    Inner.Present(con);
+  }
+  bool NextEvent(KeyEvent& ev, int timeoutMs) override {
+    const bool got = Inner.NextEvent(ev, timeoutMs);
+    if (got) Shown.push_back(Last);
+    return got;
+  }
+  void SleepMs(uint32_t ms) override { Inner.SleepMs(ms); }
+  uint64_t NowMs() override { return Inner.NowMs(); }
+  void Tone(uint16_t hertz) override { Inner.Tone(hertz); }
+  void ToneOff() override { Inner.ToneOff(); }
+  void Bell() override { Inner.Bell(); }
+
+  // Row text of the screen as shown when the n-th key (from 0) was taken.
+  std::string RowAtKey(size_t n, int row, int col = 1, int length = ScreenCols) const {
+    std::string text;
+    for (int c = col; c < col + length; ++c) text += static_cast<char>(Shown.at(n)[CellOffset(c, row)]);
+    return text;
+  }
+  uint8_t AttrAtKey(size_t n, int col, int row) const { return Shown.at(n)[CellOffset(col, row) + 1]; }
+};
+
+struct FieldFixture : ::testing::Test {
+  HeadlessPlatform Plat;
+  ScreenAtKeys Watch{Plat};
+  Console Con;
+  FieldEngine Eng;
+
+  FieldFixture() {
+    InitConsole(Con, &Watch);
+    InitFieldEngine(Eng, Con);
+  }
+
+  FieldTable& Table() { return *CurrentFieldTable(Eng); }
+  FieldRecord& F(uint8_t id) { return Field(Eng, id); }
+  std::string Row(int row, int col = 1, int length = ScreenCols) const { return ScreenText(Con, row, col, length); }
+  // Number of 750 Hz tones started so far.
+  int Beeps() const {
+    int n = 0;
+    for (const ToneRecord& t : Plat.Tones) n += t.Hertz == 750;
+    return n;
+  }
+};
+
+// Pushes a key script: plain characters as they are, named keys in angle
+// brackets (<Enter>, <F10>, <Left>, <M133> for a mouse code, ...).
+inline void PushScript(HeadlessPlatform& p, std::string_view script) {
+  static const std::pair<std::string_view, int> named[] = {
+      {"BS", 8},           {"Tab", 9},           {"Enter", 13},       {"Esc", 27},
+      {"ShiftTab", -ScanShiftTab}, {"AltE", -ScanAltE}, {"AltD", -ScanAltD}, {"F1", -ScanF1},
+      {"F10", -ScanF10},   {"Home", -ScanHome},  {"Up", -ScanUp},     {"PgUp", -ScanPgUp},
+      {"Left", -ScanLeft}, {"Right", -ScanRight}, {"End", -ScanEnd},  {"Down", -ScanDown},
+      {"Ins", -ScanIns},   {"Del", -ScanDel},    {"CtrlLeft", -ScanCtrlLeft}, {"CtrlRight", -ScanCtrlRight},
+  };
+  for (size_t i = 0; i < script.size(); ++i) {
+    if (script[i] != '<') {
+      PushKey(p, static_cast<uint8_t>(script[i]));
+      continue;
+    }
+    const size_t end = script.find('>', i);
+    const std::string_view name = script.substr(i + 1, end - i - 1);
+    i = end;
+    if (name[0] == 'M' && name.size() == 4) {
+      PushMouse(p, static_cast<uint8_t>(std::stoi(std::string(name.substr(1)))));
+      continue;
+    }
+    bool found = false;
+    for (const auto& [n, code] : named) {
+      if (n != name) continue;
+      if (code > 0)
+        PushKey(p, static_cast<uint8_t>(code));
+      else
+        PushScan(p, static_cast<uint8_t>(-code));
+      found = true;
+    }
+    if (!found) throw std::invalid_argument("unknown key <" + std::string(name) + ">");
+  }
+}
