@@ -101,6 +101,7 @@ struct RestoreWindowCase {
   uint8_t savedX, savedY;
   Win expectWindow;
   uint8_t expectX, expectY;
+  friend void PrintTo(const RestoreWindowCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RestoreWindow : public DialogsTest, public testing::WithParamInterface<RestoreWindowCase> {};
@@ -154,6 +155,7 @@ struct ChoiceColorsCase {
   bool mono;
   uint8_t box, title, option, highlight;
   ChoiceColors expect;
+  friend void PrintTo(const ChoiceColorsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ChoiceColorsTest : public DialogsTest, public testing::WithParamInterface<ChoiceColorsCase> {};
