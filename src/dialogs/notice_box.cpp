@@ -1,0 +1,48 @@
+#include "dialogs/notice_box.h"
+
+#include "dialogs/frames.h"
+#include "dialogs/screen_save.h"
+
+namespace {
+
+constexpr size_t ShortStringMax = 255;
+constexpr uint32_t MsPerCharacter = 150;
+
+}  // namespace
+
+std::string NoticeText(std::string_view msg) {
+  msg = msg.substr(0, ShortStringMax);
+  if (msg.size() <= NoticeMaxLength) return std::string(msg);
+  constexpr std::string_view cut = "...";
+  const size_t head = (NoticeMaxLength - cut.size()) / 2;
+  const size_t tail = NoticeMaxLength - cut.size() - head;
+  std::string text(msg.substr(0, head));
+  text += cut;
+  text += msg.substr(msg.size() - tail);
+  return text;
+}
+
+void NoticeBox(Dialogs& d, std::string_view msg) {
+  Console& con = *d.Con;
+  const std::string text = NoticeText(msg);
+  const int h = static_cast<int>(text.size()) / 2;
+
+  SetCursorShape(d, 0, 0);
+  uint8_t curX = 0, curY = 0;
+  SaveHandle handle;
+  SaveScreen(d, 1, 1, ScreenCols, ScreenRows, curX, curY, handle);
+
+  const int x1 = 37 - h, x2 = 43 + h;
+  FillArea(d, 8, static_cast<uint8_t>(x1 - 4), 15, static_cast<uint8_t>(x2 + 4), 176, 13);
+  FramedWindow(d, 10, static_cast<uint8_t>(x1), 12, static_cast<uint8_t>(x2), 2);
+  if (IsMonoDisplay(d))
+    SetColors(d, 0, 7);
+  else
+    SetColors(d, 14, 9);
+  ClearWindow(con);
+  MoveCursor(con, 3, 1);
+  WriteText(con, text);
+  WaitMs(con, static_cast<uint32_t>(text.size()) * MsPerCharacter);
+
+  RestoreScreen(d, curX, curY, handle);
+}

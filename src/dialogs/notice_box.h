@@ -1,0 +1,20 @@
+// A timed one-line notice, centred in a double frame over a shaded band.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dialogs/dialogs.h"
+
+// The longest message that fits the screen with its band.
+constexpr size_t NoticeMaxLength = 65;
+
+// The text the notice shows for msg: msg itself up to NoticeMaxLength
+// characters; a longer one keeps its beginning and its end around "..." so
+// that it still fits (a file name's " NOT FOUND!" stays visible).
+std::string NoticeText(std::string_view msg);
+
+// Shows the notice for 150 ms per character shown, then puts the screen back.
+// Reads no key. Leaves the cursor hidden, the window at columns 1-80, rows
+// 1-11, and the text colours set.
+void NoticeBox(Dialogs& d, std::string_view msg);

@@ -1,0 +1,83 @@
+// A fresh console on a recording headless backend, with the dialogs bound to
+// it. The backend keeps a copy of the console each time the screen is shown
+// before a wait or a key read, so a test can see what a dialog showed while
+// it waited even when the dialog puts the screen back afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "dialogs/dialogs.h"
+#include "dialogs/screen_save.h"
+
+struct RecordingPlatform final : Platform {
+  HeadlessPlatform Inner;
+  Console LastShown{};
+  struct Wait {
+    uint32_t Ms;
+    Console Shown;
+  };
+  std::vector<Wait> Waits;        // every WaitMs, with the screen shown for it
+  std::vector<Console> KeyWaits;  // the screen shown at every key the program waited for
+
+  void Present(const Console& con) override {
+    LastShown = con;
+    Inner.Present(con);
+  }
+  bool NextEvent(KeyEvent& ev, int timeoutMs) override {
+    if (timeoutMs < 0) KeyWaits.push_back(LastShown);
+    return Inner.NextEvent(ev, timeoutMs);
+  }
+  void SleepMs(uint32_t ms) override {
+    Waits.push_back({ms, LastShown});
+    Inner.SleepMs(ms);
+  }
+  uint64_t NowMs() override { return Inner.NowMs(); }
+  void Tone(uint16_t hertz) override { Inner.Tone(hertz); }
+  void ToneOff() override { Inner.ToneOff(); }
+  void Bell() override { Inner.Bell(); }
+};
+
+struct DialogsTest : testing::Test {
+  RecordingPlatform rec;
+  HeadlessPlatform& p = rec.Inner;
+  Console con;
+  Dialogs d;
+
+  void SetUp() override { Start(false); }
+
+  void Start(bool mono) {
+    InitConsole(con, &rec);
+    con.Mono = mono;
+    InitDialogs(d, con);
+  }
+
+  // Fills the visible screen with '.' in attribute 0x47, so untouched cells
+  // stand out from anything a dialog draws.
+  void PaintDots() {
+    for (int r = 1; r <= ScreenRows; ++r)
+      for (int c = 1; c <= ScreenCols; ++c) {
+        con.Mem[CellOffset(c, r)] = '.';
+        con.Mem[CellOffset(c, r) + 1] = 0x47;
+      }
+  }
+
+  int ToneOffs() const {
+    int n = 0;
+    for (const ToneRecord& t : p.Tones) n += t.Hertz == 0;
+    return n;
+  }
+};
+
+// Windows are compared as their four corners.
+struct Win {
+  int X1, Y1, X2, Y2;
+  bool operator==(const Win&) const = default;
+};
+inline Win WindowOf(const Console& con) { return {con.WinX1, con.WinY1, con.WinX2, con.WinY2}; }
+inline std::ostream& operator<<(std::ostream& os, const Win& w) {
+  return os << "(" << w.X1 << "," << w.Y1 << ")-(" << w.X2 << "," << w.Y2 << ")";
+}

@@ -1,0 +1,207 @@
+#include "dialogs/screen_save.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "dialogs/frames.h"
+#include "dialogs_fixture.h"
+#include "support/screen.h"
+
+namespace {
+
+using ScreenSave = DialogsTest;
+
+// Every byte of the screen memory different, the unseen rows included.
+void PaintAllBytes(Console& con, uint8_t seed) {
+  for (int i = 0; i < ScreenBytes; ++i) con.Mem[i] = static_cast<uint8_t>(i * 7 + seed);
+}
+
+TEST_F(ScreenSave, RestoreGivesBackAllEightThousandBytesAndTheCursor) {
+  PaintAllBytes(con, 1);
+  ScreenSnapshot before;
+  std::memcpy(before.data(), con.Mem, ScreenBytes);
+  SetWindow(con, 5, 5, 60, 20);
+  MoveCursor(con, 3, 4);
+  SetColors(d, 2, 5);
+  SetCursorShape(d, 0, 0);
+
+  uint8_t cx = 0, cy = 0;
+  SaveHandle h;
+  SaveScreen(d, 1, 1, 80, 25, cx, cy, h);
+  EXPECT_EQ(cx, 3);  // relative to the window current when saving
+  EXPECT_EQ(cy, 4);
+  EXPECT_EQ(WindowOf(con), (Win{1, 1, 80, 25}));
+  EXPECT_EQ(CursorColumn(con), 1);
+
+  PaintAllBytes(con, 99);
+  SetColors(d, 14, 1);
+  RestoreScreen(d, cx, cy, h);
+
+  EXPECT_EQ(std::memcmp(con.Mem, before.data(), ScreenBytes), 0);
+  EXPECT_EQ(WindowOf(con), (Win{1, 1, 80, 25}));
+  EXPECT_EQ(CursorColumn(con), 3);
+  EXPECT_EQ(CursorRow(con), 4);
+  // Colours and the cursor's shape are not part of a snapshot.
+  EXPECT_EQ(con.TextAttr, 0x1E);
+  EXPECT_EQ(con.CursorStart, 32);
+  EXPECT_TRUE(d.Snapshots.empty());
+}
+
+TEST_F(ScreenSave, NestedSnapshotsRestoreInReverseOrder) {
+  PaintAllBytes(con, 1);
+  ScreenSnapshot original, middle;
+  std::memcpy(original.data(), con.Mem, ScreenBytes);
+  uint8_t ax, ay, bx, by;
+  SaveHandle a, b;
+  SaveScreen(d, 1, 1, 80, 25, ax, ay, a);
+  FillRows(d, 0, 24, 'A', 0x11);
+  std::memcpy(middle.data(), con.Mem, ScreenBytes);
+  SaveScreen(d, 1, 1, 80, 25, bx, by, b);
+  FillRows(d, 0, 24, 'B', 0x22);
+
+  RestoreScreen(d, bx, by, b);
+  EXPECT_EQ(std::memcmp(con.Mem, middle.data(), ScreenBytes), 0);
+  RestoreScreen(d, ax, ay, a);
+  EXPECT_EQ(std::memcmp(con.Mem, original.data(), ScreenBytes), 0);
+  EXPECT_TRUE(d.Snapshots.empty());
+}
+
+TEST_F(ScreenSave, RestoringTheOlderHandleAlsoFreesTheLaterOne) {
+  d.HeapBudget = 2 * ScreenBytes;
+  PaintAllBytes(con, 1);
+  ScreenSnapshot original;
+  std::memcpy(original.data(), con.Mem, ScreenBytes);
+  uint8_t x, y;
+  SaveHandle a, b;
+  SaveScreen(d, 1, 1, 80, 25, x, y, a);
+  FillRows(d, 0, 24, 'A', 0x11);
+  SaveScreen(d, 1, 1, 80, 25, x, y, b);
+  FillRows(d, 0, 24, 'B', 0x22);
+
+  RestoreScreen(d, x, y, a);
+  EXPECT_EQ(std::memcmp(con.Mem, original.data(), ScreenBytes), 0);
+  EXPECT_TRUE(d.Snapshots.empty());
+
+  // b's block is gone with a's: restoring it now puts nothing back.
+  FillRows(d, 0, 24, 'C', 0x33);
+  RestoreScreen(d, x, y, b);
+  EXPECT_EQ(ScreenRow(con, 1), std::string(80, 'C'));
+
+  // Both blocks are free again: the budget holds two fresh snapshots.
+  SaveScreen(d, 1, 1, 80, 25, x, y, a);
+  SaveScreen(d, 1, 1, 80, 25, x, y, b);
+  EXPECT_EQ(d.Snapshots.size(), 2u);
+}
+
+struct RestoreWindowCase {
+  const char* name;
+  Win current;  // window current when restoring
+  uint8_t savedX, savedY;
+  Win expectWindow;
+  uint8_t expectX, expectY;
+  friend void PrintTo(const RestoreWindowCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RestoreWindow : public DialogsTest, public testing::WithParamInterface<RestoreWindowCase> {};
+
+TEST_P(RestoreWindow, WindowFollowsTheBottomCurrentNow) {
+  const RestoreWindowCase& c = GetParam();
+  MoveCursor(con, c.savedX, c.savedY);
+  uint8_t x, y;
+  SaveHandle h;
+  SaveScreen(d, 1, 1, 80, 25, x, y, h);
+  SetWindow(con, c.current.X1, c.current.Y1, c.current.X2, c.current.Y2);
+  RestoreScreen(d, x, y, h);
+  EXPECT_EQ(WindowOf(con), c.expectWindow);
+  EXPECT_EQ(CursorColumn(con), c.expectX);
+  EXPECT_EQ(CursorRow(con), c.expectY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreenSave, RestoreWindow,
+    testing::Values(
+        // The notice box's inner window on row 11 is current when it restores.
+        RestoreWindowCase{"NoticeRowCursorAbove", {29, 11, 51, 11}, 30, 5, {1, 1, 80, 11}, 30, 5},
+        RestoreWindowCase{"NoticeRowCursorOnIt", {29, 11, 51, 11}, 30, 11, {1, 1, 80, 11}, 30, 11},
+        RestoreWindowCase{"NoticeRowCursorBelowIsIgnored", {29, 11, 51, 11}, 30, 15, {1, 1, 80, 11}, 1, 1},
+        RestoreWindowCase{"FullScreen", {1, 1, 80, 25}, 30, 15, {1, 1, 80, 25}, 30, 15},
+        RestoreWindowCase{"NarrowWindowKeepsItsBottom", {70, 3, 75, 20}, 78, 20, {1, 1, 80, 20}, 78, 20}),
+    [](const testing::TestParamInfo<RestoreWindowCase>& i) { return std::string(i.param.name); });
+
+// Two snapshots where the heap has room for one.
+void SaveTwiceWithRoomForOne() {
+  dup2(STDERR_FILENO, STDOUT_FILENO);  // the message goes to standard output
+  HeadlessPlatform p;
+  Console con;
+  InitConsole(con, &p);
+  Dialogs d;
+  InitDialogs(d, con);
+  d.HeapBudget = ScreenBytes;
+  uint8_t x, y;
+  SaveHandle a, b;
+  SaveScreen(d, 1, 1, 80, 25, x, y, a);
+  SaveScreen(d, 1, 1, 80, 25, x, y, b);
+}
+
+TEST(ScreenSaveDeathTest, SnapshotBeyondTheHeapStopsWithError203) {
+  EXPECT_EXIT(SaveTwiceWithRoomForOne(), testing::ExitedWithCode(203),
+              "^Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
+}
+
+struct ChoiceColorsCase {
+  const char* name;
+  bool mono;
+  uint8_t box, title, option, highlight;
+  ChoiceColors expect;
+  friend void PrintTo(const ChoiceColorsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ChoiceColorsTest : public DialogsTest, public testing::WithParamInterface<ChoiceColorsCase> {};
+
+TEST_P(ChoiceColorsTest, DefaultsOfTheDisplayKindAndNonZeroArguments) {
+  const ChoiceColorsCase& c = GetParam();
+  Start(c.mono);
+  d.Colors = ChoiceColors{1, 2, 3, 4, 5, 6, 7, 8};  // left over from an earlier box
+  SetChoiceColors(d, c.box, c.title, c.option, c.highlight);
+  const ChoiceColors& g = d.Colors;
+  EXPECT_EQ((std::array{g.BoxFore, g.BoxBack, g.TitleFore, g.TitleBack, g.OptionFore, g.OptionBack, g.HighFore,
+                        g.HighBack}),
+            (std::array{c.expect.BoxFore, c.expect.BoxBack, c.expect.TitleFore, c.expect.TitleBack,
+                        c.expect.OptionFore, c.expect.OptionBack, c.expect.HighFore, c.expect.HighBack}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreenSave, ChoiceColorsTest,
+    testing::Values(ChoiceColorsCase{"ColourDefaults", false, 0, 0, 0, 0, {14, 9, 14, 9, 14, 9, 0, 7}},
+                    ChoiceColorsCase{"MonoDefaults", true, 0, 0, 0, 0, {0, 7, 0, 7, 0, 7, 15, 0}},
+                    ChoiceColorsCase{"ColourBoxAndHighlight", false, 12, 0, 0, 3, {12, 0, 14, 9, 14, 9, 0, 3}},
+                    ChoiceColorsCase{"MonoBoxAndHighlight", true, 12, 0, 0, 3, {12, 0, 0, 7, 0, 7, 0, 3}},
+                    ChoiceColorsCase{"TitleAndOption", false, 0, 5, 6, 0, {14, 9, 5, 0, 6, 0, 0, 7}}),
+    [](const testing::TestParamInfo<ChoiceColorsCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ScreenSave, CursorShape) {
+  SetCursorShape(d, 0, 0);
+  EXPECT_EQ(con.CursorStart, 32);  // bit 5: no cursor
+  SetCursorShape(d, 0, 13);
+  EXPECT_EQ(con.CursorStart, 0);
+  EXPECT_EQ(con.CursorEnd, 13);
+  // Only the low bytes reach the scan lines.
+  SetCursorShape(d, 0x0106, 0x0207);
+  EXPECT_EQ(con.CursorStart, 6);
+  EXPECT_EQ(con.CursorEnd, 7);
+}
+
+TEST_F(ScreenSave, FrameAttrIsFixedAtStartWhileTheDisplayKindIsAskedAfresh) {
+  EXPECT_EQ(d.FrameAttr, 30);
+  EXPECT_FALSE(IsMonoDisplay(d));
+  con.Mono = true;
+  EXPECT_TRUE(IsMonoDisplay(d));
+  EXPECT_EQ(d.FrameAttr, 30);
+
+  Start(true);
+  EXPECT_EQ(d.FrameAttr, 112);
+}
+
+}  // namespace
