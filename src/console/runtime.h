@@ -10,10 +10,17 @@
 struct TextFile;
 
 // "Runtime error NNN at SSSS:OOOO." with SSSS:OOOO naming the failing call's
-// place in the code (a hash of its source file, its line).
+// place in the code: SSSS is SourceFileCode of its source file, OOOO its line.
 std::string RunTimeErrorMessage(uint16_t code, std::source_location at);
+// A 16-bit code for a source file, from its base name.
+uint16_t SourceFileCode(const char* path);
 
+// Writes out open output files, restores the terminal, copies out held pages
+// and flushes standard output, then ends the process with exitCode.
 [[noreturn]] void StopProgram(int exitCode);
+// The same, with the run-time error message and a CR LF on standard output
+// after everything else and the error number as exit code. A failed memory
+// request stops with RunTimeError(IoOutOfMemory).
 [[noreturn]] void RunTimeError(uint16_t code, std::source_location at = std::source_location::current());
 
 // The terminal backend's clean-up, run once before the process ends by any
@@ -22,9 +29,11 @@ void SetTerminalRestore(void (*restore)());
 // Runs the terminal clean-up now (if any), at most once.
 void RestoreTerminal();
 
-// Standard output for the pages. While the screen owns the terminal that is
-// also standard output, pages go to a spool and are copied out, in order,
-// once the terminal is restored.
+// Standard output for the pages. When the screen starts on a terminal that
+// is also standard output (isatty(STDOUT_FILENO)), SpoolStandardOutput makes
+// pages written from then on go to a spool, so they neither garble the screen
+// nor get lost; FlushStandardOutputSpool copies them out, in order, and every
+// stop runs it after restoring the terminal.
 int StandardOutputFd();
 void SpoolStandardOutput();
 void FlushStandardOutputSpool();
