@@ -60,7 +60,11 @@ void MarkBreaks(const unsigned char* buf, size_t n, uint64_t* words) {
   const uint64_t near = f.Breaks[w] & (~uint64_t{0} << (from % 64));
   const uint64_t next = f.Breaks[w + 1];
   if ((near | next) != 0) {
-    const size_t at = w * 64 + static_cast<size_t>(near != 0 ? std::countr_zero(near) : 64 + std::countr_zero(next));
+    // Picks near, or next when near is empty, by masks: which one it is
+    // changes from line to line and would be a poorly predicted branch.
+    const uint64_t useNext = uint64_t{0} - static_cast<uint64_t>(near == 0);
+    const uint64_t bits = (near & ~useNext) | (next & useNext);
+    const size_t at = w * 64 + (useNext & 64) + static_cast<size_t>(std::countr_zero(bits));
     return std::min(at, f.Len);
   }
   const size_t words = (f.Len + 63) / 64;
