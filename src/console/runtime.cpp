@@ -56,7 +56,6 @@ size_t FormatMessage(char (&text)[64], uint16_t code, const std::source_location
   stopping = true;
   FlushOpenFiles();
   RestoreTerminal();
-  FlushStandardOutputSpool();
   std::fflush(stdout);
   WriteAll(STDOUT_FILENO, message, length);
   std::_Exit(exitCode);
@@ -85,9 +84,15 @@ void RestoreTerminal() {
   void (*restore)() = terminalRestore;
   terminalRestore = nullptr;
   if (restore) restore();
+  FlushStandardOutputSpool();  // the screen is closed: out with the pages
 }
 
-int StandardOutputFd() { return spoolFd >= 0 ? spoolFd : STDOUT_FILENO; }
+int StandardOutputFd() {
+  // The screen is on (its clean-up is set) and standard output is a
+  // terminal: take it to be the screen's, and hold the pages.
+  if (spoolFd < 0 && terminalRestore && ::isatty(STDOUT_FILENO)) SpoolStandardOutput();
+  return spoolFd >= 0 ? spoolFd : STDOUT_FILENO;
+}
 
 void SpoolStandardOutput() {
   if (spoolFd >= 0) return;

@@ -26,14 +26,16 @@ uint16_t SourceFileCode(const char* path);
 // The terminal backend's clean-up, run once before the process ends by any
 // of the stops above. Process-wide, like the terminal itself.
 void SetTerminalRestore(void (*restore)());
-// Runs the terminal clean-up now (if any), at most once.
+// Runs the terminal clean-up now (if any), at most once, then copies out
+// the pages held meanwhile.
 void RestoreTerminal();
 
-// Standard output for the pages. When the screen starts on a terminal that
-// is also standard output (isatty(STDOUT_FILENO)), SpoolStandardOutput makes
-// pages written from then on go to a spool, so they neither garble the screen
-// nor get lost; FlushStandardOutputSpool copies them out, in order, and every
-// stop runs it after restoring the terminal.
+// Standard output for the pages. While the screen is on a terminal that is
+// also standard output, pages go to a spool, so they neither garble the
+// screen nor get lost; FlushStandardOutputSpool copies them out, in order,
+// and every stop runs it after restoring the terminal. StandardOutputFd
+// starts the spool itself when a terminal clean-up is set and standard
+// output is a terminal; SpoolStandardOutput starts it unasked.
 int StandardOutputFd();
 void SpoolStandardOutput();
 void FlushStandardOutputSpool();

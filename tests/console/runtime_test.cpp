@@ -1,11 +1,15 @@
 #include "console/runtime.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -225,6 +229,61 @@ TEST_F(StopTest, AfterTheSpoolIsCopiedOutPagesGoOnDirectly) {
   });
   EXPECT_EQ(r.Code, ChildReturned);
   EXPECT_EQ(r.Out, "<screen>spooled held direct<end>");
+}
+
+// Runs body in a child whose standard output is a terminal (a raw pty, so
+// bytes pass unchanged) and gives what reached it.
+std::string OnTerminal(const std::function<void()>& body, bool& ok) {
+  int master = -1, slave = -1;
+  termios raw{};
+  cfmakeraw(&raw);
+  ok = openpty(&master, &slave, nullptr, &raw, nullptr) == 0;
+  if (!ok) return "";
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(slave, STDOUT_FILENO);
+    close(master);
+    close(slave);
+    body();
+    _exit(ChildReturned);
+  }
+  close(slave);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(master, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(master);
+  waitpid(pid, nullptr, 0);
+  return out;
+}
+
+// Standard output is the terminal: with the screen on, pages wait for it to
+// be restored; without it they go straight out.
+TEST_F(StopTest, PagesForTheScreensTerminalWaitForItsRestore) {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
+  auto job = [&] {
+    IoState io;
+    TextFile f;
+    BindFile(io, f, "");
+    OpenCreate(f);
+    PutText(f, all);
+    EndLine(f);
+    CloseFile(f);
+    Report("<screen>");
+    StopProgram(0);
+  };
+  bool ok = false;
+  const std::string on = OnTerminal(
+      [&] {
+        SetTerminalRestore(MarkRestore);
+        job();
+      },
+      ok);
+  if (!ok) GTEST_SKIP() << "no pseudo-terminal here";
+  EXPECT_EQ(on, "<screen><restored>" + all + "\r\n");
+  EXPECT_EQ(OnTerminal(job, ok), all + "\r\n<screen>");
 }
 
 }  // namespace
