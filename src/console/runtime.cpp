@@ -42,7 +42,7 @@ void WriteAll(int fd, const char* p, size_t n) {
 }
 
 // Formats without the heap: this also reports that memory ran out.
-size_t FormatMessage(char (&text)[64], uint16_t code, const std::source_location& at) {
+size_t FormatMessage(char (&text)[64], uint16_t code, const SrcLoc& at) {
   const int n = std::snprintf(text, sizeof text, "Runtime error %03u at %04X:%04X.", static_cast<unsigned>(code),
                               static_cast<unsigned>(SourceFileCode(at.file_name())),
                               static_cast<unsigned>(at.line() & 0xFFFF));
@@ -63,14 +63,14 @@ size_t FormatMessage(char (&text)[64], uint16_t code, const std::source_location
 
 }  // namespace
 
-std::string RunTimeErrorMessage(uint16_t code, std::source_location at) {
+std::string RunTimeErrorMessage(uint16_t code, SrcLoc at) {
   char text[64];
   return std::string(text, FormatMessage(text, code, at));
 }
 
 void StopProgram(int exitCode) { Finish(exitCode, "", 0); }
 
-void RunTimeError(uint16_t code, std::source_location at) {
+void RunTimeError(uint16_t code, SrcLoc at) {
   char text[64];
   size_t n = FormatMessage(text, code, at);
   text[n++] = '\r';

@@ -4,14 +4,26 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 struct TextFile;
 
+// The place of a call in the code, taken where a default argument
+// SrcLoc::current() is filled in: at the caller. (std::source_location in
+// all but name; clang 14 with this standard library lacks it.)
+struct SrcLoc {
+  const char* File = "";
+  uint32_t Line = 0;
+  static constexpr SrcLoc current(const char* file = __builtin_FILE(), uint32_t line = __builtin_LINE()) {
+    return SrcLoc{file, line};
+  }
+  constexpr const char* file_name() const { return File; }
+  constexpr uint32_t line() const { return Line; }
+};
+
 // "Runtime error NNN at SSSS:OOOO." with SSSS:OOOO naming the failing call's
 // place in the code: SSSS is SourceFileCode of its source file, OOOO its line.
-std::string RunTimeErrorMessage(uint16_t code, std::source_location at);
+std::string RunTimeErrorMessage(uint16_t code, SrcLoc at);
 // A 16-bit code for a source file, from its base name.
 uint16_t SourceFileCode(const char* path);
 
@@ -21,7 +33,7 @@ uint16_t SourceFileCode(const char* path);
 // The same, with the run-time error message and a CR LF on standard output
 // after everything else and the error number as exit code. A failed memory
 // request stops with RunTimeError(IoOutOfMemory).
-[[noreturn]] void RunTimeError(uint16_t code, std::source_location at = std::source_location::current());
+[[noreturn]] void RunTimeError(uint16_t code, SrcLoc at = SrcLoc::current());
 
 // The terminal backend's clean-up, run once before the process ends by any
 // of the stops above. Process-wide, like the terminal itself.

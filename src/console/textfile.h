@@ -10,9 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "console/runtime.h"
 
 // Error numbers, as the run-time reports them.
 enum : uint16_t {
@@ -72,9 +73,8 @@ struct TextFile {
   TextFile& operator=(const TextFile&) = delete;
 };
 
-// Each operation takes the place of its call, which the run-time error
-// message names when the I/O test after it stops the program.
-using SrcLoc = std::source_location;
+// Each operation takes the place of its call (SrcLoc), which the run-time
+// error message names when the I/O test after it stops the program.
 
 // Binding or opening a file that is still open closes it first, writing out
 // what it holds.
