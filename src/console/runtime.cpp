@@ -2,23 +2,26 @@
 
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "console/textfile.h"
 
 namespace {
 
 // Process-wide by nature: there is one terminal and one set of open files to
-// put right before the process ends.
+// put right before the process ends. All of it is trivially destructible, so
+// files that outlive main's statics can still take themselves off the list.
 void (*terminalRestore)() = nullptr;
 int spoolFd = -1;
-std::vector<TextFile*> openFiles;
+TextFile* openFiles = nullptr;
+bool stopping = false;
 
-uint16_t SourceHash(const char* path) {
+}  // namespace
+
+uint16_t SourceFileCode(const char* path) {
   const char* base = std::strrchr(path, '/');
   base = base ? base + 1 : path;
   uint32_t h = 2166136261u;
@@ -26,21 +29,35 @@ uint16_t SourceHash(const char* path) {
   return static_cast<uint16_t>(h ^ (h >> 16));
 }
 
+namespace {
+
 void WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {
     const ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return;
     p += w;
     n -= static_cast<size_t>(w);
   }
 }
 
-[[noreturn]] void Finish(int exitCode, const std::string& message) {
+// Formats without the heap: this also reports that memory ran out.
+size_t FormatMessage(char (&text)[64], uint16_t code, const SrcLoc& at) {
+  const int n = std::snprintf(text, sizeof text, "Runtime error %03u at %04X:%04X.", static_cast<unsigned>(code),
+                              static_cast<unsigned>(SourceFileCode(at.file_name())),
+                              static_cast<unsigned>(at.line() & 0xFFFF));
+  return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+[[noreturn]] void Finish(int exitCode, const char* message, size_t length) {
+  // A stop from within the clean-up (the terminal's restore failing, say)
+  // must not run it again.
+  if (stopping) std::_Exit(exitCode);
+  stopping = true;
   FlushOpenFiles();
   RestoreTerminal();
-  FlushStandardOutputSpool();
   std::fflush(stdout);
-  if (!message.empty()) WriteAll(STDOUT_FILENO, message.data(), message.size());
+  WriteAll(STDOUT_FILENO, message, length);
   std::_Exit(exitCode);
 }
 
@@ -48,15 +65,17 @@ void WriteAll(int fd, const char* p, size_t n) {
 
 std::string RunTimeErrorMessage(uint16_t code, SrcLoc at) {
   char text[64];
-  std::snprintf(text, sizeof text, "Runtime error %03u at %04X:%04X.", static_cast<unsigned>(code),
-                static_cast<unsigned>(SourceHash(at.file_name())), static_cast<unsigned>(at.line() & 0xFFFF));
-  return text;
+  return std::string(text, FormatMessage(text, code, at));
 }
 
-void StopProgram(int exitCode) { Finish(exitCode, std::string()); }
+void StopProgram(int exitCode) { Finish(exitCode, "", 0); }
 
 void RunTimeError(uint16_t code, SrcLoc at) {
-  Finish(code, RunTimeErrorMessage(code, at) + "\r\n");
+  char text[64];
+  size_t n = FormatMessage(text, code, at);
+  text[n++] = '\r';
+  text[n++] = '\n';
+  Finish(code, text, n);
 }
 
 void SetTerminalRestore(void (*restore)()) { terminalRestore = restore; }
@@ -65,9 +84,15 @@ void RestoreTerminal() {
   void (*restore)() = terminalRestore;
   terminalRestore = nullptr;
   if (restore) restore();
+  FlushStandardOutputSpool();  // the screen is closed: out with the pages
 }
 
-int StandardOutputFd() { return spoolFd >= 0 ? spoolFd : STDOUT_FILENO; }
+int StandardOutputFd() {
+  // The screen is on (its clean-up is set) and standard output is a
+  // terminal: take it to be the screen's, and hold the pages.
+  if (spoolFd < 0 && terminalRestore && ::isatty(STDOUT_FILENO)) SpoolStandardOutput();
+  return spoolFd >= 0 ? spoolFd : STDOUT_FILENO;
+}
 
 void SpoolStandardOutput() {
   if (spoolFd >= 0) return;
@@ -88,11 +113,20 @@ void FlushStandardOutputSpool() {
 }
 
 void RegisterOpenFile(TextFile* f) {
-  if (std::find(openFiles.begin(), openFiles.end(), f) == openFiles.end()) openFiles.push_back(f);
+  UnregisterOpenFile(f);
+  f->NextOpen = openFiles;
+  openFiles = f;
 }
 
-void UnregisterOpenFile(TextFile* f) { openFiles.erase(std::remove(openFiles.begin(), openFiles.end(), f), openFiles.end()); }
+void UnregisterOpenFile(TextFile* f) {
+  for (TextFile** p = &openFiles; *p; p = &(*p)->NextOpen)
+    if (*p == f) {
+      *p = f->NextOpen;
+      break;
+    }
+  f->NextOpen = nullptr;
+}
 
 void FlushOpenFiles() {
-  for (TextFile* f : openFiles) WriteOutHeldText(*f);
+  for (TextFile* f = openFiles; f; f = f->NextOpen) WriteOutHeldText(*f);
 }

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,23 +21,56 @@ namespace {
 
 constexpr size_t MaxNameLength = 79;
 constexpr uint8_t CR = 13, LF = 10, EndOfText = 26;
+constexpr size_t BreakWords = TextBufferSize / 64 + 1;  // one spare for NextBreak
 
-// The first CR, LF or 26 in [p, end), or end. This is the hot loop of
-// counting and composing, so it looks at 16 bytes at a time where it can.
-const unsigned char* FindBreak(const unsigned char* p, const unsigned char* end) {
+uint64_t IsBreak(unsigned char c) { return c == CR || c == LF || c == EndOfText; }
+
+// Marks every CR, LF and 26 of the n buffered bytes, once per fill. Lines are
+// short and of every length, so scanning each one for its end stalls on a
+// mispredicted loop exit per line; the marks turn that into a word test.
+void MarkBreaks(const unsigned char* buf, size_t n, uint64_t* words) {
+  size_t i = 0;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8(CR), lf = _mm_set1_epi8(LF), eot = _mm_set1_epi8(EndOfText);
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                     _mm_cmpeq_epi8(v, eot));
-    const int mask = _mm_movemask_epi8(hit);
-    if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
+  for (; i + 64 <= n; i += 64) {
+    uint64_t bits = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i + 16 * k));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                       _mm_cmpeq_epi8(v, eot));
+      bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
+    }
+    words[i / 64] = bits;
   }
 #endif
-  while (p < end && *p != CR && *p != LF && *p != EndOfText) ++p;
-  return p;
+  for (; i < n; i += 64) {
+    uint64_t bits = 0;
+    const size_t end = std::min(n, i + 64);
+    for (size_t j = i; j < end; ++j) bits |= IsBreak(buf[j]) << (j - i);
+    words[i / 64] = bits;
+  }
+}
+
+// The first marked byte at or after from, or f.Len. Most lines end within
+// the next two words, and that case needs no loop. Words past the filled
+// ones may hold marks of an earlier fill; those lie beyond f.Len and are cut
+// off by the min.
+[[gnu::always_inline]] inline size_t NextBreak(const TextFile& f, size_t from) {
+  size_t w = from / 64;
+  const uint64_t near = f.Breaks[w] & (~uint64_t{0} << (from % 64));
+  const uint64_t next = f.Breaks[w + 1];
+  if ((near | next) != 0) {
+    // Picks near, or next when near is empty, by masks: which one it is
+    // changes from line to line and would be a poorly predicted branch.
+    const uint64_t useNext = uint64_t{0} - static_cast<uint64_t>(near == 0);
+    const uint64_t bits = (near & ~useNext) | (next & useNext);
+    const size_t at = w * 64 + (useNext & 64) + static_cast<size_t>(std::countr_zero(bits));
+    return std::min(at, f.Len);
+  }
+  const size_t words = (f.Len + 63) / 64;
+  for (w += 2; w < words; ++w)
+    if (f.Breaks[w] != 0) return std::min(w * 64 + static_cast<size_t>(std::countr_zero(f.Breaks[w])), f.Len);
+  return f.Len;
 }
 
 void Fail(TextFile& f, uint16_t code) {
@@ -43,8 +79,8 @@ void Fail(TextFile& f, uint16_t code) {
 
 bool Pending(const TextFile& f) { return f.Io && f.Io->Pending != 0; }
 
-void Check(TextFile& f, const SrcLoc& at) {
-  if (f.Io) IoTest(*f.Io, at);
+inline void Check(TextFile& f, const SrcLoc& at) {
+  if (f.Io && f.Io->Pending != 0 && f.Io->Checks) IoTest(*f.Io, at);
 }
 
 // The path's folder exists (for telling "file not found" from "path not found").
@@ -61,33 +97,34 @@ uint16_t OpenError(const std::string& name, int err, bool writing) {
   return IoErrorFromErrno(err, writing);
 }
 
-void EnsureBuffer(TextFile& f) {
-  if (!f.Buf) f.Buf = new unsigned char[TextBufferSize];
+void ReleaseBuffer(TextFile& f) {
+  delete[] f.Buf;
+  delete[] f.Breaks;
+  f.Buf = nullptr;
+  f.Breaks = nullptr;
   f.Pos = f.Len = 0;
   f.SawEnd = false;
 }
 
-void ReleaseBuffer(TextFile& f) {
-  delete[] f.Buf;
-  f.Buf = nullptr;
+// A failed memory request stops the program, as every other one does.
+void TakeBuffer(TextFile& f, bool reading, const SrcLoc& at) {
+  f.Buf = new (std::nothrow) unsigned char[TextBufferSize];
+  if (reading) f.Breaks = new (std::nothrow) uint64_t[BreakWords]();
+  if (!f.Buf || (reading && !f.Breaks)) RunTimeError(IoOutOfMemory, at);
   f.Pos = f.Len = 0;
+  f.SawEnd = false;
 }
 
-void CloseQuietly(TextFile& f) {
-  if (f.Mode == FileMode::Closed) return;
-  UnregisterOpenFile(&f);
-  if (f.OwnsFd && f.Fd >= 0) ::close(f.Fd);
-  f.Fd = -1;
-  f.OwnsFd = false;
-  f.Mode = FileMode::Closed;
-  ReleaseBuffer(f);
-}
+// Standard output is looked up at each write: while the screen is on the
+// terminal it is a spool.
+int OutputFd(const TextFile& f) { return f.OwnsFd ? f.Fd : StandardOutputFd(); }
 
 // Writes out what the buffer holds; a failure sets the error and drops it.
 void FlushWrite(TextFile& f) {
   size_t done = 0;
+  const int fd = OutputFd(f);
   while (done < f.Pos) {
-    const ssize_t n = ::write(f.Fd, f.Buf + done, f.Pos - done);
+    const ssize_t n = ::write(fd, f.Buf + done, f.Pos - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       Fail(f, n < 0 ? IoErrorFromErrno(errno, true) : uint16_t{IoDiskFull});
@@ -98,57 +135,65 @@ void FlushWrite(TextFile& f) {
   f.Pos = 0;
 }
 
+// Lets go of the descriptor and buffer; gives close's errno, or 0.
+int Release(TextFile& f) {
+  int err = 0;
+  if (f.Mode == FileMode::Writing) UnregisterOpenFile(&f);
+  if (f.OwnsFd && f.Fd >= 0 && ::close(f.Fd) != 0 && errno != EINTR) err = errno;
+  f.Fd = -1;
+  f.OwnsFd = false;
+  f.Mode = FileMode::Closed;
+  ReleaseBuffer(f);
+  return err;
+}
+
+// Closes a file that is bound or opened again; what it holds is written out
+// first, and a failure there becomes the pending error.
+void Shut(TextFile& f) {
+  if (f.Mode == FileMode::Writing && f.Pos > 0) FlushWrite(f);
+  if (f.Mode != FileMode::Closed) Release(f);
+}
+
 // Reading needs the file open for reading and no error pending.
 bool CanRead(TextFile& f) {
   if (Pending(f)) return false;
-  if (f.Mode == FileMode::Closed) {
-    Fail(f, IoNotOpen);
-    return false;
-  }
-  if (f.Mode != FileMode::Reading) {
-    Fail(f, IoNotOpenForInput);
-    return false;
-  }
-  return true;
+  if (f.Mode == FileMode::Reading) return true;
+  Fail(f, f.Mode == FileMode::Closed ? IoNotOpen : IoNotOpenForInput);
+  return false;
 }
 
 bool CanWrite(TextFile& f) {
   if (Pending(f)) return false;
-  if (f.Mode == FileMode::Closed) {
-    Fail(f, IoNotOpen);
-    return false;
-  }
-  if (f.Mode != FileMode::Writing) {
-    Fail(f, IoNotOpenForOutput);
-    return false;
-  }
-  return true;
+  if (f.Mode == FileMode::Writing) return true;
+  Fail(f, f.Mode == FileMode::Closed ? IoNotOpen : IoNotOpenForOutput);
+  return false;
 }
 
 // Makes at least one unread byte available; false at the physical end or on
 // a read error (which is then pending).
-bool Fill(TextFile& f) {
-  if (f.Pos < f.Len) return true;
+bool Refill(TextFile& f) {
   if (f.SawEnd) return false;
   for (;;) {
     const ssize_t n = ::read(f.Fd, f.Buf, TextBufferSize);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      Fail(f, errno == EISDIR ? IoAccessDenied : IoDiskRead);
+    f.Pos = f.Len = 0;
+    if (n <= 0) {
+      if (n < 0) Fail(f, errno == EISDIR ? IoAccessDenied : IoDiskRead);
       f.SawEnd = true;
       return false;
     }
-    f.Pos = 0;
     f.Len = static_cast<size_t>(n);
-    if (n == 0) f.SawEnd = true;
-    return n > 0;
+    MarkBreaks(f.Buf, f.Len, f.Breaks);
+    return true;
   }
 }
 
-// The next byte, or -1 at the physical end.
-int Peek(TextFile& f) { return Fill(f) ? f.Buf[f.Pos] : -1; }
+inline bool Fill(TextFile& f) { return f.Pos < f.Len || Refill(f); }
 
-void Put(TextFile& f, const char* p, size_t n) {
+// The next byte, or -1 at the physical end.
+inline int Peek(TextFile& f) { return Fill(f) ? f.Buf[f.Pos] : -1; }
+
+void PutSlow(TextFile& f, const char* p, size_t n) {
   while (n > 0) {
     if (f.Pos == TextBufferSize) {
       FlushWrite(f);
@@ -162,22 +207,32 @@ void Put(TextFile& f, const char* p, size_t n) {
   }
 }
 
+inline void Put(TextFile& f, const char* p, size_t n) {
+  if (n <= TextBufferSize - f.Pos) {
+    std::memcpy(f.Buf + f.Pos, p, n);
+    f.Pos += n;
+  } else {
+    PutSlow(f, p, n);
+  }
+}
+
 void PutPadded(TextFile& f, std::string_view text, int width) {
-  static const char spaces[64] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                  ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                  ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                  ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  for (int pad = width - static_cast<int>(text.size()); pad > 0; pad -= 64)
-    Put(f, spaces, static_cast<size_t>(std::min(pad, 64)));
-  Put(f, text.data(), text.size());
+  if (width <= static_cast<int>(text.size())) {
+    Put(f, text.data(), text.size());
+    return;
+  }
+  static constexpr char spaces[] = "                                                                ";
+  constexpr int chunk = sizeof spaces - 1;
+  for (int pad = width - static_cast<int>(text.size()); pad > 0 && !Pending(f); pad -= chunk)
+    Put(f, spaces, static_cast<size_t>(std::min(pad, chunk)));
+  if (!Pending(f)) Put(f, text.data(), text.size());
 }
 
 }  // namespace
 
 TextFile::~TextFile() {
-  if (Mode == FileMode::Writing && Fd >= 0 && !Pending(*this)) FlushWrite(*this);
-  CloseQuietly(*this);
-  ReleaseBuffer(*this);
+  if (Mode == FileMode::Writing && Pos > 0) WriteOutHeldText(*this);
+  Release(*this);
 }
 
 uint16_t IoErrorFromErrno(int err, bool writing) {
@@ -222,20 +277,17 @@ uint16_t LastIoError(IoState& io) {
 }
 
 void BindFile(IoState& io, TextFile& f, std::string_view name) {
-  CloseQuietly(f);
+  Shut(f);
   f.Io = &io;
   f.Name.assign(name.substr(0, std::min(name.size(), MaxNameLength)));
 }
 
 void OpenRead(TextFile& f, SrcLoc at) {
+  if (!Pending(f)) Shut(f);
   if (!Pending(f)) {
-    CloseQuietly(f);
     int fd = STDIN_FILENO;
-    bool owns = false;
-    if (!f.Name.empty()) {
-      fd = ::open(f.Name.c_str(), O_RDONLY | O_CLOEXEC);
-      owns = true;
-    }
+    const bool owns = !f.Name.empty();
+    if (owns) fd = ::open(f.Name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     struct stat st;
     if (fd < 0) {
       Fail(f, OpenError(f.Name, errno, false));
@@ -246,7 +298,7 @@ void OpenRead(TextFile& f, SrcLoc at) {
       f.Fd = fd;
       f.OwnsFd = owns;
       f.Mode = FileMode::Reading;
-      EnsureBuffer(f);
+      TakeBuffer(f, true, at);
     }
   }
   Check(f, at);
@@ -254,57 +306,65 @@ void OpenRead(TextFile& f, SrcLoc at) {
 
 namespace {
 
-void OpenForWriting(TextFile& f, bool append) {
-  CloseQuietly(f);
-  int fd = StandardOutputFd();
-  bool owns = false;
-  if (!f.Name.empty()) {
-    owns = true;
-    fd = append ? ::open(f.Name.c_str(), O_RDWR | O_CLOEXEC)
-                : ::open(f.Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+// The old text of an appended file ends at its first 26 within the last 128
+// bytes; the new text goes in from there. Gives false with the error pending.
+bool CutAtEndOfText(TextFile& f, int fd) {
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  if (size < 0) {
+    Fail(f, IoErrorFromErrno(errno, false));
+    return false;
+  }
+  if (size == 0) return true;
+  unsigned char tail[128];
+  const off_t from = size > 128 ? size - 128 : 0;
+  const ssize_t n = ::pread(fd, tail, static_cast<size_t>(size - from), from);
+  if (n < 0) {
+    Fail(f, IoErrorFromErrno(errno, false));
+    return false;
+  }
+  const unsigned char* eot = static_cast<const unsigned char*>(std::memchr(tail, EndOfText, static_cast<size_t>(n)));
+  if (!eot) return true;
+  if (::ftruncate(fd, from + (eot - tail)) != 0 || ::lseek(fd, 0, SEEK_END) < 0) {
+    Fail(f, IoErrorFromErrno(errno, true));
+    return false;
+  }
+  return true;
+}
+
+void OpenForWriting(TextFile& f, bool append, const SrcLoc& at) {
+  Shut(f);
+  if (Pending(f)) return;
+  int fd = -1;
+  const bool owns = !f.Name.empty();
+  if (owns) {
+    // Appending reads the old tail, so it needs reading as well.
+    fd = append ? ::open(f.Name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY)
+                : ::open(f.Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
       Fail(f, OpenError(f.Name, errno, true));
       return;
     }
-    if (append) {
-      // The old text ends at its first 26 within the last 128 bytes; the new
-      // text goes in from there.
-      const off_t size = ::lseek(fd, 0, SEEK_END);
-      off_t cut = -1;
-      if (size > 0) {
-        unsigned char tail[128];
-        const off_t from = size > 128 ? size - 128 : 0;
-        const ssize_t n = ::pread(fd, tail, static_cast<size_t>(size - from), from);
-        for (ssize_t i = 0; i < n; ++i)
-          if (tail[i] == EndOfText) {
-            cut = from + i;
-            break;
-          }
-      }
-      if (cut >= 0 && ::ftruncate(fd, cut) != 0) {
-        Fail(f, IoErrorFromErrno(errno, true));
-        ::close(fd);
-        return;
-      }
-      ::lseek(fd, 0, SEEK_END);
+    if (append && !CutAtEndOfText(f, fd)) {
+      ::close(fd);
+      return;
     }
   }
   f.Fd = fd;
   f.OwnsFd = owns;
   f.Mode = FileMode::Writing;
-  EnsureBuffer(f);
+  TakeBuffer(f, false, at);
   RegisterOpenFile(&f);
 }
 
 }  // namespace
 
 void OpenCreate(TextFile& f, SrcLoc at) {
-  if (!Pending(f)) OpenForWriting(f, false);
+  if (!Pending(f)) OpenForWriting(f, false, at);
   Check(f, at);
 }
 
 void OpenAppend(TextFile& f, SrcLoc at) {
-  if (!Pending(f)) OpenForWriting(f, true);
+  if (!Pending(f)) OpenForWriting(f, true, at);
   Check(f, at);
 }
 
@@ -312,42 +372,48 @@ void CloseFile(TextFile& f, SrcLoc at) {
   if (f.Mode == FileMode::Closed) {
     Fail(f, IoNotOpen);
   } else {
-    if (f.Mode == FileMode::Writing && !Pending(f)) FlushWrite(f);
-    const bool owns = f.OwnsFd;
-    const int fd = f.Fd;
-    f.OwnsFd = false;  // closed below, so its error can be reported
-    CloseQuietly(f);
-    if (owns && fd >= 0 && ::close(fd) != 0 && errno != EINTR) Fail(f, IoErrorFromErrno(errno, true));
+    if (f.Mode == FileMode::Writing && f.Pos > 0) FlushWrite(f);
+    const int err = Release(f);
+    if (err != 0) Fail(f, IoErrorFromErrno(err, true));
+  }
+  Check(f, at);
+}
+
+void ReadText(TextFile& f, size_t max, std::string& into, SrcLoc at) {
+  into.clear();
+  if (CanRead(f)) {
+    while (into.size() < max && Fill(f)) {
+      const size_t room = max - into.size();
+      size_t stop = NextBreak(f, f.Pos);
+      if (stop - f.Pos > room) stop = f.Pos + room;
+      into.append(reinterpret_cast<const char*>(f.Buf + f.Pos), stop - f.Pos);
+      f.Pos = stop;
+      if (stop < f.Len) break;  // at a line end, 26 or max
+    }
   }
   Check(f, at);
 }
 
 std::string ReadText(TextFile& f, size_t max, SrcLoc at) {
   std::string out;
-  if (CanRead(f)) {
-    while (out.size() < max && Fill(f)) {
-      const unsigned char* from = f.Buf + f.Pos;
-      const size_t room = std::min(f.Len - f.Pos, max - out.size());
-      const unsigned char* stop = FindBreak(from, from + room);
-      out.append(reinterpret_cast<const char*>(from), static_cast<size_t>(stop - from));
-      f.Pos += static_cast<size_t>(stop - from);
-      if (stop < from + room) break;  // at a line end or 26
-    }
-  }
-  Check(f, at);
+  ReadText(f, max, out, at);
   return out;
 }
 
 void SkipLine(TextFile& f, SrcLoc at) {
   if (CanRead(f)) {
     while (Fill(f)) {
-      const unsigned char* from = f.Buf + f.Pos;
-      const unsigned char* stop = FindBreak(from, f.Buf + f.Len);
-      f.Pos = static_cast<size_t>(stop - f.Buf);
-      if (f.Pos == f.Len) continue;
-      const unsigned char c = *stop;
-      if (c == EndOfText) break;
-      ++f.Pos;
+      const size_t stop = NextBreak(f, f.Pos);
+      if (stop == f.Len) {
+        f.Pos = f.Len;
+        continue;
+      }
+      const unsigned char c = f.Buf[stop];
+      if (c == EndOfText) {
+        f.Pos = stop;
+        break;
+      }
+      f.Pos = stop + 1;
       if (c == CR && Peek(f) == LF) ++f.Pos;
       break;
     }
@@ -362,7 +428,7 @@ bool ParseRunTimeInteger(std::string_view s, int32_t& value) {
   if (i >= s.size()) return false;
   uint64_t v = 0;
   if (s[i] == '$') {
-    if (++i >= s.size() || s.size() - i > 8) return false;
+    if (++i >= s.size()) return false;
     for (; i < s.size(); ++i) {
       const char c = s[i];
       int d;
@@ -375,6 +441,7 @@ bool ParseRunTimeInteger(std::string_view s, int32_t& value) {
       else
         return false;
       v = v * 16 + static_cast<uint64_t>(d);
+      if (v > 0xFFFFFFFFull) return false;
     }
     // Hex gives the 32-bit pattern, so $FFFFFFFF is -1.
     const uint32_t bits = static_cast<uint32_t>(v);
@@ -463,14 +530,14 @@ void EndLine(TextFile& f, SrcLoc at) {
 uint16_t TryOpen(std::string_view name) {
   if (name.empty()) return 0;
   const std::string path(name.substr(0, std::min(name.size(), MaxNameLength)));
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return OpenError(path, errno, false);
   ::close(fd);
   return 0;
 }
 
 void WriteOutHeldText(TextFile& f) {
-  if (f.Mode != FileMode::Writing || f.Fd < 0 || Pending(f) || f.Pos == 0) return;
+  if (f.Mode != FileMode::Writing || f.Pos == 0) return;
   IoState scratch;
   IoState* io = f.Io;
   f.Io = &scratch;

@@ -10,9 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include "console/src_loc.h"
 #include <string>
 #include <string_view>
+
+#include "console/runtime.h"
 
 // Error numbers, as the run-time reports them.
 enum : uint16_t {
@@ -46,6 +47,8 @@ struct IoChecksOff {
 
 enum class FileMode : uint8_t { Closed, Reading, Writing };
 
+// Large enough that reading and writing cost little more than the copy
+// itself; the run-time's 128 bytes survive only in the append rule.
 constexpr size_t TextBufferSize = 64 * 1024;
 
 struct TextFile {
@@ -55,25 +58,40 @@ struct TextFile {
   int Fd = -1;
   bool OwnsFd = false;  // false for standard input and output
   unsigned char* Buf = nullptr;
+  // Reading: one bit per buffered byte, set where it is CR, LF or 26, so the
+  // next line end is found with a few word tests instead of a byte loop.
+  uint64_t* Breaks = nullptr;
   size_t Pos = 0;  // reading: next byte; writing: bytes held
   size_t Len = 0;  // reading: bytes in the buffer
   bool SawEnd = false;  // reading: the physical end was reached
+  // Writing: the list of open output files that a program stop writes out.
+  TextFile* NextOpen = nullptr;
 
   TextFile() = default;
-  ~TextFile();
+  ~TextFile();  // writes out what it still holds and closes
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 };
 
+// Each operation takes the place of its call (SrcLoc), which the run-time
+// error message names when the I/O test after it stops the program.
 
+// Binding or opening a file that is still open closes it first, writing out
+// what it holds.
 void BindFile(IoState& io, TextFile& f, std::string_view name);
 void OpenRead(TextFile& f, SrcLoc at = SrcLoc::current());
 void OpenCreate(TextFile& f, SrcLoc at = SrcLoc::current());
 void OpenAppend(TextFile& f, SrcLoc at = SrcLoc::current());
+// Writes out what the file holds (even while an error is pending, so the
+// output keeps what was written before it) and closes; 103 if not open.
 void CloseFile(TextFile& f, SrcLoc at = SrcLoc::current());
 
-// Reading.
+// Reading. ReadText stops before a line end or 26; SkipLine passes one line
+// end (CR, CR LF or LF) and stops before 26.
 std::string ReadText(TextFile& f, size_t max, SrcLoc at = SrcLoc::current());
+// The same into a string the caller keeps, so a loop over many lines does
+// not allocate for each one.
+void ReadText(TextFile& f, size_t max, std::string& into, SrcLoc at = SrcLoc::current());
 void SkipLine(TextFile& f, SrcLoc at = SrcLoc::current());
 int32_t ReadNumber(TextFile& f, SrcLoc at = SrcLoc::current());
 uint8_t ReadChar(TextFile& f, SrcLoc at = SrcLoc::current());

@@ -1,0 +1,144 @@
+// The page composer's two passes over a large input: the count (AtEnd and
+// SkipLine) and the copy (ReadText, SkipLine, PutText, EndLine). For scale,
+// a plain read/write copy of the same file in 128 KB blocks, as cat does.
+//
+// Two inputs of 1,000,000 lines ended by a bare LF, 40 MB each: "varied",
+// lines of 0 to 78 characters at random (39 on average), and "even", every
+// line 39 characters. The first is the harder one: line ends fall at no
+// pattern the processor could predict.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/textfile.h"
+
+namespace {
+
+constexpr int InputLines = 1000000;
+
+std::string TempPath(const char* what) {
+  return "/tmp/leaftrim_bench_" + std::string(what) + "_" + std::to_string(getpid()) + ".txt";
+}
+
+std::string MakeInput(bool even) {
+  const std::string p = TempPath(even ? "even" : "varied");
+  std::FILE* out = std::fopen(p.c_str(), "wb");
+  uint32_t seed = 12345;
+  std::string line;
+  for (int i = 0; i < InputLines; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const int len = even ? 39 : static_cast<int>((seed >> 16) % 79);
+    line.assign(static_cast<size_t>(len), ' ');
+    for (int c = 0; c < len; ++c) line[static_cast<size_t>(c)] = static_cast<char>('a' + (i + c) % 26);
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), out);
+  }
+  std::fclose(out);
+  return p;
+}
+
+// Made once per run, removed at exit.
+const std::string& InputPath(bool even) {
+  static const std::string varied = MakeInput(false), evenPath = MakeInput(true);
+  static const bool cleanUp = [] {
+    std::atexit([] {
+      std::remove(InputPath(false).c_str());
+      std::remove(InputPath(true).c_str());
+    });
+    return true;
+  }();
+  (void)cleanUp;
+  return even ? evenPath : varied;
+}
+
+int64_t InputBytes(bool even) {
+  const int fd = open(InputPath(even).c_str(), O_RDONLY);
+  const int64_t n = lseek(fd, 0, SEEK_END);
+  close(fd);
+  return n;
+}
+
+const char* Shape(bool even) { return even ? "even" : "varied"; }
+
+// Arg: 0 varied lines, 1 even lines.
+void BM_CountPass(benchmark::State& state) {
+  const bool even = state.range(0) != 0;
+  const std::string& path = InputPath(even);
+  IoState io;
+  TextFile in;
+  long lines = 0;
+  for (auto _ : state) {
+    BindFile(io, in, path);
+    OpenRead(in);
+    lines = 0;
+    while (!AtEnd(in)) {
+      SkipLine(in);
+      ++lines;
+    }
+    CloseFile(in);
+    benchmark::DoNotOptimize(lines);
+  }
+  if (lines != InputLines) state.SkipWithError("wrong line count");
+  state.SetLabel(Shape(even));
+  state.SetBytesProcessed(state.iterations() * InputBytes(even));
+}
+BENCHMARK(BM_CountPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Args: lines (0 varied, 1 even); 0 reads each line into one kept string,
+// 1 takes a fresh string from ReadText for each line.
+void BM_CopyPass(benchmark::State& state) {
+  const bool even = state.range(0) != 0, fresh = state.range(1) != 0;
+  const std::string& path = InputPath(even);
+  const std::string outPath = TempPath("output");
+  IoState io;
+  TextFile in, out;
+  std::string line;
+  for (auto _ : state) {
+    std::remove(outPath.c_str());
+    BindFile(io, in, path);
+    OpenRead(in);
+    BindFile(io, out, outPath);
+    OpenCreate(out);
+    while (!AtEnd(in)) {
+      if (fresh)
+        line = ReadText(in, 255);
+      else
+        ReadText(in, 255, line);
+      SkipLine(in);
+      PutText(out, line);
+      EndLine(out);
+    }
+    CloseFile(in);
+    CloseFile(out);
+  }
+  std::remove(outPath.c_str());
+  state.SetLabel(std::string(Shape(even)) + (fresh ? ", fresh string per line" : ", kept string"));
+  state.SetBytesProcessed(state.iterations() * InputBytes(even));
+}
+BENCHMARK(BM_CopyPass)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+void BM_PlainCopy(benchmark::State& state) {
+  const std::string& path = InputPath(false);
+  const std::string outPath = TempPath("output");
+  std::vector<char> buf(128 * 1024);
+  for (auto _ : state) {
+    std::remove(outPath.c_str());
+    const int in = open(path.c_str(), O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ssize_t n;
+    while ((n = read(in, buf.data(), buf.size())) > 0)
+      if (write(out, buf.data(), static_cast<size_t>(n)) != n) state.SkipWithError("write failed");
+    close(in);
+    close(out);
+  }
+  std::remove(outPath.c_str());
+  state.SetBytesProcessed(state.iterations() * InputBytes(false));
+}
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,289 @@
+#include "console/runtime.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "console/textfile.h"
+#include "support/child_run.h"
+
+namespace {
+
+std::string Message(uint16_t code, int line) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Runtime error %03u at %04X:%04X.\r\n", static_cast<unsigned>(code),
+                static_cast<unsigned>(SourceFileCode(__FILE__)), static_cast<unsigned>(line));
+  return text;
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Stands in for the terminal backend: shows where in standard output the
+// terminal was given back.
+void MarkRestore() { Report("<restored>"); }
+
+class StopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/leaftrim_stop_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    Dir = tmpl;
+  }
+  void TearDown() override { std::filesystem::remove_all(Dir); }
+  std::string Dir;
+};
+
+TEST_F(StopTest, RunTimeErrorNamesItsCallAndExitsWithTheNumber) {
+  const int line = __LINE__ + 1;
+  const ChildResult r = RunInChild([] { RunTimeError(IoOutOfMemory); });
+  ASSERT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, 203);
+  EXPECT_EQ(r.Out, Message(203, line));
+}
+
+TEST_F(StopTest, DifferentCallsGiveDifferentPlaces) {
+  const int line = __LINE__ + 1;
+  const ChildResult a = RunInChild([] { RunTimeError(5); });
+  const ChildResult b = RunInChild([] { RunTimeError(5); });
+  EXPECT_EQ(a.Out, Message(5, line));
+  EXPECT_EQ(b.Out, Message(5, line + 1));
+  EXPECT_NE(SourceFileCode("src/format/composer.cpp"), SourceFileCode("src/format/settingsfile.cpp"));
+  EXPECT_EQ(SourceFileCode("src/format/composer.cpp"), SourceFileCode("/elsewhere/composer.cpp"));
+}
+
+TEST_F(StopTest, StopProgramWritesNoMessage) {
+  const ChildResult r = RunInChild([] {
+    std::printf("buffered ");  // standard output is flushed by the stop
+    StopProgram(0);
+  });
+  ASSERT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Out, "buffered ");
+}
+
+// The output keeps what was written up to the stop, whichever way it stops.
+TEST_F(StopTest, StopsWriteOutOpenFiles) {
+  const std::string a = Dir + "/a.txt", b = Dir + "/b.txt";
+  const ChildResult r = RunInChild([&] {
+    IoState io;
+    TextFile fa, fb;
+    BindFile(io, fa, a);
+    OpenCreate(fa);
+    PutText(fa, "page one");
+    EndLine(fa);
+    BindFile(io, fb, b);
+    OpenCreate(fb);
+    PutText(fb, "other");
+    std::printf("held by stdio ");
+    RunTimeError(IoOutOfMemory);
+  });
+  EXPECT_EQ(r.Code, 203);
+  EXPECT_EQ(Contents(a), "page one\r\n");
+  EXPECT_EQ(Contents(b), "other");
+  EXPECT_EQ(r.Out.rfind("held by stdio Runtime error 203 at ", 0), 0u) << r.Out;
+
+  const ChildResult s = RunInChild([&] {
+    IoState io;
+    TextFile f;
+    BindFile(io, f, a);
+    OpenAppend(f);
+    PutText(f, "more");
+    StopProgram(3);
+  });
+  EXPECT_EQ(s.Code, 3);
+  EXPECT_EQ(Contents(a), "page one\r\nmore");
+  EXPECT_EQ(s.Out, "");
+}
+
+TEST_F(StopTest, DevFullAsOutputStopsWith101) {
+  const ChildResult r = RunInChild([] {
+    IoState io;
+    TextFile f;
+    BindFile(io, f, "/dev/full");
+    OpenCreate(f);
+    PutText(f, "lost");
+    CloseFile(f);
+    Report("not stopped");
+  });
+  EXPECT_EQ(r.Code, 101);
+  EXPECT_EQ(r.Out.rfind("Runtime error 101 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(r.Out.find("not stopped"), std::string::npos);
+}
+
+TEST_F(StopTest, TheTerminalIsRestoredOnce) {
+  const ChildResult r = RunInChild([] {
+    SetTerminalRestore(MarkRestore);
+    RestoreTerminal();
+    RestoreTerminal();
+    RunTimeError(IoDiskFull);
+  });
+  EXPECT_EQ(r.Code, 101);
+  EXPECT_EQ(r.Out.rfind("<restored>Runtime error 101", 0), 0u) << r.Out;
+}
+
+// --- Standard input and output --------------------------------------------------
+
+TEST_F(StopTest, EmptyNameReadsStandardInput) {
+  const ChildResult r = RunInChild(
+      [] {
+        IoState io;
+        TextFile f;
+        BindFile(io, f, "");
+        OpenRead(f);
+        std::string got;
+        while (!AtEnd(f)) {
+          got += "[" + ReadText(f, 255) + "]";
+          SkipLine(f);
+        }
+        CloseFile(f);
+        Report(got);
+      },
+      "one\ntwo\r\nthree");
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, "[one][two][three]");
+}
+
+TEST_F(StopTest, EmptyNameWritesStandardOutput) {
+  const ChildResult r = RunInChild([] {
+    IoState io;
+    TextFile f;
+    BindFile(io, f, "");
+    OpenCreate(f);
+    PutText(f, "page");
+    EndLine(f);
+    CloseFile(f);
+    Report("after");
+    OpenAppend(f);  // standard output again, nothing to cut
+    PutText(f, "held at the stop");
+    StopProgram(0);
+  });
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Out, "page\r\nafterheld at the stop");
+}
+
+// While the screen is on the terminal that is standard output, the pages are
+// held; they come out after the terminal is given back, in order, byte for
+// byte, and before the run-time error message.
+TEST_F(StopTest, PagesHeldWhileTheScreenIsOnComeOutAfterIt) {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
+  const ChildResult r = RunInChild([&] {
+    SetTerminalRestore(MarkRestore);
+    SpoolStandardOutput();
+    IoState io;
+    TextFile f;
+    BindFile(io, f, "");
+    OpenCreate(f);
+    PutText(f, "first job");
+    EndLine(f);
+    PutText(f, all);
+    CloseFile(f);
+    Report("<screen>");  // what the screen draws meanwhile
+    OpenCreate(f);
+    for (int i = 0; i < 5000; ++i) {  // more than one buffer
+      PutNumber(f, i);
+      EndLine(f);
+    }
+    PutText(f, "still held");
+    RunTimeError(IoDiskFull);
+  });
+  std::string expected = "<screen><restored>first job\r\n" + all;
+  for (int i = 0; i < 5000; ++i) expected += std::to_string(i) + "\r\n";
+  expected += "still held";
+  EXPECT_EQ(r.Code, 101);
+  ASSERT_GT(r.Out.size(), expected.size());
+  EXPECT_EQ(r.Out.substr(0, expected.size()), expected);
+  EXPECT_EQ(r.Out.substr(expected.size(), 21), "Runtime error 101 at ");
+}
+
+TEST_F(StopTest, AfterTheSpoolIsCopiedOutPagesGoOnDirectly) {
+  const ChildResult r = RunInChild([] {
+    SpoolStandardOutput();
+    IoState io;
+    TextFile f;
+    BindFile(io, f, "");
+    OpenCreate(f);
+    PutText(f, "spooled ");
+    CloseFile(f);
+    OpenCreate(f);
+    PutText(f, "held ");
+    Report("<screen>");
+    FlushStandardOutputSpool();  // the screen is closed
+    PutText(f, "direct");
+    CloseFile(f);
+    Report("<end>");
+  });
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, "<screen>spooled held direct<end>");
+}
+
+// Runs body in a child whose standard output is a terminal (a raw pty, so
+// bytes pass unchanged) and gives what reached it.
+std::string OnTerminal(const std::function<void()>& body, bool& ok) {
+  int master = -1, slave = -1;
+  termios raw{};
+  cfmakeraw(&raw);
+  ok = openpty(&master, &slave, nullptr, &raw, nullptr) == 0;
+  if (!ok) return "";
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(slave, STDOUT_FILENO);
+    close(master);
+    close(slave);
+    body();
+    _exit(ChildReturned);
+  }
+  close(slave);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(master, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(master);
+  waitpid(pid, nullptr, 0);
+  return out;
+}
+
+// Standard output is the terminal: with the screen on, pages wait for it to
+// be restored; without it they go straight out.
+TEST_F(StopTest, PagesForTheScreensTerminalWaitForItsRestore) {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
+  auto job = [&] {
+    IoState io;
+    TextFile f;
+    BindFile(io, f, "");
+    OpenCreate(f);
+    PutText(f, all);
+    EndLine(f);
+    CloseFile(f);
+    Report("<screen>");
+    StopProgram(0);
+  };
+  bool ok = false;
+  const std::string on = OnTerminal(
+      [&] {
+        SetTerminalRestore(MarkRestore);
+        job();
+      },
+      ok);
+  if (!ok) GTEST_SKIP() << "no pseudo-terminal here";
+  EXPECT_EQ(on, "<screen><restored>" + all + "\r\n");
+  EXPECT_EQ(OnTerminal(job, ok), all + "\r\n<screen>");
+}
+
+}  // namespace

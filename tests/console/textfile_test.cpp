@@ -1,0 +1,723 @@
+#include "console/textfile.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/runtime.h"
+#include "support/child_run.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Text that shows a wrong offset: each position has its own letter.
+std::string Pattern(size_t n, size_t from = 0) {
+  std::string s(n, ' ');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + (from + i) % 26);
+  return s;
+}
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/leaftrim_textfile_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    Dir = tmpl;
+    chmod(Dir.c_str(), 0755);  // reachable by the unprivileged user too
+  }
+  void TearDown() override {
+    chmod(Dir.c_str(), 0755);
+    std::filesystem::remove_all(Dir);
+  }
+
+  std::string Path(const std::string& name) const { return Dir + "/" + name; }
+
+  std::string Make(const std::string& name, const std::string& bytes, mode_t mode = 0644) const {
+    const std::string p = Path(name);
+    std::ofstream(p, std::ios::binary) << bytes;
+    chmod(p.c_str(), mode);
+    return p;
+  }
+
+  std::string Contents(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Every line of bytes as the page composer reads them.
+  Lines ReadLines(const std::string& bytes, size_t max = 255) {
+    const std::string p = Make("in.txt", bytes);
+    IoChecksOff guard(io);
+    TextFile f;
+    BindFile(io, f, p);
+    OpenRead(f);
+    Lines lines;
+    // A SkipLine that does not move would loop for ever; no input here has
+    // more lines than bytes.
+    for (size_t guardCount = 0; !AtEnd(f) && guardCount <= bytes.size(); ++guardCount) {
+      lines.push_back(ReadText(f, max));
+      SkipLine(f);
+    }
+    CloseFile(f);
+    EXPECT_EQ(LastIoError(io), 0);
+    return lines;
+  }
+
+  // Writes through a fresh output file and gives what reached the disk.
+  template <typename Body>
+  std::string Written(Body body) {
+    TextFile f;
+    BindFile(io, f, Path("out.txt"));
+    OpenCreate(f);
+    body(f);
+    CloseFile(f);
+    return Contents("out.txt");
+  }
+
+  std::string Dir;
+  IoState io;
+};
+
+// --- Line ends and the end of the text ----------------------------------------
+
+struct LineCase {
+  const char* Name;
+  std::string Bytes;
+  Lines Expected;
+};
+
+TEST_F(TextFileTest, LineEndsAndEndOfText) {
+  const std::vector<LineCase> cases = {
+      {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+      {"bare LF", "one\ntwo\n", {"one", "two"}},
+      {"bare CR", "one\rtwo\r", {"one", "two"}},
+      {"no final line end", "one\ntwo", {"one", "two"}},
+      {"empty lines with LF", "one\n\ntwo\n", {"one", "", "two"}},
+      {"empty lines with CR LF", "one\r\n\r\ntwo\r\n", {"one", "", "two"}},
+      {"LF then CR is two line ends", "one\n\rtwo", {"one", "", "two"}},
+      {"CR then CR LF is two line ends", "one\r\r\ntwo", {"one", "", "two"}},
+      {"mixed", "a\nb\r\nc\rd", {"a", "b", "c", "d"}},
+      {"empty file", "", {}},
+      {"only a line end", "\n", {""}},
+      {"26 ends the text", std::string("one\ntwo\x1a") + "three\n", {"one", "two"}},
+      {"26 at the start", std::string("\x1a") + "one\n", {}},
+      {"26 after a line end", std::string("one\r\n\x1a\r\ntwo"), {"one"}},
+      {"form feed and tab are ordinary", "a\fb\tc\n", {"a\fb\tc"}},
+      {"bytes above 127 are ordinary", "\xb0\xc4\xff\n", {"\xb0\xc4\xff"}},
+  };
+  for (const LineCase& c : cases) EXPECT_EQ(ReadLines(c.Bytes), c.Expected) << c.Name;
+}
+
+// Lines around the word and buffer sizes the reader works in, each followed
+// by a short line that must come out whole.
+TEST_F(TextFileTest, LongLinesAreCutAndTheRestSkipped) {
+  const std::vector<size_t> lengths = {1,   62,  63,  64,   65,  127, 128, 129,  254,
+                                       255, 256, 300, 5000, TextBufferSize - 1, TextBufferSize,
+                                       TextBufferSize + 1, 3 * TextBufferSize + 7};
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    for (size_t n : lengths) {
+      const std::string first = Pattern(n);
+      const Lines got = ReadLines(first + end + "next" + end + Pattern(70, 3) + end);
+      ASSERT_EQ(got.size(), 3u) << n;
+      EXPECT_EQ(got[0], first.substr(0, 255)) << n;
+      EXPECT_EQ(got[1], "next") << n;
+      EXPECT_EQ(got[2], Pattern(70, 3)) << n;
+    }
+  }
+}
+
+// A CR LF split by a buffer refill is still one line end.
+TEST_F(TextFileTest, LineEndAcrossABufferBoundary) {
+  for (size_t before : {TextBufferSize - 2, TextBufferSize - 1, TextBufferSize}) {
+    const Lines got = ReadLines(Pattern(before) + "\r\nx\r\ny", 1 << 20);
+    ASSERT_EQ(got.size(), 3u) << before;
+    EXPECT_EQ(got[0], Pattern(before)) << before;
+    EXPECT_EQ(got[1], "x") << before;
+    EXPECT_EQ(got[2], "y") << before;
+  }
+}
+
+// Many lines of every short length: the line ends found across word and
+// buffer boundaries all land where they are.
+TEST_F(TextFileTest, ManyLinesOfEveryLength) {
+  std::string bytes;
+  Lines expected;
+  for (size_t i = 0; bytes.size() < 2 * TextBufferSize + 500; ++i) {
+    expected.push_back(Pattern(i % 140, i));
+    bytes += expected.back() + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+  }
+  EXPECT_EQ(ReadLines(bytes), expected);
+
+  // A last line without a line end, alone in the final, short fill of the
+  // buffer, after a fill full of line ends.
+  std::string full;
+  while (full.size() < TextBufferSize) full += "x\n";
+  Lines got = ReadLines(full + "tail");
+  ASSERT_EQ(got.size(), TextBufferSize / 2 + 1);
+  EXPECT_EQ(got.back(), "tail");
+}
+
+TEST_F(TextFileTest, ReadTextTakesAtMostMaxAndLeavesTheLineEnd) {
+  TextFile f;
+  BindFile(io, f, Make("in.txt", "abcdefg\r\nnext\n"));
+  OpenRead(f);
+  EXPECT_EQ(ReadText(f, 3), "abc");
+  EXPECT_EQ(ReadText(f, 3), "def");
+  EXPECT_EQ(ReadText(f, 3), "g");
+  EXPECT_EQ(ReadText(f, 3), "");  // stays before the line end
+  EXPECT_EQ(ReadChar(f), 13);
+  EXPECT_EQ(ReadChar(f), 10);
+  std::string kept = "old contents";
+  ReadText(f, 255, kept);
+  EXPECT_EQ(kept, "next");
+  EXPECT_EQ(ReadText(f, 0), "");
+  CloseFile(f);
+}
+
+TEST_F(TextFileTest, ReadCharGivesEveryByteThen26WithoutMoving) {
+  TextFile f;
+  BindFile(io, f, Make("in.txt", std::string("A\r\n\0B", 5)));
+  OpenRead(f);
+  const std::vector<int> expected = {'A', 13, 10, 0, 'B'};
+  for (int c : expected) {
+    EXPECT_FALSE(AtEnd(f));
+    EXPECT_EQ(ReadChar(f), c);
+  }
+  EXPECT_TRUE(AtEnd(f));
+  EXPECT_EQ(ReadChar(f), 26);
+  EXPECT_EQ(ReadChar(f), 26);
+  EXPECT_EQ(ReadText(f, 255), "");
+  SkipLine(f);
+  EXPECT_TRUE(AtEnd(f));
+  CloseFile(f);
+
+  // A 26 in the file is the end too, and stays there.
+  BindFile(io, f, Make("in.txt", "x\x1ay"));
+  OpenRead(f);
+  EXPECT_EQ(ReadChar(f), 'x');
+  EXPECT_TRUE(AtEnd(f));
+  EXPECT_EQ(ReadChar(f), 26);
+  SkipLine(f);
+  EXPECT_EQ(ReadChar(f), 26);
+  CloseFile(f);
+}
+
+// --- Numbers -------------------------------------------------------------------
+
+struct NumberCase {
+  std::string Bytes;
+  int32_t Value;
+  uint16_t Error;
+};
+
+TEST_F(TextFileTest, ReadNumberConvertsOrGives106) {
+  const std::vector<NumberCase> cases = {
+      {"42", 42, 0},
+      {"  -17\r\n", -17, 0},
+      {"+5", 5, 0},
+      {"007", 7, 0},
+      {"\r\n\n\t  300\r\n", 300, 0},  // line ends are skipped like spaces
+      {"$FF", 255, 0},
+      {"$ff", 255, 0},
+      {"-$10", -16, 0},
+      {"$7FFFFFFF", INT32_MAX, 0},
+      {"$FFFFFFFF", -1, 0},
+      {"$000000001", 1, 0},
+      {"2147483647", INT32_MAX, 0},
+      {"-2147483648", INT32_MIN, 0},
+      {"12 34", 12, 0},
+      {std::string(32, '0') + "7", 0, 0},  // only the first 32 characters count
+      {"2147483648", 0, 106},
+      {"$100000000", 0, 106},
+      {"12a", 0, 106},
+      {"1.5", 0, 106},
+      {"0x10", 0, 106},
+      {"$", 0, 106},
+      {"-", 0, 106},
+      {"$G", 0, 106},
+      {"--1", 0, 106},
+      {"", 0, 0},
+      {"   \r\n\r\n", 0, 0},
+      {"\x1a 5", 0, 0},
+  };
+  for (const NumberCase& c : cases) {
+    IoChecksOff guard(io);
+    TextFile f;
+    BindFile(io, f, Make("num.txt", c.Bytes));
+    OpenRead(f);
+    EXPECT_EQ(ReadNumber(f), c.Value) << c.Bytes;
+    EXPECT_EQ(LastIoError(io), c.Error) << c.Bytes;
+    CloseFile(f);
+  }
+}
+
+TEST_F(TextFileTest, ReadNumberStopsAfterItsRun) {
+  TextFile f;
+  BindFile(io, f, Make("num.txt", "12 -34\r\n\r\n$1F\r\nrest\n"));
+  OpenRead(f);
+  EXPECT_EQ(ReadNumber(f), 12);
+  EXPECT_EQ(ReadNumber(f), -34);
+  EXPECT_EQ(ReadNumber(f), 31);
+  EXPECT_EQ(ReadChar(f), 13);  // the line end after the run is left
+  SkipLine(f);
+  EXPECT_EQ(ReadText(f, 255), "rest");
+  CloseFile(f);
+}
+
+// --- Writing -------------------------------------------------------------------
+
+TEST_F(TextFileTest, WritesPadInFrontAndEndLinesWithCrLf) {
+  const std::string got = Written([](TextFile& f) {
+    PutText(f, "ab", 5);
+    PutText(f, "abcdef", 3);
+    EndLine(f);
+    PutNumber(f, -42, 6);
+    PutNumber(f, 0);
+    PutNumber(f, INT32_MIN);
+    EndLine(f);
+    PutChar(f, 'x', 3);
+    PutChar(f, 0xB0);
+    PutChar(f, 0);
+    PutText(f, "z", 130);
+    EndLine(f);
+  });
+  EXPECT_EQ(got, "   ababcdef\r\n   -420-2147483648\r\n  x\xb0" + std::string(1, '\0') + std::string(129, ' ') +
+                     "z\r\n");
+}
+
+TEST_F(TextFileTest, LargeOutputArrivesWhole) {
+  std::string expected;
+  const std::string got = Written([&](TextFile& f) {
+    for (size_t i = 0; expected.size() < 3 * TextBufferSize + 100; ++i) {
+      const std::string line = Pattern(i % 300, i);
+      PutText(f, line);
+      EndLine(f);
+      expected += line + "\r\n";
+    }
+  });
+  EXPECT_EQ(got, expected);
+}
+
+TEST_F(TextFileTest, OpenCreateEmptiesAnExistingFile) {
+  Make("out.txt", "old contents\r\n");
+  EXPECT_EQ(Written([](TextFile& f) { PutText(f, "new"); }), "new");
+}
+
+struct AppendCase {
+  const char* Name;
+  std::string Old;
+  std::string Expected;  // after appending "NEW"
+};
+
+TEST_F(TextFileTest, OpenAppendCutsAtTheFirst26OfTheLast128Bytes) {
+  const std::string lead(72, '-');  // with 128 more bytes, 200 in all
+  const std::vector<AppendCase> cases = {
+      {"no 26", "old\r\n", "old\r\nNEW"},
+      {"26 at the end", "old\x1a", "oldNEW"},
+      {"the first of two", "ab\x1a" "cd\x1a" "ef", "abNEW"},
+      {"empty file", "", "NEW"},
+      {"26 at the first of the last 128", lead + "\x1a" + std::string(127, '.'), lead + "NEW"},
+      {"26 just before the last 128", std::string(71, '-') + "\x1a" + std::string(128, '.'),
+       std::string(71, '-') + "\x1a" + std::string(128, '.') + "NEW"},
+      {"short file with 26 at its start", "\x1a" "abc", "NEW"},
+  };
+  for (const AppendCase& c : cases) {
+    Make("out.txt", c.Old);
+    TextFile f;
+    BindFile(io, f, Path("out.txt"));
+    OpenAppend(f);
+    PutText(f, "NEW");
+    CloseFile(f);
+    EXPECT_EQ(Contents("out.txt"), c.Expected) << c.Name;
+  }
+}
+
+// Opening again, or binding another name, must not lose what was written.
+TEST_F(TextFileTest, ReopeningWritesOutWhatWasHeld) {
+  TextFile f;
+  BindFile(io, f, Path("a.txt"));
+  OpenCreate(f);
+  PutText(f, "first");
+  EndLine(f);
+  OpenRead(f);  // without CloseFile
+  EXPECT_EQ(ReadText(f, 255), "first");
+  CloseFile(f);
+
+  OpenCreate(f);
+  PutText(f, "second");
+  BindFile(io, f, Path("b.txt"));
+  EXPECT_EQ(Contents("a.txt"), "second");
+  EXPECT_EQ(f.Mode, FileMode::Closed);
+}
+
+TEST_F(TextFileTest, NameIsCutTo79Characters) {
+  const std::string dirPart = Dir + "/";
+  ASSERT_LT(dirPart.size(), 60u);
+  const std::string name79 = dirPart + std::string(79 - dirPart.size(), 'n');
+  Make(name79.substr(dirPart.size()), "found\n");
+  TextFile f;
+  BindFile(io, f, name79 + "-these-characters-are-past-79");
+  EXPECT_EQ(f.Name, name79);
+  OpenRead(f);
+  EXPECT_EQ(ReadText(f, 255), "found");
+  CloseFile(f);
+  EXPECT_EQ(TryOpen(name79 + "-past-79"), 0);
+}
+
+// --- Errors --------------------------------------------------------------------
+
+TEST_F(TextFileTest, ModeErrors) {
+  IoChecksOff guard(io);
+  TextFile in, out, closed;
+  BindFile(io, in, Make("in.txt", "line\n"));
+  OpenRead(in);
+  BindFile(io, out, Path("out.txt"));
+  OpenCreate(out);
+  BindFile(io, closed, Path("in.txt"));
+
+  struct Case {
+    const char* Name;
+    std::function<void()> Op;
+    uint16_t Error;
+  };
+  const std::vector<Case> cases = {
+      {"close a closed file", [&] { CloseFile(closed); }, 103},
+      {"read a closed file", [&] { ReadText(closed, 255); }, 103},
+      {"end test of a closed file", [&] { AtEnd(closed); }, 103},
+      {"write a closed file", [&] { PutText(closed, "x"); }, 103},
+      {"read text from output", [&] { ReadText(out, 255); }, 104},
+      {"read a number from output", [&] { ReadNumber(out); }, 104},
+      {"read a character from output", [&] { ReadChar(out); }, 104},
+      {"skip a line of output", [&] { SkipLine(out); }, 104},
+      {"end test of output", [&] { AtEnd(out); }, 104},
+      {"write text to input", [&] { PutText(in, "x"); }, 105},
+      {"write a number to input", [&] { PutNumber(in, 1); }, 105},
+      {"write a character to input", [&] { PutChar(in, 'x'); }, 105},
+      {"end a line of input", [&] { EndLine(in); }, 105},
+  };
+  for (const Case& c : cases) {
+    c.Op();
+    EXPECT_EQ(LastIoError(io), c.Error) << c.Name;
+  }
+  CloseFile(in);
+  CloseFile(out);
+  EXPECT_EQ(LastIoError(io), 0);
+  CloseFile(out);
+  EXPECT_EQ(LastIoError(io), 103);
+}
+
+struct OpenCase {
+  const char* Name;
+  std::string Path;
+  uint16_t Read, Create, Append, Try;
+};
+
+TEST_F(TextFileTest, OpenErrorsFromTheSystem) {
+  Make("plain.txt", "x");
+  std::filesystem::create_directory(Path("sub"));
+  const std::vector<OpenCase> cases = {
+      {"missing file", Path("missing.txt"), 2, 0, 2, 2},
+      {"missing folder", Path("nodir/file.txt"), 3, 3, 3, 3},
+      {"missing folders", Path("no/such/dir/file.txt"), 3, 3, 3, 3},
+      {"a file used as a folder", Path("plain.txt/file.txt"), 3, 3, 3, 3},
+      {"a directory", Path("sub"), 5, 5, 5, 5},
+      {"an existing file", Path("plain.txt"), 0, 0, 0, 0},
+  };
+  for (const OpenCase& c : cases) {
+    IoChecksOff guard(io);
+    TextFile f;
+    BindFile(io, f, c.Path);
+    OpenRead(f);
+    EXPECT_EQ(LastIoError(io), c.Read) << c.Name;
+    EXPECT_EQ(f.Mode, c.Read ? FileMode::Closed : FileMode::Reading) << c.Name;
+    OpenAppend(f);
+    EXPECT_EQ(LastIoError(io), c.Append) << c.Name;
+    EXPECT_EQ(TryOpen(c.Path), c.Try) << c.Name;
+    EXPECT_EQ(LastIoError(io), 0) << c.Name;  // TryOpen leaves nothing pending
+    OpenCreate(f);
+    EXPECT_EQ(LastIoError(io), c.Create) << c.Name;
+    CloseFile(f);
+    LastIoError(io);
+  }
+  // TryOpen opens for writing, but creates nothing.
+  EXPECT_FALSE(std::filesystem::exists(Path("missing.txt.try")));
+  EXPECT_EQ(TryOpen(Path("missing.txt.try")), 2);
+  EXPECT_FALSE(std::filesystem::exists(Path("missing.txt.try")));
+  EXPECT_EQ(TryOpen(""), 0);
+}
+
+// As root nothing below would be refused, so it runs as an unprivileged user.
+TEST_F(TextFileTest, PermissionsGiveAccessDenied) {
+  const std::string readOnly = Make("ro.txt", "kept\n", 0444);
+  const std::string writeOnly = Make("wo.txt", "kept\n", 0200);
+  std::filesystem::create_directory(Path("locked"));
+  chmod(Path("locked").c_str(), 0555);
+  const std::string inLocked = Path("locked/new.txt");
+  const ChildResult r = RunUnprivileged([&] {
+    IoState cio;
+    IoChecksOff guard(cio);
+    TextFile f;
+    std::string got;
+    auto note = [&](uint16_t e) { got += std::to_string(e) + " "; };
+    note(TryOpen(readOnly));
+    note(TryOpen(writeOnly));
+    BindFile(cio, f, readOnly);
+    OpenRead(f);
+    note(LastIoError(cio));
+    OpenCreate(f);
+    note(LastIoError(cio));
+    OpenAppend(f);
+    note(LastIoError(cio));
+    BindFile(cio, f, writeOnly);
+    OpenRead(f);
+    note(LastIoError(cio));
+    BindFile(cio, f, inLocked);
+    OpenCreate(f);
+    note(LastIoError(cio));
+    Report(got);
+  });
+  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as user 65534 here";
+  ASSERT_TRUE(r.Exited);
+  EXPECT_EQ(r.Out, "5 5 0 5 5 5 5 ");
+  EXPECT_EQ(Contents("ro.txt"), "kept\n");
+}
+
+TEST_F(TextFileTest, TooManyOpenFilesGives4) {
+  const std::string p = Make("in.txt", "x");
+  const ChildResult r = RunInChild([&] {
+    // Allow no descriptor beyond those already open.
+    const int next = dup(0);
+    close(next);
+    const rlimit lim{static_cast<rlim_t>(next), static_cast<rlim_t>(next)};
+    if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(ChildCannotSetUp);
+    IoState cio;
+    IoChecksOff guard(cio);
+    TextFile f;
+    BindFile(cio, f, p);
+    OpenRead(f);
+    Report(std::to_string(LastIoError(cio)) + " " + std::to_string(TryOpen(p)));
+  });
+  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot lower the descriptor limit";
+  EXPECT_EQ(r.Out, "4 4");
+}
+
+// One error is pending for all files; until it is taken, reads give their
+// empty results, writes and opens do nothing, and later errors are not kept.
+TEST_F(TextFileTest, APendingErrorStopsAllFiles) {
+  IoChecksOff guard(io);
+  TextFile bad, in, out, other;
+  BindFile(io, bad, Make("bad.txt", "x1\n"));
+  BindFile(io, in, Make("in.txt", "first\r\n7\r\n"));
+  BindFile(io, out, Path("out.txt"));
+  BindFile(io, other, Path("other.txt"));
+  OpenRead(bad);
+  OpenRead(in);
+  OpenCreate(out);
+  PutText(out, "before");
+  ASSERT_EQ(LastIoError(io), 0);
+
+  ReadNumber(bad);  // 106
+  EXPECT_EQ(ReadText(in, 255), "");
+  SkipLine(in);
+  EXPECT_EQ(ReadChar(in), 26);
+  EXPECT_EQ(ReadNumber(in), 0);
+  EXPECT_FALSE(AtEnd(in));
+  PutText(out, "while");
+  PutNumber(out, 5);
+  PutChar(out, 'c');
+  EndLine(out);
+  OpenCreate(other);
+  CloseFile(bad);
+  CloseFile(bad);  // would be 103
+  EXPECT_EQ(LastIoError(io), 106);
+  EXPECT_EQ(LastIoError(io), 0);
+
+  // Nothing moved or was written meanwhile.
+  EXPECT_FALSE(std::filesystem::exists(Path("other.txt")));
+  EXPECT_EQ(ReadText(in, 255), "first");
+  SkipLine(in);
+  EXPECT_EQ(ReadNumber(in), 7);
+  PutText(out, "after");
+  CloseFile(out);
+  CloseFile(in);
+  EXPECT_EQ(LastIoError(io), 0);
+  EXPECT_EQ(Contents("out.txt"), "beforeafter");
+}
+
+// Closing while an error is pending still writes out what came before it.
+TEST_F(TextFileTest, CloseWhilePendingKeepsEarlierText) {
+  IoChecksOff guard(io);
+  TextFile out, closed;
+  BindFile(io, out, Path("out.txt"));
+  BindFile(io, closed, Path("none.txt"));
+  OpenCreate(out);
+  PutText(out, "kept");
+  CloseFile(closed);  // 103
+  CloseFile(out);
+  EXPECT_EQ(LastIoError(io), 103);
+  EXPECT_EQ(out.Mode, FileMode::Closed);
+  EXPECT_EQ(Contents("out.txt"), "kept");
+}
+
+TEST_F(TextFileTest, DiskFullGives101) {
+  IoChecksOff guard(io);
+  TextFile f;
+  BindFile(io, f, "/dev/full");
+  OpenCreate(f);
+  ASSERT_EQ(LastIoError(io), 0);
+  PutText(f, "no room");
+  CloseFile(f);
+  EXPECT_EQ(LastIoError(io), 101);
+  EXPECT_EQ(f.Mode, FileMode::Closed);
+}
+
+// A small file system of its own, in a private mount namespace of a child:
+// full after 64 KB, or read-only.
+ChildResult RunOnSmallFileSystem(const std::string& dir, const char* options,
+                                 const std::function<void()>& body) {
+  return RunInChild([&] {
+    const bool root = geteuid() == 0;
+    const std::string uid = std::to_string(geteuid()), gid = std::to_string(getegid());
+    if (unshare(CLONE_NEWNS | (root ? 0 : CLONE_NEWUSER)) != 0) _exit(ChildCannotSetUp);
+    // Without root, become root of a user namespace of our own, mapped to
+    // ourselves, so files made outside the small file system are ours.
+    auto put = [](const char* file, const std::string& text) {
+      std::ofstream out(file);
+      out << text;
+      out.close();
+      return !out.fail();
+    };
+    if (!root && !(put("/proc/self/setgroups", "deny") && put("/proc/self/uid_map", "0 " + uid + " 1") &&
+                   put("/proc/self/gid_map", "0 " + gid + " 1")))
+      _exit(ChildCannotSetUp);
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(ChildCannotSetUp);
+    const unsigned long flags = std::string(options).find("ro") == 0 ? MS_RDONLY : 0;
+    if (mount("tmpfs", dir.c_str(), "tmpfs", flags, options) != 0) _exit(ChildCannotSetUp);
+    body();
+  });
+}
+
+// The small file system goes away with the child, so what the output kept is
+// copied out by the terminal clean-up, which the stop runs after writing out
+// the open files.
+std::string SmallOut, SmallCopy;
+void CopySmallOut() {
+  std::error_code e;
+  std::filesystem::copy_file(SmallOut, SmallCopy, e);
+}
+
+TEST_F(TextFileTest, FullFileSystemKeepsWhatFitAndStopsWith101) {
+  std::filesystem::create_directory(Path("small"));
+  SmallOut = Path("small/out.txt");
+  SmallCopy = Path("copy.txt");
+  std::string text;
+  for (size_t i = 0; text.size() < 200 * 1024; ++i) text += Pattern(i % 90, i) + "\r\n";
+  const ChildResult r = RunOnSmallFileSystem(Path("small"), "size=64k", [&] {
+    IoState cio;
+    TextFile f;
+    BindFile(cio, f, SmallOut);
+    OpenCreate(f);
+    SetTerminalRestore(CopySmallOut);
+    for (size_t at = 0; at < text.size(); at += 100) PutText(f, text.substr(at, 100));
+    CloseFile(f);
+  });
+  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot mount a small file system here";
+  ASSERT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, 101);
+  EXPECT_EQ(r.Out.rfind("Runtime error 101 at ", 0), 0u) << r.Out;
+  const std::string kept = Contents("copy.txt");
+  EXPECT_GT(kept.size(), 32u * 1024);
+  EXPECT_EQ(kept, text.substr(0, kept.size()));
+}
+
+TEST_F(TextFileTest, ReadOnlyFileSystemGives5) {
+  std::filesystem::create_directory(Path("ro"));
+  const std::string name = Path("ro/new.txt");
+  const ChildResult r = RunOnSmallFileSystem(Path("ro"), "ro,size=64k", [&] {
+    IoState cio;
+    IoChecksOff guard(cio);
+    TextFile f;
+    BindFile(cio, f, name);
+    OpenCreate(f);
+    Report(std::to_string(LastIoError(cio)));
+  });
+  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot mount a file system here";
+  EXPECT_EQ(r.Out, "5");
+}
+
+// --- The I/O test ----------------------------------------------------------------
+
+struct StopCase {
+  const char* Name;
+  uint16_t Code;
+  int Line;  // of the failing call
+  void (*Op)(TextFile& f, const std::string& dir);
+};
+
+// Each failing call stops the program at once, naming its own line.
+// clang-format off
+const StopCase StopCases[] = {
+    {"open a missing file", 2, __LINE__, [](TextFile& f, const std::string& d) { BindFile(*f.Io, f, d + "/none"); OpenRead(f); }},
+    {"create in a missing folder", 3, __LINE__, [](TextFile& f, const std::string& d) { BindFile(*f.Io, f, d + "/no/x"); OpenCreate(f); }},
+    {"create a directory", 5, __LINE__, [](TextFile& f, const std::string& d) { BindFile(*f.Io, f, d); OpenCreate(f); }},
+    {"close a closed file", 103, __LINE__, [](TextFile& f, const std::string&) { CloseFile(f); }},
+    {"read output", 104, __LINE__, [](TextFile& f, const std::string& d) { BindFile(*f.Io, f, d + "/o"); OpenCreate(f); ReadText(f, 9); }},
+    {"write input", 105, __LINE__, [](TextFile& f, const std::string& d) { BindFile(*f.Io, f, d + "/n"); OpenRead(f); PutText(f, "x"); }},
+    {"bad number", 106, __LINE__, [](TextFile& f, const std::string& d) { BindFile(*f.Io, f, d + "/n"); OpenRead(f); ReadNumber(f); }},
+    {"full disk", 101, __LINE__, [](TextFile& f, const std::string&) { BindFile(*f.Io, f, "/dev/full"); OpenCreate(f); PutText(f, "x"); CloseFile(f); }},
+};
+// clang-format on
+
+TEST_F(TextFileTest, EachOperationRunsTheIoTest) {
+  Make("n", "abc\n");
+  for (const StopCase& c : StopCases) {
+    const ChildResult r = RunInChild([&] {
+      IoState cio;
+      TextFile f;
+      f.Io = &cio;
+      c.Op(f, Dir);
+    });
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "Runtime error %03u at %04X:%04X.\r\n", static_cast<unsigned>(c.Code),
+                  static_cast<unsigned>(SourceFileCode(__FILE__)), static_cast<unsigned>(c.Line));
+    ASSERT_TRUE(r.Exited) << c.Name;
+    EXPECT_EQ(r.Code, c.Code) << c.Name;
+    EXPECT_EQ(r.Out, expected) << c.Name;
+  }
+}
+
+TEST_F(TextFileTest, ChecksOffLeaveTheErrorForTheNextTest) {
+  const ChildResult r = RunInChild([&] {
+    IoState cio;
+    TextFile f;
+    BindFile(cio, f, Dir + "/none");
+    {
+      IoChecksOff guard(cio);
+      OpenRead(f);
+    }
+    Report(std::to_string(cio.Pending) + ";");
+    OpenCreate(f);  // does nothing while 2 is pending, then stops with it
+    Report("not stopped");
+  });
+  EXPECT_EQ(r.Code, 2);
+  EXPECT_EQ(r.Out.substr(0, 2), "2;");
+  EXPECT_EQ(r.Out.find("not stopped"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Dir + "/none"));
+}
+
+}  // namespace

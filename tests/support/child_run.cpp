@@ -1,0 +1,63 @@
+#include "support/child_run.h"
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+void WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(fd, p, n);
+    if (w <= 0) return;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+}  // namespace
+
+void Report(const std::string& text) { WriteAll(STDOUT_FILENO, text.data(), text.size()); }
+
+ChildResult RunInChild(const std::function<void()>& body, const std::string& input) {
+  ChildResult r;
+  int out[2], in[2];
+  if (pipe(out) != 0 || pipe(in) != 0) return r;
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return r;
+  if (pid == 0) {
+    close(out[0]);
+    close(in[1]);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(in[0], STDIN_FILENO);
+    close(out[1]);
+    close(in[0]);
+    body();
+    std::fflush(nullptr);
+    _exit(ChildReturned);
+  }
+  close(out[1]);
+  close(in[0]);
+  WriteAll(in[1], input.data(), input.size());
+  close(in[1]);
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof buf)) > 0) r.Out.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.Exited = WIFEXITED(status);
+  r.Code = r.Exited ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+ChildResult RunUnprivileged(const std::function<void()>& body) {
+  return RunInChild([&] {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(ChildCannotSetUp);
+    body();
+  });
+}
