@@ -153,7 +153,7 @@ void ComposePages(Console& con, const JobSettings& s, TextFile& in, TextFile& ou
   shifted.reserve(MaxSettingText);
   while (!AtEnd(in)) {
     if (needHeader) WritePageHeader(s, out, needHeader, page, used);
-    line = ReadText(in, MaxSettingText);
+    ReadText(in, MaxSettingText, line);
     SkipLine(in);
 
     // The shifted line, without copying it where that can be helped.
