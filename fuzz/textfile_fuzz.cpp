@@ -1,43 +1,16 @@
 // Feeds arbitrary bytes to the text-file reader: lines, characters and numbers
 // read in an order the data chooses. Checks the reader's promises.
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "console/textfile.h"
+#include "fuzz_support.h"
 
-namespace {
-
-std::string TempPath() {
-  static std::string path = [] {
-    char name[] = "/tmp/leaftrim-fuzz-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return std::string(name);
-  }();
-  return path;
-}
-
-void Require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "broken promise: %s\n", what);
-    std::abort();
-  }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const std::string path = TempPath();
   // The first byte picks the operations; the rest is the file.
   const uint8_t plan = data[0];
-  if (FILE* out = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data + 1, 1, size - 1, out);
-    std::fclose(out);
-  }
+  const std::string path = ScratchFile(data + 1, size - 1);
   IoState io;
   IoChecksOff off(io);
   TextFile f;

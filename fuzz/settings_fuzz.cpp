@@ -1,0 +1,67 @@
+// Arbitrary bytes as a settings file: loading never crashes, texts stay
+// within 255 characters and header letters within 2; a record written back
+// and read again gives the same record, provided its texts hold no line ends
+// or 26 and its page-number letters are no line ends.
+#include <string>
+
+#include "console/textfile.h"
+#include "format/job_settings.h"
+#include "format/settings_file.h"
+#include "fuzz_support.h"
+
+namespace {
+
+bool Clean(const std::string& t) { return t.find_first_of(std::string("\r\n\x1a", 3)) == std::string::npos; }
+
+bool RoundTrips(const JobSettings& s) {
+  for (const std::string* t : {&s.InputFile, &s.OutputFile, &s.TopHeader, &s.SubHeader, &s.PagePrefix, &s.BotHeader,
+                               &s.OddJustify, &s.EvenJustify})
+    if (!Clean(*t)) return false;
+  // An empty or blank-led header letter line does not read back as written.
+  if (s.OddJustify.empty() || s.EvenJustify.empty()) return false;
+  for (uint8_t c : {s.OddNumberJustify, s.EvenNumberJustify})
+    if (c == '\r' || c == '\n' || c == 26) return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  IoState io;
+  IoChecksOff off(io);
+  JobSettings s;
+  SetDefaults(s);
+  {
+    TextFile f;
+    BindFile(io, f, ScratchFile(data, size));
+    OpenRead(f);
+    ReadSettingsRecord(f, s);
+    CloseFile(f);
+  }
+  if (LastIoError(io) != 0) return 0;  // a bad number: the run-time error's case
+  for (const std::string* t : {&s.InputFile, &s.OutputFile, &s.TopHeader, &s.SubHeader, &s.PagePrefix, &s.BotHeader})
+    Require(t->size() <= 255, "texts keep to 255 characters");
+  Require(s.OddJustify.size() <= 2 && s.EvenJustify.size() <= 2, "header letters keep to 2 characters");
+  if (!RoundTrips(s)) return 0;
+
+  const std::string path = ScratchFile("", 0);
+  {
+    TextFile f;
+    BindFile(io, f, path);
+    OpenCreate(f);
+    WriteSettingsRecord(f, s);
+    CloseFile(f);
+  }
+  JobSettings back;
+  SetDefaults(back);
+  {
+    TextFile f;
+    BindFile(io, f, path);
+    OpenRead(f);
+    ReadSettingsRecord(f, back);
+    CloseFile(f);
+  }
+  Require(LastIoError(io) == 0, "a written record reads back without error");
+  Require(back == s, "a written record reads back the same");
+  return 0;
+}
