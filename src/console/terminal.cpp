@@ -247,7 +247,7 @@ void TerminalPlatform::DrawCell(int col, int row, uint8_t ch, uint8_t attr) {
     pair = static_cast<short>(PairZero ? index : index + 1);
     if (ColourSteps == 8 && (fg & 8)) a |= A_BOLD;
   } else {
-    // The monochrome adapter's attributes: reverse on a light background,
+    // The monochrome adapter's attributes: reverse on any background but black,
     // underline for blue on black, bright as bold; black on black is unseen.
     if ((attr & 0x77) == 0) ch = ' ';
     if (attr & 0x70)
