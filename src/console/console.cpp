@@ -176,20 +176,33 @@ void RestoreCells(Console& con, int x1, int y1, int x2, int y2, const CellBuffer
 }
 
 uint8_t ShowUntilKey(Console& con, int col, int row, uint8_t fg, uint8_t bg, std::string_view text) {
-  const int n = static_cast<int>(std::min<size_t>(text.size(), ScreenCols));
-  CellBuffer saved;
-  const int last = std::min(col + n - 1, ScreenCols);
-  const bool covers = n > 0 && col >= 1 && col <= ScreenCols && row >= 1 && row <= ScreenRows;
-  if (covers) SaveCells(con, col, row, last, row, saved);
+  // The cells PutStringAt covers: consecutive ones, on into the next row when
+  // the text runs past column 80.
+  uint8_t saved[ScreenCols * 2];
+  int off = 0, len = 0;
+  if (col >= 1 && row >= 1) {
+    off = CellOffset(col, row);
+    len = std::clamp(ScreenBytes - off, 0, static_cast<int>(std::min<size_t>(text.size(), ScreenCols)) * 2);
+    if (len > 0) std::memcpy(saved, con.Mem + off, len);
+  }
   PutStringAt(con, col, row, fg, bg, text);
   const uint8_t key = ReadKeyCode(con);
-  if (covers) RestoreCells(con, col, row, last, row, saved);
+  if (len > 0) {
+    std::memcpy(con.Mem + off, saved, len);
+    ScreenTouched(con);
+  }
   return key;
 }
 
 void SetCursorLines(Console& con, uint8_t start, uint8_t end) {
   con.CursorStart = start;
   con.CursorEnd = end;
+}
+
+CursorShape ShapeOfCursor(const Console& con) {
+  if ((con.CursorStart & 0x20) || con.CursorStart > con.CursorEnd) return CursorShape::Hidden;
+  const int cell = con.Mono ? 14 : 8;
+  return (con.CursorEnd - con.CursorStart + 1) * 2 > cell ? CursorShape::Block : CursorShape::Underline;
 }
 
 void BlockCursor(Console& con) {
@@ -226,7 +239,9 @@ void ToneOff(Console& con) {
 bool KeyWaiting(Console& con) {
   if (con.HasAhead) return true;
   if (!con.Backend) return false;
-  Present(con);
+  // A poll, not a wait: a loop that asks after every line must not redraw
+  // after every line.
+  ScreenTouched(con);
   con.HasAhead = con.Backend->NextEvent(con.Ahead, 0);
   return con.HasAhead;
 }

@@ -84,6 +84,12 @@ void ScreenTouched(Console& con);
 
 // --- Cursor shape ----------------------------------------------------------
 void SetCursorLines(Console& con, uint8_t start, uint8_t end);
+// What the cursor lines look like: hidden when the start line has bit 5 set
+// (or comes after the end line), a block when they cover more than half of a
+// character cell (8 scan lines, 14 on the monochrome display), else an
+// underline.
+enum class CursorShape : uint8_t { Hidden, Underline, Block };
+CursorShape ShapeOfCursor(const Console& con);
 void BlockCursor(Console& con);
 void UnderlineCursor(Console& con);
 

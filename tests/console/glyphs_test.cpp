@@ -1,0 +1,78 @@
+#include "console/glyphs.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+
+namespace {
+
+TEST(Glyphs, ControlBytesAndTheHouseHaveTheirPictures) {
+  struct {
+    uint8_t Byte;
+    char32_t Glyph;
+  } const cases[] = {
+      {0, U' '},          {1, U'\u263A'},  {7, U'\u2022'},  {8, U'\u25D8'},  {10, U'\u25D9'},
+      {13, U'\u266A'},    {27, U'\u2190'}, {31, U'\u25BC'}, {32, U' '},      {'A', U'A'},
+      {126, U'~'},        {127, U'\u2302'}, {0xC9, U'\u2554'}, {0xB0, U'\u2591'}, {0xDB, U'\u2588'},
+      {0xFF, U'\u00A0'},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GlyphOf(c.Byte), c.Glyph) << "byte " << int(c.Byte);
+}
+
+// The upper half, against the C library's own code page 437 table.
+TEST(Glyphs, UpperHalfMatchesTheSystemCodePage) {
+  iconv_t cd = iconv_open("UTF-32LE", "IBM437");
+  if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "iconv has no IBM437 here";
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    char in = static_cast<char>(b);
+    char32_t out = 0;
+    char* ip = &in;
+    char* op = reinterpret_cast<char*>(&out);
+    size_t il = 1, ol = sizeof out;
+    ASSERT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<size_t>(-1)) << b;
+    EXPECT_EQ(GlyphOf(static_cast<uint8_t>(b)), out) << "byte " << b;
+  }
+  iconv_close(cd);
+}
+
+TEST(Glyphs, TypedCharactersFindTheirBytes) {
+  for (int b = 32; b < 256; ++b) {
+    if (b == 127) continue;
+    EXPECT_EQ(ByteOfTyped(GlyphOf(static_cast<uint8_t>(b))), b);
+  }
+  EXPECT_EQ(ByteOfTyped(U'\u00E9'), 0x82);  // é
+  EXPECT_EQ(ByteOfTyped(U'\u4E00'), -1);
+  EXPECT_EQ(ByteOfTyped(U'\u263A'), -1);  // a control byte's picture is not a typed character
+  EXPECT_EQ(ByteOfTyped(10), -1);
+}
+
+TEST(Glyphs, WithoutUnicodeLinesBecomePiecesAndTheRestPlainCharacters) {
+  for (int b = 0; b < 256; ++b) {
+    const NarrowGlyph g = NarrowGlyphOf(static_cast<uint8_t>(b));
+    EXPECT_TRUE(g.Ascii >= 32 && g.Ascii < 127) << "byte " << b;
+  }
+  struct {
+    uint8_t Byte;
+    LinePiece Piece;
+    char Ascii;
+  } const cases[] = {
+      {0xC9, LinePiece::TopLeft, '+'},     {0xDA, LinePiece::TopLeft, '+'},
+      {0xBB, LinePiece::TopRight, '+'},    {0xC8, LinePiece::BottomLeft, '+'},
+      {0xBC, LinePiece::BottomRight, '+'}, {0xCD, LinePiece::HLine, '='},
+      {0xC4, LinePiece::HLine, '-'},       {0xBA, LinePiece::VLine, '|'},
+      {0xC3, LinePiece::TeeLeft, '+'},     {0xB4, LinePiece::TeeRight, '+'},
+      {0xC2, LinePiece::TeeDown, '+'},     {0xC1, LinePiece::TeeUp, '+'},
+      {0xCE, LinePiece::Cross, '+'},       {0xB1, LinePiece::Shade, '#'},
+      {0xDB, LinePiece::Block, '#'},       {0x1A, LinePiece::ArrowRight, '>'},
+      {0x82, LinePiece::None, 'e'},        {0x41, LinePiece::None, 'A'},
+      {0xE1, LinePiece::None, 'B'},        {0xF8, LinePiece::Degree, 'o'},
+  };
+  for (const auto& c : cases) {
+    const NarrowGlyph g = NarrowGlyphOf(c.Byte);
+    EXPECT_EQ(g.Piece, c.Piece) << "byte " << int(c.Byte);
+    EXPECT_EQ(g.Ascii, c.Ascii) << "byte " << int(c.Byte);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+// The terminal backend in a real terminal: the console demo runs in a tmux
+// pane, the tests type into it and read the pane back.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/tmux.h"
+
+namespace {
+
+const std::string Demo = std::string(LEAFTRIM_BUILD_DIR) + "/console_demo";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string TempPath(const std::string& name) {
+  return std::string(::testing::TempDir()) + "/" + name + "-" + std::to_string(::getpid());
+}
+
+// A terminal name as a test name.
+std::string TestName(std::string term) {
+  for (char& c : term)
+    if (c == '-') c = '_';
+  return term;
+}
+
+// What tmux says about the modes the program switches on.
+std::string Modes(Tmux& t) { return t.Query("#{alternate_on} #{keypad_cursor_flag} #{mouse_any_flag}"); }
+
+// Starts the demo and waits for its first screen.
+void StartDemo(Tmux& t, const std::string& args = "", const std::string& term = "tmux-256color") {
+  ASSERT_TRUE(t.Start(Tmux::Quote(Demo) + args, term));
+  ASSERT_TRUE(t.WaitForText("Double box")) << t.Screen();
+}
+
+// Sends one key and waits for the demo to report the code it read.
+void ExpectCode(Tmux& t, int count, const std::string& key, int code, bool literal = false) {
+  if (literal)
+    t.Literal(key);
+  else
+    t.Keys({key});
+  const std::string line = "Key " + std::to_string(count) + ": " + std::to_string(code);
+  EXPECT_TRUE(t.WaitForText(line, 3000)) << "after " << (literal ? "bytes" : key) << " expected \"" << line
+                                         << "\"\n" << t.Screen();
+}
+
+class TerminalFamily : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminalFamily, DrawsGlyphsAndDeliversPcKeyCodes) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  StartDemo(t, "", GetParam());
+  const std::string screen = t.Screen();
+  EXPECT_NE(screen.find("\u2554\u2550\u2550\u2550\u2550"), std::string::npos) << screen;  // ╔════
+  EXPECT_NE(screen.find("\u2551 Double box"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\u255A\u2550"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Shades: \u2591\u2592\u2593\u2588 Blocks: \u2584\u2580\u258C\u2590"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("Glyphs: \u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\u25B2\u25BC\u2302"), std::string::npos) << screen;
+
+  struct {
+    const char* Key;
+    int Code;
+    bool Literal;
+  } const cases[] = {
+      {"F10", 196, false},
+      {"BTab", 143, false},
+      {"C-Left", 243, false},
+      {"M-e", 146, false},
+      {"Escape", 27, false},
+      {"Home", 199, false},
+      {"End", 207, false},
+      {"DC", 211, false},
+      {"F12", 140, false},
+      {"C-Right", 244, false},
+      {"\033[<0;10;5M", 133, true},  // left press, SGR report
+      {"\033[M\x43\x2b\x25", 131, true},  // motion one cell right, X10 report
+      {"\033[M\x43\x2b\x24", 128, true},  // and one up
+      {"\033[<2;11;4M", 132, true},  // right press
+  };
+  int count = 0;
+  for (const auto& c : cases) ExpectCode(t, ++count, c.Key, c.Code, c.Literal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalFamily, ::testing::Values("tmux-256color", "screen", "xterm-256color"),
+                         [](const auto& info) { return TestName(info.param); });
+
+// The demo's row 11 shows colours 0-15 on black, two cells each, from
+// column 3; its title row is yellow on blue.
+struct ColourCase {
+  const char* Term;
+  int Steps;  // 16 or 8 colours, 0 for the monochrome display
+};
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.Term; }
+
+class TerminalColours : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(TerminalColours, ShowThePcColoursAsTheTerminalCan) {
+  SKIP_WITHOUT_TMUX();
+  const ColourCase& c = GetParam();
+  Tmux t;
+  StartDemo(t, "", c.Term);
+  const std::vector<TmuxCell> bar = t.Cells(11);
+  ASSERT_GE(bar.size(), 34u) << t.Screen();
+  static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (int fg = 0; fg < 16; ++fg) {
+    const TmuxCell& cell = bar[2 + 2 * fg];
+    SCOPED_TRACE("colour " + std::to_string(fg));
+    if (c.Steps == 16) {
+      EXPECT_EQ(cell.Fg, ansi[fg & 7] + (fg & 8));
+      EXPECT_FALSE(cell.Bold);
+    } else if (c.Steps == 8) {
+      EXPECT_EQ(cell.Fg, ansi[fg & 7]);
+      EXPECT_EQ(cell.Bold, (fg & 8) != 0);
+    } else {
+      // Monochrome: black is unseen, blue underlined, bright bold.
+      EXPECT_EQ(cell.Fg, -1);
+      EXPECT_EQ(cell.Text, (fg & 7) == 0 ? " " : "\u2588");
+      EXPECT_EQ(cell.Underline, (fg & 7) == 1);
+      EXPECT_EQ(cell.Bold, (fg & 8) != 0);
+      EXPECT_FALSE(cell.Reverse);
+    }
+    if (c.Steps) {
+      EXPECT_EQ(cell.Bg, 0);
+    }
+  }
+  const TmuxCell title = t.Cells(1).at(0);
+  EXPECT_EQ(title.Text, "C");
+  if (c.Steps) {
+    EXPECT_EQ(title.Fg, c.Steps == 16 ? 11 : 3);
+    EXPECT_EQ(title.Bg, 4);
+  } else {
+    EXPECT_TRUE(title.Reverse);  // a light background
+    EXPECT_TRUE(title.Bold);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalColours,
+                         ::testing::Values(ColourCase{"tmux-256color", 16}, ColourCase{"screen", 8},
+                                           ColourCase{"vt100", 0}),
+                         [](const auto& info) { return TestName(info.param.Term); });
+
+// In a locale without UTF-8 the box comes out in the terminal's line-drawing
+// set (tmux shows those as the VT100 letters), never as stray bytes.
+TEST(Terminal, NonUtf8LocaleDrawsLinesWithTheTerminalsLineSet) {
+  SKIP_WITHOUT_TMUX();
+  Tmux narrow;
+  ASSERT_TRUE(narrow.Start("LC_ALL=C " + Tmux::Quote(Demo)));
+  ASSERT_TRUE(narrow.WaitForText("Double box")) << narrow.Screen();
+  const std::string screen = narrow.Screen();
+  const bool vt100Letters = screen.find("lqqqqqqqqqqqqqqqqqqqqqqqqqqqqk") != std::string::npos;
+  const bool unicodeLines = screen.find("\u250C\u2500\u2500") != std::string::npos;
+  EXPECT_TRUE(vt100Letters || unicodeLines) << screen;
+  EXPECT_NE(screen.find("Glyphs: oov"), std::string::npos) << screen;
+  for (unsigned char ch : screen) EXPECT_TRUE(ch == '\n' || (ch >= 32 && ch < 127) || ch >= 0x80) << int(ch);
+}
+
+TEST(Terminal, RawKeysPassOverTheMouse) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  StartDemo(t);
+  ExpectCode(t, 1, "r", 'r');
+  ASSERT_TRUE(t.WaitForText("raw keys")) << t.Screen();
+  t.Literal("\033[<0;10;5M");
+  ExpectCode(t, 2, "F10", 0);
+  EXPECT_TRUE(t.WaitForText("Key 3: 68")) << t.Screen();
+}
+
+TEST(Terminal, QuitLeavesTheTerminalCleanWithTheLastScreenAsText) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  StartDemo(t);
+  EXPECT_EQ(Modes(t), "1 1 1");
+  t.Keys({"q"});
+  int status = -1;
+  ASSERT_TRUE(t.WaitForExit(status)) << t.Screen();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Modes(t), "0 0 0");
+  const std::string text = t.Screen(true);
+  EXPECT_NE(text.find("Console demo ended.\nThree lines stay: \u2554\u2550\u2557\nGoodbye.\n"), std::string::npos)
+      << text;
+}
+
+struct StopCase {
+  const char* Name;
+  int Signal;       // sent with kill(), or 0
+  const char* Key;  // typed instead
+  int Status;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.Name; }
+
+class TerminalStop : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(TerminalStop, RestoresTheTerminalAndKeepsOpenOutput) {
+  SKIP_WITHOUT_TMUX();
+  const StopCase& c = GetParam();
+  const std::string out = TempPath(std::string("kept-") + c.Name);
+  std::remove(out.c_str());
+  Tmux t;
+  StartDemo(t, " --write " + Tmux::Quote(out));
+  if (c.Signal)
+    ASSERT_EQ(::kill(t.Pid(), c.Signal), 0);
+  else
+    t.Keys({c.Key});
+  int status = -1;
+  ASSERT_TRUE(t.WaitForExit(status)) << t.Screen();
+  EXPECT_EQ(status, c.Status);
+  EXPECT_EQ(Modes(t), "0 0 0");
+  EXPECT_EQ(ReadFile(out), "written before the stop\r\n");
+  std::remove(out.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalStop,
+                         ::testing::Values(StopCase{"sigterm", SIGTERM, nullptr, 143},
+                                           StopCase{"sighup", SIGHUP, nullptr, 129},
+                                           StopCase{"ctrl_c", 0, "C-c", 130}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Terminal, CrashRestoresTheTerminalAndDiesOfTheSignal) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  StartDemo(t);
+  t.Keys({"!"});
+  int status = -1;
+  ASSERT_TRUE(t.WaitForExit(status)) << t.Screen();
+  EXPECT_EQ(status, 128 + SIGSEGV);
+  EXPECT_EQ(Modes(t), "0 0 0");
+}
+
+TEST(Terminal, PagesRedirectedFromStandardOutputArriveIntact) {
+  SKIP_WITHOUT_TMUX();
+  const std::string out = TempPath("pages");
+  Tmux t;
+  StartDemo(t, " --pages 3 > " + Tmux::Quote(out));
+  EXPECT_EQ(ReadFile(out), "page line 1\r\npage line 2\r\npage line 3\r\n");
+  t.Keys({"q"});
+  int status = -1;
+  ASSERT_TRUE(t.WaitForExit(status));
+  EXPECT_EQ(ReadFile(out), "page line 1\r\npage line 2\r\npage line 3\r\n");
+  std::remove(out.c_str());
+}
+
+TEST(Terminal, PagesForTheScreensTerminalWaitUntilTheScreenCloses) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  StartDemo(t, " --pages 3");
+  EXPECT_EQ(t.Screen(true).find("page line"), std::string::npos) << t.Screen();
+  t.Keys({"q"});
+  int status = -1;
+  ASSERT_TRUE(t.WaitForExit(status));
+  const std::string text = t.Screen(true);
+  EXPECT_NE(text.find("page line 1\npage line 2\npage line 3\nConsole demo ended."), std::string::npos) << text;
+}
+
+TEST(Terminal, SmallTerminalShowsTheSizeNeededUntilResized) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  ASSERT_TRUE(t.Start(Tmux::Quote(Demo), "tmux-256color", 60, 20));
+  ASSERT_TRUE(t.WaitForText("Terminal too small: need 80x25, have 60x20")) << t.Screen();
+  t.Resize(90, 30);
+  ASSERT_TRUE(t.WaitForText("Double box")) << t.Screen();
+  // Top left of the larger terminal.
+  EXPECT_EQ(t.Screen().substr(0, 13), "Console demo:") << t.Screen();
+  ExpectCode(t, 1, "F10", 196);
+}
+
+TEST(Terminal, CtrlZSuspendsAndFgRedraws) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  ASSERT_TRUE(t.Start("PS1='shell> ' bash --norc --noprofile -i"));
+  ASSERT_TRUE(t.WaitForText("shell>")) << t.Screen();
+  t.Literal(Tmux::Quote(Demo));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText("Double box")) << t.Screen();
+  t.Keys({"C-z"});
+  ASSERT_TRUE(Tmux::WaitFor([&] { return Modes(t) == "0 0 0"; })) << Modes(t) << "\n" << t.Screen();
+  EXPECT_TRUE(t.WaitForText("Stopped")) << t.Screen();
+  t.Literal("fg");
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText("Double box")) << t.Screen();
+  EXPECT_EQ(Modes(t), "1 1 1");
+  ExpectCode(t, 1, "F10", 196);
+  t.Keys({"q"});
+  EXPECT_TRUE(t.WaitForText("Goodbye.")) << t.Screen();
+}
+
+// Where no terminal can be had, the program says so on one line and fails.
+TEST(Terminal, UnusableTerminalGivesOneLineAndFails) {
+  SKIP_WITHOUT_TMUX();
+  for (const char* term : {"dumb", "no-such-terminal"}) {
+    Tmux t;
+    ASSERT_TRUE(t.Start(Tmux::Quote(Demo), term));
+    int status = -1;
+    ASSERT_TRUE(t.WaitForExit(status)) << term;
+    EXPECT_EQ(status, 1) << term;
+    const std::string text = t.Screen(true);
+    EXPECT_NE(text.find("console_demo: "), std::string::npos) << text;
+    EXPECT_NE(text.find(term), std::string::npos) << text;
+  }
+}
+
+TEST(Terminal, NoControllingTerminalGivesOneLineOnStandardError) {
+  int err[2];
+  ASSERT_EQ(::pipe(err), 0);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, err[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&fa, err[0]);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);  // a new session has no terminal
+  char* argv[] = {const_cast<char*>(Demo.c_str()), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, Demo.c_str(), &fa, &attr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
+  ::close(err[1]);
+  std::string text;
+  char buf[512];
+  ssize_t n;
+  while ((n = ::read(err[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  ::close(err[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_EQ(text.substr(0, 26), "console_demo: no terminal:") << text;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+}
+
+}  // namespace
