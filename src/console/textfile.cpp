@@ -527,6 +527,29 @@ void EndLine(TextFile& f, SrcLoc at) {
   Check(f, at);
 }
 
+void SyncFile(TextFile& f, SrcLoc at) {
+  if (CanWrite(f)) {
+    if (f.Pos > 0) FlushWrite(f);
+    // A device or pipe has nothing to sync (EINVAL); that is no failure.
+    if (!Pending(f) && f.OwnsFd && ::fsync(f.Fd) != 0 && errno != EINVAL) Fail(f, IoErrorFromErrno(errno, true));
+  }
+  Check(f, at);
+}
+
+bool SameFile(const TextFile& f, std::string_view name) {
+  if (f.Mode == FileMode::Closed) return false;
+  const int fd = f.OwnsFd ? f.Fd : f.Mode == FileMode::Reading ? STDIN_FILENO : StandardOutputFd();
+  struct stat open, named;
+  if (::fstat(fd, &open) != 0 || !S_ISREG(open.st_mode)) return false;
+  if (name.empty()) {
+    if (::fstat(StandardOutputFd(), &named) != 0) return false;
+  } else {
+    const std::string path(name.substr(0, std::min(name.size(), MaxNameLength)));
+    if (::stat(path.c_str(), &named) != 0) return false;
+  }
+  return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 uint16_t TryOpen(std::string_view name) {
   if (name.empty()) return 0;
   const std::string path(name.substr(0, std::min(name.size(), MaxNameLength)));
