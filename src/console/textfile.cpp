@@ -208,6 +208,9 @@ void PutSlow(TextFile& f, const char* p, size_t n) {
 }
 
 inline void Put(TextFile& f, const char* p, size_t n) {
+  // An empty text may come without characters at all (a null pointer), which
+  // memcpy must not be given even for no bytes.
+  if (n == 0) return;
   if (n <= TextBufferSize - f.Pos) {
     std::memcpy(f.Buf + f.Pos, p, n);
     f.Pos += n;
