@@ -40,6 +40,23 @@ uint32_t CountInputLines(IoState& io, std::string_view name) {
   return count;
 }
 
+namespace {
+
+// The longest title the choice box can frame on the screen.
+constexpr size_t QuestionMaxLength = 69;
+
+// The overwrite question; a name too long for the box (only a hand-edited
+// settings file gives one) keeps its beginning and end around "...".
+std::string ExistsQuestion(const std::string& name) {
+  constexpr std::string_view tail = " already exists!", cut = "...";
+  if (name.size() + tail.size() <= QuestionMaxLength) return name + std::string(tail);
+  const size_t keep = QuestionMaxLength - tail.size() - cut.size();
+  return name.substr(0, keep / 2) + std::string(cut) + name.substr(name.size() - (keep - keep / 2)) +
+         std::string(tail);
+}
+
+}  // namespace
+
 uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s) {
   if (!FileExists(s.InputFile)) return 0;
   const uint32_t count = CountInputLines(io, s.InputFile);
@@ -55,7 +72,7 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s)
     return true;
   }
   uint8_t choice = 0;
-  ChoiceBox(d, s.OutputFile + " already exists!", "OVERWRITE   APPEND   CANCEL", 0, 0, 0, 0, false, choice);
+  ChoiceBox(d, ExistsQuestion(s.OutputFile), "OVERWRITE   APPEND   CANCEL", 0, 0, 0, 0, false, choice);
   switch (choice) {
     case 1:
       OpenCreate(output);

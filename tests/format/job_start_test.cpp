@@ -245,6 +245,23 @@ INSTANTIATE_TEST_SUITE_P(Table, ExistingOutput, testing::ValuesIn(AnswerCases), 
   return name;
 });
 
+// The box has room for a title of 69 characters; a longer name (from a
+// hand-edited settings file) is shortened in the middle, so the question and
+// its options are still on the screen.
+TEST_F(JobTest, ALongOutputNameIsShortenedInTheQuestion) {
+  const std::string name = std::string(30, 'A') + std::string(40, 'Z') + ".TXT";
+  WriteBytes("IN.TXT", "hello\r\n");
+  WriteBytes(name, "old\r\n");
+  s.OutputFile = name;
+  PushAnswer(p, ">>E");
+  Run();
+  const std::string title = std::string(25, 'A') + "..." + std::string(21, 'Z') + ".TXT already exists!";
+  ASSERT_EQ(title.size(), 69u);
+  EXPECT_EQ(QuestionRow(11).substr(40 - 69 / 2 - 1, 69), title) << QuestionRow(11);
+  EXPECT_NE(QuestionRow(14).find("OVERWRITE   APPEND   CANCEL"), std::string::npos) << QuestionRow(14);
+  EXPECT_EQ(ReadBytes(name), "old\r\n");
+}
+
 struct RefusalCase {
   const char* Name;
   std::function<void()> Setup;  // in the job's folder, which holds IN.TXT ("hello") and OUT.TXT ("old")
