@@ -208,6 +208,9 @@ void PutSlow(TextFile& f, const char* p, size_t n) {
 }
 
 inline void Put(TextFile& f, const char* p, size_t n) {
+  // An empty text may come without characters at all (a null pointer), which
+  // memcpy must not be given even for no bytes.
+  if (n == 0) return;
   if (n <= TextBufferSize - f.Pos) {
     std::memcpy(f.Buf + f.Pos, p, n);
     f.Pos += n;
@@ -525,6 +528,29 @@ void PutNumber(TextFile& f, int32_t value, int width, SrcLoc at) {
 void EndLine(TextFile& f, SrcLoc at) {
   if (CanWrite(f)) Put(f, "\r\n", 2);
   Check(f, at);
+}
+
+void SyncFile(TextFile& f, SrcLoc at) {
+  if (CanWrite(f)) {
+    if (f.Pos > 0) FlushWrite(f);
+    // A device or pipe has nothing to sync (EINVAL); that is no failure.
+    if (!Pending(f) && f.OwnsFd && ::fsync(f.Fd) != 0 && errno != EINVAL) Fail(f, IoErrorFromErrno(errno, true));
+  }
+  Check(f, at);
+}
+
+bool SameFile(const TextFile& f, std::string_view name) {
+  if (f.Mode == FileMode::Closed) return false;
+  const int fd = f.OwnsFd ? f.Fd : f.Mode == FileMode::Reading ? STDIN_FILENO : StandardOutputFd();
+  struct stat open, named;
+  if (::fstat(fd, &open) != 0 || !S_ISREG(open.st_mode)) return false;
+  if (name.empty()) {
+    if (::fstat(StandardOutputFd(), &named) != 0) return false;
+  } else {
+    const std::string path(name.substr(0, std::min(name.size(), MaxNameLength)));
+    if (::stat(path.c_str(), &named) != 0) return false;
+  }
+  return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 uint16_t TryOpen(std::string_view name) {

@@ -103,6 +103,16 @@ void PutChar(TextFile& f, uint8_t ch, int width = 0, SrcLoc at = SrcLoc::current
 void PutNumber(TextFile& f, int32_t value, int width = 0, SrcLoc at = SrcLoc::current());
 void EndLine(TextFile& f, SrcLoc at = SrcLoc::current());
 
+// Writes out what an output file holds and waits until it is on the disk,
+// for a file that is to replace another only once it is whole. 103 if not
+// open, 105 if open for reading; standard output is only written out.
+void SyncFile(TextFile& f, SrcLoc at = SrcLoc::current());
+
+// True when f is open on a regular file and name (cut as BindFile cuts it;
+// the empty name: standard output) is that very file, by device and inode,
+// however it is named (another path, a link).
+bool SameFile(const TextFile& f, std::string_view name);
+
 // Opens name for reading and writing and closes it again: 0 on success (also
 // for the empty name), else the error number. Nothing is left pending.
 uint16_t TryOpen(std::string_view name);

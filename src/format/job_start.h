@@ -1,10 +1,14 @@
-// Starting a job: the tests of the input file before it is used.
+// Starting a job: the tests of the input file, opening the input and the
+// output (asking before an existing output is touched), and the run of one
+// job from the settings.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "console/textfile.h"
+#include "dialogs/dialogs.h"
+#include "format/job_settings.h"
 
 // True when name is not empty and a file of that name opens for reading and
 // writing (it is closed again at once). Leaves no error pending.
@@ -16,3 +20,25 @@ bool FileExists(std::string_view name);
 // read or close stays pending for the next I/O test. The counting pass runs
 // the I/O test after each step.
 uint32_t CountInputLines(IoState& io, std::string_view name);
+
+// Counts the lines of s.InputFile and opens it as input, at its first line.
+// 0 when FileExists is false for it; the input is then not opened. With a
+// count of 0 for a file that exists, the input is open all the same.
+uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s);
+
+// Opens s.OutputFile as output: a file that exists is first offered
+// OVERWRITE, APPEND or CANCEL; a new file, or the empty name (standard
+// output), is created at once. False, with the output not opened, when the
+// user cancels or presses Esc. A create or append that fails stops the
+// program with the run-time error.
+bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s);
+
+// True when the open input is the very file s.OutputFile names (the empty
+// name: the standard output), however the two are named. Writing there would
+// empty the input before it is read, or make it grow while it is read.
+bool OutputIsInput(const TextFile& input, const JobSettings& s);
+
+// One job: opens the input and the output and composes the pages on *d.Con.
+// An unusable input, an output that is the input and a cancelled overwrite
+// end with a notice instead. No file is open when it returns.
+void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s);

@@ -1,6 +1,7 @@
 #include "console/textfile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -658,6 +659,85 @@ TEST_F(TextFileTest, ReadOnlyFileSystemGives5) {
   });
   if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot mount a file system here";
   EXPECT_EQ(r.Out, "5");
+}
+
+// --- Syncing and telling files apart --------------------------------------------
+
+TEST_F(TextFileTest, SyncFileWritesOutWhatIsHeldAndKeepsTheFileOpen) {
+  TextFile f;
+  BindFile(io, f, Path("out.txt"));
+  OpenCreate(f);
+  PutText(f, "held");
+  EndLine(f);
+  ASSERT_EQ(Contents("out.txt"), "");  // still in the buffer
+  SyncFile(f);
+  EXPECT_EQ(Contents("out.txt"), "held\r\n");
+  PutText(f, "more");
+  CloseFile(f);
+  EXPECT_EQ(Contents("out.txt"), "held\r\nmore");
+  EXPECT_EQ(io.Pending, 0);
+}
+
+TEST_F(TextFileTest, SyncFileErrors) {
+  IoChecksOff guard(io);
+  TextFile f;
+  BindFile(io, f, Path("out.txt"));
+  SyncFile(f);
+  EXPECT_EQ(LastIoError(io), IoNotOpen);
+  Make("in.txt", "x\r\n");
+  BindFile(io, f, Path("in.txt"));
+  OpenRead(f);
+  SyncFile(f);
+  EXPECT_EQ(LastIoError(io), IoNotOpenForOutput);
+  BindFile(io, f, "/dev/full");
+  OpenCreate(f);
+  PutText(f, "no room");
+  SyncFile(f);
+  EXPECT_EQ(LastIoError(io), IoDiskFull);
+  CloseFile(f);
+  EXPECT_EQ(LastIoError(io), 0);
+}
+
+TEST_F(TextFileTest, SameFileGoesByTheFileNotTheName) {
+  Make("in.txt", "x\r\n");
+  Make("other.txt", "x\r\n");
+  std::filesystem::create_hard_link(Path("in.txt"), Path("hard.txt"));
+  std::filesystem::create_symlink(Path("in.txt"), Path("soft.txt"));
+  TextFile f;
+  BindFile(io, f, Path("in.txt"));
+  EXPECT_FALSE(SameFile(f, Path("in.txt")));  // not open
+  OpenRead(f);
+  EXPECT_TRUE(SameFile(f, Path("in.txt")));
+  EXPECT_TRUE(SameFile(f, Dir + "/./in.txt"));
+  EXPECT_TRUE(SameFile(f, Path("hard.txt")));
+  EXPECT_TRUE(SameFile(f, Path("soft.txt")));
+  EXPECT_FALSE(SameFile(f, Path("other.txt")));
+  EXPECT_FALSE(SameFile(f, Path("missing.txt")));
+  EXPECT_FALSE(SameFile(f, ""));
+  CloseFile(f);
+
+  // Devices are no files to lose.
+  BindFile(io, f, "/dev/null");
+  OpenRead(f);
+  EXPECT_FALSE(SameFile(f, "/dev/null"));
+  CloseFile(f);
+}
+
+TEST_F(TextFileTest, TheEmptyNameIsTheStandardOutputForSameFile) {
+  const std::string in = Make("in.txt", "x\r\n");
+  const ChildResult r = RunInChild([&] {
+    const int fd = open(in.c_str(), O_WRONLY | O_APPEND);
+    IoState cio;
+    TextFile f;
+    BindFile(cio, f, in);
+    OpenRead(f);
+    const bool before = SameFile(f, "");
+    dup2(fd, STDOUT_FILENO);
+    const bool after = SameFile(f, "");
+    _exit(before ? 1 : after ? 0 : 2);
+  });
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, 0) << "1: the pipe counted as the file, 2: the file was not recognised";
 }
 
 // --- The I/O test ----------------------------------------------------------------

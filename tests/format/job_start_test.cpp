@@ -2,12 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "dialogs/dialogs_fixture.h"
+#include "dialogs/notice_box.h"
+#include "format/job_settings.h"
 #include "format/scratch_dir.h"
+#include "support/child_run.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -102,6 +114,361 @@ TEST(CountInputLinesDeath, AnErrorOfTheFirstLookStopsAtTheNextTest) {
         CountInputLines(io, "/proc/self/mem");
       },
       testing::ExitedWithCode(IoDiskRead), "Runtime error 100 at ");
+}
+
+}  // namespace
+
+// --- Whole jobs ----------------------------------------------------------------
+
+namespace {
+
+std::string Rep(size_t n, char c = ' ') { return std::string(n, c); }
+
+// The one page that the defaults make of a one-line input.
+std::string OnePage(const std::string& line) {
+  std::string page = "\r\n\r\n\r\n" + Rep(5) + Rep(60, '\xB0') + "\r\n\r\n\r\n";
+  page += line + "\r\n";
+  for (int i = 0; i < 60 - (6 + 1 + 3); ++i) page += "\r\n";
+  page += Rep(65) + "\r\n" + Rep(5) + Rep(60, '\xC4') + "\r\n" + Rep(64) + "1\r\n\f\r\n";
+  return page;
+}
+
+// Answers to a choice box: E Enter, X Esc, > Right, < Left.
+void PushAnswer(HeadlessPlatform& p, std::string_view keys) {
+  for (char k : keys) {
+    if (k == 'E') PushKey(p, 13);
+    if (k == 'X') PushKey(p, 27);
+    if (k == '>') PushScan(p, ScanRight);
+    if (k == '<') PushScan(p, ScanLeft);
+  }
+}
+
+// The text of every notice shown: a wait of 150 ms for each of its L
+// characters, with the text on row 11 from column 40 - L/2 inside a double
+// frame at columns 37 - L/2 and 43 + L/2.
+std::vector<std::string> Notices(const RecordingPlatform& rec) {
+  std::vector<std::string> notices;
+  for (const RecordingPlatform::Wait& w : rec.Waits) {
+    if (w.Ms == 0 || w.Ms % 150 != 0 || w.Ms / 150 > NoticeMaxLength) continue;
+    const int len = static_cast<int>(w.Ms / 150), h = len / 2;
+    const std::string row = ScreenRow(w.Shown, 11);
+    if (row[36 - h] == '\xBA' && row[42 + h] == '\xBA') notices.push_back(row.substr(39 - h, len));
+  }
+  return notices;
+}
+
+std::set<std::string> DirListing(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+struct JobTest : DialogsTest {
+  WorkIn here;
+  IoState io;
+  TextFile input, output;
+  JobSettings s;
+
+  void SetUp() override {
+    DialogsTest::SetUp();
+    SetDefaults(s);
+    s.InputFile = "IN.TXT";
+    s.OutputFile = "OUT.TXT";
+  }
+
+  void Run() {
+    RunJob(d, io, input, output, s);
+    EXPECT_EQ(input.Mode, FileMode::Closed);
+    EXPECT_EQ(output.Mode, FileMode::Closed);
+    EXPECT_EQ(io.Pending, 0);
+  }
+
+  // The title and options of the question asked at the first key read.
+  std::string QuestionRow(int row) const {
+    if (rec.KeyWaits.empty()) return "<no question asked>";
+    return ScreenRow(rec.KeyWaits.front(), row);
+  }
+};
+
+TEST_F(JobTest, AOneLineInputRunsAOnePageJobIntoANewOutput) {
+  WriteBytes("IN.TXT", "hello\r\n");
+  Run();  // no key scripted: asking anything would throw
+  EXPECT_EQ(ReadBytes("OUT.TXT"), OnePage("hello"));
+  EXPECT_EQ(ReadBytes("IN.TXT"), "hello\r\n");
+  EXPECT_TRUE(Notices(rec).empty());
+}
+
+struct AnswerCase {
+  const char* Name;
+  const char* Keys;
+  bool Written, Appended;
+};
+
+const AnswerCase AnswerCases[] = {
+    {"OVERWRITE", "E", true, false},
+    {"APPEND", ">E", true, true},
+    {"CANCEL", ">>E", false, false},
+    {"CANCEL reached from the left", "<E", false, false},
+    {"Esc", "X", false, false},
+    {"Esc after moving to APPEND", ">X", false, false},
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.Name; }
+
+struct ExistingOutput : JobTest, testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ExistingOutput, IsOverwrittenAppendedToOrLeftAlone) {
+  const AnswerCase& c = GetParam();
+  const std::string old = "old page\r\nold end\r\n";
+  WriteBytes("IN.TXT", "hello\r\n");
+  WriteBytes("OUT.TXT", old);
+  PushAnswer(p, c.Keys);
+  Run();
+
+  EXPECT_NE(QuestionRow(11).find("OUT.TXT already exists!"), std::string::npos) << QuestionRow(11);
+  EXPECT_NE(QuestionRow(14).find("OVERWRITE   APPEND   CANCEL"), std::string::npos) << QuestionRow(14);
+  EXPECT_TRUE(p.Keys.empty());
+  const std::string expected = !c.Written ? old : c.Appended ? old + OnePage("hello") : OnePage("hello");
+  EXPECT_EQ(ReadBytes("OUT.TXT"), expected);
+  EXPECT_EQ(Notices(rec), c.Written ? std::vector<std::string>{} : std::vector<std::string>{"OUT.TXT NOT FOUND!"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExistingOutput, testing::ValuesIn(AnswerCases), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+});
+
+// The box has room for a title of 69 characters; a longer name (from a
+// hand-edited settings file) is shortened in the middle, so the question and
+// its options are still on the screen.
+TEST_F(JobTest, ALongOutputNameIsShortenedInTheQuestion) {
+  const std::string name = std::string(30, 'A') + std::string(40, 'Z') + ".TXT";
+  WriteBytes("IN.TXT", "hello\r\n");
+  WriteBytes(name, "old\r\n");
+  s.OutputFile = name;
+  PushAnswer(p, ">>E");
+  Run();
+  const std::string title = std::string(25, 'A') + "..." + std::string(21, 'Z') + ".TXT already exists!";
+  ASSERT_EQ(title.size(), 69u);
+  EXPECT_EQ(QuestionRow(11).substr(40 - 69 / 2 - 1, 69), title) << QuestionRow(11);
+  EXPECT_NE(QuestionRow(14).find("OVERWRITE   APPEND   CANCEL"), std::string::npos) << QuestionRow(14);
+  EXPECT_EQ(ReadBytes(name), "old\r\n");
+}
+
+struct RefusalCase {
+  const char* Name;
+  std::function<void()> Setup;  // in the job's folder, which holds IN.TXT ("hello") and OUT.TXT ("old")
+  std::string InputFile, OutputFile;
+  const char* Keys;
+  std::string Notice;
+};
+
+const RefusalCase RefusalCases[] = {
+    {"missing input", [] {}, "NONE.TXT", "OUT.TXT", "", "NONE.TXT NOT FOUND!"},
+    {"empty input name", [] {}, "", "OUT.TXT", "", " NOT FOUND!"},
+    {"tab in the first line", [] { WriteBytes("IN.TXT", "a\tb\r\nc\r\n"); }, "IN.TXT", "NEW.TXT", "",
+     "IN.TXT NOT FOUND!"},
+    {"empty input", [] { WriteBytes("IN.TXT", ""); }, "IN.TXT", "NEW.TXT", "", "IN.TXT NOT FOUND!"},
+    {"input is a folder", [] { std::filesystem::create_directory("DIR"); }, "DIR", "NEW.TXT", "",
+     "DIR NOT FOUND!"},
+    {"overwrite cancelled", [] {}, "IN.TXT", "OUT.TXT", ">>E", "OUT.TXT NOT FOUND!"},
+    {"Esc at the overwrite question", [] {}, "IN.TXT", "OUT.TXT", "X", "OUT.TXT NOT FOUND!"},
+    {"output named as the input", [] {}, "IN.TXT", "IN.TXT", "", "IN.TXT IS THE INPUT!"},
+    {"output named through the folder", [] {}, "IN.TXT", "./IN.TXT", "", "./IN.TXT IS THE INPUT!"},
+    {"output is a hard link to the input", [] { std::filesystem::create_hard_link("IN.TXT", "LINK.TXT"); },
+     "IN.TXT", "LINK.TXT", "", "LINK.TXT IS THE INPUT!"},
+    {"input is a symbolic link to the output", [] { std::filesystem::create_symlink("OUT.TXT", "SYM.TXT"); },
+     "SYM.TXT", "OUT.TXT", "", "OUT.TXT IS THE INPUT!"},
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
+
+struct RefusedJob : JobTest, testing::WithParamInterface<RefusalCase> {
+  // Every file of the folder with its contents (folders as "<folder>").
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : DirListing(".")) {
+      std::error_code ec;
+      files[name] = std::filesystem::is_directory(name, ec) ? "<folder>" : ReadBytes(name);
+    }
+    return files;
+  }
+
+  void Prepare(const RefusalCase& c) {
+    WriteBytes("IN.TXT", "hello\r\n");
+    WriteBytes("OUT.TXT", "old\r\n");
+    c.Setup();
+    s.InputFile = c.InputFile;
+    s.OutputFile = c.OutputFile;
+    PushAnswer(p, c.Keys);
+  }
+};
+
+TEST_P(RefusedJob, ShowsTheNoticeAndTouchesNoFile) {
+  const RefusalCase& c = GetParam();
+  Prepare(c);
+  const auto before = Files();
+  Run();
+  EXPECT_EQ(Notices(rec), std::vector<std::string>{c.Notice});
+  EXPECT_TRUE(p.Keys.empty());
+  EXPECT_EQ(Files(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedJob, testing::ValuesIn(RefusalCases), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+});
+
+TEST_F(JobTest, RefusedJobsOneAfterAnotherLeaveNoFileOpen) {
+  const int before = OpenDescriptors();
+  for (int round = 0; round < 40; ++round)
+    for (const RefusalCase& c : RefusalCases) {
+      WorkIn fresh;
+      WriteBytes("IN.TXT", "hello\r\n");
+      WriteBytes("OUT.TXT", "old\r\n");
+      c.Setup();
+      s.InputFile = c.InputFile;
+      s.OutputFile = c.OutputFile;
+      PushAnswer(p, c.Keys);
+      RunJob(d, io, input, output, s);
+      ASSERT_TRUE(p.Keys.empty()) << c.Name;
+      ASSERT_EQ(OpenDescriptors(), before) << c.Name << ", round " << round;
+    }
+}
+
+TEST_F(JobTest, AnEmptyOutputNameSendsThePagesToStandardOutput) {
+  WriteBytes("IN.TXT", "hello\r\n");
+  s.OutputFile = "";
+  const ChildResult r = RunInChild([&] { RunJob(d, io, input, output, s); });
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, OnePage("hello"));
+  EXPECT_EQ(DirListing("."), std::set<std::string>{"IN.TXT"});
+}
+
+// --- Jobs that stop the program --------------------------------------------------
+
+struct StopCase {
+  const char* Name;
+  std::string OutputFile;
+  const char* Keys;
+  long SizeLimit;  // bytes a file may grow to in the child; 0: no limit
+  uint16_t Code;
+};
+
+const StopCase StopCases[] = {
+    {"overwriting a full disk", "/dev/full", "E", 0, IoDiskFull},
+    {"appending to a full disk", "/dev/full", ">E", 0, IoDiskFull},
+    {"output grows past the size limit", "OUT.TXT", "", 3000, IoDiskFull},
+    {"output folder missing", "NOWHERE/OUT.TXT", "", 0, IoPathNotFound},
+    {"output is a folder", "DIR", "", 0, IoAccessDenied},
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.Name; }
+
+struct StoppedJob : JobTest, testing::WithParamInterface<StopCase> {};
+
+TEST_P(StoppedJob, StopsWithTheRunTimeErrorAndKeepsWhatWasWritten) {
+  const StopCase& c = GetParam();
+  std::string text;
+  for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+  WriteBytes("IN.TXT", text);
+  std::filesystem::create_directory("DIR");
+  // What the job writes when nothing stops it.
+  s.OutputFile = "FULL.TXT";
+  RunJob(d, io, input, output, s);
+  const std::string full = ReadBytes("FULL.TXT");
+  ASSERT_GT(full.size(), 3000u);
+  std::filesystem::remove("FULL.TXT");
+
+  s.OutputFile = c.OutputFile;
+  PushAnswer(p, c.Keys);
+  const ChildResult r = RunInChild([&] {
+    if (c.SizeLimit > 0) {
+      signal(SIGXFSZ, SIG_IGN);  // the write fails instead of killing the process
+      const rlimit limit{static_cast<rlim_t>(c.SizeLimit), static_cast<rlim_t>(c.SizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    RunJob(d, io, input, output, s);
+  });
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, c.Code);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "Runtime error %03u at ", c.Code);
+  EXPECT_EQ(r.Out.rfind(expected, 0), 0u) << r.Out;
+  EXPECT_EQ(r.Out.substr(r.Out.size() - 3), ".\r\n") << r.Out;
+  if (c.SizeLimit > 0)
+    EXPECT_EQ(ReadBytes("OUT.TXT"), full.substr(0, static_cast<size_t>(c.SizeLimit)));
+  else
+    EXPECT_EQ(DirListing("."), (std::set<std::string>{"DIR", "IN.TXT"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoppedJob, testing::ValuesIn(StopCases), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+});
+
+// --- Files the user may not write ----------------------------------------------
+// As root every open succeeds, so these run as an unprivileged user.
+
+struct ReadOnlyTest : JobTest {
+  void SetUp() override {
+    JobTest::SetUp();
+    // The unprivileged user works in the folder and reads its files.
+    std::filesystem::permissions(here.Dir.Path, std::filesystem::perms::all);
+    WriteBytes("IN.TXT", "hello\r\n");
+    std::filesystem::permissions("IN.TXT", ReadWrite);
+  }
+  static constexpr std::filesystem::perms ReadWrite =
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+      std::filesystem::perms::group_read | std::filesystem::perms::group_write |
+      std::filesystem::perms::others_read | std::filesystem::perms::others_write;
+  static void MakeReadOnly(const std::string& name) {
+    std::filesystem::permissions(name, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+  }
+};
+
+TEST_F(ReadOnlyTest, AReadOnlyInputCountsAsMissing) {
+  WriteBytes("RO.TXT", "hello\r\n");
+  MakeReadOnly("RO.TXT");
+  s.InputFile = "RO.TXT";
+  const ChildResult r = RunUnprivileged([&] {
+    // The precondition itself: this user really cannot write the file.
+    if (access("RO.TXT", W_OK) == 0 || access("RO.TXT", R_OK) != 0) _exit(ChildCannotSetUp);
+    Report(FileExists("RO.TXT") ? "exists\n" : "missing\n");
+    RunJob(d, io, input, output, s);
+    for (const std::string& n : Notices(rec)) Report("notice " + n + "\n");
+  });
+  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, "missing\nnotice RO.TXT NOT FOUND!\n");
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+}
+
+TEST_F(ReadOnlyTest, AReadOnlyOutputIsNotAskedAboutAndStopsTheJob) {
+  WriteBytes("RO.TXT", "old\r\n");
+  MakeReadOnly("RO.TXT");
+  s.OutputFile = "RO.TXT";
+  // No key is scripted: a question would end the child with an exception.
+  const ChildResult r = RunUnprivileged([&] {
+    if (access("RO.TXT", W_OK) == 0 || access("RO.TXT", R_OK) != 0) _exit(ChildCannotSetUp);
+    RunJob(d, io, input, output, s);
+  });
+  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, IoAccessDenied);
+  EXPECT_EQ(r.Out.rfind("Runtime error 005 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(ReadBytes("RO.TXT"), "old\r\n");
 }
 
 }  // namespace

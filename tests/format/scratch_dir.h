@@ -26,6 +26,21 @@ struct ScratchDir {
   std::string File(const std::string& name) const { return (Path / name).string(); }
 };
 
+// A scratch directory that is the current directory while it lives, for the
+// files the program names relative to it.
+struct WorkIn {
+  ScratchDir Dir;
+  std::filesystem::path Was = std::filesystem::current_path();
+
+  WorkIn() { std::filesystem::current_path(Dir.Path); }
+  ~WorkIn() {
+    std::error_code ec;
+    std::filesystem::current_path(Was, ec);
+  }
+  WorkIn(const WorkIn&) = delete;
+  WorkIn& operator=(const WorkIn&) = delete;
+};
+
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }

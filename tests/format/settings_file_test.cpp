@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "dialogs/dialogs_fixture.h"
 #include "format/scratch_dir.h"
+#include "support/child_run.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -206,6 +213,211 @@ TEST(SettingsFileDeath, ANumberLineThatIsNoNumberStopsWithError106) {
         ReadSettingsRecord(f, s);
       },
       testing::ExitedWithCode(106), "Runtime error 106 at ");
+}
+
+}  // namespace
+
+// --- Loading and saving after the questions -------------------------------------
+
+namespace {
+
+// Answers to a choice box: E Enter, X Esc, > Right.
+void PushAnswer(HeadlessPlatform& p, std::string_view keys) {
+  for (char k : keys) {
+    if (k == 'E') PushKey(p, 13);
+    if (k == 'X') PushKey(p, 27);
+    if (k == '>') PushScan(p, ScanRight);
+  }
+}
+
+std::set<std::string> DirListing() {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.insert(e.path().filename().string());
+  return names;
+}
+
+struct SettingsTest : DialogsTest {
+  WorkIn here;
+  IoState io;
+  TextFile input, output;
+
+  // The question asked at the first key read: title row and options row.
+  std::string Asked(int row) const {
+    if (rec.KeyWaits.empty()) return "<no question asked>";
+    return ScreenRow(rec.KeyWaits.front(), row);
+  }
+};
+
+struct LoadCase {
+  const char* Name;
+  const char* Keys;
+  bool Loads;
+};
+
+const LoadCase LoadCases[] = {
+    {"YES", "E", true},
+    {"NO", ">E", false},
+    {"Esc", "X", false},
+    {"Esc after moving to NO", ">X", false},
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.Name; }
+
+struct LoadAnswer : SettingsTest, testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadAnswer, ReadsTheFileOnlyForYesAndClearsTheScreenAlways) {
+  const LoadCase& c = GetParam();
+  WriteBytes(SettingsFileName, Join(DefaultFile));
+  JobSettings s = Previous();
+  PushAnswer(p, c.Keys);
+  LoadSettings(d, io, input, s);
+
+  EXPECT_NE(Asked(11).find("Load old data?"), std::string::npos) << Asked(11);
+  EXPECT_NE(Asked(14).find("YES   NO"), std::string::npos) << Asked(14);
+  EXPECT_TRUE(p.Keys.empty());
+  EXPECT_EQ(s, c.Loads ? Defaults() : Previous());
+  EXPECT_EQ(WindowOf(con), (Win{1, 1, 80, 25}));
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(ScreenRow(con, row), std::string(80, ' ')) << "row " << row;
+    EXPECT_EQ(RowAttrs(con, row), std::string(80, '\x07')) << "row " << row;
+  }
+  EXPECT_EQ(input.Mode, FileMode::Closed);
+  EXPECT_EQ(ReadBytes(SettingsFileName), Join(DefaultFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadAnswer, testing::ValuesIn(LoadCases), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+});
+
+struct SaveCase {
+  const char* Name;
+  const char* Keys;
+  bool OldFile;  // a settings file is there before
+  bool Saves;
+};
+
+const SaveCase SaveCases[] = {
+    {"YUP over an old file", "E", true, true},
+    {"YUP without a file", "E", false, true},
+    {"NOPE", ">E", true, false},
+    {"NOPE without a file", ">E", false, false},
+    {"Esc", "X", true, false},
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.Name; }
+
+struct SaveAnswer : SettingsTest, testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveAnswer, WritesTheFileOnlyForYup) {
+  const SaveCase& c = GetParam();
+  const std::string old = Join(DefaultFile);
+  if (c.OldFile) WriteBytes(SettingsFileName, old);
+  PushAnswer(p, c.Keys);
+  SaveSettings(d, io, output, Previous());
+
+  EXPECT_NE(Asked(11).find("Save this stuff?"), std::string::npos) << Asked(11);
+  EXPECT_NE(Asked(14).find("YUP   NOPE"), std::string::npos) << Asked(14);
+  EXPECT_TRUE(p.Keys.empty());
+  EXPECT_EQ(output.Mode, FileMode::Closed);
+  // Nothing else is left in the folder, such as the file written first.
+  if (c.Saves || c.OldFile) {
+    EXPECT_EQ(DirListing(), std::set<std::string>{SettingsFileName});
+    EXPECT_EQ(ReadBytes(SettingsFileName), c.Saves ? WriteToBytes(Previous()) : old);
+  } else {
+    EXPECT_TRUE(DirListing().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveAnswer, testing::ValuesIn(SaveCases), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+});
+
+TEST_F(SettingsTest, DefaultsSavedAndLoadedBack) {
+  PushAnswer(p, "E");  // YUP
+  SaveSettings(d, io, output, Defaults());
+  EXPECT_EQ(ReadBytes(SettingsFileName), Join(DefaultFile));
+  JobSettings s = Previous();
+  PushAnswer(p, "E");  // YES
+  LoadSettings(d, io, input, s);
+  EXPECT_EQ(s, Defaults());
+}
+
+TEST_F(SettingsTest, ASaveKeepsTheOldFilesPermissions) {
+  namespace fs = std::filesystem;
+  WriteBytes(SettingsFileName, "old\r\n");
+  fs::permissions(SettingsFileName, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  PushAnswer(p, "E");
+  SaveSettings(d, io, output, Defaults());
+  EXPECT_EQ(ReadBytes(SettingsFileName), Join(DefaultFile));
+  EXPECT_EQ(fs::status(SettingsFileName).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(SettingsTest, AFirstSaveGetsThePermissionsOfANewFile) {
+  namespace fs = std::filesystem;
+  const mode_t was = umask(027);
+  PushAnswer(p, "E");
+  SaveSettings(d, io, output, Defaults());
+  umask(was);
+  EXPECT_EQ(fs::status(SettingsFileName).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A save that cannot write every line stops the program and leaves the old
+// settings file as it was. The child may make files of 20 bytes at most.
+TEST_F(SettingsTest, AFailedSaveKeepsTheOldFile) {
+  const std::string old = Join(DefaultFile);
+  WriteBytes(SettingsFileName, old);
+  PushAnswer(p, "E");
+  JobSettings s = Defaults();
+  s.TopHeader = "a header that makes the file longer";
+  const ChildResult r = RunInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);  // the write fails instead of killing the process
+    const rlimit limit{20, 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    SaveSettings(d, io, output, s);
+  });
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, IoDiskFull);
+  EXPECT_EQ(r.Out.rfind("Runtime error 101 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(ReadBytes(SettingsFileName), old);
+  EXPECT_EQ(DirListing(), std::set<std::string>{SettingsFileName});
+}
+
+// As root every file may be written, so this runs as an unprivileged user: a
+// settings file that may not be written is not replaced by the save.
+TEST_F(SettingsTest, AReadOnlySettingsFileStopsTheSave) {
+  namespace fs = std::filesystem;
+  fs::permissions(here.Dir.Path, fs::perms::all);  // the user may make files here
+  WriteBytes(SettingsFileName, "old\r\n");
+  fs::permissions(SettingsFileName, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  PushAnswer(p, "E");
+  const ChildResult r = RunUnprivileged([&] {
+    if (access(SettingsFileName, W_OK) == 0 || access(".", W_OK) != 0) _exit(ChildCannotSetUp);
+    SaveSettings(d, io, output, Defaults());
+  });
+  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, IoAccessDenied);
+  EXPECT_EQ(r.Out.rfind("Runtime error 005 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(ReadBytes(SettingsFileName), "old\r\n");
+  EXPECT_EQ(DirListing(), std::set<std::string>{SettingsFileName});
+}
+
+TEST_F(SettingsTest, ABadNumberStopsTheLoadWithError106) {
+  Lines file = DefaultFile;
+  file[9] = "fifty";
+  WriteBytes(SettingsFileName, Join(file));
+  PushAnswer(p, "E");
+  JobSettings s = Defaults();
+  const ChildResult r = RunInChild([&] { LoadSettings(d, io, input, s); });
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, IoBadNumber);
+  EXPECT_EQ(r.Out.rfind("Runtime error 106 at ", 0), 0u) << r.Out;
 }
 
 }  // namespace
