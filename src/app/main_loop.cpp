@@ -1,0 +1,76 @@
+#include "app/program.h"
+
+#include "app/settings_screen.h"
+#include "dialogs/choice_box.h"
+#include "format/job_start.h"
+#include "format/settings_file.h"
+
+namespace {
+
+constexpr uint8_t FormFields = 18;
+
+void ClearScreen(Console& con) {
+  SetWindow(con, 1, 1, ScreenCols, ScreenRows);
+  ClearWindow(con);
+}
+
+void Ask(Program& p, const char* question, const char* options) {
+  ChoiceBox(p.Dlg, question, options, 0, 0, 0, 0, false, p.MenuChoice);
+}
+
+}  // namespace
+
+void StartProgram(Program& p) {
+  InitFieldEngine(p.Fields, p.Con);
+  InitDialogs(p.Dlg, p.Con);
+  ClearWindow(p.Con);
+}
+
+void MainLoop(Program& p) {
+  p.MenuChoice = 0;
+  SetDefaults(p.Settings);
+  if (FileExists(SettingsFileName)) LoadSettings(p.Dlg, p.Io, p.Input, p.Settings);
+  bool done = false;
+  while (!done) {
+    DrawSettingsScreen(p.Con);
+    if (p.FormFieldsExist) {
+      Display_Fields(p.Fields);
+    } else {
+      Create_Fields(p.Fields, FormFields);
+      p.FormFieldsExist = true;
+    }
+    DefineSettingsFields(p);
+    Edit_Fields(p.Fields, 1);
+    CopyLettersBack(p);
+
+    Ask(p, "Do it to it?", "YES   NO   EDIT");
+    if (p.MenuChoice == 1) RunJob(p.Dlg, p.Io, p.Input, p.Output, p.Settings);
+    if (p.MenuChoice == 3) {
+      ClearScreen(p.Con);
+      continue;
+    }
+    Ask(p, "What be next?", "RESET   EDIT   DOS");
+    switch (p.MenuChoice) {
+      case 1:
+        SetDefaults(p.Settings);
+        Dispose_fields(p.Fields);
+        p.FormFieldsExist = false;
+        ClearScreen(p.Con);
+        break;
+      case 3:
+        done = true;
+        break;
+      default:  // EDIT, or Esc
+        ClearScreen(p.Con);
+        break;
+    }
+  }
+}
+
+void FinishProgram(Program& p) {
+  SaveSettings(p.Dlg, p.Io, p.Output, p.Settings);
+  ClearScreen(p.Con);
+  WriteText(p.Con, "LEAFTRIM 0F01, the page formatter for plain text files.\r\n");
+  WriteText(p.Con, "Headers justified, pages numbered, form feeds in place.\r\n");
+  WriteText(p.Con, "Thank you for laying out your text with LEAFTRIM.\r\n");
+}

@@ -1,0 +1,36 @@
+// The program as a whole: every subsystem's state in one record, the start-up
+// steps, the main loop and the way out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "console/textfile.h"
+#include "dialogs/dialogs.h"
+#include "fields/fields.h"
+#include "format/job_settings.h"
+#include "format/settings_file.h"
+
+
+struct Program {
+  Console Con;
+  IoState Io;
+  TextFile Input;   // the job's input; also reads the settings file
+  TextFile Output;  // the job's output; also writes the settings file
+  JobSettings Settings;
+  Dialogs Dlg;
+  FieldEngine Fields;
+  uint8_t MenuChoice = 0;  // the answer of the last question of the loop
+  bool FormFieldsExist = false;
+  // One-character texts the form edits in place of the four justify letters.
+  std::string EvenCopy, OddCopy, EvenNumberCopy, OddNumberCopy;
+};
+
+// The start-up steps of every subsystem, on a console already bound to its
+// backend (StartTerminal, or InitConsole in tests), then a cleared screen.
+void StartProgram(Program& p);
+// Settings screen, "Do it to it?", the job, "What be next?", until DOS.
+void MainLoop(Program& p);
+// After the loop: the save question, a cleared screen and the credits.
+void FinishProgram(Program& p);
