@@ -1,7 +1,6 @@
 // A fresh console on a recording headless backend, with the dialogs bound to
-// it. The backend keeps a copy of the console each time the screen is shown
-// before a wait or a key read, so a test can see what a dialog showed while
-// it waited even when the dialog puts the screen back afterwards.
+// it, so a test can see what a dialog showed while it waited even when the
+// dialog puts the screen back afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,34 +11,7 @@
 #include "console/headless.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/screen_save.h"
-
-struct RecordingPlatform final : Platform {
-  HeadlessPlatform Inner;
-  Console LastShown{};
-  struct Wait {
-    uint32_t Ms;
-    Console Shown;
-  };
-  std::vector<Wait> Waits;        // every WaitMs, with the screen shown for it
-  std::vector<Console> KeyWaits;  // the screen shown at every key the program waited for
-
-  void Present(const Console& con) override {
-    LastShown = con;
-    Inner.Present(con);
-  }
-  bool NextEvent(KeyEvent& ev, int timeoutMs) override {
-    if (timeoutMs < 0) KeyWaits.push_back(LastShown);
-    return Inner.NextEvent(ev, timeoutMs);
-  }
-  void SleepMs(uint32_t ms) override {
-    Waits.push_back({ms, LastShown});
-    Inner.SleepMs(ms);
-  }
-  uint64_t NowMs() override { return Inner.NowMs(); }
-  void Tone(uint16_t hertz) override { Inner.Tone(hertz); }
-  void ToneOff() override { Inner.ToneOff(); }
-  void Bell() override { Inner.Bell(); }
-};
+#include "support/recording_platform.h"
 
 struct DialogsTest : testing::Test {
   RecordingPlatform rec;

@@ -13,6 +13,8 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "fields/fields.h"
+#include "support/key_script.h"
+#include "support/screen.h"
 
 // Text of `length` cells of a screen row from column `col`.
 inline std::string ScreenText(const Console& con, int row, int col = 1, int length = ScreenCols) {
@@ -20,8 +22,6 @@ inline std::string ScreenText(const Console& con, int row, int col = 1, int leng
   for (int c = col; c < col + length; ++c) text += static_cast<char>(con.Mem[CellOffset(c, row)]);
   return text;
 }
-
-inline uint8_t CellAttr(const Console& con, int col, int row) { return con.Mem[CellOffset(col, row) + 1]; }
 
 // The headless backend, plus a copy of the screen as it was shown each time
 // a key was taken, so a test can see what stood on the screen while the
@@ -77,38 +77,3 @@ struct FieldFixture : ::testing::Test {
     return n;
   }
 };
-
-// Pushes a key script: plain characters as they are, named keys in angle
-// brackets (<Enter>, <F10>, <Left>, <M133> for a mouse code, ...).
-inline void PushScript(HeadlessPlatform& p, std::string_view script) {
-  static const std::pair<std::string_view, int> named[] = {
-      {"BS", 8},           {"Tab", 9},           {"Enter", 13},       {"Esc", 27},
-      {"ShiftTab", -ScanShiftTab}, {"AltE", -ScanAltE}, {"AltD", -ScanAltD}, {"F1", -ScanF1},
-      {"F10", -ScanF10},   {"Home", -ScanHome},  {"Up", -ScanUp},     {"PgUp", -ScanPgUp},
-      {"Left", -ScanLeft}, {"Right", -ScanRight}, {"End", -ScanEnd},  {"Down", -ScanDown},
-      {"Ins", -ScanIns},   {"Del", -ScanDel},    {"CtrlLeft", -ScanCtrlLeft}, {"CtrlRight", -ScanCtrlRight},
-  };
-  for (size_t i = 0; i < script.size(); ++i) {
-    if (script[i] != '<') {
-      PushKey(p, static_cast<uint8_t>(script[i]));
-      continue;
-    }
-    const size_t end = script.find('>', i);
-    const std::string_view name = script.substr(i + 1, end - i - 1);
-    i = end;
-    if (name[0] == 'M' && name.size() == 4) {
-      PushMouse(p, static_cast<uint8_t>(std::stoi(std::string(name.substr(1)))));
-      continue;
-    }
-    bool found = false;
-    for (const auto& [n, code] : named) {
-      if (n != name) continue;
-      if (code > 0)
-        PushKey(p, static_cast<uint8_t>(code));
-      else
-        PushScan(p, static_cast<uint8_t>(-code));
-      found = true;
-    }
-    if (!found) throw std::invalid_argument("unknown key <" + std::string(name) + ">");
-  }
-}

@@ -1,0 +1,44 @@
+// Key scripts for the headless backend ("ab<Tab><F10>").
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "console/headless.h"
+
+// Pushes a key script: plain characters as they are, named keys in angle
+// brackets (<Enter>, <F10>, <Left>, <M133> for a mouse code, ...).
+inline void PushScript(HeadlessPlatform& p, std::string_view script) {
+  static const std::pair<std::string_view, int> named[] = {
+      {"BS", 8},           {"Tab", 9},           {"Enter", 13},       {"Esc", 27},
+      {"ShiftTab", -ScanShiftTab}, {"AltE", -ScanAltE}, {"AltD", -ScanAltD}, {"F1", -ScanF1},
+      {"F10", -ScanF10},   {"Home", -ScanHome},  {"Up", -ScanUp},     {"PgUp", -ScanPgUp},
+      {"Left", -ScanLeft}, {"Right", -ScanRight}, {"End", -ScanEnd},  {"Down", -ScanDown},
+      {"Ins", -ScanIns},   {"Del", -ScanDel},    {"CtrlLeft", -ScanCtrlLeft}, {"CtrlRight", -ScanCtrlRight},
+  };
+  for (size_t i = 0; i < script.size(); ++i) {
+    if (script[i] != '<') {
+      PushKey(p, static_cast<uint8_t>(script[i]));
+      continue;
+    }
+    const size_t end = script.find('>', i);
+    const std::string_view name = script.substr(i + 1, end - i - 1);
+    i = end;
+    if (name[0] == 'M' && name.size() == 4) {
+      PushMouse(p, static_cast<uint8_t>(std::stoi(std::string(name.substr(1)))));
+      continue;
+    }
+    bool found = false;
+    for (const auto& [n, code] : named) {
+      if (n != name) continue;
+      if (code > 0)
+        PushKey(p, static_cast<uint8_t>(code));
+      else
+        PushScan(p, static_cast<uint8_t>(-code));
+      found = true;
+    }
+    if (!found) throw std::invalid_argument("unknown key <" + std::string(name) + ">");
+  }
+}

@@ -1,0 +1,38 @@
+// A headless backend that keeps a copy of the console each time the screen
+// is shown before a wait or a key read, so a test can see what stood on the
+// screen while the program waited, even when it was put back afterwards.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless.h"
+
+struct RecordingPlatform final : Platform {
+  HeadlessPlatform Inner;
+  Console LastShown{};
+  struct Wait {
+    uint32_t Ms;
+    Console Shown;
+  };
+  std::vector<Wait> Waits;        // every WaitMs, with the screen shown for it
+  std::vector<Console> KeyWaits;  // the screen shown at every key the program waited for
+
+  void Present(const Console& con) override {
+    LastShown = con;
+    Inner.Present(con);
+  }
+  bool NextEvent(KeyEvent& ev, int timeoutMs) override {
+    if (timeoutMs < 0) KeyWaits.push_back(LastShown);
+    return Inner.NextEvent(ev, timeoutMs);
+  }
+  void SleepMs(uint32_t ms) override {
+    Waits.push_back({ms, LastShown});
+    Inner.SleepMs(ms);
+  }
+  uint64_t NowMs() override { return Inner.NowMs(); }
+  void Tone(uint16_t hertz) override { Inner.Tone(hertz); }
+  void ToneOff() override { Inner.ToneOff(); }
+  void Bell() override { Inner.Bell(); }
+};
