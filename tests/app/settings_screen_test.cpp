@@ -1,0 +1,169 @@
+// The settings form as the main loop puts it up: its fixed texts, the
+// fields' places and bindings, the letter copies and the number ranges.
+#include "app/settings_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/app_fixture.h"
+
+namespace {
+
+std::string Trimmed(std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
+
+TEST_F(ProgramTest, TheDefaultFormShowsTheLabelsAndTheDefaultValues) {
+  RunLoop(AcceptAndLeave());
+  const Console& form = Form(0);
+
+  const std::string title = ScreenRow(form, 1);
+  EXPECT_EQ(title.substr(0, 52), "LEAFTRIM - Page Formatter Version 0F01" + std::string(14, ' '));
+  EXPECT_NE(Trimmed(title).size(), 52u) << "no notice after the version";
+  EXPECT_LE(Trimmed(title).size(), 65u) << title;
+  EXPECT_EQ(RowAttrs(form, 1), std::string(80, '\x70')) << "the whole title row black on grey";
+
+  // Every label, and every field where its default value shows (a number
+  // field holding 0 shows empty).
+  const char* const rows[] = {
+      nullptr,
+      nullptr,  // the title row
+      "",
+      "Input file",
+      "Output  \"",
+      "",
+      "Top.Header",
+      "Divider       176",
+      "Sub Header",
+      "Header row    3",
+      "Header marg   5              Justify ..EVEN R    ODD  L",
+      "",
+      "Body length   50",
+      "Lft.control",
+      "Pg.Start      1",
+      "Pg.Prefix",
+      "",
+      "Even   \"      L",
+      "Odd justify   R",
+      "",
+      "Bot.Header",
+      "ASCII char    196",
+      "Lines/page    60",
+  };
+  for (int row = 2; row <= 22; ++row) EXPECT_EQ(Trimmed(ScreenRow(form, row)), rows[row]) << "row " << row;
+  for (int row = 23; row <= 25; ++row) EXPECT_EQ(Trimmed(ScreenRow(form, row)), "") << "row " << row;
+
+  // Labels yellow on black; field 1 active, the others inactive.
+  EXPECT_EQ(CellAttr(form, 1, 3), 0x0E);
+  EXPECT_EQ(CellAttr(form, 50, 10), 0x0E);
+  EXPECT_EQ(CellAttr(form, 11, 22), 0x0E);
+  EXPECT_EQ(CellAttr(form, 15, 3), 0x1F);
+  EXPECT_EQ(CellAttr(form, 34, 3), 0x1F);
+  EXPECT_EQ(CellAttr(form, 15, 13), 0x02);
+  EXPECT_EQ(CellAttr(form, 55, 10), 0x02);
+}
+
+// Each field's id, its place and the setting it is bound to, seen from the
+// keys: a value typed into field id after (id - 1) Tabs lands in its setting.
+struct TypedCase {
+  const char* Name;
+  int Id;
+  std::string Typed;  // after the field was cleared
+  std::function<void(JobSettings&)> Change;
+  int Col, Row;       // where the field shows the value
+  const char* Shown;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.Name; }
+
+class FormField : public ProgramTest, public testing::WithParamInterface<TypedCase> {};
+
+TEST_P(FormField, StoresWhatIsTypedInItsOwnSetting) {
+  const TypedCase& c = GetParam();
+  RunLoop(ToField(c.Id) + "<AltD>" + c.Typed + AcceptAndLeave());
+  JobSettings expected;
+  SetDefaults(expected);
+  c.Change(expected);
+  EXPECT_EQ(P->Settings, expected);
+  const Console& atAccept = Rec.KeyWaits.at(Rec.KeyWaits.size() - 5);  // F10, then two keys per question
+  EXPECT_EQ(ScreenRow(atAccept, c.Row).substr(c.Col - 1, std::string(c.Shown).size()), c.Shown);
+}
+
+const TypedCase TypedCases[] = {
+    {"input_file_keeps_its_case", 1, "Book.txt", [](JobSettings& s) { s.InputFile = "Book.txt"; }, 15, 3, "Book.txt"},
+    {"output_file", 2, "out.TXT", [](JobSettings& s) { s.OutputFile = "out.TXT"; }, 15, 4, "out.TXT"},
+    {"top_header", 3, "Top", [](JobSettings& s) { s.TopHeader = "Top"; }, 15, 6, "Top"},
+    {"divider", 4, "61", [](JobSettings& s) { s.Divider = 61; }, 15, 7, "61 "},
+    {"sub_header", 5, "Sub", [](JobSettings& s) { s.SubHeader = "Sub"; }, 15, 8, "Sub"},
+    {"header_rows", 6, "7", [](JobSettings& s) { s.HeaderRows = 7; }, 15, 9, "7  "},
+    {"header_margin", 7, "9", [](JobSettings& s) { s.HeaderMargin = 9; }, 15, 10, "9  "},
+    {"even_letter_in_capitals", 8, "c", [](JobSettings& s) { s.EvenJustify = "C"; }, 45, 10, "C"},
+    {"odd_letter_in_capitals", 9, "t", [](JobSettings& s) { s.OddJustify = "T"; }, 55, 10, "T"},
+    {"body_length_30", 10, "30", [](JobSettings& s) { s.BodyLength = 30; }, 15, 12, "30 "},
+    {"left_control_minus_60", 11, "-60", [](JobSettings& s) { s.LeftControl = -60; }, 15, 13, "-60"},
+    {"left_control_60", 11, "60", [](JobSettings& s) { s.LeftControl = 60; }, 15, 13, "60 "},
+    {"page_start_0", 12, "0", [](JobSettings& s) { s.PageStart = 0; }, 15, 14, "0"},
+    {"page_start_65535", 12, "65535", [](JobSettings& s) { s.PageStart = 65535; }, 15, 14, "65535"},
+    {"prefix", 13, "Page ", [](JobSettings& s) { s.PagePrefix = "Page "; }, 15, 15, "Page "},
+    {"even_number_letter_in_capitals", 14, "p", [](JobSettings& s) { s.EvenNumberJustify = 'P'; }, 15, 17, "P"},
+    {"odd_number_letter_in_capitals", 15, "d", [](JobSettings& s) { s.OddNumberJustify = 'D'; }, 15, 18, "D"},
+    {"bottom_header", 16, "Bot", [](JobSettings& s) { s.BotHeader = "Bot"; }, 15, 20, "Bot"},
+    {"foot_divider", 17, "42", [](JobSettings& s) { s.FootDivider = 42; }, 15, 21, "42 "},
+    {"lines_per_page", 18, "0", [](JobSettings& s) { s.LinesPerPage = 0; }, 15, 22, "0 "},
+    // An emptied letter field keeps the letter it stood for.
+    {"emptied_even_letter", 8, "", [](JobSettings&) {}, 45, 10, " "},
+    {"emptied_odd_letter", 9, "", [](JobSettings&) {}, 55, 10, " "},
+    {"emptied_even_number_letter", 14, "", [](JobSettings&) {}, 15, 17, " "},
+    {"emptied_odd_number_letter", 15, "", [](JobSettings&) {}, 15, 18, " "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FormField, testing::ValuesIn(TypedCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct RefusedCase {
+  const char* Name;
+  int Id;
+  const char* Typed;
+  const char* Prompt;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.Name; }
+
+class OutOfRange : public ProgramTest, public testing::WithParamInterface<RefusedCase> {};
+
+// The range prompt comes up on row 24; Esc there brings the old value back,
+// and the form is then accepted with it.
+TEST_P(OutOfRange, IsRefusedWithTheRangePromptAndTheOldValueStays) {
+  const RefusedCase& c = GetParam();
+  RunLoop(ToField(c.Id) + "<AltD>" + c.Typed + "<F10><Esc>" + AcceptAndLeave());
+  const Console& atPrompt = Rec.KeyWaits.at(Rec.KeyWaits.size() - 6);
+  EXPECT_NE(ScreenRow(atPrompt, 24).find(c.Prompt), std::string::npos) << ScreenRow(atPrompt, 24);
+  EXPECT_EQ(CellAttr(atPrompt, 1, 24), 0x4E);
+  EXPECT_EQ(P->Settings, [] {
+    JobSettings s;
+    SetDefaults(s);
+    return s;
+  }());
+}
+
+const RefusedCase RefusedCases[] = {
+    {"body_length_71", 10, "71", "Error value must be in the range 1 to 70 - press any key & correct"},
+    {"body_length_0", 10, "0", "Error value must be in the range 1 to 70 - press any key & correct"},
+    {"left_control_minus_61", 11, "-61", "Error value must be in the range -60 to 60 - press any key & correct"},
+    {"left_control_61", 11, "61", "Error value must be in the range -60 to 60 - press any key & correct"},
+    {"page_start_65536", 12, "65536", "Error value must be in the range 0 to 65535 - press any key & correct"},
+    {"divider_32", 4, "32", "Error value must be in the range 33 to 255 - press any key & correct"},
+    {"lines_per_page_81", 18, "81", "Error value must be in the range 0 to 80 - press any key & correct"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, OutOfRange, testing::ValuesIn(RefusedCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The fields form a ring: back from field 1 is field 18, on from 18 is 1.
+TEST_F(ProgramTest, TheFieldsWrapAroundBetweenTheLastAndTheFirst) {
+  RunLoop("<ShiftTab><AltD>70<Tab>Name<Up><Up><AltD>99" + AcceptAndLeave());
+  EXPECT_EQ(P->Settings.LinesPerPage, 70);
+  EXPECT_EQ(P->Settings.InputFile, "Name");
+  EXPECT_EQ(P->Settings.FootDivider, 99);
+}
+
+}  // namespace
