@@ -32,6 +32,14 @@ constexpr uint8_t FormFields = 18;
 
 std::string LetterText(uint8_t letter) { return std::string(1, static_cast<char>(letter)); }
 
+void SetLetterCopies(Program& p) {
+  const JobSettings& s = p.Settings;
+  p.EvenCopy = s.EvenJustify.substr(0, 1);
+  p.OddCopy = s.OddJustify.substr(0, 1);
+  p.EvenNumberCopy = LetterText(s.EvenNumberJustify);
+  p.OddNumberCopy = LetterText(s.OddNumberJustify);
+}
+
 }  // namespace
 
 void DrawSettingsScreen(Console& con) {
@@ -55,10 +63,7 @@ void DefineSettingsFields(Program& p) {
     Add_Field(eng, id, prev, next, prev, next, FieldPlace[id - 1][0], FieldPlace[id - 1][1]);
   }
 
-  p.EvenCopy = s.EvenJustify.substr(0, 1);
-  p.OddCopy = s.OddJustify.substr(0, 1);
-  p.EvenNumberCopy = LetterText(s.EvenNumberJustify);
-  p.OddNumberCopy = LetterText(s.OddNumberJustify);
+  SetLetterCopies(p);
 
   // File names keep their case: twenty "*" rather than capitals, since
   // names on this system are case-sensitive.
@@ -89,4 +94,7 @@ void CopyLettersBack(Program& p) {
   if (!p.OddCopy.empty()) s.OddJustify = p.OddCopy.substr(0, 1);
   if (!p.EvenNumberCopy.empty()) s.EvenNumberJustify = static_cast<uint8_t>(p.EvenNumberCopy[0]);
   if (!p.OddNumberCopy.empty()) s.OddNumberJustify = static_cast<uint8_t>(p.OddNumberCopy[0]);
+  // The next pass redraws the kept fields from their copies before it binds
+  // them again, so an emptied copy would show no letter where one is kept.
+  SetLetterCopies(p);
 }

@@ -10,5 +10,6 @@ void DrawSettingsScreen(Console& con);
 // Places and binds the 18 fields; the four justify letters go through their
 // one-character copies, set here from the letters.
 void DefineSettingsFields(Program& p);
-// Takes the letters back from their copies; an emptied copy keeps its letter.
+// Takes the letters back from their copies; an emptied copy keeps its letter
+// (and shows it again).
 void CopyLettersBack(Program& p);

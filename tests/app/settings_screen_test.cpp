@@ -166,4 +166,31 @@ TEST_F(ProgramTest, TheFieldsWrapAroundBetweenTheLastAndTheFirst) {
   EXPECT_EQ(P->Settings.FootDivider, 99);
 }
 
+struct LetterPlace {
+  const char* Name;
+  int Id, Col, Row;
+  char Kept;  // the default letter
+};
+
+void PrintTo(const LetterPlace& c, std::ostream* os) { *os << c.Name; }
+
+class EmptiedLetter : public ProgramTest, public testing::WithParamInterface<LetterPlace> {};
+
+// Emptied and left, the field keeps its letter; when the form comes back it
+// shows that letter rather than the emptied field.
+TEST_P(EmptiedLetter, ShowsTheKeptLetterWhenTheFormComesBack) {
+  const LetterPlace& c = GetParam();
+  RunLoop(ToField(c.Id) + "<AltD><F10>" + Answer::EditAgain + AcceptAndLeave());
+  EXPECT_EQ(ScreenRow(Form(1), c.Row)[c.Col - 1], c.Kept);
+  JobSettings defaults;
+  SetDefaults(defaults);
+  EXPECT_EQ(P->Settings, defaults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EmptiedLetter,
+                         testing::Values(LetterPlace{"even", 8, 45, 10, 'R'}, LetterPlace{"odd", 9, 55, 10, 'L'},
+                                         LetterPlace{"even_number", 14, 15, 17, 'L'},
+                                         LetterPlace{"odd_number", 15, 15, 18, 'R'}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 }  // namespace
