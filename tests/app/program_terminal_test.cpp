@@ -2,6 +2,7 @@
 // scratch directory, the tests type into it and read the pane and the files
 // back.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -219,6 +220,13 @@ TEST(ProgramInTerminal, TheProgressBarFollowsTheJob) {
   pane.T.Literal("in.txt");
   pane.T.Keys({"F10"});
   pane.Answer("Do it to it?", {"Enter"});
+  ASSERT_TRUE(Tmux::WaitFor(
+      [&] {
+        pollfd ready{fd, POLLIN, 0};
+        return ::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN);
+      },
+      10000))
+      << "no pages came\n" << pane.T.Screen();
 
   // About 430 KB of pages against 64 KB in the pipe and 64 KB in the
   // program's buffer: the job stops many times on the way. Each time the
