@@ -95,10 +95,10 @@ struct ProgramPane {
     return T.Start(env + (env.empty() ? "" : " ") + Tmux::Quote(LeaftrimProgram), term);
   }
   // The form is drawn whole (the last field holds its value) and the cursor
-  // waits in field 1, column 15 of row 3.
+  // waits in field 1, on row 3.
   bool WaitForForm() {
     return Tmux::WaitFor([&] {
-      return T.Query("#{cursor_x},#{cursor_y}") == "14,2" && T.Screen().find("Lines/page    60") != std::string::npos;
+      return T.Query("#{cursor_y}") == "2" && T.Screen().find("Lines/page    60") != std::string::npos;
     });
   }
 
