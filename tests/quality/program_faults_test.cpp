@@ -127,6 +127,29 @@ TEST(BadSettingsFile, StopsTheLoadWith106OnARestoredTerminal) {
   EXPECT_EQ(ReadBytes("leaftrim.dat"), settings);
 }
 
+// Names as long as the form's fields, with spaces in them: they reach the
+// file system whole, and a character past the field's end is refused.
+TEST(FileNames, OfTwentyCharactersWithSpacesWork) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane p;
+  const std::string in = "in put file name.txt", out = "pages of the job.txt";
+  ASSERT_EQ(in.size(), 20u);
+  ASSERT_EQ(out.size(), 20u);
+  const std::string text = NumberedLines(60);
+  WriteBytes(in, text);
+  ASSERT_TRUE(p.Start());
+  ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
+  p.FillNames(in + "X", out + "Y");
+  ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
+  p.T.Keys({"Enter"});
+  ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();
+  int status = -1;
+  ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(FolderFiles().size(), 2u);
+  EXPECT_TRUE(ReadBytes(out) == PagesOf(text));
+}
+
 // --- Signals ------------------------------------------------------------------------
 
 struct SignalCase {
