@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/ioctl.h>
 
 #include <cctype>
 #include <cstdio>
@@ -249,6 +250,69 @@ TEST_P(SignalDuringAJob, EndsWith128PlusTheSignalAndWritesOutWhatItHeld) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAJob, testing::ValuesIn(SignalCases),
                          [](const auto& info) { return CaseName(info.param.Name); });
+
+class SignalWhileStuck : public testing::TestWithParam<SignalCase> {};
+
+// Nobody reads the FIFO the pages go to: once the pipe is full the program
+// waits in its write and cannot look for signals. A stop signal still ends
+// it, terminal restored, and the pipe keeps the pages written so far.
+TEST_P(SignalWhileStuck, WritingToAFifoNobodyReads) {
+  SKIP_WITHOUT_TMUX();
+  const SignalCase& c = GetParam();
+  ProgramPane p;
+  const std::string text = NumberedLines(30000);
+  WriteBytes("IN.TXT", text);
+  ASSERT_EQ(::mkfifo("OUT.FIFO", 0666), 0);
+  ASSERT_TRUE(p.Start());
+  ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
+  p.FillNames("IN.TXT", "OUT.FIFO");
+  ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
+  p.T.Keys({"Enter"});
+  ASSERT_TRUE(p.T.WaitForText("OUT.FIFO already exists!")) << p.T.Screen();
+  FifoReader pages("OUT.FIFO");
+  ASSERT_GE(pages.Fd, 0);
+  p.T.Keys({"Enter"});
+  int held = 0;
+  ASSERT_TRUE(Tmux::WaitFor([&] { return ::ioctl(pages.Fd, FIONREAD, &held) == 0 && held >= 65536; }))
+      << held << " bytes in the pipe";
+
+  Send(p, c);
+  int status = -1;
+  ASSERT_TRUE(p.T.WaitForExit(status, 10000)) << p.T.Screen();
+  EXPECT_EQ(status, c.Status);
+  EXPECT_EQ(Modes(p.T), "0 0 0");
+  ASSERT_TRUE(pages.ReadToEnd(5000));
+  const std::string full = PagesOf(text);
+  EXPECT_GE(pages.Got.size(), 65536u);
+  EXPECT_LT(pages.Got.size(), full.size());
+  EXPECT_TRUE(pages.Got == full.substr(0, pages.Got.size())) << "the output is not the start of the pages";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileStuck, testing::ValuesIn(SignalCases),
+                         [](const auto& info) { return CaseName(info.param.Name); });
+
+// An input that is a FIFO nobody writes: counting its lines waits in the
+// open. Ctrl-C still ends the program.
+TEST(SignalWhileStuck, OpeningAFifoNobodyWrites) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane p;
+  ASSERT_EQ(::mkfifo("IN.FIFO", 0666), 0);
+  ASSERT_TRUE(p.Start());
+  ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
+  p.FillNames("IN.FIFO", "OUT.TXT");
+  ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
+  p.T.Keys({"Enter"});
+  const std::string wchan = "/proc/" + std::to_string(p.T.Pid()) + "/wchan";
+  // wait_for_partner: the kernel's open of a FIFO, waiting for the other end.
+  ASSERT_TRUE(Tmux::WaitFor([&] { return ReadBytes(wchan) == "wait_for_partner"; }))
+      << "not waiting in the open: " << ReadBytes(wchan);
+  p.T.Keys({"C-c"});
+  int status = -1;
+  ASSERT_TRUE(p.T.WaitForExit(status, 10000)) << p.T.Screen();
+  EXPECT_EQ(status, 128 + SIGINT);
+  EXPECT_EQ(Modes(p.T), "0 0 0");
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+}
 
 // Ctrl-Z on the form hands the terminal back to the shell; fg brings the
 // form back exactly as it was, typing included, and the job runs on.
