@@ -69,18 +69,22 @@ inline std::string Modes(Tmux& t) { return t.Query("#{alternate_on} #{keypad_cur
 // taken away (a monochrome display that can still shape its cursor), and with
 // its line-drawing set taken away. Empty when tic fails.
 inline const std::string& ExtraTerminfo() {
-  static const std::string dir = [] {
-    const std::string path = std::string(::testing::TempDir()) + "/leaftrim-terminfo-" + std::to_string(::getpid());
-    std::filesystem::create_directories(path);
-    WriteBytes(path + "/src",
-               "leaftrim-mono|tmux without colours,\n"
-               "\tcolors@, pairs@, setaf@, setab@, op@, use=tmux-256color,\n"
-               "leaftrim-noacs|tmux without line drawing,\n"
-               "\tacsc@, smacs@, rmacs@, enacs@, use=tmux-256color,\n");
-    const std::string cmd = "tic -x -o " + Tmux::Quote(path) + " " + Tmux::Quote(path + "/src") + " 2>/dev/null";
-    return std::system(cmd.c_str()) == 0 ? path : std::string();
-  }();
-  return dir;
+  struct Compiled {
+    ScratchDir Dir;  // removed when the test process ends
+    std::string Path;
+    Compiled() {
+      WriteBytes(Dir.File("src"),
+                 "leaftrim-mono|tmux without colours,\n"
+                 "\tcolors@, pairs@, setaf@, setab@, op@, use=tmux-256color,\n"
+                 "leaftrim-noacs|tmux without line drawing,\n"
+                 "\tacsc@, smacs@, rmacs@, enacs@, use=tmux-256color,\n");
+      const std::string cmd =
+          "tic -x -o " + Tmux::Quote(Dir.Path.string()) + " " + Tmux::Quote(Dir.File("src")) + " 2>/dev/null";
+      if (std::system(cmd.c_str()) == 0) Path = Dir.Path.string();
+    }
+  };
+  static const Compiled compiled;
+  return compiled.Path;
 }
 
 // The program in a pane, in a scratch folder that is the test's current
