@@ -2,7 +2,8 @@
 # Times a whole job of the headless job runner (count and compose) against
 # `pr -l 60` and `cat` on the same 1,000,000-line text file, several runs
 # each, interleaved, and prints the medians and their ratios. Then compares
-# the runner's peak memory on a 1 MB and a 100 MB input.
+# the runner's peak memory on a 1 MB and a 100 MB input, and last times the
+# same job on a real terminal (bench/terminal.sh; NO_TERMINAL=1 skips it).
 #
 #   bench/compare.sh            (after `make bench`)
 #   RUNS=9 LEAFTRIM_JOB=build-x/leaftrim-job bench/compare.sh
@@ -75,4 +76,10 @@ if [ -x /usr/bin/time ]; then
        "$(stat -c %s big.txt)-byte input $(peak big.dat)"
 else
   echo "no /usr/bin/time: peak memory not measured"
+fi
+
+if [ -z "${NO_TERMINAL:-}" ]; then
+  echo
+  echo "--- the same job on a real terminal ---"
+  LEAFTRIM_JOB="$job" RUNS="$runs" bash "$root/bench/terminal.sh"
 fi

@@ -1,18 +1,23 @@
-// leaftrim-job SETTINGS_FILE: runs one formatting job without a screen.
+// leaftrim-job [--terminal] SETTINGS_FILE: runs one formatting job.
 //
 // Reads the 18 settings from SETTINGS_FILE (the format of the program's own
 // settings file), counts InputFile's lines and composes it into OutputFile
 // (created anew; an empty name writes to standard output), both relative to
 // the current directory. The progress bar is drawn on a console with no
-// terminal behind it.
+// terminal behind it, or with --terminal on the program's own terminal
+// backend, so the two can be timed against each other.
 //
 // Exit codes: 0 done; 1 the input is missing or refused by the first-line
-// test (a message on standard error); 64 wrong arguments; a run-time error
-// stops with its own number, as the program does.
+// test, or --terminal finds no terminal (a message on standard error); 64
+// wrong arguments; a run-time error stops with its own number, as the program
+// does.
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "console/terminal.h"
 #include "console/textfile.h"
 #include "format/composer.h"
 #include "format/job_settings.h"
@@ -20,8 +25,9 @@
 #include "format/settings_file.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: leaftrim-job SETTINGS_FILE\n");
+  const bool terminal = argc == 3 && std::strcmp(argv[1], "--terminal") == 0;
+  if (argc != 2 && !terminal) {
+    std::fprintf(stderr, "usage: leaftrim-job [--terminal] SETTINGS_FILE\n");
     return 64;  // EX_USAGE: apart from the run-time error numbers
   }
   IoState io;
@@ -29,7 +35,7 @@ int main(int argc, char** argv) {
   SetDefaults(s);
   TextFile in, out;
 
-  BindFile(io, in, argv[1]);
+  BindFile(io, in, argv[argc - 1]);
   OpenRead(in);
   ReadSettingsRecord(in, s);
   CloseFile(in);
@@ -46,7 +52,16 @@ int main(int argc, char** argv) {
 
   HeadlessPlatform platform;
   Console con;
-  InitConsole(con, &platform);
+  if (terminal) {
+    std::string error;
+    if (!StartTerminal(con, error)) {
+      std::fprintf(stderr, "leaftrim-job: %s\n", error.c_str());
+      return 1;
+    }
+  } else {
+    InitConsole(con, &platform);
+  }
   ComposePages(con, s, in, out, total);
+  if (terminal) StopTerminal();
   return 0;
 }

@@ -29,6 +29,11 @@
 namespace {
 
 constexpr int WaitSliceMs = 50;  // longest blind wait: signals and resizes are seen this often
+// How long a stop signal may wait for the program to act on it. The program
+// looks for signals whenever it waits or asks the clock; a system call that
+// blocks (a write to a pipe nobody reads, an open of a FIFO nobody writes)
+// would keep it from ever looking, so an alarm ends it from the handler.
+constexpr unsigned StopGraceSeconds = 2;
 
 // Signals noted by the handlers and acted on where the program waits or asks
 // the clock. Process-wide, as signals are.
@@ -46,16 +51,32 @@ bool crashHaveModes = false;
 constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
-void OnStopSignal(int sig) { stopSignal = sig; }
+// Async-signal-safe: the precomputed restore string and the shell's modes.
+void EmergencyRestore() {
+  if (crashFd < 0) return;
+  ssize_t ignored = ::write(crashFd, crashRestore, crashRestoreLen);
+  (void)ignored;
+  if (crashHaveModes) ::tcsetattr(crashFd, TCSANOW, &crashModes);
+}
+
+void OnStopSignal(int sig) {
+  if (stopSignal) return;
+  stopSignal = sig;
+  ::alarm(StopGraceSeconds);
+}
+
+// The program did not get to the stop in time: it is stuck in a system call.
+// What it has written stays written; what it still holds is lost with it.
+void OnStopOverdue(int) {
+  EmergencyRestore();
+  ::_exit(128 + stopSignal);
+}
+
 void OnSuspend(int) { suspendAsked = 1; }
 void OnResize(int) { resizeAsked = 1; }
 
 void OnCrash(int sig) {
-  if (crashFd >= 0) {
-    ssize_t ignored = ::write(crashFd, crashRestore, crashRestoreLen);
-    (void)ignored;
-    if (crashHaveModes) ::tcsetattr(crashFd, TCSANOW, &crashModes);
-  }
+  EmergencyRestore();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
@@ -492,12 +513,17 @@ void BuildRestoreString(TerminalPlatform& t) {
 
 void InstallSignals() {
   for (int sig : StopSignals) Handle(sig, OnStopSignal, SA_RESTART);
+  Handle(SIGALRM, OnStopOverdue, 0);
   Handle(SIGTSTP, OnSuspend, SA_RESTART);
   Handle(SIGWINCH, OnResize, SA_RESTART);
   for (int sig : CrashSignals) Handle(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
 }
 
 void ResetSignals() {
+  // The terminal is given back: past here a stop signal's alarm has nothing
+  // left to rescue.
+  ::alarm(0);
+  Handle(SIGALRM, SIG_DFL, 0);
   for (int sig : StopSignals) Handle(sig, SIG_DFL, 0);
   for (int sig : CrashSignals) Handle(sig, SIG_DFL, 0);
   Handle(SIGTSTP, SIG_DFL, 0);

@@ -12,6 +12,9 @@ constexpr uint8_t FormFeed = 12;
 constexpr uint8_t LightShade = 176, FullBlock = 219;
 constexpr uint8_t White = 15, LightRed = 12, Yellow = 14, Black = 0;
 constexpr std::string_view Caption = "We be jammin...";
+// Lines a job copies between two looks at the console's clock while the bar
+// stands still: a few microseconds' work.
+constexpr uint32_t TouchEveryLines = 64;
 
 bool IsEven(uint32_t page) { return page % 2 == 0; }
 
@@ -185,12 +188,14 @@ void ComposePages(Console& con, const JobSettings& s, TextFile& in, TextFile& ou
     }
 
     // Nothing else draws while the job runs, so a redraw that would put the
-    // same cells back is left out; the console still gets its chance to show
-    // the screen, exactly as a redraw would give it.
+    // same cells back is left out. The console still gets its chance to show
+    // the screen (and the terminal to see a signal) every TouchEveryLines
+    // lines: its clock, asked after every line, would cost a job on a
+    // terminal about a tenth of its time.
     if (linesDone >= nextBarChange) {
       ShowProgress(con, linesDone, total, std::string_view(), false);
       nextBarChange = NextBarChange(ProgressCells(linesDone, total), total);
-    } else {
+    } else if (linesDone % TouchEveryLines == 0) {
       ScreenTouched(con);
     }
   }

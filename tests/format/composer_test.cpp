@@ -309,24 +309,38 @@ struct BarRecorder final : Platform {
 };
 
 // The start draws in five steps and the end clears two rows; in between the
-// screen is shown once per line.
+// screen is shown at every step of the bar, at the line that makes it, and
+// every 64 lines while the bar stands still.
 constexpr size_t StartPresents = 5, EndPresents = 2;
 
-TEST(ComposePages, ShowsTheBarAfterEveryLine) {
-  for (uint32_t total : {10u, 200u}) {
+// The bars those presents show for a job of total lines: done * width / total
+// rounded half up, at each line where it changes or that is a multiple of 64.
+std::vector<int> BarsShown(uint32_t total) {
+  const int width = total <= 78 ? static_cast<int>(total) : 78;
+  std::vector<int> bars;
+  int shown = 0;
+  for (uint32_t done = 1; done <= total; ++done) {
+    const int bar = static_cast<int>(std::floor(done * double(width) / total + 0.5));
+    if (bar != shown || done % 64 == 0) bars.push_back(bar);
+    shown = bar;
+  }
+  return bars;
+}
+
+std::vector<int> BodyBars(const BarRecorder& rec) {
+  if (rec.Bars.size() < StartPresents + EndPresents) return {};
+  return std::vector<int>(rec.Bars.begin() + StartPresents, rec.Bars.end() - EndPresents);
+}
+
+TEST(ComposePages, ShowsEveryStepOfTheBarAsItHappens) {
+  for (uint32_t total : {10u, 200u, 1000u}) {
     std::string input;
     for (uint32_t i = 0; i < total; ++i) input += "line\r\n";
     JobSettings s;
     SetDefaults(s);
     BarRecorder rec;
     ComposeBytes(s, input, total, &rec);
-
-    ASSERT_EQ(rec.Bars.size(), StartPresents + total + EndPresents) << total;
-    for (uint32_t done = 1; done <= total; ++done) {
-      const int width = total <= 78 ? static_cast<int>(total) : 78;
-      const int expected = static_cast<int>(std::floor(done * double(width) / total + 0.5));
-      EXPECT_EQ(rec.Bars[StartPresents - 1 + done], expected) << done << " of " << total;
-    }
+    EXPECT_EQ(BodyBars(rec), BarsShown(total)) << total;
   }
 }
 
@@ -343,11 +357,8 @@ TEST(ComposePages, InputsPast65535LinesKeepTheBarAndPageNumbers) {
 
   ASSERT_EQ(pages.size(), 7000u);
   EXPECT_EQ(pages.back()[pages.back().size() - 2], Rep(5) + Right60("71999"));
-  ASSERT_EQ(rec.Bars.size(), StartPresents + 70000 + EndPresents);
-  for (size_t i = StartPresents + 1; i < StartPresents + 70000; ++i)
-    ASSERT_LE(rec.Bars[i - 1], rec.Bars[i]) << "the bar went back after line " << i - StartPresents;
-  EXPECT_EQ(rec.Bars[StartPresents + 70000 / 2 - 1], 39);
-  EXPECT_EQ(rec.Bars[StartPresents + 70000 - 1], 78);
+  // The bar counts on past 65535 lines: 39 cells halfway, 78 at the end.
+  EXPECT_EQ(BodyBars(rec), BarsShown(70000));
 }
 
 // --- The progress bar ----------------------------------------------------------

@@ -117,7 +117,8 @@ std::string Tmux::Screen(bool history) {
 }
 
 // capture-pane -e writes a style only where it changes, so the state is
-// carried from cell to cell and from row to row.
+// carried from cell to cell and from row to row. Cells of the line-drawing
+// set come between SO (14) and SI (15).
 std::vector<TmuxCell> Tmux::Cells(int row) {
   const std::string text = Run({"capture-pane", "-e", "-p", "-t", "test"});
   TmuxCell style;
@@ -128,6 +129,11 @@ std::vector<TmuxCell> Tmux::Cells(int row) {
     if (c == '\n') {
       if (r == row) return cells;
       ++r;
+      ++i;
+      continue;
+    }
+    if (c == 14 || c == 15) {
+      style.LineSet = c == 14;
       ++i;
       continue;
     }
@@ -146,8 +152,11 @@ std::vector<TmuxCell> Tmux::Cells(int row) {
       }
       for (size_t k = 0; k < p.size(); ++k) {
         const int v = p[k];
-        if (v == 0) style = TmuxCell{};
-        else if (v == 1) style.Bold = true;
+        if (v == 0) {
+          const bool lineSet = style.LineSet;  // SGR 0 leaves the character set alone
+          style = TmuxCell{};
+          style.LineSet = lineSet;
+        } else if (v == 1) style.Bold = true;
         else if (v == 4) style.Underline = true;
         else if (v == 5) style.Blink = true;
         else if (v == 7) style.Reverse = true;

@@ -33,6 +33,9 @@ struct TmuxCell {
   std::string Text;  // the character, UTF-8
   int Fg = -1, Bg = -1;
   bool Bold = false, Underline = false, Blink = false, Reverse = false;
+  // Drawn from the terminal's line-drawing set: Text is then the VT100
+  // letter ("q" a horizontal line, "a" the shade, "0" the block).
+  bool LineSet = false;
 };
 
 struct Tmux {

@@ -1,0 +1,192 @@
+// The whole program in a tmux pane, for tests of what the user meets on a
+// real terminal: the program started in a scratch folder of its own, keys
+// typed into its form and questions, the pages it writes, and how it leaves
+// the terminal.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "console/textfile.h"
+#include "format/composer.h"
+#include "format/job_settings.h"
+#include "format/job_start.h"
+#include "format/scratch_dir.h"
+#include "support/tmux.h"
+
+inline const std::string LeaftrimProgram = std::string(LEAFTRIM_BUILD_DIR) + "/leaftrim";
+
+// The pages the composer makes of text with settings s, written by the
+// library itself on a headless console: what the program must write.
+inline std::string PagesOf(const std::string& text, const JobSettings& s) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in"), text);
+  IoState io;
+  TextFile in, out;
+  const uint32_t total = CountInputLines(io, dir.File("in"));
+  BindFile(io, in, dir.File("in"));
+  OpenRead(in);
+  BindFile(io, out, dir.File("out"));
+  OpenCreate(out);
+  HeadlessPlatform platform;
+  Console con;
+  InitConsole(con, &platform);
+  ComposePages(con, s, in, out, total);
+  return ReadBytes(dir.File("out"));
+}
+
+inline std::string PagesOf(const std::string& text) {
+  JobSettings s;
+  SetDefaults(s);
+  return PagesOf(text, s);
+}
+
+// Lines "line 1" ... "line n", each ended by LF as Linux editors write them.
+inline std::string NumberedLines(int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + " of the input\n";
+  return text;
+}
+
+// What tmux says about the modes the program switches on; "0 0 0" when the
+// terminal has been given back.
+inline std::string Modes(Tmux& t) { return t.Query("#{alternate_on} #{keypad_cursor_flag} #{mouse_any_flag}"); }
+
+// Terminal descriptions this machine's terminfo lacks, compiled once into a
+// folder of their own (TERMINFO=...): tmux's own terminal with its colours
+// taken away (a monochrome display that can still shape its cursor), and with
+// its line-drawing set taken away. Empty when tic fails.
+inline const std::string& ExtraTerminfo() {
+  struct Compiled {
+    ScratchDir Dir;  // removed when the test process ends
+    std::string Path;
+    Compiled() {
+      WriteBytes(Dir.File("src"),
+                 "leaftrim-mono|tmux without colours,\n"
+                 "\tcolors@, pairs@, setaf@, setab@, op@, use=tmux-256color,\n"
+                 "leaftrim-noacs|tmux without line drawing,\n"
+                 "\tacsc@, smacs@, rmacs@, enacs@, use=tmux-256color,\n");
+      const std::string cmd =
+          "tic -x -o " + Tmux::Quote(Dir.Path.string()) + " " + Tmux::Quote(Dir.File("src")) + " 2>/dev/null";
+      if (std::system(cmd.c_str()) == 0) Path = Dir.Path.string();
+    }
+  };
+  static const Compiled compiled;
+  return compiled.Path;
+}
+
+// The program in a pane, in a scratch folder that is the test's current
+// directory while it lives (tmux's server starts there, and so does the
+// program).
+struct ProgramPane {
+  WorkIn Here;
+  Tmux T;
+
+  // env: more NAME=value words for the program's environment ("LC_ALL=C").
+  bool Start(const std::string& term = "tmux-256color", const std::string& env = "") {
+    return T.Start(env + (env.empty() ? "" : " ") + Tmux::Quote(LeaftrimProgram), term);
+  }
+  // The form is drawn whole (the last field holds its value) and the cursor
+  // waits in field 1, on row 3.
+  bool WaitForForm() {
+    return Tmux::WaitFor([&] {
+      return T.Query("#{cursor_y}") == "2" && T.Screen().find("Lines/page    60") != std::string::npos;
+    });
+  }
+
+  // Types the two file names into the form, which starts at field 1.
+  void FillNames(const std::string& input, const std::string& output) {
+    T.Literal(input);
+    T.Keys({"Tab"});
+    T.Literal(output);
+  }
+  // F10: the form is left and "Do it to it?" asked.
+  bool LeaveForm() {
+    T.Keys({"F10"});
+    return T.WaitForText("Do it to it?");
+  }
+  // From "What be next?": DOS, then NOPE at "Save this stuff?"; the program
+  // ends.
+  bool QuitWithoutSaving() {
+    if (!T.WaitForText("What be next?")) return false;
+    T.Keys({"Right", "Right", "Enter"});
+    if (!T.WaitForText("Save this stuff?")) return false;
+    T.Keys({"Right", "Enter"});
+    return true;
+  }
+  // A whole job from the empty form: names, F10, YES; back at "What be next?".
+  bool RunJob(const std::string& input, const std::string& output) {
+    if (!WaitForForm()) return false;
+    FillNames(input, output);
+    if (!LeaveForm()) return false;
+    T.Keys({"Enter"});
+    return T.WaitForText("What be next?", 20000);
+  }
+};
+
+// The reading end of a FIFO (made with mkfifo) that the program writes its
+// pages into, so a test decides how fast the job may go: while nothing is
+// read the job waits in its write, in the middle of its pages. Open it once
+// the overwrite question is on the screen: the existence test before it
+// opens and closes the FIFO, which a reader already there would take for the
+// end of the pages.
+struct FifoReader {
+  int Fd = -1;
+  std::string Got;
+
+  // Non-blocking, so the open does not wait for the writer.
+  explicit FifoReader(const std::string& path) : Fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+  ~FifoReader() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+
+  // Reads at most max bytes of what is there, waiting up to waitMs for some.
+  // False once the writer has closed its end (or on a failure).
+  bool ReadSome(size_t max, int waitMs) {
+    struct pollfd p = {Fd, POLLIN, 0};
+    if (::poll(&p, 1, waitMs) <= 0) return true;
+    char buf[4096];
+    const ssize_t n = ::read(Fd, buf, std::min(max, sizeof buf));
+    if (n > 0) {
+      Got.append(buf, static_cast<size_t>(n));
+      return true;
+    }
+    return n < 0 && errno == EAGAIN;
+  }
+  // Reads until the writer closes its end; false if that takes longer than
+  // timeoutMs.
+  bool ReadToEnd(int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end)
+      if (!ReadSome(4096, 50)) return true;
+    return false;
+  }
+  // Reads slowly (a few kilobytes at a time) until cond holds, so the job
+  // goes on a little at a time and shows its progress; false on timeout or
+  // when the writer closed first.
+  bool ReadSlowlyUntil(const std::function<bool()>& cond, int timeoutMs = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+      if (cond()) return true;
+      for (int i = 0; i < 10; ++i) {
+        if (!ReadSome(2048, 5)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+    return false;
+  }
+};
