@@ -174,6 +174,15 @@ INSTANTIATE_TEST_SUITE_P(Table, AwkwardInput, testing::ValuesIn(InputCases), [](
   return name;
 });
 
+// The end mark as the first byte: a text of no lines, refused as an empty
+// file is.
+TEST_F(JobInputs, AFileOfOnlyTheEndMarkIsRefusedWithTheNotice) {
+  WriteBytes("IN.TXT", "\x1A");
+  Run();
+  EXPECT_TRUE(NoticeShown("IN.TXT NOT FOUND!"));
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+}
+
 TEST_F(JobInputs, AnInputInAMissingFolderIsRefusedWithTheNotice) {
   s.InputFile = "NOWHERE/IN.TXT";
   Run();
