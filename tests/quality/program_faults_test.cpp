@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "quality/program_pane.h"
@@ -207,6 +208,24 @@ TEST_P(SignalDuringTheForm, EndsWith128PlusTheSignalAndKeepsTheEarlierPages) {
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringTheForm, testing::ValuesIn(SignalCases),
                          [](const auto& info) { return CaseName(info.param.Name); });
 
+// Starts a job of text from IN.TXT into the FIFO OUT.FIFO; the overwrite
+// question is answered once pages can read the FIFO.
+testing::AssertionResult StartJobIntoFifo(ProgramPane& p, const std::string& text,
+                                          std::unique_ptr<FifoReader>& pages) {
+  WriteBytes("IN.TXT", text);
+  if (::mkfifo("OUT.FIFO", 0666) != 0) return testing::AssertionFailure() << "mkfifo OUT.FIFO failed";
+  if (!p.Start() || !p.WaitForForm()) return testing::AssertionFailure() << "no form:\n" << p.T.Screen();
+  p.FillNames("IN.TXT", "OUT.FIFO");
+  if (!p.LeaveForm()) return testing::AssertionFailure() << "the form stays:\n" << p.T.Screen();
+  p.T.Keys({"Enter"});
+  if (!p.T.WaitForText("OUT.FIFO already exists!"))
+    return testing::AssertionFailure() << "no overwrite question:\n" << p.T.Screen();
+  pages = std::make_unique<FifoReader>("OUT.FIFO");
+  if (pages->Fd < 0) return testing::AssertionFailure() << "cannot read OUT.FIFO";
+  p.T.Keys({"Enter"});
+  return testing::AssertionSuccess();
+}
+
 class SignalDuringAJob : public testing::TestWithParam<SignalCase> {};
 
 // The pages go into a FIFO that the test reads slowly, so the job is surely
@@ -219,17 +238,9 @@ TEST_P(SignalDuringAJob, EndsWith128PlusTheSignalAndWritesOutWhatItHeld) {
   const SignalCase& c = GetParam();
   ProgramPane p;
   const std::string text = NumberedLines(30000);
-  WriteBytes("IN.TXT", text);
-  ASSERT_EQ(::mkfifo("OUT.FIFO", 0666), 0);
-  ASSERT_TRUE(p.Start());
-  ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
-  p.FillNames("IN.TXT", "OUT.FIFO");
-  ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
-  ASSERT_TRUE(p.T.WaitForText("OUT.FIFO already exists!")) << p.T.Screen();
-  FifoReader pages("OUT.FIFO");
-  ASSERT_GE(pages.Fd, 0);
-  p.T.Keys({"Enter"});
+  std::unique_ptr<FifoReader> fifo;
+  ASSERT_TRUE(StartJobIntoFifo(p, text, fifo));
+  FifoReader& pages = *fifo;
   ASSERT_TRUE(pages.ReadSlowlyUntil([&] { return p.T.Screen().find("\u2588") != std::string::npos; }))
       << p.T.Screen();
   ASSERT_NE(p.T.Screen().find("We be jammin..."), std::string::npos) << p.T.Screen();
@@ -261,17 +272,9 @@ TEST_P(SignalWhileStuck, WritingToAFifoNobodyReads) {
   const SignalCase& c = GetParam();
   ProgramPane p;
   const std::string text = NumberedLines(30000);
-  WriteBytes("IN.TXT", text);
-  ASSERT_EQ(::mkfifo("OUT.FIFO", 0666), 0);
-  ASSERT_TRUE(p.Start());
-  ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
-  p.FillNames("IN.TXT", "OUT.FIFO");
-  ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
-  ASSERT_TRUE(p.T.WaitForText("OUT.FIFO already exists!")) << p.T.Screen();
-  FifoReader pages("OUT.FIFO");
-  ASSERT_GE(pages.Fd, 0);
-  p.T.Keys({"Enter"});
+  std::unique_ptr<FifoReader> fifo;
+  ASSERT_TRUE(StartJobIntoFifo(p, text, fifo));
+  FifoReader& pages = *fifo;
   int held = 0;
   ASSERT_TRUE(Tmux::WaitFor([&] { return ::ioctl(pages.Fd, FIONREAD, &held) == 0 && held >= 65536; }))
       << held << " bytes in the pipe";
