@@ -270,8 +270,7 @@ uint8_t ReadRawKey(Console& con) {
     // As on the PC: an extended key gives 0 now and its scan code at the next
     // read, so the scan code stays queued as a key of its own.
     con.HasAhead = true;
-    con.Ahead = KeyEvent{};
-    con.Ahead.Char = ev.Scan;
+    con.Ahead = CharEvent(ev.Scan);
     return 0;
   }
 }

@@ -16,21 +16,8 @@ void PushChars(HeadlessPlatform& p, std::string_view chars) {
   for (char c : chars) PushKey(p, static_cast<uint8_t>(c));
 }
 
-void PushKey(HeadlessPlatform& p, uint8_t ch) {
-  KeyEvent ev;
-  ev.Char = ch;
-  p.Keys.push_back(ev);
-}
+void PushKey(HeadlessPlatform& p, uint8_t ch) { p.Keys.push_back(CharEvent(ch)); }
 
-void PushScan(HeadlessPlatform& p, uint8_t scan) {
-  KeyEvent ev;
-  ev.Scan = scan;
-  p.Keys.push_back(ev);
-}
+void PushScan(HeadlessPlatform& p, uint8_t scan) { p.Keys.push_back(ScanEvent(scan)); }
 
-void PushMouse(HeadlessPlatform& p, uint8_t code) {
-  KeyEvent ev;
-  ev.What = KeyEvent::Pointer;
-  ev.Mouse = code;
-  p.Keys.push_back(ev);
-}
+void PushMouse(HeadlessPlatform& p, uint8_t code) { p.Keys.push_back(PointerEvent(code)); }

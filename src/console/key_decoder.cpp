@@ -9,25 +9,13 @@ namespace {
 
 constexpr char Esc = 27;
 
-void PushChar(KeyDecoder& d, uint8_t ch) {
-  KeyEvent ev;
-  ev.Char = ch;
-  d.Ready.push_back(ev);
-}
+void PushChar(KeyDecoder& d, uint8_t ch) { d.Ready.push_back(CharEvent(ch)); }
 
 void PushScan(KeyDecoder& d, uint8_t scan) {
-  if (scan == 0) return;
-  KeyEvent ev;
-  ev.Scan = scan;
-  d.Ready.push_back(ev);
+  if (scan != 0) d.Ready.push_back(ScanEvent(scan));
 }
 
-void PushMouse(KeyDecoder& d, uint8_t code) {
-  KeyEvent ev;
-  ev.What = KeyEvent::Pointer;
-  ev.Mouse = code;
-  d.Ready.push_back(ev);
-}
+void PushMouse(KeyDecoder& d, uint8_t code) { d.Ready.push_back(PointerEvent(code)); }
 
 // The scan code of Alt with this key, 0 if the PC has none.
 uint8_t AltScan(char32_t c) {

@@ -15,6 +15,24 @@ struct KeyEvent {
   uint8_t Mouse = 0;  // pointer: its key code, 128-133
 };
 
+// The three kinds of event, made the one way.
+inline KeyEvent CharEvent(uint8_t ch) {
+  KeyEvent ev;
+  ev.Char = ch;
+  return ev;
+}
+inline KeyEvent ScanEvent(uint8_t scan) {
+  KeyEvent ev;
+  ev.Scan = scan;
+  return ev;
+}
+inline KeyEvent PointerEvent(uint8_t code) {
+  KeyEvent ev;
+  ev.What = KeyEvent::Pointer;
+  ev.Mouse = code;
+  return ev;
+}
+
 // Mouse key codes.
 enum : uint8_t {
   MouseUp = 128,
