@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "console/textfile.h"
+#include "files/textfile.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/textfile.h"
+#include "files/textfile.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // or 26 and its page-number letters are no line ends.
 #include <string>
 
-#include "console/textfile.h"
+#include "files/textfile.h"
 #include "format/job_settings.h"
 #include "format/settings_file.h"
 #include "fuzz_support.h"

@@ -2,7 +2,7 @@
 // read in an order the data chooses. Checks the reader's promises.
 #include <string>
 
-#include "console/textfile.h"
+#include "files/textfile.h"
 #include "fuzz_support.h"
 
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "console/runtime.h"
+#include "files/program_stop.h"
 #include "console/terminal.h"
 
 int main() {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/textfile.h"
+#include "files/textfile.h"
 #include "dialogs/dialogs.h"
 #include "fields/fields.h"
 #include "format/job_settings.h"

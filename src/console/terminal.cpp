@@ -24,7 +24,7 @@
 #include "console/console.h"
 #include "console/glyphs.h"
 #include "console/key_decoder.h"
-#include "console/runtime.h"
+#include "files/program_stop.h"
 
 namespace {
 

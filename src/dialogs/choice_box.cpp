@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/runtime.h"
+#include "files/program_stop.h"
 #include "dialogs/frames.h"
 #include "dialogs/screen_save.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "console/runtime.h"
+#include "files/program_stop.h"
 
 namespace {
 

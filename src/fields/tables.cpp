@@ -1,7 +1,7 @@
 // Field tables and their set-up, and the engine's numbered errors.
 #include <cmath>
 
-#include "console/runtime.h"
+#include "files/program_stop.h"
 #include "fields/fields.h"
 
 CharSet NoCharRestriction() {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/textfile.h"
+#include "files/textfile.h"
 #include "format/job_settings.h"
 
 // Width of header texts, divider lines and the page-number text.

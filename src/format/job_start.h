@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/textfile.h"
+#include "files/textfile.h"
 #include "dialogs/dialogs.h"
 #include "format/job_settings.h"
 

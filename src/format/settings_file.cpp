@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/runtime.h"
+#include "files/program_stop.h"
 #include "dialogs/choice_box.h"
 
 namespace {

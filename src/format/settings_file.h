@@ -4,7 +4,7 @@
 // program with error 106).
 #pragma once
 
-#include "console/textfile.h"
+#include "files/textfile.h"
 #include "dialogs/dialogs.h"
 #include "format/job_settings.h"
 

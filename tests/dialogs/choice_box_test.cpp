@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "console/runtime.h"
+#include "files/program_stop.h"
 #include "dialogs_fixture.h"
 #include "support/screen.h"
 

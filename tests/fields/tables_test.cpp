@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "console/runtime.h"
+#include "files/program_stop.h"
 #include "fields/field_fixture.h"
 
 using Tables = FieldFixture;

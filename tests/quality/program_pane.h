@@ -19,7 +19,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "console/textfile.h"
+#include "files/textfile.h"
 #include "format/composer.h"
 #include "format/job_settings.h"
 #include "format/job_start.h"

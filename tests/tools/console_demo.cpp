@@ -12,9 +12,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/runtime.h"
+#include "files/program_stop.h"
 #include "console/terminal.h"
-#include "console/textfile.h"
+#include "files/textfile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console/runtime.h"
+#include "files/program_stop.h"
 
 #include <unistd.h>
 
@@ -7,16 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/textfile.h"
 
 namespace {
 
 // Process-wide by nature: there is one terminal and one set of open files to
-// put right before the process ends. All of it is trivially destructible, so
-// files that outlive main's statics can still take themselves off the list.
+// put right before the process ends.
 void (*terminalRestore)() = nullptr;
+void (*outputWriteOut)() = nullptr;
 int spoolFd = -1;
-TextFile* openFiles = nullptr;
 bool stopping = false;
 
 }  // namespace
@@ -54,7 +52,7 @@ size_t FormatMessage(char (&text)[64], uint16_t code, const SrcLoc& at) {
   // must not run it again.
   if (stopping) std::_Exit(exitCode);
   stopping = true;
-  FlushOpenFiles();
+  if (outputWriteOut) outputWriteOut();
   RestoreTerminal();
   std::fflush(stdout);
   WriteAll(STDOUT_FILENO, message, length);
@@ -112,21 +110,4 @@ void FlushStandardOutputSpool() {
   spoolFd = -1;
 }
 
-void RegisterOpenFile(TextFile* f) {
-  UnregisterOpenFile(f);
-  f->NextOpen = openFiles;
-  openFiles = f;
-}
-
-void UnregisterOpenFile(TextFile* f) {
-  for (TextFile** p = &openFiles; *p; p = &(*p)->NextOpen)
-    if (*p == f) {
-      *p = f->NextOpen;
-      break;
-    }
-  f->NextOpen = nullptr;
-}
-
-void FlushOpenFiles() {
-  for (TextFile* f = openFiles; f; f = f->NextOpen) WriteOutHeldText(*f);
-}
+void SetOutputWriteOut(void (*writeOut)()) { outputWriteOut = writeOut; }

@@ -1,12 +1,27 @@
 // Program stop: the normal stop with an exit code, and the run-time error
-// stop. Both flush open output files, restore the terminal and write out the
-// pages held back while the screen was on standard output's terminal.
+// stop. Both write out what open output files still hold, restore the
+// terminal and write out the pages held back while the screen was on standard
+// output's terminal. The stop knows neither files nor terminals: each layer
+// hands it one clean-up call.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-struct TextFile;
+// Error numbers, as the run-time reports them.
+enum : uint16_t {
+  IoFileNotFound = 2,
+  IoPathNotFound = 3,
+  IoTooManyFiles = 4,
+  IoAccessDenied = 5,
+  IoDiskRead = 100,
+  IoDiskFull = 101,
+  IoNotOpen = 103,
+  IoNotOpenForInput = 104,
+  IoNotOpenForOutput = 105,
+  IoBadNumber = 106,
+  IoOutOfMemory = 203,
+};
 
 // The place of a call in the code, taken where a default argument
 // SrcLoc::current() is filled in: at the caller. (std::source_location in
@@ -52,7 +67,6 @@ int StandardOutputFd();
 void SpoolStandardOutput();
 void FlushStandardOutputSpool();
 
-// Open output files, so a stop can write out what they still hold.
-void RegisterOpenFile(TextFile* f);
-void UnregisterOpenFile(TextFile* f);
-void FlushOpenFiles();
+// The text-file layer's clean-up: writes out what open output files still
+// hold. Run first by every stop; errors there are the stop's to ignore.
+void SetOutputWriteOut(void (*writeOut)());

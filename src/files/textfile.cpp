@@ -1,4 +1,4 @@
-#include "console/textfile.h"
+#include "files/textfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "console/runtime.h"
+#include "files/program_stop.h"
 
 namespace {
 
@@ -71,6 +71,29 @@ void MarkBreaks(const unsigned char* buf, size_t n, uint64_t* words) {
   for (w += 2; w < words; ++w)
     if (f.Breaks[w] != 0) return std::min(w * 64 + static_cast<size_t>(std::countr_zero(f.Breaks[w])), f.Len);
   return f.Len;
+}
+
+// Open output files, so that a program stop can write out what they still
+// hold. Process-wide, like the stop itself; trivially destructible, so files
+// that outlive main's statics can still take themselves off the list.
+TextFile* openOutputs = nullptr;
+
+void UnregisterOpenFile(TextFile* f);
+
+void RegisterOpenFile(TextFile* f) {
+  UnregisterOpenFile(f);
+  f->NextOpen = openOutputs;
+  openOutputs = f;
+  SetOutputWriteOut(&WriteOutOpenFiles);
+}
+
+void UnregisterOpenFile(TextFile* f) {
+  for (TextFile** p = &openOutputs; *p; p = &(*p)->NextOpen)
+    if (*p == f) {
+      *p = f->NextOpen;
+      break;
+    }
+  f->NextOpen = nullptr;
 }
 
 void Fail(TextFile& f, uint16_t code) {
@@ -133,6 +156,17 @@ void FlushWrite(TextFile& f) {
     done += static_cast<size_t>(n);
   }
   f.Pos = 0;
+}
+
+// Writes out what an output file still holds; errors are ignored there,
+// since the program is ending (or the file is dropped).
+void WriteOutHeldText(TextFile& f) {
+  if (f.Mode != FileMode::Writing || f.Pos == 0) return;
+  IoState scratch;
+  IoState* io = f.Io;
+  f.Io = &scratch;
+  FlushWrite(f);
+  f.Io = io;
 }
 
 // Lets go of the descriptor and buffer; gives close's errno, or 0.
@@ -234,7 +268,7 @@ void PutPadded(TextFile& f, std::string_view text, int width) {
 }  // namespace
 
 TextFile::~TextFile() {
-  if (Mode == FileMode::Writing && Pos > 0) WriteOutHeldText(*this);
+  WriteOutHeldText(*this);
   Release(*this);
 }
 
@@ -562,11 +596,6 @@ uint16_t TryOpen(std::string_view name) {
   return 0;
 }
 
-void WriteOutHeldText(TextFile& f) {
-  if (f.Mode != FileMode::Writing || f.Pos == 0) return;
-  IoState scratch;
-  IoState* io = f.Io;
-  f.Io = &scratch;
-  FlushWrite(f);
-  f.Io = io;
+void WriteOutOpenFiles() {
+  for (TextFile* f = openOutputs; f; f = f->NextOpen) WriteOutHeldText(*f);
 }

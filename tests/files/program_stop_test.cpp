@@ -1,4 +1,4 @@
-#include "console/runtime.h"
+#include "files/program_stop.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/textfile.h"
+#include "files/textfile.h"
 #include "support/child_run.h"
 
 namespace {

@@ -13,22 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/runtime.h"
-
-// Error numbers, as the run-time reports them.
-enum : uint16_t {
-  IoFileNotFound = 2,
-  IoPathNotFound = 3,
-  IoTooManyFiles = 4,
-  IoAccessDenied = 5,
-  IoDiskRead = 100,
-  IoDiskFull = 101,
-  IoNotOpen = 103,
-  IoNotOpenForInput = 104,
-  IoNotOpenForOutput = 105,
-  IoBadNumber = 106,
-  IoOutOfMemory = 203,
-};
+#include "files/program_stop.h"
 
 struct IoState {
   uint16_t Pending = 0;  // the pending error number, shared by all files
@@ -131,6 +116,6 @@ uint16_t IoErrorFromErrno(int err, bool writing);
 // digits or "$" and hex digits. False when it is no such integer.
 bool ParseRunTimeInteger(std::string_view run, int32_t& value);
 
-// Writes out what an output file still holds (used by the program stop);
-// errors are ignored there, since the program is ending.
-void WriteOutHeldText(TextFile& f);
+// Writes out what every open output file still holds; errors are ignored,
+// since only a program stop calls it.
+void WriteOutOpenFiles();

@@ -1,4 +1,4 @@
-#include "console/textfile.h"
+#include "files/textfile.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "console/runtime.h"
+#include "files/program_stop.h"
 #include "support/child_run.h"
 
 namespace {
