@@ -2,20 +2,18 @@
 
 #include <algorithm>
 
+#include "console/chars.h"
 #include "files/program_stop.h"
 #include "dialogs/frames.h"
 #include "dialogs/screen_save.h"
 
 namespace {
 
-constexpr size_t ShortStringMax = 255;
 constexpr uint8_t KeyEnter = 13, KeyEsc = 27, KeyExtended = 0;
 constexpr uint8_t KeyAltD = 32;  // second code of Alt+D; the space bar never gets here
 constexpr uint8_t KeyLeft = 75, KeyRight = 77;
 
 std::string ShortString(std::string_view s) { return std::string(s.substr(0, ShortStringMax)); }
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 [[noreturn]] void FirstOptionMissing(Dialogs& d, const OptionList& list, bool saved, uint8_t curX, uint8_t curY,
                                      SaveHandle handle) {
@@ -80,7 +78,7 @@ uint8_t ScreenCharAt(const Dialogs& d, int16_t row, int16_t col) {
 
 void FindOnScreen(Dialogs& d, std::string_view text, bool exact, uint8_t& col, uint8_t& row) {
   std::string s = ShortString(text);
-  if (!exact) std::transform(s.begin(), s.end(), s.begin(), Upper);
+  if (!exact) std::transform(s.begin(), s.end(), s.begin(), UpperAscii);
   const int start = row != 0 ? row : 1;
   col = 0;
   row = 0;
@@ -88,7 +86,7 @@ void FindOnScreen(Dialogs& d, std::string_view text, bool exact, uint8_t& col, u
   for (int r = start; r <= ScreenRows; ++r) {
     for (int c = 1; c <= ScreenCols; ++c) {
       const char ch = static_cast<char>(ScreenCharAt(d, static_cast<int16_t>(r), static_cast<int16_t>(c)));
-      line[c - 1] = exact ? ch : Upper(ch);
+      line[c - 1] = exact ? ch : UpperAscii(ch);
     }
     const size_t p = line.find(s);
     if (p != std::string::npos) {
@@ -163,7 +161,7 @@ void ChoiceBox(Dialogs& d, std::string_view title, std::string_view options, uin
   uint8_t count = 0;
   SplitOptions(optionsText, list, count);
   SetCursorShape(d, 0, 0);
-  FillRows(d, 0, 99, 176, IsMonoDisplay(d) ? 7 : 12);
+  FillRows(d, 0, 99, LightShade, IsMonoDisplay(d) ? 7 : 12);
   SetChoiceColors(d, boxColor, titleColor, optionColor, highlightColor);
   DrawChoiceDialog(d, titleText, optionsText);
 

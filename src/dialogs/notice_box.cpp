@@ -1,11 +1,11 @@
 #include "dialogs/notice_box.h"
 
+#include "console/chars.h"
 #include "dialogs/frames.h"
 #include "dialogs/screen_save.h"
 
 namespace {
 
-constexpr size_t ShortStringMax = 255;
 constexpr uint32_t MsPerCharacter = 150;
 
 }  // namespace
@@ -33,7 +33,7 @@ void NoticeBox(Dialogs& d, std::string_view msg) {
   SaveScreen(d, 1, 1, ScreenCols, ScreenRows, curX, curY, handle);
 
   const int x1 = 37 - h, x2 = 43 + h;
-  FillArea(d, 8, static_cast<uint8_t>(x1 - 4), 15, static_cast<uint8_t>(x2 + 4), 176, 13);
+  FillArea(d, 8, static_cast<uint8_t>(x1 - 4), 15, static_cast<uint8_t>(x2 + 4), LightShade, 13);
   FramedWindow(d, 10, static_cast<uint8_t>(x1), 12, static_cast<uint8_t>(x2), 2);
   if (IsMonoDisplay(d))
     SetColors(d, 0, 7);

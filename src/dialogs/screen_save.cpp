@@ -5,12 +5,6 @@
 
 #include "files/program_stop.h"
 
-namespace {
-
-constexpr uint16_t OutOfMemory = 203;
-
-}  // namespace
-
 void InitDialogs(Dialogs& d, Console& con) {
   d.Con = &con;
   d.Snapshots.clear();
@@ -27,11 +21,11 @@ void SaveScreen(Dialogs& d, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint
                 SaveHandle& handle) {
   Console& con = *d.Con;
   const size_t depth = d.Snapshots.size();
-  if ((depth + 1) * ScreenBytes > d.HeapBudget) RunTimeError(OutOfMemory);
+  if ((depth + 1) * ScreenBytes > d.HeapBudget) RunTimeError(IoOutOfMemory);
   try {
     d.Snapshots.push_back(std::make_unique<ScreenSnapshot>());
   } catch (const std::bad_alloc&) {
-    RunTimeError(OutOfMemory);
+    RunTimeError(IoOutOfMemory);
   }
   handle.Mark = static_cast<uint16_t>(depth);
   curX = CursorColumn(con);

@@ -1,7 +1,6 @@
 // The editing loop: one key at a time on the current field, moves along the
 // links with validation and store, the caller's hooks and field messages.
-#include <cctype>
-
+#include "console/chars.h"
 #include "fields/fields.h"
 #include "fields/typing.h"
 
@@ -34,7 +33,7 @@ bool NamesField(const FieldTable& t, uint8_t f) { return f >= 1 && f <= t.FieldC
 void EraseAll(FieldEngine& eng) {
   FieldTable& t = *CurrentFieldTable(eng);
   const uint8_t key = Field_Prompt(eng, ErasePrompt);
-  if (std::toupper(key) != 'Y') return;
+  if (UpperAscii(static_cast<char>(key)) != 'Y') return;
   for (uint8_t i = 1; i <= t.FieldCount; ++i) ClearField(eng, i);
   Display_Fields(eng);
   // Field 1 takes over from the current field, message included.

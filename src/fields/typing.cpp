@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "console/chars.h"
 #include "fields/fields.h"
 
 namespace {
@@ -114,7 +115,7 @@ void TypeCharacter(FieldEngine& eng, uint8_t key) {
   FieldRecord& f = Field(eng, t.CurrentField);
   const int at = f.CursorColumn - f.Column + 1;  // picture position under the cursor
   const char c = at >= 1 && at <= static_cast<int>(f.Picture.size()) ? f.Picture[at - 1] : '\0';
-  if (c == '!' && key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+  if (c == '!') key = static_cast<uint8_t>(UpperAscii(static_cast<char>(key)));
   if (!IsUnrestricted(f.Allowed) && !f.Allowed.test(key)) return;
   if (!IsUnrestricted(f.Forbidden) && f.Forbidden.test(key)) return;
   const bool taken = (c == '#' && IsNumberChar(key)) || (c == '@' && IsLetterChar(key)) || c == '*' || c == '!';

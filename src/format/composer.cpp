@@ -4,12 +4,12 @@
 #include <iterator>
 #include <string>
 
+#include "console/chars.h"
 #include "format/justify.h"
 
 namespace {
 
 constexpr uint8_t FormFeed = 12;
-constexpr uint8_t LightShade = 176, FullBlock = 219;
 constexpr uint8_t White = 15, LightRed = 12, Yellow = 14, Black = 0;
 constexpr std::string_view Caption = "We be jammin...";
 // Lines a job copies between two looks at the console's clock while the bar
@@ -164,7 +164,7 @@ void ComposePages(Console& con, const JobSettings& s, TextFile& in, TextFile& ou
     if (s.LeftControl < 0) {
       body.remove_prefix(std::min<size_t>(body.size(), static_cast<size_t>(-int{s.LeftControl})));
     } else if (s.LeftControl > 0) {
-      // At most 255 characters: what is pushed past the end is lost.
+      // At most a short string: what is pushed past the end is lost.
       const size_t spaces = std::min<size_t>(static_cast<size_t>(s.LeftControl), MaxSettingText);
       shifted.assign(spaces, ' ');
       shifted.append(line, 0, MaxSettingText - spaces);

@@ -4,7 +4,7 @@ void SetDefaults(JobSettings& s) {
   s.InputFile.clear();
   s.OutputFile.clear();
   s.TopHeader.clear();
-  s.Divider = 176;  // light shade
+  s.Divider = LightShade;
   s.SubHeader.clear();
   s.HeaderRows = 3;
   s.HeaderMargin = 5;
@@ -19,6 +19,6 @@ void SetDefaults(JobSettings& s) {
   s.OddNumberJustify = 'R';
   s.EvenNumberJustify = 'L';
   s.BotHeader.clear();
-  s.FootDivider = 196;  // single horizontal box line
+  s.FootDivider = BoxHorizontal;
   s.LinesPerPage = 60;
 }

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "console/chars.h"
+
 // Declaration order is the order of the lines in the settings file.
 struct JobSettings {
-  std::string InputFile;      // at most 255 characters, like every text here
+  std::string InputFile;      // a short string, like every text here
   std::string OutputFile;     // empty: standard output
   std::string TopHeader;      // empty: no top-header line
   uint8_t Divider = 0;        // character of the header divider line
@@ -32,6 +34,6 @@ struct JobSettings {
 };
 
 // Longest text a setting holds.
-constexpr size_t MaxSettingText = 255;
+constexpr size_t MaxSettingText = ShortStringMax;
 
 void SetDefaults(JobSettings& s);

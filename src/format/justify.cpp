@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/chars.h"
 #include "format/job_settings.h"
 
 namespace {
@@ -27,8 +28,6 @@ void FillLeft(std::string& t, char fill, size_t width) {
   if (t.size() < width) t.insert(0, width - t.size(), fill);
 }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
