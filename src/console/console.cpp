@@ -266,7 +266,7 @@ uint8_t ReadRawKey(Console& con) {
   for (;;) {
     KeyEvent ev = NextEvent(con);
     if (ev.What == KeyEvent::Pointer) continue;
-    if (ev.Char != KeyExtended || ev.Scan == 0) return ev.Char;
+    if (ev.Char != KeyExtended || ev.Scan == ScanNone) return ev.Char;
     // As on the PC: an extended key gives 0 now and its scan code at the next
     // read, so the scan code stays queued as a key of its own.
     con.HasAhead = true;

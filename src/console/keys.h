@@ -63,10 +63,10 @@ enum : uint8_t {
 };
 
 // The key code ReadKeyCode gives for scan code s, or -1 when such a key is
-// skipped: 128 + s for the scan codes whose code fits a byte and that the PC
-// gives a code (Shift-Tab and the Alt letter rows, F1-F10, the cursor block
-// but its centre, and everything from End on), s + 6 for Alt-9 to Alt-F12.
-// The two rules overlap: Ctrl-F11 to Alt-F12 read as Shift-Tab to Alt-E.
+// skipped. Below 128, the scan codes with a code of their own (Shift-Tab and
+// the Alt letter rows, F1-F10, the cursor block but its centre, and End on)
+// give 128 + s; 128-140 (Alt-9 to Alt-F12) give s + 6. The two rules
+// overlap: Ctrl-F11 to Alt-F12 read as Shift-Tab to Alt-E.
 constexpr int KeyCodeForScan(uint8_t s) {
   constexpr int Extended = 128;  // the first code above the characters
   if ((s >= ScanShiftTab && s <= ScanAltP) || (s >= ScanAltA && s <= ScanAltL) ||
@@ -93,13 +93,13 @@ enum : uint8_t {
   MouseRight = 131,
   MouseRightButton = 132,
   MouseLeftButton = 133,
-  KeyCtrlPgUp = KeyCodeForScan(ScanCtrlPgUp),  // 138
-  KeyF11 = KeyCodeForScan(ScanF11),            // 139
-  KeyF12 = KeyCodeForScan(ScanF12),            // 140
-  KeyShiftTab = KeyCodeForScan(ScanShiftTab),  // 143
-  KeyAltE = KeyCodeForScan(ScanAltE),          // 146
-  KeyAltD = KeyCodeForScan(ScanAltD),          // 160
-  KeyF1 = KeyCodeForScan(ScanF1),              // 187, on to F10
+  KeyCtrlPgUp = KeyCodeForScan(ScanCtrlPgUp),    // 138
+  KeyF11 = KeyCodeForScan(ScanF11),              // 139
+  KeyF12 = KeyCodeForScan(ScanF12),              // 140
+  KeyShiftTab = KeyCodeForScan(ScanShiftTab),    // 143
+  KeyAltE = KeyCodeForScan(ScanAltE),            // 146
+  KeyAltD = KeyCodeForScan(ScanAltD),            // 160
+  KeyF1 = KeyCodeForScan(ScanF1),                // 187, on to F10
   KeyF2 = KeyCodeForScan(ScanF2),
   KeyF3 = KeyCodeForScan(ScanF3),
   KeyF4 = KeyCodeForScan(ScanF4),
@@ -108,18 +108,18 @@ enum : uint8_t {
   KeyF7 = KeyCodeForScan(ScanF7),
   KeyF8 = KeyCodeForScan(ScanF8),
   KeyF9 = KeyCodeForScan(ScanF9),
-  KeyF10 = KeyCodeForScan(ScanF10),            // 196
-  KeyHome = KeyCodeForScan(ScanHome),          // 199
-  KeyUp = KeyCodeForScan(ScanUp),              // 200
-  KeyPgUp = KeyCodeForScan(ScanPgUp),          // 201
-  KeyLeft = KeyCodeForScan(ScanLeft),          // 203
-  KeyRight = KeyCodeForScan(ScanRight),        // 205
-  KeyEnd = KeyCodeForScan(ScanEnd),            // 207
-  KeyDown = KeyCodeForScan(ScanDown),          // 208
-  KeyPgDn = KeyCodeForScan(ScanPgDn),          // 209
-  KeyIns = KeyCodeForScan(ScanIns),            // 210
-  KeyDel = KeyCodeForScan(ScanDel),            // 211
-  KeyCtrlLeft = KeyCodeForScan(ScanCtrlLeft),  // 243
+  KeyF10 = KeyCodeForScan(ScanF10),              // 196
+  KeyHome = KeyCodeForScan(ScanHome),            // 199
+  KeyUp = KeyCodeForScan(ScanUp),                // 200
+  KeyPgUp = KeyCodeForScan(ScanPgUp),            // 201
+  KeyLeft = KeyCodeForScan(ScanLeft),            // 203
+  KeyRight = KeyCodeForScan(ScanRight),          // 205
+  KeyEnd = KeyCodeForScan(ScanEnd),              // 207
+  KeyDown = KeyCodeForScan(ScanDown),            // 208
+  KeyPgDn = KeyCodeForScan(ScanPgDn),            // 209
+  KeyIns = KeyCodeForScan(ScanIns),              // 210
+  KeyDel = KeyCodeForScan(ScanDel),              // 211
+  KeyCtrlLeft = KeyCodeForScan(ScanCtrlLeft),    // 243
   KeyCtrlRight = KeyCodeForScan(ScanCtrlRight),  // 244
-  KeyCtrlPgDn = KeyCodeForScan(ScanCtrlPgDn),  // 246
+  KeyCtrlPgDn = KeyCodeForScan(ScanCtrlPgDn),    // 246
 };

@@ -170,7 +170,7 @@ void ChoiceBox(Dialogs& d, std::string_view title, std::string_view options, uin
   choice = 1;
   // Enter and Esc, as characters, or the scan code of an extended key. Alt+D's
   // equals the space bar's character, but the space bar never gets here.
-  uint8_t key = 0;
+  uint8_t key = KeyNone;
   do {
     ShowOptionsLine(d, optionsText, col, row);
     HighlightOption(d, list, row, choice);
