@@ -266,28 +266,20 @@ uint8_t ReadRawKey(Console& con) {
   for (;;) {
     KeyEvent ev = NextEvent(con);
     if (ev.What == KeyEvent::Pointer) continue;
-    if (ev.Char != 0 || ev.Scan == 0) return ev.Char;
+    if (ev.Char != KeyExtended || ev.Scan == ScanNone) return ev.Char;
     // As on the PC: an extended key gives 0 now and its scan code at the next
     // read, so the scan code stays queued as a key of its own.
     con.HasAhead = true;
     con.Ahead = CharEvent(ev.Scan);
-    return 0;
+    return KeyExtended;
   }
-}
-
-int KeyCodeForScan(uint8_t s) {
-  if ((s >= 15 && s <= 25) || (s >= 30 && s <= 38) || (s >= 44 && s <= 50) || (s >= 59 && s <= 68) ||
-      (s >= 71 && s <= 73) || s == 75 || s == 77 || (s >= 79 && s <= 127))
-    return 128 + s;
-  if (s >= 128 && s <= 140) return s + 6;
-  return -1;
 }
 
 uint8_t ReadKeyCode(Console& con) {
   for (;;) {
     KeyEvent ev = NextEvent(con);
     if (ev.What == KeyEvent::Pointer) return ev.Mouse;
-    if (ev.Char != 0) return ev.Char;
+    if (ev.Char != KeyExtended) return ev.Char;
     const int code = KeyCodeForScan(ev.Scan);
     if (code >= 0) return static_cast<uint8_t>(code);
   }

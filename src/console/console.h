@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/keys.h"
 #include "console/platform.h"
 
 constexpr int ScreenCols = 80;
@@ -106,7 +107,5 @@ void WaitUntilKeyWaiting(Console& con);
 // an extended key. Mouse events are passed over.
 uint8_t ReadRawKey(Console& con);
 // One key code: characters as they are, extended keys mapped from their scan
-// codes (KeyCodeForScan), mouse events as 128-133.
+// codes (KeyCodeForScan), mouse events as their codes (MouseUp ...).
 uint8_t ReadKeyCode(Console& con);
-// The code ReadKeyCode gives for scan code s, or -1 when such a key is skipped.
-int KeyCodeForScan(uint8_t scan);

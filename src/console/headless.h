@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/keys.h"
 #include "console/platform.h"
 
 struct KeysExhausted : std::runtime_error {
@@ -47,26 +48,3 @@ void PushChars(HeadlessPlatform& p, std::string_view chars);
 void PushKey(HeadlessPlatform& p, uint8_t ch);
 void PushScan(HeadlessPlatform& p, uint8_t scan);
 void PushMouse(HeadlessPlatform& p, uint8_t code);
-
-// Scan codes of the extended keys the program knows.
-enum : uint8_t {
-  ScanShiftTab = 15,
-  ScanAltE = 18,
-  ScanAltD = 32,
-  ScanF1 = 59,
-  ScanF10 = 68,
-  ScanHome = 71,
-  ScanUp = 72,
-  ScanPgUp = 73,
-  ScanLeft = 75,
-  ScanRight = 77,
-  ScanEnd = 79,
-  ScanDown = 80,
-  ScanPgDn = 81,
-  ScanIns = 82,
-  ScanDel = 83,
-  ScanCtrlLeft = 115,
-  ScanCtrlRight = 116,
-  ScanF11 = 133,
-  ScanF12 = 134,
-};

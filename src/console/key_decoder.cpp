@@ -4,42 +4,41 @@
 #include <vector>
 
 #include "console/glyphs.h"
+#include "console/keys.h"
 
 namespace {
-
-constexpr char Esc = 27;
 
 void PushChar(KeyDecoder& d, uint8_t ch) { d.Ready.push_back(CharEvent(ch)); }
 
 void PushScan(KeyDecoder& d, uint8_t scan) {
-  if (scan != 0) d.Ready.push_back(ScanEvent(scan));
+  if (scan != ScanNone) d.Ready.push_back(ScanEvent(scan));
 }
 
 void PushMouse(KeyDecoder& d, uint8_t code) { d.Ready.push_back(PointerEvent(code)); }
 
-// The scan code of Alt with this key, 0 if the PC has none.
+// The scan code of Alt with this key, ScanNone if the PC has none.
 uint8_t AltScan(char32_t c) {
   static constexpr std::string_view Rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr uint8_t RowStart[] = {16, 30, 44};
+  static constexpr uint8_t RowStart[] = {ScanAltQ, ScanAltA, ScanAltZ};
   if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
   for (int r = 0; r < 3; ++r) {
     const size_t i = Rows[r].find(static_cast<char>(c));
     if (c < 128 && i != std::string_view::npos) return static_cast<uint8_t>(RowStart[r] + i);
   }
-  if (c >= '1' && c <= '9') return static_cast<uint8_t>(120 + (c - '1'));
-  if (c == '0') return 129;
-  if (c == '-') return 130;
-  if (c == '=') return 131;
-  return 0;
+  if (c >= '1' && c <= '9') return static_cast<uint8_t>(ScanAlt1 + (c - '1'));
+  if (c == '0') return ScanAlt0;
+  if (c == '-') return ScanAltMinus;
+  if (c == '=') return ScanAltEquals;
+  return ScanNone;
 }
 
 // A character outside an escape sequence.
 void PlainChar(KeyDecoder& d, char32_t ch) {
   switch (ch) {
-    case 0: PushScan(d, 3); return;  // Ctrl-@, as Ctrl-2 on the PC
-    case 10:
-    case 13: PushChar(d, 13); return;
-    case 127: PushChar(d, 8); return;
+    case '\0': PushScan(d, ScanCtrl2); return;  // Ctrl-@, as Ctrl-2 on the PC
+    case '\n':
+    case '\r': PushChar(d, KeyEnter); return;
+    case '\x7f': PushChar(d, KeyBackspace); return;  // DEL, what most terminals send for Backspace
     default: break;
   }
   if (ch < 32) {
@@ -55,7 +54,7 @@ void FlushPending(KeyDecoder& d) {
   if (d.Pending.empty()) return;
   const std::string rest = d.Pending.substr(1);
   d.Pending.clear();
-  PushChar(d, Esc);
+  PushChar(d, KeyEsc);
   for (char c : rest) PlainChar(d, static_cast<unsigned char>(c));
 }
 
@@ -75,29 +74,27 @@ std::vector<int> Params(std::string_view s) {
 uint8_t FunctionScan(int n, int mod) {
   const int m = mod > 1 ? mod - 1 : 0;
   if (n >= 1 && n <= 10) {
-    if (m & 4) return static_cast<uint8_t>(93 + n);
-    if (m & 2) return static_cast<uint8_t>(103 + n);
-    if (m & 1) return static_cast<uint8_t>(83 + n);
-    return static_cast<uint8_t>(58 + n);
+    const int f1 = (m & 4) ? ScanCtrlF1 : (m & 2) ? ScanAltF1 : (m & 1) ? ScanShiftF1 : ScanF1;
+    return static_cast<uint8_t>(f1 + (n - 1));
   }
   if (n == 11 || n == 12) {
-    const int base = 133 + (n - 11);
-    return static_cast<uint8_t>(base + ((m & 4) ? 4 : (m & 2) ? 6 : (m & 1) ? 2 : 0));
+    const int f11 = (m & 4) ? ScanCtrlF11 : (m & 2) ? ScanAltF11 : (m & 1) ? ScanShiftF11 : ScanF11;
+    return static_cast<uint8_t>(f11 + (n - 11));
   }
-  return 0;
+  return ScanNone;
 }
 
 // Cursor keys by their final letter, plain or with Ctrl.
 uint8_t CursorScan(char final, bool ctrl) {
   switch (final) {
-    case 'A': return ctrl ? 141 : 72;
-    case 'B': return ctrl ? 145 : 80;
-    case 'C': return ctrl ? 116 : 77;
-    case 'D': return ctrl ? 115 : 75;
-    case 'H': return ctrl ? 119 : 71;
-    case 'F': return ctrl ? 117 : 79;
-    case 'E': return 76;  // keypad centre
-    default: return 0;
+    case 'A': return ctrl ? ScanCtrlUp : ScanUp;
+    case 'B': return ctrl ? ScanCtrlDown : ScanDown;
+    case 'C': return ctrl ? ScanCtrlRight : ScanRight;
+    case 'D': return ctrl ? ScanCtrlLeft : ScanLeft;
+    case 'H': return ctrl ? ScanCtrlHome : ScanHome;
+    case 'F': return ctrl ? ScanCtrlEnd : ScanEnd;
+    case 'E': return ScanCentre;
+    default: return ScanNone;
   }
 }
 
@@ -105,16 +102,16 @@ uint8_t CursorScan(char final, bool ctrl) {
 uint8_t TildeScan(int n, int mod) {
   const bool ctrl = mod > 1 && ((mod - 1) & 4);
   switch (n) {
-    case 1: case 7: return ctrl ? 119 : 71;
-    case 4: case 8: return ctrl ? 117 : 79;
-    case 2: return ctrl ? 146 : 82;
-    case 3: return ctrl ? 147 : 83;
-    case 5: return ctrl ? 132 : 73;
-    case 6: return ctrl ? 118 : 81;
+    case 1: case 7: return ctrl ? ScanCtrlHome : ScanHome;
+    case 4: case 8: return ctrl ? ScanCtrlEnd : ScanEnd;
+    case 2: return ctrl ? ScanCtrlIns : ScanIns;
+    case 3: return ctrl ? ScanCtrlDel : ScanDel;
+    case 5: return ctrl ? ScanCtrlPgUp : ScanPgUp;
+    case 6: return ctrl ? ScanCtrlPgDn : ScanPgDn;
     case 11: case 12: case 13: case 14: case 15: return FunctionScan(n - 10, mod);
     case 17: case 18: case 19: case 20: case 21: return FunctionScan(n - 11, mod);
     case 23: case 24: return FunctionScan(n - 12, mod);
-    default: return 0;
+    default: return ScanNone;
   }
 }
 
@@ -138,15 +135,15 @@ void SgrMouse(KeyDecoder& d, const std::vector<int>& p, bool release, uint64_t n
 void FinishSequence(KeyDecoder& d, uint64_t nowMs) {
   const std::string& s = d.Pending;
   const char second = s[1];
-  if (second == Esc) {  // Esc, then a new sequence starts
-    d.Pending = std::string(1, Esc);
-    PushChar(d, Esc);
+  if (second == KeyEsc) {  // Esc, then a new sequence starts
+    d.Pending = std::string(1, KeyEsc);
+    PushChar(d, KeyEsc);
     d.PendingSinceMs = nowMs;
     return;
   }
   if (second != '[' && second != 'O') {
     const uint8_t scan = AltScan(static_cast<unsigned char>(second));
-    if (scan == 0) {
+    if (scan == ScanNone) {
       FlushPending(d);
       return;
     }
@@ -160,7 +157,7 @@ void FinishSequence(KeyDecoder& d, uint64_t nowMs) {
     if (last >= 'P' && last <= 'S')
       PushScan(d, FunctionScan(last - 'P' + 1, 1));
     else if (last == 'M')
-      PushChar(d, 13);
+      PushChar(d, KeyEnter);
     else
       PushScan(d, CursorScan(last, false));
     d.Pending.clear();
@@ -202,7 +199,7 @@ void FinishSequence(KeyDecoder& d, uint64_t nowMs) {
   } else if (last == '~') {
     PushScan(d, TildeScan(p[0], mod));
   } else if (last == 'Z') {
-    PushScan(d, 15);
+    PushScan(d, ScanShiftTab);
   } else if (last >= 'P' && last <= 'S') {
     PushScan(d, FunctionScan(last - 'P' + 1, mod));
   } else {
@@ -216,19 +213,19 @@ struct NamedScan {
 };
 
 constexpr NamedScan Names[] = {
-    {"kf1", 59}, {"kf2", 60}, {"kf3", 61}, {"kf4", 62}, {"kf5", 63}, {"kf6", 64},
-    {"kf7", 65}, {"kf8", 66}, {"kf9", 67}, {"kf10", 68}, {"kf11", 133}, {"kf12", 134},
-    {"kcbt", 15},
-    {"khome", 71}, {"kcuu1", 72}, {"kpp", 73}, {"kcub1", 75}, {"kcuf1", 77},
-    {"kend", 79}, {"kcud1", 80}, {"knp", 81}, {"kich1", 82}, {"kdch1", 83},
+    {"kf1", ScanF1}, {"kf2", ScanF2}, {"kf3", ScanF3}, {"kf4", ScanF4}, {"kf5", ScanF5}, {"kf6", ScanF6},
+    {"kf7", ScanF7}, {"kf8", ScanF8}, {"kf9", ScanF9}, {"kf10", ScanF10}, {"kf11", ScanF11}, {"kf12", ScanF12},
+    {"kcbt", ScanShiftTab},
+    {"khome", ScanHome}, {"kcuu1", ScanUp}, {"kpp", ScanPgUp}, {"kcub1", ScanLeft}, {"kcuf1", ScanRight},
+    {"kend", ScanEnd}, {"kcud1", ScanDown}, {"knp", ScanPgDn}, {"kich1", ScanIns}, {"kdch1", ScanDel},
     // Keypad with Num Lock off.
-    {"ka1", 71}, {"ka3", 73}, {"kb2", 76}, {"kc1", 79}, {"kc3", 81},
+    {"ka1", ScanHome}, {"ka3", ScanPgUp}, {"kb2", ScanCentre}, {"kc1", ScanEnd}, {"kc3", ScanPgDn},
     // Shifted cursor keys give the plain scan codes, as on the PC.
-    {"kHOM", 71}, {"kri", 72}, {"kPRV", 73}, {"kLFT", 75}, {"kRIT", 77},
-    {"kEND", 79}, {"kind", 80}, {"kNXT", 81}, {"kIC", 82}, {"kDC", 83},
+    {"kHOM", ScanHome}, {"kri", ScanUp}, {"kPRV", ScanPgUp}, {"kLFT", ScanLeft}, {"kRIT", ScanRight},
+    {"kEND", ScanEnd}, {"kind", ScanDown}, {"kNXT", ScanPgDn}, {"kIC", ScanIns}, {"kDC", ScanDel},
     // Ctrl with cursor keys (extended terminfo names).
-    {"kLFT5", 115}, {"kRIT5", 116}, {"kEND5", 117}, {"kNXT5", 118}, {"kHOM5", 119},
-    {"kPRV5", 132}, {"kUP5", 141}, {"kDN5", 145},
+    {"kLFT5", ScanCtrlLeft}, {"kRIT5", ScanCtrlRight}, {"kEND5", ScanCtrlEnd}, {"kNXT5", ScanCtrlPgDn},
+    {"kHOM5", ScanCtrlHome}, {"kPRV5", ScanCtrlPgUp}, {"kUP5", ScanCtrlUp}, {"kDN5", ScanCtrlDown},
 };
 
 }  // namespace
@@ -237,7 +234,7 @@ uint8_t ScanOfKeyName(std::string_view name) {
   if (name.size() == 3 && name.substr(0, 2) == "M-") return AltScan(static_cast<unsigned char>(name[2]));
   for (const NamedScan& n : Names)
     if (n.Name == name) return n.Scan;
-  return 0;
+  return ScanNone;
 }
 
 void DecodeIdle(KeyDecoder& d, uint64_t nowMs) {
@@ -259,8 +256,8 @@ int DecoderWaitMs(const KeyDecoder& d, uint64_t nowMs) {
 void DecodeChar(KeyDecoder& d, char32_t ch, uint64_t nowMs) {
   DecodeIdle(d, nowMs);
   if (d.Pending.empty()) {
-    if (ch == Esc) {
-      d.Pending.assign(1, Esc);
+    if (ch == KeyEsc) {
+      d.Pending.assign(1, KeyEsc);
       d.PendingSinceMs = nowMs;
     } else {
       PlainChar(d, ch);
@@ -269,7 +266,7 @@ void DecodeChar(KeyDecoder& d, char32_t ch, uint64_t nowMs) {
   }
   // Sequences are printable ASCII, except the raw bytes of an X10 mouse report.
   const bool x10 = d.Pending.size() >= 3 && d.Pending.compare(0, 3, "\x1b[M") == 0;
-  if (ch != Esc && (x10 ? ch > 0xFF : (ch < 0x20 || ch > 0x7E))) {
+  if (ch != KeyEsc && (x10 ? ch > 0xFF : (ch < 0x20 || ch > 0x7E))) {
     FlushPending(d);
     PlainChar(d, ch);
     return;
@@ -282,8 +279,8 @@ void DecodeChar(KeyDecoder& d, char32_t ch, uint64_t nowMs) {
 void DecodeNamedKey(KeyDecoder& d, std::string_view name, uint64_t nowMs) {
   DecodeIdle(d, nowMs);
   FlushPending(d);
-  if (name == "kent") return PushChar(d, 13);
-  if (name == "kbs") return PushChar(d, 8);
+  if (name == "kent") return PushChar(d, KeyEnter);
+  if (name == "kbs") return PushChar(d, KeyBackspace);
   PushScan(d, ScanOfKeyName(name));
 }
 

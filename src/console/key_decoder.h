@@ -55,5 +55,5 @@ int DecoderWaitMs(const KeyDecoder& d, uint64_t nowMs);
 // The next decoded event, if any.
 bool TakeKey(KeyDecoder& d, KeyEvent& ev);
 
-// The scan code of the key with this terminfo name (or "M-x"), 0 if none.
+// The scan code of the key with this terminfo name (or "M-x"), ScanNone if none.
 uint8_t ScanOfKeyName(std::string_view name);

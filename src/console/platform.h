@@ -12,7 +12,7 @@ struct KeyEvent {
   enum Kind : uint8_t { Keyboard, Pointer } What = Keyboard;
   uint8_t Char = 0;   // keyboard: the character, or 0 for an extended key
   uint8_t Scan = 0;   // keyboard: the scan code of an extended key
-  uint8_t Mouse = 0;  // pointer: its key code, 128-133
+  uint8_t Mouse = 0;  // pointer: its key code, MouseUp to MouseLeftButton
 };
 
 // The three kinds of event, made the one way.
@@ -32,16 +32,6 @@ inline KeyEvent PointerEvent(uint8_t code) {
   ev.Mouse = code;
   return ev;
 }
-
-// Mouse key codes.
-enum : uint8_t {
-  MouseUp = 128,
-  MouseDown = 129,
-  MouseLeft = 130,
-  MouseRight = 131,
-  MouseRightButton = 132,
-  MouseLeftButton = 133,
-};
 
 struct Platform {
   virtual ~Platform() = default;

@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "console/chars.h"
+#include "console/keys.h"
 #include "files/program_stop.h"
+#include "dialogs/colour_scheme.h"
 #include "dialogs/frames.h"
 #include "dialogs/screen_save.h"
 
 namespace {
-
-constexpr uint8_t KeyEnter = 13, KeyEsc = 27, KeyExtended = 0;
-constexpr uint8_t KeyAltD = 32;  // second code of Alt+D; the space bar never gets here
-constexpr uint8_t KeyLeft = 75, KeyRight = 77;
 
 std::string ShortString(std::string_view s) { return std::string(s.substr(0, ShortStringMax)); }
 
@@ -170,16 +168,18 @@ void ChoiceBox(Dialogs& d, std::string_view title, std::string_view options, uin
   if (row == 0) FirstOptionMissing(d, list, saveFlag, curX, curY, handle);
 
   choice = 1;
-  uint8_t key = 0;
+  // Enter and Esc, as characters, or the scan code of an extended key. Alt+D's
+  // equals the space bar's character, but the space bar never gets here.
+  uint8_t key = KeyNone;
   do {
     ShowOptionsLine(d, optionsText, col, row);
     HighlightOption(d, list, row, choice);
     ReadChoiceKey(d, key);
-    if (key == KeyLeft) --choice;
-    if (key == KeyRight) ++choice;
+    if (key == ScanLeft) --choice;
+    if (key == ScanRight) ++choice;
     if (choice < 1) choice = count;
     if (choice > count) choice = 1;
-  } while (key != KeyEnter && key != KeyEsc && key != KeyAltD);
+  } while (key != KeyEnter && key != KeyEsc && key != ScanAltD);
 
   if (saveFlag) RestoreScreen(d, curX, curY, handle);
   SetCursorShape(d, 0, 13);

@@ -57,7 +57,7 @@ void ShowOptionsLine(Dialogs& d, std::string_view options, uint8_t col, uint8_t 
 void HighlightOption(Dialogs& d, OptionList list, uint8_t row, uint8_t index);
 
 // Reads a key, beeping at and passing over every ordinary key except Enter
-// and Esc; gives 13, 27, or the second code of an extended key.
+// and Esc; gives KeyEnter, KeyEsc, or the scan code of an extended key.
 void ReadChoiceKey(Dialogs& d, uint8_t& key);
 
 // Bursts (above 20: 2) of repeats of three tones, each burst followed by

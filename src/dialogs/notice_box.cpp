@@ -1,6 +1,7 @@
 #include "dialogs/notice_box.h"
 
 #include "console/chars.h"
+#include "dialogs/colour_scheme.h"
 #include "dialogs/frames.h"
 #include "dialogs/screen_save.h"
 

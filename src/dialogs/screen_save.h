@@ -1,5 +1,5 @@
-// Screen snapshots on a last-in-first-out stack, the cursor's shape, and the
-// colour scheme the dialogs share.
+// Screen snapshots on a last-in-first-out stack: the whole screen memory and
+// the cursor, taken before a dialog draws and put back after it.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,6 @@
 struct SaveHandle {
   uint16_t Mark = 0xFFFF;  // no snapshot
 };
-
-// True on a monochrome display. Asked afresh each time, never remembered.
-bool IsMonoDisplay(const Dialogs& d);
 
 // Takes a snapshot of all 8000 bytes of screen memory, reports the cursor
 // (relative to the current window), then makes (x1, y1)-(x2, y2) the window.
@@ -25,13 +22,3 @@ void SaveScreen(Dialogs& d, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint
 // cursor goes to (curX, curY) in it when that position lies inside.
 // Colours and cursor shape stay as they are.
 void RestoreScreen(Dialogs& d, uint8_t curX, uint8_t curY, SaveHandle handle);
-
-// Sets the cursor's scan lines from the low bytes; (0, 0) hides the cursor.
-void SetCursorShape(Dialogs& d, int16_t startLine, int16_t endLine);
-
-void SetColors(Dialogs& d, uint8_t fore, uint8_t back);
-
-// Fills the choice box colours: the defaults of the display kind, then each
-// non-zero argument v replaces its pair with v on black (box, title, option)
-// or black on v (highlight).
-void SetChoiceColors(Dialogs& d, uint8_t box, uint8_t title, uint8_t option, uint8_t highlight);

@@ -1,12 +1,15 @@
 // The editing loop: one key at a time on the current field, moves along the
 // links with validation and store, the caller's hooks and field messages.
 #include "console/chars.h"
+#include "console/keys.h"
 #include "fields/fields.h"
 #include "fields/typing.h"
 
 const CharSet EditKeys = [] {
   CharSet keys;
-  for (int k : {8, 9, 13, 27, 143, 146, 160, 200, 203, 205, 208, 210, 211, 243, 244}) keys.set(k);
+  for (int k : {KeyBackspace, KeyTab, KeyEnter, KeyEsc, KeyShiftTab, KeyAltE, KeyAltD, KeyUp, KeyLeft, KeyRight,
+                KeyDown, KeyIns, KeyDel, KeyCtrlLeft, KeyCtrlRight})
+    keys.set(k);
   return keys;
 }();
 
@@ -46,15 +49,15 @@ void HandleKey(FieldEngine& eng, uint8_t key) {
   FieldTable& t = *CurrentFieldTable(eng);
   FieldRecord& f = Field(eng, t.CurrentField);
   switch (key) {
-    case 8:
+    case KeyBackspace:
       return DeleteBeforeCursor(f);
-    case 9:
-    case 13:
+    case KeyTab:
+    case KeyEnter:
     case MouseRight:
     case MouseLeftButton:
-    case 244:  // Ctrl-Right
+    case KeyCtrlRight:
       return Go_To_Field(eng, f.RightLink);
-    case 27:
+    case KeyEsc:
     case MouseRightButton:
       if (t.EscAllowed)
         eng.Done = true;
@@ -62,34 +65,34 @@ void HandleKey(FieldEngine& eng, uint8_t key) {
         Field_Beep(eng);
       return;
     case MouseUp:
-    case 200:
+    case KeyUp:
       return Go_To_Field(eng, f.UpLink);
     case MouseDown:
-    case 208:
+    case KeyDown:
       return Go_To_Field(eng, f.DownLink);
     case MouseLeft:
-    case 143:  // Shift-Tab
-    case 243:  // Ctrl-Left
+    case KeyShiftTab:
+    case KeyCtrlLeft:
       return Go_To_Field(eng, f.LeftLink);
-    case 146:  // Alt-E
+    case KeyAltE:
       return EraseAll(eng);
-    case 160:  // Alt-D
+    case KeyAltD:
       return ClearField(eng, t.CurrentField);
-    case 199:
+    case KeyHome:
       return CursorHome(f);
-    case 203:
+    case KeyLeft:
       CursorLeft(f);
       return;
-    case 205:
+    case KeyRight:
       CursorRight(f);
       return;
-    case 207:
+    case KeyEnd:
       return Place_Cursor(eng, t.CurrentField);
-    case 210:
+    case KeyIns:
       t.InsertMode = !t.InsertMode;
       if (t.Insert_Hook) t.Insert_Hook(eng, t.InsertMode);
       return;
-    case 211:
+    case KeyDel:
       return DeleteAtCursor(f);
     default:
       if (key >= 32 && key <= 126)
@@ -133,14 +136,14 @@ void Key_Step(FieldEngine& eng) {
   } else {
     const FieldRecord& cur = Field(eng, t.CurrentField);
     if (!IsUnrestricted(cur.Allowed) && !cur.Allowed.test(key) && !EditKeys.test(key)) {
-      if (key != 0) Field_Beep(eng);
+      if (key != KeyNone) Field_Beep(eng);
       // The key is dropped, but what the Key_Hook's action or move did must
       // still show.
       ShowCurrent(eng, false);
       return;
     }
   }
-  if (key != 0 && !eng.Done) HandleKey(eng, key);
+  if (key != KeyNone && !eng.Done) HandleKey(eng, key);
 
   ShowCurrent(eng, false);
   const FieldRecord& cur = Field(eng, t.CurrentField);

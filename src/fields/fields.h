@@ -18,6 +18,7 @@
 #include <variant>
 
 #include "console/console.h"
+#include "console/keys.h"
 
 constexpr uint8_t MaxInputFields = 40;
 constexpr uint8_t MaxFieldTables = 10;
@@ -116,7 +117,7 @@ struct FieldTable {
   FieldHook Enter_Hook;
   KeyHook Key_Hook;
   InsertHook Insert_Hook = CursorForInsertMode;
-  uint8_t AcceptKey = 196;  // F10
+  uint8_t AcceptKey = KeyF10;
 };
 
 // Options copied into a field at its first bind.

@@ -1,5 +1,6 @@
 // Checking a field's text against its kind and limits before it is stored,
 // the correction prompt on the message row, and the engine's bell.
+#include "console/keys.h"
 #include "fields/dates.h"
 #include "fields/fields.h"
 #include "fields/numbers.h"
@@ -55,7 +56,7 @@ uint8_t Validate_Field(FieldEngine& eng, uint8_t id) {
   if (f.Text.empty() && f.EmptyAllowed) return FieldAccepted;
   const std::string complaint = Complaint(eng, f);
   if (complaint.empty()) return FieldAccepted;
-  if (Field_Prompt(eng, complaint) != 27) return FieldRefused;
+  if (Field_Prompt(eng, complaint) != KeyEsc) return FieldRefused;
   Load_Field(eng, id);
   return FieldReloaded;
 }

@@ -10,7 +10,6 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "dialogs/dialogs.h"
-#include "dialogs/screen_save.h"
 #include "support/recording_platform.h"
 
 struct DialogsTest : testing::Test {

@@ -7,12 +7,13 @@
 #include <utility>
 
 #include "console/headless.h"
+#include "console/keys.h"
 
 // Pushes a key script: plain characters as they are, named keys in angle
 // brackets (<Enter>, <F10>, <Left>, <M133> for a mouse code, ...).
 inline void PushScript(HeadlessPlatform& p, std::string_view script) {
   static const std::pair<std::string_view, int> named[] = {
-      {"BS", 8},           {"Tab", 9},           {"Enter", 13},       {"Esc", 27},
+      {"BS", KeyBackspace}, {"Tab", KeyTab},      {"Enter", KeyEnter}, {"Esc", KeyEsc},
       {"ShiftTab", -ScanShiftTab}, {"AltE", -ScanAltE}, {"AltD", -ScanAltD}, {"F1", -ScanF1},
       {"F10", -ScanF10},   {"Home", -ScanHome},  {"Up", -ScanUp},     {"PgUp", -ScanPgUp},
       {"Left", -ScanLeft}, {"Right", -ScanRight}, {"End", -ScanEnd},  {"Down", -ScanDown},

@@ -1,0 +1,150 @@
+// Drawing on the terminal: screen memory to curses cells (Unicode glyphs, or
+// the line-drawing set without UTF-8), colours as colour pairs or, without
+// colours, as the monochrome adapter's attributes, the cursor's look and the
+// notice of a terminal too small for the screen.
+#include <cstdio>
+#include <cstring>
+
+#include "console/glyphs.h"
+#include "console/terminal_platform.h"
+
+namespace {
+
+chtype PieceChar(LinePiece p, char ascii) {
+  switch (p) {
+    case LinePiece::HLine: return ACS_HLINE;
+    case LinePiece::VLine: return ACS_VLINE;
+    case LinePiece::TopLeft: return ACS_ULCORNER;
+    case LinePiece::TopRight: return ACS_URCORNER;
+    case LinePiece::BottomLeft: return ACS_LLCORNER;
+    case LinePiece::BottomRight: return ACS_LRCORNER;
+    case LinePiece::TeeLeft: return ACS_LTEE;
+    case LinePiece::TeeRight: return ACS_RTEE;
+    case LinePiece::TeeDown: return ACS_TTEE;
+    case LinePiece::TeeUp: return ACS_BTEE;
+    case LinePiece::Cross: return ACS_PLUS;
+    case LinePiece::Shade: return ACS_CKBOARD;
+    case LinePiece::Block: return ACS_BLOCK;
+    case LinePiece::Diamond: return ACS_DIAMOND;
+    case LinePiece::Bullet: return ACS_BULLET;
+    case LinePiece::Degree: return ACS_DEGREE;
+    case LinePiece::PlusMinus: return ACS_PLMINUS;
+    case LinePiece::ArrowLeft: return ACS_LARROW;
+    case LinePiece::ArrowRight: return ACS_RARROW;
+    case LinePiece::ArrowUp: return ACS_UARROW;
+    case LinePiece::ArrowDown: return ACS_DARROW;
+    case LinePiece::None: break;
+  }
+  return static_cast<unsigned char>(ascii);
+}
+
+}  // namespace
+
+void TerminalPlatform::DrawCell(int col, int row, uint8_t ch, uint8_t attr) {
+  attr_t a = A_NORMAL;
+  short pair = 0;
+  if (Colour) {
+    const int fg = attr & 0x0F, bg = (attr >> 4) & 7;
+    const int index = ColourSteps == 16 ? bg * 16 + fg : bg * 8 + (fg & 7);
+    pair = static_cast<short>(PairZero ? index : index + 1);
+    if (ColourSteps == 8 && (fg & 8)) a |= A_BOLD;
+  } else {
+    // The monochrome adapter's attributes: reverse on any background but black,
+    // underline for blue on black, bright as bold; black on black is unseen.
+    if ((attr & 0x77) == 0) ch = ' ';
+    if (attr & 0x70)
+      a |= A_REVERSE;
+    else if ((attr & 7) == 1)
+      a |= A_UNDERLINE;
+    if (attr & 8) a |= A_BOLD;
+  }
+  if ((attr & 0x80) && HasBlink) a |= A_BLINK;
+  if (Utf8) {
+    wchar_t text[2] = {static_cast<wchar_t>(GlyphOf(ch)), 0};
+    cchar_t cell;
+    setcchar(&cell, text, a, pair, nullptr);
+    mvadd_wch(row, col, &cell);
+  } else {
+    const NarrowGlyph g = NarrowGlyphOf(ch);
+    mvaddch(row, col, PieceChar(g.Piece, g.Ascii) | a | COLOR_PAIR(pair));
+  }
+}
+
+void TerminalPlatform::ShowCursor(const Console& con) {
+  const CursorShape shape = ShapeOfCursor(con);
+  if (static_cast<int>(shape) == Look) return;
+  Look = static_cast<int>(shape);
+  if (shape == CursorShape::Hidden) {
+    curs_set(0);
+    return;
+  }
+  if (ShapeCap) {
+    curs_set(1);
+    Send(tiparm(ShapeCap, shape == CursorShape::Block ? 1 : 3));  // blinking, as the PC's
+  } else {
+    curs_set(shape == CursorShape::Block ? 2 : 1);
+  }
+}
+
+void TerminalPlatform::Present(const Console& con) {
+  if (!Active) return;
+  Con = &con;
+  ServiceSignals();
+  if (TooSmall) {
+    if (TooSmallShown) return;
+    erase();
+    char text[96];
+    std::snprintf(text, sizeof text, "Terminal too small: need %dx%d, have %dx%d", ScreenCols, ScreenRows, COLS,
+                  LINES);
+    mvaddnstr(0, 0, text, COLS);
+    curs_set(0);
+    Look = -1;
+    refresh();
+    TooSmallShown = true;
+    return;
+  }
+  bool changed = false;
+  for (int r = 0; r < ScreenRows; ++r) {
+    const uint8_t* mem = con.Mem + r * RowBytes;
+    uint8_t* shown = Shown + r * RowBytes;
+    if (ShownValid && std::memcmp(mem, shown, RowBytes) == 0) continue;
+    for (int c = 0; c < ScreenCols; ++c) {
+      if (ShownValid && mem[2 * c] == shown[2 * c] && mem[2 * c + 1] == shown[2 * c + 1]) continue;
+      DrawCell(c, r, mem[2 * c], mem[2 * c + 1]);
+    }
+    std::memcpy(shown, mem, RowBytes);
+    changed = true;
+  }
+  ShownValid = true;
+  const int x = con.WinX1 + con.CurX - 2, y = con.WinY1 + con.CurY - 2;
+  if (!changed && x == ShownCurX && y == ShownCurY && Look >= 0) {
+    ShowCursor(con);
+    std::fflush(Out);
+    return;
+  }
+  ShownCurX = x;
+  ShownCurY = y;
+  move(y < ScreenRows ? y : ScreenRows - 1, x < ScreenCols ? x : ScreenCols - 1);
+  refresh();
+  ShowCursor(con);
+  std::fflush(Out);
+}
+
+void SetUpColours(TerminalPlatform& t) {
+  t.Colour = has_colors();
+  if (!t.Colour) return;
+  start_color();
+  static const short ansi[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                                COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  t.ColourSteps = (COLORS >= 16 && COLOR_PAIRS > 128) ? 16 : 8;
+  const int count = t.ColourSteps * 8;
+  t.PairZero = COLOR_PAIRS <= count;
+  if (t.PairZero) assume_default_colors(COLOR_BLACK, COLOR_BLACK);  // pair 0 is black on black
+  for (int bg = 0; bg < 8; ++bg)
+    for (int fg = 0; fg < t.ColourSteps; ++fg) {
+      const int index = bg * t.ColourSteps + fg;
+      if (t.PairZero && index == 0) continue;
+      const short f = static_cast<short>(ansi[fg & 7] + (fg & 8));
+      init_pair(static_cast<short>(t.PairZero ? index : index + 1), f, ansi[bg]);
+    }
+}

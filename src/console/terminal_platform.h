@@ -1,0 +1,114 @@
+// The terminal backend's own record, shared by the units it is split into by
+// job: drawing (terminal_draw.cpp), input (terminal_input.cpp) and the
+// process's life (terminal.cpp: start, stop and the kept screen text;
+// terminal_signals.cpp: signals, suspend, resize, the emergency restore).
+// Private to src/console; the rest of the program knows the backend only
+// through console/terminal.h.
+#pragma once
+
+#ifndef _XOPEN_SOURCE_EXTENDED
+#define _XOPEN_SOURCE_EXTENDED 1
+#endif
+#include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+#include <termios.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+
+// Set by the resize signal and by curses' resize key; acted on where the
+// program waits or asks the clock. Process-wide, as signals are.
+extern volatile sig_atomic_t resizeAsked;
+
+inline uint64_t CoarseMs() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+inline const char* Cap(const char* name) {
+  char* s = tigetstr(name);
+  return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? nullptr : s;
+}
+
+struct TerminalPlatform final : Platform {
+  SCREEN* Screen = nullptr;
+  FILE* Out = nullptr;
+  FILE* In = nullptr;
+  struct termios ShellModes;
+  bool Active = false;
+  bool Utf8 = true;
+  bool Colour = false;
+  int ColourSteps = 8;    // 16: bright colours of their own; 8: bright as bold
+  bool PairZero = false;  // pair numbers start at 0 (too few pairs for an offset)
+  bool HasBlink = false;
+  bool MouseMotion = false;
+  bool MetaEscape = false;
+  const char* ShapeCap = nullptr;  // DECSCUSR, where the terminal has it
+
+  std::unordered_map<int, std::string> KeyNames;  // curses key code -> terminfo name
+  KeyDecoder Keys;
+
+  const Console* Con = nullptr;
+  uint8_t Shown[ScreenRows * RowBytes];
+  bool ShownValid = false;
+  int ShownCurX = -1, ShownCurY = -1;
+  int Look = -1;  // the CursorShape shown, -1 when not known
+  bool TooSmall = false, TooSmallShown = false;
+
+  bool Sounding = false;
+  bool Stopping = false;
+  std::vector<std::string> KeptRows;
+
+  void Present(const Console& con) override;
+  bool NextEvent(KeyEvent& ev, int timeoutMs) override;
+  void SleepMs(uint32_t ms) override;
+  uint64_t NowMs() override {
+    ServiceSignals();
+    return CoarseMs();
+  }
+  void Tone(uint16_t) override {
+    // The terminal has only its bell: one ring per sound, however many
+    // pitches the sound runs through.
+    if (!Sounding) beep();
+    Sounding = true;
+  }
+  void ToneOff() override { Sounding = false; }
+  void Bell() override { beep(); }
+
+  void ServiceSignals();
+  void Suspend();
+  void Resize();
+  void Send(const char* s) {
+    if (s) std::fputs(s, Out);
+  }
+  void SendModes();
+  void SendModesOff();
+  void DrawCell(int col, int row, uint8_t ch, uint8_t attr);
+  void ShowCursor(const Console& con);
+};
+
+// Drawing: colour pairs for what the terminal has (terminal_draw.cpp).
+void SetUpColours(TerminalPlatform& t);
+
+// Input: the key names curses reports, and sequences defined for what the
+// terminfo entry lacks (terminal_input.cpp).
+void LearnKeyNames(TerminalPlatform& t);
+
+// Signals: handlers go in before curses starts, so that it keeps its hands
+// off them, and out once the terminal is given back (terminal_signals.cpp).
+void InstallSignals();
+void ResetSignals();
+
+// What a crash signal writes to t's terminal, precomputed now, with the
+// shell's terminal modes; disarmed once the terminal is given back.
+void ArmEmergencyRestore(TerminalPlatform& t);
+void DisarmEmergencyRestore();

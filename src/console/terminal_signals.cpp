@@ -1,0 +1,164 @@
+// The terminal backend's part in the process's life: the signal handlers
+// (stop, suspend, resize, crash), acted on where the program waits or asks
+// the clock, and the precomputed emergency restore for crashes.
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "console/terminal_platform.h"
+#include "files/program_stop.h"
+
+volatile sig_atomic_t resizeAsked = 0;
+
+namespace {
+
+// How long a stop signal may wait for the program to act on it. The program
+// looks for signals whenever it waits or asks the clock; a system call that
+// blocks (a write to a pipe nobody reads, an open of a FIFO nobody writes)
+// would keep it from ever looking, so an alarm ends it from the handler.
+constexpr unsigned StopGraceSeconds = 2;
+
+// Signals noted by the handlers and acted on where the program waits or asks
+// the clock. Process-wide, as signals are.
+volatile sig_atomic_t stopSignal = 0;
+volatile sig_atomic_t suspendAsked = 0;
+
+// The emergency restore for crash signals: precomputed, written with write(2).
+char crashRestore[512];
+size_t crashRestoreLen = 0;
+int crashFd = -1;
+struct termios crashModes;
+bool crashHaveModes = false;
+
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+
+// Async-signal-safe: the precomputed restore string and the shell's modes.
+void EmergencyRestore() {
+  if (crashFd < 0) return;
+  ssize_t ignored = ::write(crashFd, crashRestore, crashRestoreLen);
+  (void)ignored;
+  if (crashHaveModes) ::tcsetattr(crashFd, TCSANOW, &crashModes);
+}
+
+void OnStopSignal(int sig) {
+  if (stopSignal) return;
+  stopSignal = sig;
+  ::alarm(StopGraceSeconds);
+}
+
+// The program did not get to the stop in time: it is stuck in a system call.
+// What it has written stays written; what it still holds is lost with it.
+void OnStopOverdue(int) {
+  EmergencyRestore();
+  ::_exit(128 + stopSignal);
+}
+
+void OnSuspend(int) { suspendAsked = 1; }
+void OnResize(int) { resizeAsked = 1; }
+
+void OnCrash(int sig) {
+  EmergencyRestore();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void Handle(int sig, void (*fn)(int), int flags) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = fn;
+  sa.sa_flags = flags;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(sig, &sa, nullptr);
+}
+
+// The precomputed restore for crash signals and Ctrl-Z: our own modes off,
+// then what endwin would send.
+void BuildRestoreString(TerminalPlatform& t) {
+  std::string s;
+  if (t.MouseMotion) s += "\033[?1003l\033[?1006l\033[?1002l\033[?1000l";
+  if (t.MetaEscape) s += "\033[?1036l";
+  if (const char* se = Cap("Se")) s += se;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
+    if (const char* c = Cap(name)) s += c;
+  if (s.size() >= sizeof crashRestore) s.resize(sizeof crashRestore - 1);
+  std::memcpy(crashRestore, s.data(), s.size());
+  crashRestore[s.size()] = 0;
+  crashRestoreLen = s.size();
+}
+
+}  // namespace
+
+void InstallSignals() {
+  for (int sig : StopSignals) Handle(sig, OnStopSignal, SA_RESTART);
+  Handle(SIGALRM, OnStopOverdue, 0);
+  Handle(SIGTSTP, OnSuspend, SA_RESTART);
+  Handle(SIGWINCH, OnResize, SA_RESTART);
+  for (int sig : CrashSignals) Handle(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+}
+
+void ResetSignals() {
+  // The terminal is given back: past here a stop signal's alarm has nothing
+  // left to rescue.
+  ::alarm(0);
+  Handle(SIGALRM, SIG_DFL, 0);
+  for (int sig : StopSignals) Handle(sig, SIG_DFL, 0);
+  for (int sig : CrashSignals) Handle(sig, SIG_DFL, 0);
+  Handle(SIGTSTP, SIG_DFL, 0);
+  Handle(SIGWINCH, SIG_DFL, 0);
+}
+
+void ArmEmergencyRestore(TerminalPlatform& t) {
+  BuildRestoreString(t);
+  crashModes = t.ShellModes;
+  crashHaveModes = true;
+  crashFd = fileno(t.Out);
+}
+
+void DisarmEmergencyRestore() { crashFd = -1; }
+
+void TerminalPlatform::ServiceSignals() {
+  if (!Active || Stopping) return;
+  if (stopSignal) {
+    Stopping = true;
+    StopProgram(128 + stopSignal);
+  }
+  if (suspendAsked) Suspend();
+  if (resizeAsked) Resize();
+}
+
+// Ctrl-Z: put the terminal back as the shell had it, stop, and repaint on fg.
+void TerminalPlatform::Suspend() {
+  suspendAsked = 0;
+  SendModesOff();
+  endwin();
+  Handle(SIGTSTP, SIG_DFL, 0);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(SIGTSTP);
+  // Continued.
+  Handle(SIGTSTP, OnSuspend, SA_RESTART);
+  refresh();  // back into curses' program mode
+  keypad(stdscr, TRUE);
+  SendModes();
+  resizeAsked = 1;  // the size may have changed meanwhile; redraw everything anyway
+}
+
+void TerminalPlatform::Resize() {
+  resizeAsked = 0;
+  struct winsize ws;
+  if (::ioctl(fileno(Out), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    resize_term(ws.ws_row, ws.ws_col);
+  TooSmall = LINES < ScreenRows || COLS < ScreenCols;
+  TooSmallShown = false;
+  ShownValid = false;
+  Look = -1;
+  erase();
+  clearok(curscr, TRUE);
+  if (Con) Present(*Con);
+}
