@@ -6,6 +6,7 @@
 #include "fields/dates.h"
 #include "fields/fields.h"
 #include "fields/numbers.h"
+#include "files/number_text.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::string ValueText(FieldRecord& f) {
 
 int32_t WholeValue(const std::string& text) {
   int32_t value = 0;
-  return ReadWholeNumber(text, value) ? value : 0;
+  return ReadNumberText(text, FieldNumbers, value) ? value : 0;
 }
 
 // The real number a real field's display string stands for; 0 when it does

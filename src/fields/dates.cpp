@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "fields/numbers.h"
+#include "files/number_text.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ int16_t DigitsValue(std::string_view text, int first, int count) {
   std::string joined;
   for (int n = first; n < first + count; ++n) joined += DateDigit(text, n);
   int32_t value = 0;
-  if (!ReadWholeNumber(joined, value)) return 0;
+  if (!ReadNumberText(joined, FieldNumbers, value)) return 0;
   return static_cast<int16_t>(value);
 }
 

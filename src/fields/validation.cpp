@@ -3,6 +3,7 @@
 #include "fields/dates.h"
 #include "fields/fields.h"
 #include "fields/numbers.h"
+#include "files/number_text.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::string Complaint(FieldEngine& eng, const FieldRecord& f) {
     case KindInteger:
     case KindLong: {
       int32_t value = 0;
-      if (!ReadWholeNumber(f.Text, value)) return std::string(InvalidNumberPrompt);
+      if (!ReadNumberText(f.Text, FieldNumbers, value)) return std::string(InvalidNumberPrompt);
       if (value < l.Minimum || value > l.Maximum)
         return RangePrompt(std::to_string(l.Minimum), std::to_string(l.Maximum));
       return std::string();
