@@ -191,14 +191,7 @@ void Bind_Date(FieldEngine& eng, uint8_t id, uint16_t& dayNumber, uint8_t format
 
 void Apply_Defaults(FieldEngine& eng, uint8_t id) {
   FieldRecord& f = Field(eng, id);
-  const FieldDefaults& d = eng.Defaults;
-  f.EmptyAllowed = d.EmptyAllowed;
-  f.BlankWhenZero = d.BlankWhenZero;
-  f.RightAligned = d.RightAligned;
-  f.EraseOnFirstKey = d.EraseOnFirstKey;
-  f.Allowed = d.Allowed;
-  f.Forbidden = d.Forbidden;
-  f.AdvanceWhenFull = d.AdvanceWhenFull;
+  static_cast<FieldOptions&>(f) = eng.Defaults;
   Place_Cursor(eng, id);
   f.DefaultsApplied = true;
 }

@@ -59,7 +59,22 @@ struct FieldLimits {
   uint16_t Latest = 0, Earliest = 0;
 };
 
-struct FieldRecord {
+// The options a field takes from the engine-wide defaults at its first bind.
+struct FieldOptions {
+  bool EmptyAllowed = true;     // an empty text passes validation
+  bool BlankWhenZero = true;    // a zero value shows as the empty text
+  bool RightAligned = false;    // the text fills the input positions from the right
+  bool EraseOnFirstKey = false;  // the first character typed in a field clears it
+  bool AdvanceWhenFull = false;  // typing a full field's last character moves on
+  CharSet Allowed = NoCharRestriction();
+  CharSet Forbidden = NoCharRestriction();
+};
+
+// The defaults are one set of options, so Apply_Defaults copies one record.
+using FieldDefaults = FieldOptions;
+
+// A field carries its options as members of its own.
+struct FieldRecord : FieldOptions {
   uint8_t UpLink = 0, DownLink = 0, LeftLink = 0, RightLink = 0;  // 0 ends editing
   uint8_t Column = 0, Row = 0;  // 0 until Add_Field places the field
   std::string Message;
@@ -70,14 +85,7 @@ struct FieldRecord {
   uint8_t LengthLimit = 0;     // input positions in the picture
   std::string Text;
   std::string Picture;
-  bool RightAligned = false;
   uint8_t Decimals = 255;  // real fields; 255: as many as the value needs
-  bool EmptyAllowed = true;
-  bool BlankWhenZero = true;
-  bool EraseOnFirstKey = false;
-  bool AdvanceWhenFull = false;
-  CharSet Allowed = NoCharRestriction();
-  CharSet Forbidden = NoCharRestriction();
   bool DefaultsApplied = false;
   uint8_t Kind = KindUnbound;
   FieldVariable Variable;
@@ -117,17 +125,6 @@ struct FieldTable {
   KeyHook Key_Hook;
   InsertHook Insert_Hook = CursorForInsertMode;
   uint8_t AcceptKey = 196;  // F10
-};
-
-// Options copied into a field at its first bind.
-struct FieldDefaults {
-  bool EmptyAllowed = true;
-  bool BlankWhenZero = true;
-  bool RightAligned = false;
-  bool EraseOnFirstKey = false;
-  bool AdvanceWhenFull = false;
-  CharSet Allowed = NoCharRestriction();
-  CharSet Forbidden = NoCharRestriction();
 };
 
 struct FieldEngine {
