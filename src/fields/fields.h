@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "console/console.h"
+#include "fields/numbers.h"
 
 constexpr uint8_t MaxInputFields = 40;
 constexpr uint8_t MaxFieldTables = 10;
@@ -27,7 +27,9 @@ constexpr uint8_t MaxFieldText = 80;  // longest text, picture and message
 constexpr uint32_t TableBytes = 196;
 constexpr uint32_t RecordBytes = 342;
 
-enum FieldKind : uint8_t {
+// The kind codes a FieldRecord's Kind holds (fields/kinds.h: what each
+// kind does).
+enum : uint8_t {
   KindUnbound = 0,
   KindText = 1,
   KindByte = 2,
@@ -44,10 +46,17 @@ using CharSet = std::bitset<256>;
 CharSet NoCharRestriction();
 bool IsUnrestricted(const CharSet& set);
 
-// The caller's variable a field is bound to; the kind says which one is meant
-// (a date field keeps its day number in a uint16_t, like a word field).
-using FieldVariable =
-    std::variant<std::monostate, std::string*, uint8_t*, uint16_t*, int16_t*, int32_t*, double*>;
+// The caller's variable a field is bound to. The field's kind alone says
+// which member its bind set (a date field keeps its day number in Word);
+// an unbound field has none.
+union FieldVariable {
+  std::string* Text = nullptr;
+  uint8_t* Byte;
+  uint16_t* Word;
+  int16_t* Integer;
+  int32_t* Long;
+  double* Real;
+};
 
 // The limits by kind: byte, word, integer and long integer fields use
 // Maximum/Minimum (byte and word values are never negative there); real
@@ -85,7 +94,7 @@ struct FieldRecord : FieldOptions {
   uint8_t LengthLimit = 0;     // input positions in the picture
   std::string Text;
   std::string Picture;
-  uint8_t Decimals = 255;  // real fields; 255: as many as the value needs
+  uint8_t Decimals = AnyDecimals;  // real fields
   bool DefaultsApplied = false;
   uint8_t Kind = KindUnbound;
   FieldVariable Variable;
@@ -182,7 +191,7 @@ void Bind_Integer(FieldEngine& eng, uint8_t id, int16_t& variable, std::string_v
 // Default picture eleven "#"; a maximum of 0 or below the minimum: 2147483647.
 void Bind_Long(FieldEngine& eng, uint8_t id, int32_t& variable, std::string_view picture, int32_t min,
                int32_t max);
-// Decimals 255 shows as many decimals as the value needs (default picture
+// AnyDecimals shows as many decimals as the value needs (default picture
 // fifteen "#"); other decimals make the field right-aligned with the point
 // as a literal of the picture (default picture ten "#", ".", decimals "#").
 // A maximum of 0 or below the minimum: RealLargest.

@@ -45,12 +45,12 @@ bool ReadRealNumber(std::string_view text, double& value) {
 }
 
 std::string RealText(double value, uint8_t decimals) {
-  const int shown = decimals == 255 ? 11 : decimals;
+  const int shown = decimals == AnyDecimals ? 11 : decimals;
   // Room for the largest double (309 digits and a sign) with 254 decimals.
   char buf[600];
   std::snprintf(buf, sizeof buf, "%.*f", shown, value);
   std::string text(buf);
-  if (decimals == 255 && text.find('.') != std::string::npos) {
+  if (decimals == AnyDecimals && text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
   }

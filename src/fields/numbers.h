@@ -12,7 +12,10 @@
 // point), then an optional exponent ("E" or "e", optional sign, digits).
 bool ReadRealNumber(std::string_view text, double& value);
 
+// Decimals that stand for "as many as the value needs".
+constexpr uint8_t AnyDecimals = 255;
+
 // The value in fixed-point form with the given decimals, without leading
-// blanks; decimals 255 writes 11 decimals and drops trailing "0"s and then
+// blanks; AnyDecimals writes 11 decimals and drops trailing "0"s and then
 // a trailing ".".
 std::string RealText(double value, uint8_t decimals);
