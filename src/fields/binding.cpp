@@ -3,6 +3,7 @@
 // place.
 #include <algorithm>
 
+#include "fields/dates.h"
 #include "fields/fields.h"
 #include "fields/kinds.h"
 
@@ -118,7 +119,7 @@ void Bind_Real(FieldEngine& eng, uint8_t id, double& variable, std::string_view 
 void Bind_Date(FieldEngine& eng, uint8_t id, uint16_t& dayNumber, uint8_t format, uint16_t earliest,
                uint16_t latest) {
   BindField(eng, id, KindDate, "", [&](FieldRecord& f) {
-    f.Limits.DateFormat = format >= 1 && format <= 6 ? format : 1;
+    f.Limits.DateFormat = IsDateFormat(format) ? format : 1;
     f.Variable.Word = &dayNumber;
     f.Limits.Latest = Upper(f, earliest, latest);
     f.Limits.Earliest = earliest;
