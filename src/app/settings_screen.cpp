@@ -63,6 +63,8 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;  // clang 14 does not deduce it for aggregates
 
 void DrawLabel(Console& con, const FormLabel& l) {
   if (l.Text) PutStringAt(con, l.Column, l.Row, 14, 0, l.Text);
