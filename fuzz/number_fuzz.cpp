@@ -1,9 +1,10 @@
-// The run-time's integer reading against a plain reference: an optional sign,
-// then decimal digits within 32 bits, or "$" and up to 32 bits of hex digits.
+// Whole-number texts against a plain reference, under the rules of text files
+// (decimal digits within 32 bits, or "$" and up to 32 bits of hex digits) and
+// of number fields (leading spaces passed over, magnitudes up to 2147483647).
 #include <cstdint>
 #include <string_view>
 
-#include "files/textfile.h"
+#include "files/number_text.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -16,7 +17,9 @@ int Digit(char c, int base) {
   return d < base ? d : -1;
 }
 
-bool Reference(std::string_view s, int32_t& out) {
+bool Reference(std::string_view s, bool field, int32_t& out) {
+  if (field)
+    while (!s.empty() && s[0] == ' ') s.remove_prefix(1);
   bool negative = false;
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
     negative = s[0] == '-';
@@ -35,8 +38,8 @@ bool Reference(std::string_view s, int32_t& out) {
     v = v * base + d;
     if (v > 0xFFFFFFFFull) return false;
   }
-  if (base == 10) {
-    if (v > (negative ? 2147483648ull : 2147483647ull)) return false;
+  if (base == 10 || field) {
+    if (v > (negative && !field ? 2147483648ull : 2147483647ull)) return false;
     out = static_cast<int32_t>(negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v));
   } else {
     const uint32_t bits = static_cast<uint32_t>(v);
@@ -45,13 +48,18 @@ bool Reference(std::string_view s, int32_t& out) {
   return true;
 }
 
+void Compare(std::string_view run, const NumberRules& rules, bool field) {
+  int32_t got = 0, want = 0;
+  const bool ok = ReadNumberText(run, rules, got);
+  Require(ok == Reference(run, field, want), "the same texts read as numbers");
+  Require(!ok || got == want, "the same value");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view run(reinterpret_cast<const char*>(data), size);
-  int32_t got = 0, want = 0;
-  const bool ok = ParseRunTimeInteger(run, got);
-  Require(ok == Reference(run, want), "the same runs read as numbers");
-  Require(!ok || got == want, "the same value");
+  Compare(run, FileNumbers, false);
+  Compare(run, FieldNumbers, true);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <string>
+
 #include "app/settings_screen.h"
 #include "dialogs/choice_box.h"
 #include "format/job_start.h"
@@ -7,15 +9,13 @@
 
 namespace {
 
-constexpr uint8_t FormFields = 18;
-
 void ClearScreen(Console& con) {
   SetWindow(con, 1, 1, ScreenCols, ScreenRows);
   ClearWindow(con);
 }
 
 void Ask(Program& p, const char* question, const char* options) {
-  ChoiceBox(p.Dlg, question, options, 0, 0, 0, 0, false, p.MenuChoice);
+  ChoiceBox(p.Dlg, question, options, 0, 0, 0, 0, false, p.Loop.MenuChoice);
 }
 
 }  // namespace
@@ -27,34 +27,34 @@ void StartProgram(Program& p) {
 }
 
 void MainLoop(Program& p) {
-  p.MenuChoice = 0;
+  p.Loop.MenuChoice = 0;
   SetDefaults(p.Settings);
   if (FileExists(SettingsFileName)) LoadSettings(p.Dlg, p.Io, p.Input, p.Settings);
   bool done = false;
   while (!done) {
     DrawSettingsScreen(p.Con);
-    if (p.FormFieldsExist) {
+    if (p.Loop.FormFieldsExist) {
       Display_Fields(p.Fields);
     } else {
       Create_Fields(p.Fields, FormFields);
-      p.FormFieldsExist = true;
+      p.Loop.FormFieldsExist = true;
     }
     DefineSettingsFields(p);
     Edit_Fields(p.Fields, 1);
     CopyLettersBack(p);
 
     Ask(p, "Do it to it?", "YES   NO   EDIT");
-    if (p.MenuChoice == 1) RunJob(p.Dlg, p.Io, p.Input, p.Output, p.Settings);
-    if (p.MenuChoice == 3) {
+    if (p.Loop.MenuChoice == 1) RunJob(p.Dlg, p.Io, p.Input, p.Output, p.Settings);
+    if (p.Loop.MenuChoice == 3) {
       ClearScreen(p.Con);
       continue;
     }
     Ask(p, "What be next?", "RESET   EDIT   DOS");
-    switch (p.MenuChoice) {
+    switch (p.Loop.MenuChoice) {
       case 1:
         SetDefaults(p.Settings);
         Dispose_fields(p.Fields);
-        p.FormFieldsExist = false;
+        p.Loop.FormFieldsExist = false;
         ClearScreen(p.Con);
         break;
       case 3:
@@ -70,7 +70,7 @@ void MainLoop(Program& p) {
 void FinishProgram(Program& p) {
   SaveSettings(p.Dlg, p.Io, p.Output, p.Settings);
   ClearScreen(p.Con);
-  WriteText(p.Con, "LEAFTRIM 0F01, the page formatter for plain text files.\r\n");
+  WriteText(p.Con, "LEAFTRIM " + std::string(ProgramVersion) + ", the page formatter for plain text files.\r\n");
   WriteText(p.Con, "Headers justified, pages numbered, form feeds in place.\r\n");
   WriteText(p.Con, "Thank you for laying out your text with LEAFTRIM.\r\n");
 }

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
+#include "app/settings_screen.h"
 #include "console/console.h"
 #include "files/textfile.h"
 #include "dialogs/dialogs.h"
@@ -12,6 +13,14 @@
 #include "format/job_settings.h"
 #include "format/settings_file.h"
 
+// The version the title row and the credits name.
+constexpr std::string_view ProgramVersion = "0F01";
+
+// The main loop's state between its passes.
+struct LoopState {
+  uint8_t MenuChoice = 0;        // the answer of the last question of the loop
+  bool FormFieldsExist = false;  // from the first pass until a RESET
+};
 
 struct Program {
   Console Con;
@@ -21,10 +30,8 @@ struct Program {
   JobSettings Settings;
   Dialogs Dlg;
   FieldEngine Fields;
-  uint8_t MenuChoice = 0;  // the answer of the last question of the loop
-  bool FormFieldsExist = false;
-  // One-character texts the form edits in place of the four justify letters.
-  std::string EvenCopy, OddCopy, EvenNumberCopy, OddNumberCopy;
+  SettingsForm Form;
+  LoopState Loop;
 };
 
 // The start-up steps of every subsystem, on a console already bound to its

@@ -1,6 +1,6 @@
 #include "app/settings_screen.h"
 
-#include <string>
+#include <variant>
 
 #include "app/program.h"
 #include "console/console.h"
@@ -8,36 +8,107 @@
 
 namespace {
 
-struct Label {
-  uint8_t Column, Row;
-  const char* Text;
+struct FormLabel {
+  uint8_t Column = 0, Row = 0;
+  const char* Text = nullptr;  // nullptr: no label
 };
 
-// "EVEN " starts on the last column of "Justify ...", as the form has it.
-constexpr Label Labels[] = {
-    {1, 3, "Input file "},  {1, 4, "Output  \"  "}, {1, 6, "Top.Header "}, {1, 7, "Divider    "},
-    {1, 8, "Sub Header "},  {1, 9, "Header row "},  {1, 10, "Header marg"}, {30, 10, "Justify ..."},
-    {40, 10, "EVEN "},      {50, 10, "ODD  "},      {1, 12, "Body length"}, {1, 13, "Lft.control"},
-    {1, 14, "Pg.Start   "}, {1, 15, "Pg.Prefix  "}, {1, 17, "Even   \"   "}, {1, 18, "Odd justify"},
-    {1, 20, "Bot.Header "}, {1, 21, "ASCII char "}, {1, 22, "Lines/page "},
+using SettingMember = std::variant<std::string JobSettings::*, uint8_t JobSettings::*, uint16_t JobSettings::*,
+                                   int16_t JobSettings::*>;
+
+// Width times Mark; none: the kind's own picture.
+struct FormPicture {
+  char Mark = 0;
+  uint8_t Width = 0;
 };
 
-// Column and row of fields 1..18.
-constexpr uint8_t FieldPlace[18][2] = {
-    {15, 3},  {15, 4},  {15, 6},  {15, 7},  {15, 8},  {15, 9},  {15, 10}, {45, 10}, {55, 10},
-    {15, 12}, {15, 13}, {15, 14}, {15, 15}, {15, 17}, {15, 18}, {15, 20}, {15, 21}, {15, 22},
+// One field of the form with its label. The setting's type says how the
+// field is bound: a text, a byte, a word or an integer. A letter field edits
+// a one-character copy of its setting's letter instead.
+struct FormRow {
+  FormLabel Label;
+  uint8_t Column, Row;  // the field's first cell
+  FormPicture Picture;
+  int32_t Minimum, Maximum;  // number fields
+  SettingMember Setting;
+  bool Letter = false;
+  FormLabel Heading = {};  // drawn before Label
 };
 
-constexpr uint8_t FormFields = 18;
+// File names keep their case: twenty "*" rather than capitals, since names
+// on this system are case-sensitive. "EVEN " starts on the last column of
+// "Justify ...", as the form has it.
+constexpr FormRow Rows[FormFields] = {
+    {{1, 3, "Input file "}, 15, 3, {'*', 20}, 0, 0, &JobSettings::InputFile},
+    {{1, 4, "Output  \"  "}, 15, 4, {'*', 20}, 0, 0, &JobSettings::OutputFile},
+    {{1, 6, "Top.Header "}, 15, 6, {'*', 60}, 0, 0, &JobSettings::TopHeader},
+    {{1, 7, "Divider    "}, 15, 7, {}, 33, 255, &JobSettings::Divider},
+    {{1, 8, "Sub Header "}, 15, 8, {'*', 60}, 0, 0, &JobSettings::SubHeader},
+    {{1, 9, "Header row "}, 15, 9, {}, 0, 60, &JobSettings::HeaderRows},
+    {{1, 10, "Header marg"}, 15, 10, {}, 0, 50, &JobSettings::HeaderMargin},
+    {{40, 10, "EVEN "}, 45, 10, {'!', 1}, 0, 0, &JobSettings::EvenJustify, true, {30, 10, "Justify ..."}},
+    {{50, 10, "ODD  "}, 55, 10, {'!', 1}, 0, 0, &JobSettings::OddJustify, true},
+    {{1, 12, "Body length"}, 15, 12, {}, 1, 70, &JobSettings::BodyLength},
+    {{1, 13, "Lft.control"}, 15, 13, {}, -60, 60, &JobSettings::LeftControl},
+    {{1, 14, "Pg.Start   "}, 15, 14, {}, 0, 0, &JobSettings::PageStart},
+    {{1, 15, "Pg.Prefix  "}, 15, 15, {'*', 12}, 0, 0, &JobSettings::PagePrefix},
+    {{1, 17, "Even   \"   "}, 15, 17, {'!', 1}, 0, 0, &JobSettings::EvenNumberJustify, true},
+    {{1, 18, "Odd justify"}, 15, 18, {'!', 1}, 0, 0, &JobSettings::OddNumberJustify, true},
+    {{1, 20, "Bot.Header "}, 15, 20, {'*', 60}, 0, 0, &JobSettings::BotHeader},
+    {{1, 21, "ASCII char "}, 15, 21, {}, 33, 255, &JobSettings::FootDivider},
+    {{1, 22, "Lines/page "}, 15, 22, {}, 0, 80, &JobSettings::LinesPerPage},
+};
 
-std::string LetterText(uint8_t letter) { return std::string(1, static_cast<char>(letter)); }
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;  // clang 14 does not deduce it for aggregates
+
+void DrawLabel(Console& con, const FormLabel& l) {
+  if (l.Text) PutStringAt(con, l.Column, l.Row, 14, 0, l.Text);
+}
+
+void BindRow(FieldEngine& eng, uint8_t id, const FormRow& r, JobSettings& s, std::string& copy) {
+  const std::string picture(r.Picture.Width, r.Picture.Mark);
+  if (r.Letter) return Bind_String(eng, id, copy, picture);
+  std::visit(Overloaded{
+                 [&](std::string JobSettings::*m) { Bind_String(eng, id, s.*m, picture); },
+                 [&](uint8_t JobSettings::*m) {
+                   Bind_Byte(eng, id, s.*m, picture, static_cast<uint8_t>(r.Minimum),
+                             static_cast<uint8_t>(r.Maximum));
+                 },
+                 [&](uint16_t JobSettings::*m) {
+                   Bind_Word(eng, id, s.*m, picture, static_cast<uint16_t>(r.Minimum),
+                             static_cast<uint16_t>(r.Maximum));
+                 },
+                 [&](int16_t JobSettings::*m) {
+                   Bind_Integer(eng, id, s.*m, picture, static_cast<int16_t>(r.Minimum),
+                                static_cast<int16_t>(r.Maximum));
+                 },
+             },
+             r.Setting);
+}
+
+// A header letter is the first character of its text, a page-number letter
+// a character of its own.
+std::string LetterText(const JobSettings& s, const SettingMember& m) {
+  if (const auto* text = std::get_if<std::string JobSettings::*>(&m)) return (s.**text).substr(0, 1);
+  return std::string(1, static_cast<char>(s.*std::get<uint8_t JobSettings::*>(m)));
+}
+
+void TakeLetter(JobSettings& s, const SettingMember& m, const std::string& copy) {
+  if (copy.empty()) return;
+  if (const auto* text = std::get_if<std::string JobSettings::*>(&m))
+    s.**text = copy.substr(0, 1);
+  else
+    s.*std::get<uint8_t JobSettings::*>(m) = static_cast<uint8_t>(copy[0]);
+}
 
 void SetLetterCopies(Program& p) {
-  const JobSettings& s = p.Settings;
-  p.EvenCopy = s.EvenJustify.substr(0, 1);
-  p.OddCopy = s.OddJustify.substr(0, 1);
-  p.EvenNumberCopy = LetterText(s.EvenNumberJustify);
-  p.OddNumberCopy = LetterText(s.OddNumberJustify);
+  for (uint8_t i = 0; i < FormFields; ++i)
+    if (Rows[i].Letter) p.Form.LetterCopies[i] = LetterText(p.Settings, Rows[i].Setting);
 }
 
 }  // namespace
@@ -48,52 +119,30 @@ void DrawSettingsScreen(Console& con) {
   SetBackground(con, 7);
   ClearToLineEnd(con);
   WriteText(con, "LEAFTRIM - Page Formatter Version ");
-  WriteText(con, "0F01");
+  WriteText(con, ProgramVersion);
   WriteText(con, std::string(14, ' ') + "F10 when done");
-  for (const Label& l : Labels) PutStringAt(con, l.Column, l.Row, 14, 0, l.Text);
+  for (const FormRow& r : Rows) {
+    DrawLabel(con, r.Heading);
+    DrawLabel(con, r.Label);
+  }
 }
 
 void DefineSettingsFields(Program& p) {
   FieldEngine& eng = p.Fields;
-  JobSettings& s = p.Settings;
   // A ring: back from field 1 is 18, on from 18 is 1.
   for (uint8_t id = 1; id <= FormFields; ++id) {
     const uint8_t prev = id == 1 ? FormFields : id - 1;
     const uint8_t next = id == FormFields ? 1 : id + 1;
-    Add_Field(eng, id, prev, next, prev, next, FieldPlace[id - 1][0], FieldPlace[id - 1][1]);
+    Add_Field(eng, id, prev, next, prev, next, Rows[id - 1].Column, Rows[id - 1].Row);
   }
-
   SetLetterCopies(p);
-
-  // File names keep their case: twenty "*" rather than capitals, since
-  // names on this system are case-sensitive.
-  const std::string name(20, '*'), header(60, '*'), prefix(12, '*');
-  Bind_String(eng, 1, s.InputFile, name);
-  Bind_String(eng, 2, s.OutputFile, name);
-  Bind_String(eng, 3, s.TopHeader, header);
-  Bind_Byte(eng, 4, s.Divider, "", 33, 255);
-  Bind_String(eng, 5, s.SubHeader, header);
-  Bind_Byte(eng, 6, s.HeaderRows, "", 0, 60);
-  Bind_Byte(eng, 7, s.HeaderMargin, "", 0, 50);
-  Bind_String(eng, 8, p.EvenCopy, "!");
-  Bind_String(eng, 9, p.OddCopy, "!");
-  Bind_Byte(eng, 10, s.BodyLength, "", 1, 70);
-  Bind_Integer(eng, 11, s.LeftControl, "", -60, 60);
-  Bind_Word(eng, 12, s.PageStart, "", 0, 0);
-  Bind_String(eng, 13, s.PagePrefix, prefix);
-  Bind_String(eng, 14, p.EvenNumberCopy, "!");
-  Bind_String(eng, 15, p.OddNumberCopy, "!");
-  Bind_String(eng, 16, s.BotHeader, header);
-  Bind_Byte(eng, 17, s.FootDivider, "", 33, 255);
-  Bind_Byte(eng, 18, s.LinesPerPage, "", 0, 80);
+  for (uint8_t id = 1; id <= FormFields; ++id)
+    BindRow(eng, id, Rows[id - 1], p.Settings, p.Form.LetterCopies[id - 1]);
 }
 
 void CopyLettersBack(Program& p) {
-  JobSettings& s = p.Settings;
-  if (!p.EvenCopy.empty()) s.EvenJustify = p.EvenCopy.substr(0, 1);
-  if (!p.OddCopy.empty()) s.OddJustify = p.OddCopy.substr(0, 1);
-  if (!p.EvenNumberCopy.empty()) s.EvenNumberJustify = static_cast<uint8_t>(p.EvenNumberCopy[0]);
-  if (!p.OddNumberCopy.empty()) s.OddNumberJustify = static_cast<uint8_t>(p.OddNumberCopy[0]);
+  for (uint8_t i = 0; i < FormFields; ++i)
+    if (Rows[i].Letter) TakeLetter(p.Settings, Rows[i].Setting, p.Form.LetterCopies[i]);
   // The next pass redraws the kept fields from their copies before it binds
   // them again, so an emptied copy would show no letter where one is kept.
   SetLetterCopies(p);

@@ -2,8 +2,20 @@
 // settings.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 struct Console;
 struct Program;
+
+constexpr uint8_t FormFields = 18;
+
+// The form's own state between passes: the one-character texts that the four
+// justify-letter fields edit in place of their letters. The engine's fields
+// stay bound to them for as long as the fields exist.
+struct SettingsForm {
+  std::string LetterCopies[FormFields];  // by field id - 1; only the letter fields use theirs
+};
 
 // The grey title row and the yellow labels, over whatever the screen shows.
 void DrawSettingsScreen(Console& con);

@@ -1,81 +1,21 @@
-// Field kinds: binding fields to the caller's variables, the conversions
-// between a variable's value and a field's text, pictures, drawing and the
-// cursor's place.
+// Binding fields to the caller's variables, loading and storing their texts
+// by the kind table (fields/kinds.h), pictures, drawing and the cursor's
+// place.
 #include <algorithm>
 
 #include "fields/dates.h"
 #include "fields/fields.h"
-#include "fields/numbers.h"
+#include "fields/kinds.h"
 
 namespace {
 
-template <class T>
-T* Bound(FieldRecord& f) {
-  T** p = std::get_if<T*>(&f.Variable);
-  return p ? *p : nullptr;
-}
-
-std::string WholeText(int64_t value, bool blankWhenZero) {
-  return blankWhenZero && value == 0 ? std::string() : std::to_string(value);
-}
-
-// The text a field shows for its variable's current value.
-std::string ValueText(FieldRecord& f) {
-  switch (f.Kind) {
-    case KindText:
-      if (auto* v = Bound<std::string>(f)) return *v;
-      break;
-    case KindByte:
-      if (auto* v = Bound<uint8_t>(f)) return WholeText(*v, f.BlankWhenZero);
-      break;
-    case KindWord:
-      if (auto* v = Bound<uint16_t>(f)) return WholeText(*v, f.BlankWhenZero);
-      break;
-    case KindInteger:
-      if (auto* v = Bound<int16_t>(f)) return WholeText(*v, f.BlankWhenZero);
-      break;
-    case KindLong:
-      if (auto* v = Bound<int32_t>(f)) return WholeText(*v, f.BlankWhenZero);
-      break;
-    case KindReal:
-      if (auto* v = Bound<double>(f)) {
-        if (f.BlankWhenZero && *v == 0) return std::string();
-        std::string text = RealText(*v, f.Decimals);
-        // With fixed decimals the picture supplies the point as a literal.
-        if (f.Decimals != 255) std::erase(text, '.');
-        return text;
-      }
-      break;
-    case KindDate:
-      if (auto* v = Bound<uint16_t>(f)) {
-        if (f.BlankWhenZero && *v == 0) return std::string();
-        return DigitsOnly(DayNumberToText(*v, f.Limits.DateFormat));
-      }
-      break;
-  }
-  return std::string();  // an unbound field shows nothing
-}
-
-int32_t WholeValue(const std::string& text) {
-  int32_t value = 0;
-  return ReadWholeNumber(text, value) ? value : 0;
-}
-
-// The real number a real field's display string stands for; 0 when it does
-// not read.
-double RealValue(FieldEngine& eng, const FieldRecord& f) {
-  std::string s = RealFieldText(eng, f);
-  if (s.empty()) return 0;
-  if (s[0] == '.') s.insert(0, "0");
-  if (s.size() > 1 && s[0] == '-' && s[1] == '.') s.insert(1, "0");
-  if (s.back() == '.') s.pop_back();
-  double value = 0;
-  return ReadRealNumber(s, value) ? value : 0;
-}
-
-// The first steps of every bind but Bind_String: the id checked, the kind
-// set, the defaults copied at the first bind.
-FieldRecord& BeginBind(FieldEngine& eng, uint8_t id, uint8_t kind) {
+// The steps of every bind: the id checked, the kind set, the defaults copied
+// at the first bind, then what the kind's text and picture rest on (the
+// variable, the limits, decimals or date format) set by take, the text
+// loaded, the picture (or the kind's own) and its length limit, and the
+// cursor placed for them.
+template <class Take>
+void BindField(FieldEngine& eng, uint8_t id, uint8_t kind, std::string_view picture, Take take) {
   Check_Field_ID(eng, id);
   FieldRecord& f = Field(eng, id);
   f.Kind = kind;
@@ -83,25 +23,25 @@ FieldRecord& BeginBind(FieldEngine& eng, uint8_t id, uint8_t kind) {
     Place_Cursor(eng, id);
   else
     Apply_Defaults(eng, id);
-  return f;
-}
-
-// The last steps: the picture (or the kind's own) and its length limit.
-void EndBind(FieldEngine& eng, uint8_t id, std::string_view picture, std::string_view defaultPicture) {
-  FieldRecord& f = Field(eng, id);
-  f.Picture = (picture.empty() ? defaultPicture : picture).substr(0, MaxFieldText);
+  take(f);
+  Load_Field(eng, id);
+  const std::string given = picture.empty() ? KindOf(kind).DefaultPicture(f) : std::string(picture);
+  f.Picture = given.substr(0, MaxFieldText);
   f.LengthLimit = InputPositions(f.Picture);
   Place_Cursor(eng, id);
 }
 
-void BindWhole(FieldEngine& eng, uint8_t id, uint8_t kind, FieldVariable variable, std::string_view picture,
-               std::string_view defaultPicture, int32_t min, int32_t max, int32_t largest) {
-  FieldRecord& f = BeginBind(eng, id, kind);
-  f.Variable = variable;
-  Load_Field(eng, id);
-  f.Limits.Maximum = max == 0 || max < min ? largest : max;
+// A maximum of 0, or one below the minimum, stands for the kind's largest
+// value.
+template <class T>
+T Upper(const FieldRecord& f, T min, T max) {
+  return max == 0 || max < min ? static_cast<T>(KindOf(f.Kind).Largest) : max;
+}
+
+template <class T>
+void TakeWholeLimits(FieldRecord& f, T min, T max) {
+  f.Limits.Maximum = Upper(f, min, max);
   f.Limits.Minimum = min;
-  EndBind(eng, id, picture, defaultPicture);
 }
 
 }  // namespace
@@ -127,112 +67,83 @@ std::string RealFieldText(FieldEngine& eng, const FieldRecord& f) {
   return s.substr(first, s.find_last_not_of(fill) - first + 1);
 }
 
+// A text field has no picture of its own: an empty picture gives it no
+// input positions.
 void Bind_String(FieldEngine& eng, uint8_t id, std::string& variable, std::string_view picture) {
-  Check_Field_ID(eng, id);
-  FieldRecord& f = Field(eng, id);
-  f.Kind = KindText;
-  f.Variable = &variable;
-  f.Text = variable.substr(0, MaxFieldText);
-  f.Picture = picture.substr(0, MaxFieldText);
-  f.LengthLimit = InputPositions(f.Picture);
-  if (f.DefaultsApplied)
-    Place_Cursor(eng, id);
-  else
-    Apply_Defaults(eng, id);
+  BindField(eng, id, KindText, picture, [&](FieldRecord& f) { f.Variable.Text = &variable; });
 }
 
 void Bind_Byte(FieldEngine& eng, uint8_t id, uint8_t& variable, std::string_view picture, uint8_t min,
                uint8_t max) {
-  BindWhole(eng, id, KindByte, &variable, picture, "###", min, max, 255);
+  BindField(eng, id, KindByte, picture, [&](FieldRecord& f) {
+    f.Variable.Byte = &variable;
+    TakeWholeLimits(f, min, max);
+  });
 }
 
 void Bind_Word(FieldEngine& eng, uint8_t id, uint16_t& variable, std::string_view picture, uint16_t min,
                uint16_t max) {
-  BindWhole(eng, id, KindWord, &variable, picture, "#####", min, max, 65535);
+  BindField(eng, id, KindWord, picture, [&](FieldRecord& f) {
+    f.Variable.Word = &variable;
+    TakeWholeLimits(f, min, max);
+  });
 }
 
 void Bind_Integer(FieldEngine& eng, uint8_t id, int16_t& variable, std::string_view picture, int16_t min,
                   int16_t max) {
-  BindWhole(eng, id, KindInteger, &variable, picture, "######", min, max, 32767);
+  BindField(eng, id, KindInteger, picture, [&](FieldRecord& f) {
+    f.Variable.Integer = &variable;
+    TakeWholeLimits(f, min, max);
+  });
 }
 
 void Bind_Long(FieldEngine& eng, uint8_t id, int32_t& variable, std::string_view picture, int32_t min,
                int32_t max) {
-  BindWhole(eng, id, KindLong, &variable, picture, "###########", min, max, 2147483647);
+  BindField(eng, id, KindLong, picture, [&](FieldRecord& f) {
+    f.Variable.Long = &variable;
+    TakeWholeLimits(f, min, max);
+  });
 }
 
 void Bind_Real(FieldEngine& eng, uint8_t id, double& variable, std::string_view picture, double min, double max,
                uint8_t decimals) {
-  FieldRecord& f = BeginBind(eng, id, KindReal);
-  f.Decimals = decimals;
-  if (decimals != 255) f.RightAligned = true;
-  f.Variable = &variable;
-  Load_Field(eng, id);
-  f.Limits.RealMaximum = max == 0 || max < min ? RealLargest : max;
-  f.Limits.RealMinimum = min;
-  const std::string defaultPicture =
-      decimals == 255 ? std::string(15, '#') : std::string(10, '#') + "." + std::string(decimals, '#');
-  EndBind(eng, id, picture, defaultPicture);
+  BindField(eng, id, KindReal, picture, [&](FieldRecord& f) {
+    f.Decimals = decimals;
+    if (decimals != AnyDecimals) f.RightAligned = true;
+    f.Variable.Real = &variable;
+    f.Limits.RealMaximum = Upper(f, min, max);
+    f.Limits.RealMinimum = min;
+  });
 }
 
 void Bind_Date(FieldEngine& eng, uint8_t id, uint16_t& dayNumber, uint8_t format, uint16_t earliest,
                uint16_t latest) {
-  FieldRecord& f = BeginBind(eng, id, KindDate);
-  f.Limits.DateFormat = format >= 1 && format <= 6 ? format : 1;
-  f.Variable = &dayNumber;
-  Load_Field(eng, id);
-  f.Limits.Latest = latest == 0 || latest < earliest ? 65535 : latest;
-  f.Limits.Earliest = earliest;
-  std::string layout = DayNumberToText(0, f.Limits.DateFormat);
-  std::replace(layout.begin(), layout.end(), ' ', '#');
-  EndBind(eng, id, "", layout);
+  BindField(eng, id, KindDate, "", [&](FieldRecord& f) {
+    f.Limits.DateFormat = IsDateFormat(format) ? format : 1;
+    f.Variable.Word = &dayNumber;
+    f.Limits.Latest = Upper(f, earliest, latest);
+    f.Limits.Earliest = earliest;
+  });
 }
 
 void Apply_Defaults(FieldEngine& eng, uint8_t id) {
   FieldRecord& f = Field(eng, id);
-  const FieldDefaults& d = eng.Defaults;
-  f.EmptyAllowed = d.EmptyAllowed;
-  f.BlankWhenZero = d.BlankWhenZero;
-  f.RightAligned = d.RightAligned;
-  f.EraseOnFirstKey = d.EraseOnFirstKey;
-  f.Allowed = d.Allowed;
-  f.Forbidden = d.Forbidden;
-  f.AdvanceWhenFull = d.AdvanceWhenFull;
+  static_cast<FieldOptions&>(f) = eng.Defaults;
   Place_Cursor(eng, id);
   f.DefaultsApplied = true;
 }
 
 void Load_Field(FieldEngine& eng, uint8_t id) {
   FieldRecord& f = Field(eng, id);
-  f.Text = ValueText(f).substr(0, MaxFieldText);
+  f.Text = KindOf(f.Kind).Show(f).substr(0, MaxFieldText);
   Place_Cursor(eng, id);
 }
 
+// Writes the same reading of the text that Validate_Field checked.
 void Store_Field(FieldEngine& eng, uint8_t id) {
-  FieldRecord& f = Field(eng, id);
-  switch (f.Kind) {
-    case KindText:
-      if (auto* v = Bound<std::string>(f)) *v = f.Text;
-      break;
-    case KindByte:
-      if (auto* v = Bound<uint8_t>(f)) *v = static_cast<uint8_t>(WholeValue(f.Text));
-      break;
-    case KindWord:
-      if (auto* v = Bound<uint16_t>(f)) *v = static_cast<uint16_t>(WholeValue(f.Text));
-      break;
-    case KindInteger:
-      if (auto* v = Bound<int16_t>(f)) *v = static_cast<int16_t>(WholeValue(f.Text));
-      break;
-    case KindLong:
-      if (auto* v = Bound<int32_t>(f)) *v = WholeValue(f.Text);
-      break;
-    case KindReal:
-      if (auto* v = Bound<double>(f)) *v = RealValue(eng, f);
-      break;
-    case KindDate:
-      if (auto* v = Bound<uint16_t>(f)) *v = f.Text.empty() ? 0 : DateToDayNumber(f.Text, f.Limits.DateFormat);
-      break;
-  }
+  const FieldRecord& f = Field(eng, id);
+  const FieldKind& kind = KindOf(f.Kind);
+  kind.Store(f, kind.Read(eng, f));
 }
 
 std::string Merge_Picture(std::string_view text, std::string_view picture, bool rightAligned, char fill) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "fields/numbers.h"
+#include "files/number_text.h"
 
 namespace {
 
@@ -15,13 +15,13 @@ struct DateLayout {
   int YearDigits;  // 2 or 4
 };
 
-constexpr DateLayout Layouts[6] = {
+constexpr DateLayout Layouts[DateFormats] = {
     {"MM/DD/YY", "  /  /  ", 3, 1, 5, 2},   {"MM/DD/YYYY", "  /  /    ", 3, 1, 5, 4},
     {"MM/YY", "  /  ", 0, 1, 3, 2},         {"MM/YYYY", "  /    ", 0, 1, 3, 4},
     {"DD/MM/YY", "  /  /  ", 1, 3, 5, 2},   {"DD/MM/YYYY", "  /  /    ", 1, 3, 5, 4},
 };
 
-const DateLayout& Layout(uint8_t format) { return Layouts[format >= 1 && format <= 6 ? format - 1 : 2]; }
+const DateLayout& Layout(uint8_t format) { return Layouts[IsDateFormat(format) ? format - 1 : 2]; }
 
 // The digits at positions first.. first+count-1, read as a number kept to 16
 // bits; 0 when they do not read as one.
@@ -29,7 +29,7 @@ int16_t DigitsValue(std::string_view text, int first, int count) {
   std::string joined;
   for (int n = first; n < first + count; ++n) joined += DateDigit(text, n);
   int32_t value = 0;
-  if (!ReadWholeNumber(joined, value)) return 0;
+  if (!ReadNumberText(joined, FieldNumbers, value)) return 0;
   return static_cast<int16_t>(value);
 }
 

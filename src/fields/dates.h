@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+// Date formats are numbered 1 to DateFormats.
+constexpr uint8_t DateFormats = 6;
+constexpr bool IsDateFormat(uint8_t format) { return format >= 1 && format <= DateFormats; }
+
 // The format names the engine shows in its correction message.
 std::string_view DateFormatName(uint8_t format);
 

@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "fields/numbers.h"
 
 constexpr uint8_t MaxInputFields = 40;
 constexpr uint8_t MaxFieldTables = 10;
@@ -28,7 +28,9 @@ constexpr uint8_t MaxFieldText = 80;  // longest text, picture and message
 constexpr uint32_t TableBytes = 196;
 constexpr uint32_t RecordBytes = 342;
 
-enum FieldKind : uint8_t {
+// The kind codes a FieldRecord's Kind holds (fields/kinds.h: what each
+// kind does).
+enum : uint8_t {
   KindUnbound = 0,
   KindText = 1,
   KindByte = 2,
@@ -45,10 +47,17 @@ using CharSet = std::bitset<256>;
 CharSet NoCharRestriction();
 bool IsUnrestricted(const CharSet& set);
 
-// The caller's variable a field is bound to; the kind says which one is meant
-// (a date field keeps its day number in a uint16_t, like a word field).
-using FieldVariable =
-    std::variant<std::monostate, std::string*, uint8_t*, uint16_t*, int16_t*, int32_t*, double*>;
+// The caller's variable a field is bound to. The field's kind alone says
+// which member its bind set (a date field keeps its day number in Word);
+// an unbound field has none.
+union FieldVariable {
+  std::string* Text = nullptr;
+  uint8_t* Byte;
+  uint16_t* Word;
+  int16_t* Integer;
+  int32_t* Long;
+  double* Real;
+};
 
 // The limits by kind: byte, word, integer and long integer fields use
 // Maximum/Minimum (byte and word values are never negative there); real
@@ -60,7 +69,22 @@ struct FieldLimits {
   uint16_t Latest = 0, Earliest = 0;
 };
 
-struct FieldRecord {
+// The options a field takes from the engine-wide defaults at its first bind.
+struct FieldOptions {
+  bool EmptyAllowed = true;     // an empty text passes validation
+  bool BlankWhenZero = true;    // a zero value shows as the empty text
+  bool RightAligned = false;    // the text fills the input positions from the right
+  bool EraseOnFirstKey = false;  // the first character typed in a field clears it
+  bool AdvanceWhenFull = false;  // typing a full field's last character moves on
+  CharSet Allowed = NoCharRestriction();
+  CharSet Forbidden = NoCharRestriction();
+};
+
+// The defaults are one set of options, so Apply_Defaults copies one record.
+using FieldDefaults = FieldOptions;
+
+// A field carries its options as members of its own.
+struct FieldRecord : FieldOptions {
   uint8_t UpLink = 0, DownLink = 0, LeftLink = 0, RightLink = 0;  // 0 ends editing
   uint8_t Column = 0, Row = 0;  // 0 until Add_Field places the field
   std::string Message;
@@ -71,14 +95,7 @@ struct FieldRecord {
   uint8_t LengthLimit = 0;     // input positions in the picture
   std::string Text;
   std::string Picture;
-  bool RightAligned = false;
-  uint8_t Decimals = 255;  // real fields; 255: as many as the value needs
-  bool EmptyAllowed = true;
-  bool BlankWhenZero = true;
-  bool EraseOnFirstKey = false;
-  bool AdvanceWhenFull = false;
-  CharSet Allowed = NoCharRestriction();
-  CharSet Forbidden = NoCharRestriction();
+  uint8_t Decimals = AnyDecimals;  // real fields
   bool DefaultsApplied = false;
   uint8_t Kind = KindUnbound;
   FieldVariable Variable;
@@ -118,17 +135,6 @@ struct FieldTable {
   KeyHook Key_Hook;
   InsertHook Insert_Hook = CursorForInsertMode;
   uint8_t AcceptKey = KeyF10;
-};
-
-// Options copied into a field at its first bind.
-struct FieldDefaults {
-  bool EmptyAllowed = true;
-  bool BlankWhenZero = true;
-  bool RightAligned = false;
-  bool EraseOnFirstKey = false;
-  bool AdvanceWhenFull = false;
-  CharSet Allowed = NoCharRestriction();
-  CharSet Forbidden = NoCharRestriction();
 };
 
 struct FieldEngine {
@@ -186,7 +192,7 @@ void Bind_Integer(FieldEngine& eng, uint8_t id, int16_t& variable, std::string_v
 // Default picture eleven "#"; a maximum of 0 or below the minimum: 2147483647.
 void Bind_Long(FieldEngine& eng, uint8_t id, int32_t& variable, std::string_view picture, int32_t min,
                int32_t max);
-// Decimals 255 shows as many decimals as the value needs (default picture
+// AnyDecimals shows as many decimals as the value needs (default picture
 // fifteen "#"); other decimals make the field right-aligned with the point
 // as a literal of the picture (default picture ten "#", ".", decimals "#").
 // A maximum of 0 or below the minimum: RealLargest.

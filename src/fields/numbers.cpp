@@ -6,38 +6,9 @@
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
-
-bool ReadWholeNumber(std::string_view text, int32_t& value) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  if (i == text.size()) return false;
-  int64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    const int digit = base == 16 ? HexValue(text[i]) : (IsDigit(text[i]) ? text[i] - '0' : -1);
-    if (digit < 0) return false;
-    magnitude = magnitude * base + digit;
-    if (magnitude > 2147483647) return false;
-  }
-  value = static_cast<int32_t>(negative ? -magnitude : magnitude);
-  return true;
-}
 
 bool ReadRealNumber(std::string_view text, double& value) {
   size_t i = 0;
@@ -74,12 +45,12 @@ bool ReadRealNumber(std::string_view text, double& value) {
 }
 
 std::string RealText(double value, uint8_t decimals) {
-  const int shown = decimals == 255 ? 11 : decimals;
+  const int shown = decimals == AnyDecimals ? 11 : decimals;
   // Room for the largest double (309 digits and a sign) with 254 decimals.
   char buf[600];
   std::snprintf(buf, sizeof buf, "%.*f", shown, value);
   std::string text(buf);
-  if (decimals == 255 && text.find('.') != std::string::npos) {
+  if (decimals == AnyDecimals && text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
   }

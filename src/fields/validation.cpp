@@ -1,13 +1,10 @@
 // Checking a field's text against its kind and limits before it is stored,
 // the correction prompt on the message row, and the engine's bell.
 #include "console/keys.h"
-#include "fields/dates.h"
 #include "fields/fields.h"
-#include "fields/numbers.h"
+#include "fields/kinds.h"
 
 namespace {
-
-constexpr std::string_view InvalidNumberPrompt = "Invalid number - press any key ... and make correction!";
 
 std::string RangePrompt(const std::string& min, const std::string& max) {
   return ("Error value must be in the range " + min + " to " + max + " - press any key & correct")
@@ -16,37 +13,12 @@ std::string RangePrompt(const std::string& min, const std::string& max) {
 
 // The prompt a text that fails gives, or the empty text when it passes.
 std::string Complaint(FieldEngine& eng, const FieldRecord& f) {
-  const FieldLimits& l = f.Limits;
-  switch (f.Kind) {
-    case KindByte:
-    case KindWord:
-    case KindInteger:
-    case KindLong: {
-      int32_t value = 0;
-      if (!ReadWholeNumber(f.Text, value)) return std::string(InvalidNumberPrompt);
-      if (value < l.Minimum || value > l.Maximum)
-        return RangePrompt(std::to_string(l.Minimum), std::to_string(l.Maximum));
-      return std::string();
-    }
-    case KindReal: {
-      double value = 0;
-      if (!ReadRealNumber(RealFieldText(eng, f), value)) return std::string(InvalidNumberPrompt);
-      if (value < l.RealMinimum || value > l.RealMaximum)
-        return RangePrompt(RealText(l.RealMinimum, f.Decimals), RealText(l.RealMaximum, f.Decimals));
-      return std::string();
-    }
-    case KindDate: {
-      if (!IsValidDate(f.Text, l.DateFormat))
-        return "Error format is " + std::string(DateFormatName(l.DateFormat)) +
-               "  - press any key ... and make correction!";
-      const uint16_t day = DateToDayNumber(f.Text, l.DateFormat);
-      if (day < l.Earliest || day > l.Latest)
-        return RangePrompt(DayNumberToText(l.Earliest, l.DateFormat), DayNumberToText(l.Latest, l.DateFormat));
-      return std::string();
-    }
-    default:  // text and unbound fields always pass
-      return std::string();
-  }
+  const FieldKind& kind = KindOf(f.Kind);
+  const FieldReading r = kind.Read(eng, f);
+  if (!r.Ok) return kind.Unreadable(f);
+  if (kind.InRange(f, r)) return std::string();
+  const auto [min, max] = kind.RangeEnds(f);
+  return RangePrompt(min, max);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "files/number_text.h"
 #include "files/program_stop.h"
 
 namespace {
@@ -458,43 +459,6 @@ void SkipLine(TextFile& f, SrcLoc at) {
   Check(f, at);
 }
 
-bool ParseRunTimeInteger(std::string_view s, int32_t& value) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i >= s.size()) return false;
-  uint64_t v = 0;
-  if (s[i] == '$') {
-    if (++i >= s.size()) return false;
-    for (; i < s.size(); ++i) {
-      const char c = s[i];
-      int d;
-      if (c >= '0' && c <= '9')
-        d = c - '0';
-      else if (c >= 'a' && c <= 'f')
-        d = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F')
-        d = c - 'A' + 10;
-      else
-        return false;
-      v = v * 16 + static_cast<uint64_t>(d);
-      if (v > 0xFFFFFFFFull) return false;
-    }
-    // Hex gives the 32-bit pattern, so $FFFFFFFF is -1.
-    const uint32_t bits = static_cast<uint32_t>(v);
-    value = static_cast<int32_t>(negative ? 0u - bits : bits);
-    return true;
-  }
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(s[i] - '0');
-    if (v > 2147483648ull) return false;
-  }
-  if (!negative && v > 2147483647ull) return false;
-  value = negative ? static_cast<int32_t>(-static_cast<int64_t>(v)) : static_cast<int32_t>(v);
-  return true;
-}
-
 int32_t ReadNumber(TextFile& f, SrcLoc at) {
   int32_t value = 0;
   if (CanRead(f)) {
@@ -506,7 +470,7 @@ int32_t ReadNumber(TextFile& f, SrcLoc at) {
         if (run.size() < 32) run.push_back(static_cast<char>(c));
         ++f.Pos;
       }
-      if (!ParseRunTimeInteger(run, value)) {
+      if (!ReadNumberText(run, FileNumbers, value)) {
         value = 0;
         Fail(f, IoBadNumber);
       }

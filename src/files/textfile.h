@@ -78,6 +78,10 @@ std::string ReadText(TextFile& f, size_t max, SrcLoc at = SrcLoc::current());
 // not allocate for each one.
 void ReadText(TextFile& f, size_t max, std::string& into, SrcLoc at = SrcLoc::current());
 void SkipLine(TextFile& f, SrcLoc at = SrcLoc::current());
+// Passes everything up to and including space (line ends too), then reads
+// the run of characters above space, of which the first 32 count, with the
+// FileNumbers rules (files/number_text.h): 106 when it is no number, 0 at
+// the end.
 int32_t ReadNumber(TextFile& f, SrcLoc at = SrcLoc::current());
 uint8_t ReadChar(TextFile& f, SrcLoc at = SrcLoc::current());
 bool AtEnd(TextFile& f, SrcLoc at = SrcLoc::current());
@@ -111,10 +115,6 @@ void IoTest(IoState& io, SrcLoc at = SrcLoc::current());
 
 // The error number for a failed system call (errno), for opens and writes.
 uint16_t IoErrorFromErrno(int err, bool writing);
-
-// Converts a run of characters as ReadNumber does: optional sign, then decimal
-// digits or "$" and hex digits. False when it is no such integer.
-bool ParseRunTimeInteger(std::string_view run, int32_t& value);
 
 // Writes out what every open output file still holds; errors are ignored,
 // since only a program stop calls it.

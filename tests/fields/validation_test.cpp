@@ -169,3 +169,53 @@ TEST_F(Validation, PromptFollowsTheTableSettings) {
   EXPECT_EQ(Plat.Tones[1].Hertz, 0);
   EXPECT_EQ(Plat.Tones[1].AtMs - Plat.Tones[0].AtMs, 150u);
 }
+
+// A text that passes is stored as the value validation read it as, in every
+// spelling validation takes, and shows again as a text that passes.
+TEST_F(Validation, WhatPassesIsStoredAsItWasRead) {
+  struct Case {
+    const char* Name;
+    std::function<void(FieldEngine&, Vars&)> Bind;
+    const char* Text;
+    std::function<double(const Vars&)> Stored;
+    double Value;
+  };
+  const auto byte = [](const Vars& v) { return double(v.Byte); };
+  const auto word = [](const Vars& v) { return double(v.Word); };
+  const auto integer = [](const Vars& v) { return double(v.Integer); };
+  const auto whole = [](const Vars& v) { return double(v.Long); };
+  const auto real = [](const Vars& v) { return v.Real; };
+  const auto day = [](const Vars& v) { return double(v.Day); };
+  const Case cases[] = {
+      {"byte with leading zeros", [](FieldEngine& e, Vars& v) { Bind_Byte(e, 1, v.Byte, "", 1, 70); }, "007", byte, 7},
+      {"word after spaces", [](FieldEngine& e, Vars& v) { Bind_Word(e, 1, v.Word, "*****", 0, 0); }, "  +12", word,
+       12},
+      {"word in hex", [](FieldEngine& e, Vars& v) { Bind_Word(e, 1, v.Word, "*****", 0, 0); }, "$FFFF", word, 65535},
+      {"integer in negative hex", [](FieldEngine& e, Vars& v) { Bind_Integer(e, 1, v.Integer, "****", -60, 60); },
+       "-$3C", integer, -60},
+      {"long at its smallest", [](FieldEngine& e, Vars& v) { Bind_Long(e, 1, v.Long, "", -2147483647, 0); },
+       "-2147483647", whole, -2147483647},
+      {"real without a leading digit", [](FieldEngine& e, Vars& v) { Bind_Real(e, 1, v.Real, "", -9, 9, 255); },
+       "-.5", real, -0.5},
+      {"real with a trailing point", [](FieldEngine& e, Vars& v) { Bind_Real(e, 1, v.Real, "", 0, 9, 255); }, "5.",
+       real, 5},
+      {"real with an exponent", [](FieldEngine& e, Vars& v) { Bind_Real(e, 1, v.Real, "", -100, 0, 255); }, "-2.5E1",
+       real, -25},
+      {"real with fixed decimals", [](FieldEngine& e, Vars& v) { Bind_Real(e, 1, v.Real, "", -1, 100, 2); }, "-050",
+       real, -0.5},
+      {"date", [](FieldEngine& e, Vars& v) { Bind_Date(e, 1, v.Day, 1, 36524, 36889); }, "070400", day, 36709},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Vars vars;
+    c.Bind(Eng, vars);
+    F(1).Text = c.Text;
+    ASSERT_EQ(Validate_Field(Eng, 1), FieldAccepted);
+    Store_Field(Eng, 1);
+    EXPECT_DOUBLE_EQ(c.Stored(vars), c.Value);
+    Load_Field(Eng, 1);
+    EXPECT_EQ(Validate_Field(Eng, 1), FieldAccepted) << F(1).Text;
+    EXPECT_TRUE(Plat.Keys.empty());
+    EXPECT_EQ(Beeps(), 0);
+  }
+}

@@ -1,0 +1,29 @@
+// Whole numbers written as text: an optional "+" or "-", then decimal
+// digits, or "$" and hexadecimal digits, and nothing after them. Text files
+// and the number fields read this one grammar; they differ only in the rules
+// below.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+struct NumberRules {
+  // Spaces in front of the sign are passed over.
+  bool SkipLeadingSpaces = false;
+  // "$" and hex digits up to $FFFFFFFF give a 32-bit pattern ($FFFFFFFF is
+  // -1, a "-" in front negates the pattern); otherwise hex is a magnitude
+  // like decimal.
+  bool HexBitPattern = false;
+  // A magnitude of 2147483648 reads behind a "-"; otherwise magnitudes stop
+  // at 2147483647 whatever the sign.
+  bool MostNegative = false;
+};
+
+// How ReadNumber takes a run of characters from a text file.
+constexpr NumberRules FileNumbers{.SkipLeadingSpaces = false, .HexBitPattern = true, .MostNegative = true};
+// How the number fields read their texts.
+constexpr NumberRules FieldNumbers{.SkipLeadingSpaces = true, .HexBitPattern = false, .MostNegative = false};
+
+// False, with value untouched, when the text is no such number or its
+// magnitude is beyond what the rules admit.
+bool ReadNumberText(std::string_view text, const NumberRules& rules, int32_t& value);
