@@ -1,15 +1,9 @@
 #include "format/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <string>
 
 #include "console/console.h"
-#include "files/program_stop.h"
 #include "dialogs/choice_box.h"
 
 namespace {
@@ -107,72 +101,6 @@ void WriteSettingsRecord(TextFile& f, const JobSettings& s) {
   WriteNumberLine(f, s.LinesPerPage);
 }
 
-namespace {
-
-// The new settings file is written under a temporary name in the same folder
-// and renamed over the old one when it is complete and synced, so that a
-// failed save never leaves a settings file cut short.
-void ReplaceSettingsFile(IoState& io, TextFile& output, const JobSettings& s) {
-  // A settings file that may not be written stops the save as emptying it
-  // would have; the rename alone would replace it regardless.
-  struct stat old;
-  const bool hadOld = ::stat(SettingsFileName, &old) == 0;
-  if (hadOld) {
-    const int fd = ::open(SettingsFileName, O_WRONLY | O_CLOEXEC);
-    if (fd < 0) RunTimeError(IoErrorFromErrno(errno, true));
-    ::close(fd);
-  }
-
-  std::string temp = std::string(SettingsFileName) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) RunTimeError(IoErrorFromErrno(errno, true));
-  ::close(fd);
-
-  uint16_t error = 0;
-  {
-    IoChecksOff quiet(io);
-    BindFile(io, output, temp);
-    OpenCreate(output);
-    WriteSettingsRecord(output, s);
-    SyncFile(output);
-    CloseFile(output);
-    error = LastIoError(io);
-  }
-
-  // The old file's permissions and, where allowed, its owner; a first save
-  // gets what creating the file would have given.
-  if (error == 0) {
-    mode_t mode;
-    if (hadOld) {
-      if (::chown(temp.c_str(), old.st_uid, old.st_gid) != 0) {
-        // Only root may keep another user's ownership; the new file is then
-        // ours, which the old one's write permission allowed anyway.
-      }
-      mode = old.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    if (::chmod(temp.c_str(), mode) != 0 || ::rename(temp.c_str(), SettingsFileName) != 0)
-      error = IoErrorFromErrno(errno, true);
-  }
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    RunTimeError(error);
-  }
-
-  // Makes the rename itself last; some file systems cannot sync a folder,
-  // and the file is whole either way.
-  const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-}
-
-}  // namespace
-
 void LoadSettings(Dialogs& d, IoState& io, TextFile& input, JobSettings& s) {
   uint8_t choice = 0;
   ChoiceBox(d, "Load old data?", "YES   NO", 0, 0, 0, 0, false, choice);
@@ -188,5 +116,8 @@ void LoadSettings(Dialogs& d, IoState& io, TextFile& input, JobSettings& s) {
 void SaveSettings(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s) {
   uint8_t choice = 0;
   ChoiceBox(d, "Save this stuff?", "YUP   NOPE", 0, 0, 0, 0, false, choice);
-  if (choice == 1) ReplaceSettingsFile(io, output, s);
+  if (choice != 1) return;
+  OpenReplacement(io, output, SettingsFileName);
+  WriteSettingsRecord(output, s);
+  CommitReplacement(output);
 }
