@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "format/scratch_dir.h"
-#include "format/settings_file.h"
+#include "format/settings_record.h"
 #include "support/child_run.h"
 
 namespace {
