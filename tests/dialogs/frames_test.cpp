@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogs_fixture.h"
+#include "support/dialogs_fixture.h"
 #include "support/screen.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "dialogs_fixture.h"
+#include "support/dialogs_fixture.h"
 #include "support/screen.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "dialogs/frames.h"
-#include "dialogs_fixture.h"
+#include "support/dialogs_fixture.h"
 #include "support/screen.h"
 
 namespace {

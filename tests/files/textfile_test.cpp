@@ -8,19 +8,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "files/program_stop.h"
 #include "support/child_run.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -702,14 +703,6 @@ TEST_F(TextFileTest, SyncFileErrors) {
 
 // --- Replacing a file whole ------------------------------------------------------
 
-// The names in the folder, sorted.
-std::vector<std::string> Names(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST_F(TextFileTest, AReplacementTakesTheOldNameOnlyAtTheCommit) {
   std::filesystem::create_directory(Path("sub"));
   for (const char* name : {"sub/old.txt", "sub/new.txt"}) {
@@ -722,16 +715,16 @@ TEST_F(TextFileTest, AReplacementTakesTheOldNameOnlyAtTheCommit) {
     EndLine(f);
     // Meanwhile the text goes to a file of its own beside the old one.
     const std::string base = std::string(name).substr(4);
-    const std::vector<std::string> during = Names(Path("sub"));
+    const std::set<std::string> during = FolderNames(Path("sub"));
     ASSERT_EQ(during.size(), old ? 2u : 1u);
-    EXPECT_EQ(during.back().rfind(base + ".", 0), 0u) << during.back();
+    EXPECT_EQ(during.rbegin()->rfind(base + ".", 0), 0u) << *during.rbegin();
     if (old) {
       EXPECT_EQ(Contents(name), "old text\r\n");
     }
     CommitReplacement(f);
     EXPECT_EQ(f.Mode, FileMode::Closed);
     EXPECT_EQ(Contents(name), std::string(TextBufferSize + 10, 'x') + "\r\n");
-    EXPECT_EQ(Names(Path("sub")), std::vector<std::string>{base});
+    EXPECT_EQ(FolderNames(Path("sub")), std::set<std::string>{base});
     struct stat st;
     ASSERT_EQ(stat(Path(name).c_str(), &st), 0);
     const mode_t mask = umask(0);
@@ -758,7 +751,7 @@ TEST_F(TextFileTest, AReplacementNotCommittedIsDropped) {
       PutText(f, "new text");
       drops[i](f);
     }
-    EXPECT_EQ(Names(Dir), std::vector<std::string>{"old.txt"}) << "way " << i;
+    EXPECT_EQ(FolderNames(Dir), std::set<std::string>{"old.txt"}) << "way " << i;
     EXPECT_EQ(Contents("old.txt"), "old text\r\n") << "way " << i;
   }
   EXPECT_EQ(io.Pending, 0);
@@ -794,7 +787,7 @@ TEST_F(TextFileTest, AReplacementsWriteErrorStopsAtTheCommitAndKeepsTheOldFile) 
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, IoDiskFull);
   EXPECT_EQ(r.Out.rfind("pending 101; Runtime error 101 at ", 0), 0u) << r.Out;
-  EXPECT_EQ(Names(Dir), std::vector<std::string>{"old.txt"});
+  EXPECT_EQ(FolderNames(Dir), std::set<std::string>{"old.txt"});
   EXPECT_EQ(Contents("old.txt"), "old text\r\n");
 }
 

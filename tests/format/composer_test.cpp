@@ -11,7 +11,7 @@
 
 #include "console/headless.h"
 #include "format/job_settings.h"
-#include "format/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -9,16 +9,15 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "dialogs/dialogs_fixture.h"
 #include "dialogs/notice_box.h"
 #include "format/job_settings.h"
-#include "format/scratch_dir.h"
 #include "support/child_run.h"
+#include "support/dialogs_fixture.h"
+#include "support/scratch_dir.h"
 #include "support/screen.h"
 
 namespace {
@@ -157,12 +156,6 @@ std::vector<std::string> Notices(const RecordingPlatform& rec) {
   return notices;
 }
 
-std::set<std::string> DirListing(const std::filesystem::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
 int OpenDescriptors() {
   int n = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
@@ -291,16 +284,6 @@ const RefusalCase RefusalCases[] = {
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
 
 struct RefusedJob : JobTest, testing::WithParamInterface<RefusalCase> {
-  // Every file of the folder with its contents (folders as "<folder>").
-  std::map<std::string, std::string> Files() const {
-    std::map<std::string, std::string> files;
-    for (const std::string& name : DirListing(".")) {
-      std::error_code ec;
-      files[name] = std::filesystem::is_directory(name, ec) ? "<folder>" : ReadBytes(name);
-    }
-    return files;
-  }
-
   void Prepare(const RefusalCase& c) {
     WriteBytes("IN.TXT", "hello\r\n");
     WriteBytes("OUT.TXT", "old\r\n");
@@ -314,11 +297,11 @@ struct RefusedJob : JobTest, testing::WithParamInterface<RefusalCase> {
 TEST_P(RefusedJob, ShowsTheNoticeAndTouchesNoFile) {
   const RefusalCase& c = GetParam();
   Prepare(c);
-  const auto before = Files();
+  const auto before = FolderFiles();
   Run();
   EXPECT_EQ(Notices(rec), std::vector<std::string>{c.Notice});
   EXPECT_TRUE(p.Keys.empty());
-  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(FolderFiles(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedJob, testing::ValuesIn(RefusalCases), [](const auto& info) {
@@ -351,7 +334,7 @@ TEST_F(JobTest, AnEmptyOutputNameSendsThePagesToStandardOutput) {
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, ChildReturned);
   EXPECT_EQ(r.Out, OnePage("hello"));
-  EXPECT_EQ(DirListing("."), std::set<std::string>{"IN.TXT"});
+  EXPECT_EQ(FolderNames(), std::set<std::string>{"IN.TXT"});
 }
 
 // --- Jobs that stop the program --------------------------------------------------
@@ -408,7 +391,7 @@ TEST_P(StoppedJob, StopsWithTheRunTimeErrorAndKeepsWhatWasWritten) {
   if (c.SizeLimit > 0)
     EXPECT_EQ(ReadBytes("OUT.TXT"), full.substr(0, static_cast<size_t>(c.SizeLimit)));
   else
-    EXPECT_EQ(DirListing("."), (std::set<std::string>{"DIR", "IN.TXT"}));
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"DIR", "IN.TXT"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StoppedJob, testing::ValuesIn(StopCases), [](const auto& info) {

@@ -11,10 +11,10 @@
 #include <set>
 #include <string>
 
-#include "dialogs/dialogs_fixture.h"
-#include "format/scratch_dir.h"
 #include "format/settings_fixture.h"
 #include "support/child_run.h"
+#include "support/dialogs_fixture.h"
+#include "support/scratch_dir.h"
 #include "support/screen.h"
 
 // --- Loading and saving after the questions -------------------------------------
@@ -28,12 +28,6 @@ void PushAnswer(HeadlessPlatform& p, std::string_view keys) {
     if (k == 'X') PushKey(p, 27);
     if (k == '>') PushScan(p, ScanRight);
   }
-}
-
-std::set<std::string> DirListing() {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(".")) names.insert(e.path().filename().string());
-  return names;
 }
 
 struct SettingsTest : DialogsTest {
@@ -123,10 +117,10 @@ TEST_P(SaveAnswer, WritesTheFileOnlyForYup) {
   EXPECT_EQ(output.Mode, FileMode::Closed);
   // Nothing else is left in the folder, such as the file written first.
   if (c.Saves || c.OldFile) {
-    EXPECT_EQ(DirListing(), std::set<std::string>{SettingsFileName});
+    EXPECT_EQ(FolderNames(), std::set<std::string>{SettingsFileName});
     EXPECT_EQ(ReadBytes(SettingsFileName), c.Saves ? Join(PreviousFile) : old);
   } else {
-    EXPECT_TRUE(DirListing().empty());
+    EXPECT_TRUE(FolderNames().empty());
   }
 }
 
@@ -185,7 +179,7 @@ TEST_F(SettingsTest, AFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(r.Code, IoDiskFull);
   EXPECT_EQ(r.Out.rfind("Runtime error 101 at ", 0), 0u) << r.Out;
   EXPECT_EQ(ReadBytes(SettingsFileName), old);
-  EXPECT_EQ(DirListing(), std::set<std::string>{SettingsFileName});
+  EXPECT_EQ(FolderNames(), std::set<std::string>{SettingsFileName});
 }
 
 // As root every file may be written, so this runs as an unprivileged user: a
@@ -205,7 +199,7 @@ TEST_F(SettingsTest, AReadOnlySettingsFileStopsTheSave) {
   EXPECT_EQ(r.Code, IoAccessDenied);
   EXPECT_EQ(r.Out.rfind("Runtime error 005 at ", 0), 0u) << r.Out;
   EXPECT_EQ(ReadBytes(SettingsFileName), "old\r\n");
-  EXPECT_EQ(DirListing(), std::set<std::string>{SettingsFileName});
+  EXPECT_EQ(FolderNames(), std::set<std::string>{SettingsFileName});
 }
 
 TEST_F(SettingsTest, ABadNumberStopsTheLoadWithError106) {

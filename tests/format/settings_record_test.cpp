@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "format/scratch_dir.h"
 #include "format/settings_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "dialogs/dialogs.h"
 #include "format/job_settings.h"
 #include "format/job_start.h"
-#include "format/scratch_dir.h"
 #include "quality/program_pane.h"
+#include "support/scratch_dir.h"
 #include "support/screen.h"
 
 namespace {

@@ -9,7 +9,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -21,14 +20,6 @@ std::string CaseName(const char* name) {
   std::string s;
   for (const char* p = name; *p; ++p) s += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return s;
-}
-
-// Every file of the current folder with its contents.
-std::map<std::string, std::string> FolderFiles() {
-  std::map<std::string, std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator("."))
-    files[e.path().filename().string()] = e.is_directory() ? "<folder>" : ReadBytes(e.path().string());
-  return files;
 }
 
 std::string ErrorLine(int code) {

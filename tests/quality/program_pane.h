@@ -23,7 +23,7 @@
 #include "format/composer.h"
 #include "format/job_settings.h"
 #include "format/job_start.h"
-#include "format/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/tmux.h"
 
 inline const std::string LeaftrimProgram = std::string(LEAFTRIM_BUILD_DIR) + "/leaftrim";

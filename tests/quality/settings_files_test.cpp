@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "format/scratch_dir.h"
 #include "format/settings_record.h"
 #include "support/child_run.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
