@@ -5,7 +5,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -15,6 +14,7 @@
 
 #include "dialogs/notice_box.h"
 #include "format/job_settings.h"
+#include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/dialogs_fixture.h"
 #include "support/scratch_dir.h"
@@ -73,11 +73,7 @@ TEST_P(CountInputLinesTable, CountsOrRefuses) {
   EXPECT_TRUE(io.Checks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CountInputLinesTable, testing::ValuesIn(CountCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, CountInputLinesTable, testing::ValuesIn(CountCases), ByName());
 
 // The first look takes the open's error instead of stopping.
 TEST(CountInputLines, AnUnopenableInputCountsNoLinesAndLeavesNoError) {
@@ -232,11 +228,7 @@ TEST_P(ExistingOutput, IsOverwrittenAppendedToOrLeftAlone) {
   EXPECT_EQ(Notices(rec), c.Written ? std::vector<std::string>{} : std::vector<std::string>{"OUT.TXT NOT FOUND!"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ExistingOutput, testing::ValuesIn(AnswerCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, ExistingOutput, testing::ValuesIn(AnswerCases), ByName());
 
 // The box has room for a title of 69 characters; a longer name (from a
 // hand-edited settings file) is shortened in the middle, so the question and
@@ -304,11 +296,7 @@ TEST_P(RefusedJob, ShowsTheNoticeAndTouchesNoFile) {
   EXPECT_EQ(FolderFiles(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RefusedJob, testing::ValuesIn(RefusalCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, RefusedJob, testing::ValuesIn(RefusalCases), ByName());
 
 TEST_F(JobTest, RefusedJobsOneAfterAnotherLeaveNoFileOpen) {
   const int before = OpenDescriptors();
@@ -394,11 +382,7 @@ TEST_P(StoppedJob, StopsWithTheRunTimeErrorAndKeepsWhatWasWritten) {
     EXPECT_EQ(FolderNames(), (std::set<std::string>{"DIR", "IN.TXT"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StoppedJob, testing::ValuesIn(StopCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, StoppedJob, testing::ValuesIn(StopCases), ByName());
 
 // --- Files the user may not write ----------------------------------------------
 // As root every open succeeds, so these run as an unprivileged user.

@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <csignal>
 #include <set>
 #include <string>
 
 #include "format/settings_fixture.h"
+#include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/dialogs_fixture.h"
 #include "support/scratch_dir.h"
@@ -79,11 +79,7 @@ TEST_P(LoadAnswer, ReadsTheFileOnlyForYesAndClearsTheScreenAlways) {
   EXPECT_EQ(ReadBytes(SettingsFileName), Join(DefaultFile));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LoadAnswer, testing::ValuesIn(LoadCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, LoadAnswer, testing::ValuesIn(LoadCases), ByName());
 
 struct SaveCase {
   const char* Name;
@@ -124,11 +120,7 @@ TEST_P(SaveAnswer, WritesTheFileOnlyForYup) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SaveAnswer, testing::ValuesIn(SaveCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, SaveAnswer, testing::ValuesIn(SaveCases), ByName());
 
 TEST_F(SettingsTest, DefaultsSavedAndLoadedBack) {
   PushAnswer(p, "E");  // YUP

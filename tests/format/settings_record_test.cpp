@@ -4,11 +4,11 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <functional>
 #include <string>
 
 #include "format/settings_fixture.h"
+#include "support/case_name.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -143,11 +143,7 @@ TEST_P(SettingsFileRead, StoresWhatTheLinesHold) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SettingsFileRead, testing::ValuesIn(ReadCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, SettingsFileRead, testing::ValuesIn(ReadCases), ByName());
 
 TEST(SettingsFileDeath, ANumberLineThatIsNoNumberStopsWithError106) {
   Lines file = DefaultFile;

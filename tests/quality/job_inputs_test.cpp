@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -20,6 +19,7 @@
 #include "format/job_settings.h"
 #include "format/job_start.h"
 #include "quality/program_pane.h"
+#include "support/case_name.h"
 #include "support/scratch_dir.h"
 #include "support/screen.h"
 
@@ -168,11 +168,7 @@ TEST_P(AwkwardInput, GivesThePagesOfItsPlainLines) {
   EXPECT_EQ(ReadBytes("IN.TXT"), c.Bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AwkwardInput, testing::ValuesIn(InputCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, AwkwardInput, testing::ValuesIn(InputCases), ByName());
 
 // The end mark as the first byte: a text of no lines, refused as an empty
 // file is.
@@ -234,10 +230,6 @@ TEST_P(InputChanges, WhileTheOverwriteQuestionWaits) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InputChanges, testing::ValuesIn(ChangeCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, InputChanges, testing::ValuesIn(ChangeCases), ByName());
 
 }  // namespace

@@ -7,20 +7,14 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "quality/program_pane.h"
+#include "support/case_name.h"
 
 namespace {
-
-std::string CaseName(const char* name) {
-  std::string s;
-  for (const char* p = name; *p; ++p) s += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return s;
-}
 
 std::string ErrorLine(int code) {
   char text[32];
@@ -69,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, JobStop,
                          testing::Values(StopCase{"disk full", "/dev/full", true, 101},
                                          StopCase{"output is a folder", "DIR", false, 5},
                                          StopCase{"output folder missing", "NOWHERE/OUT.TXT", false, 3}),
-                         [](const auto& info) { return CaseName(info.param.Name); });
+                         ByName());
 
 // A file system that fills up in the middle of the pages: the output keeps
 // every byte that fitted. The program runs in a mount namespace of its own
@@ -197,7 +191,7 @@ TEST_P(SignalDuringTheForm, EndsWith128PlusTheSignalAndKeepsTheEarlierPages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringTheForm, testing::ValuesIn(SignalCases),
-                         [](const auto& info) { return CaseName(info.param.Name); });
+                         ByName());
 
 // Starts a job of text from IN.TXT into the FIFO OUT.FIFO; the overwrite
 // question is answered once pages can read the FIFO.
@@ -251,7 +245,7 @@ TEST_P(SignalDuringAJob, EndsWith128PlusTheSignalAndWritesOutWhatItHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAJob, testing::ValuesIn(SignalCases),
-                         [](const auto& info) { return CaseName(info.param.Name); });
+                         ByName());
 
 class SignalWhileStuck : public testing::TestWithParam<SignalCase> {};
 
@@ -283,7 +277,7 @@ TEST_P(SignalWhileStuck, WritingToAFifoNobodyReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileStuck, testing::ValuesIn(SignalCases),
-                         [](const auto& info) { return CaseName(info.param.Name); });
+                         ByName());
 
 // An input that is a FIFO nobody writes: counting its lines waits in the
 // open. Ctrl-C still ends the program.

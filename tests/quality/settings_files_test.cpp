@@ -6,13 +6,13 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "format/settings_record.h"
+#include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/scratch_dir.h"
 
@@ -185,11 +185,7 @@ TEST_P(HostileSettingsFile, LoadsAsTheReadingRulesSay) {
   EXPECT_EQ(r.Out, Described(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostileSettingsFile, testing::ValuesIn(FileCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, HostileSettingsFile, testing::ValuesIn(FileCases), ByName());
 
 // Noise of many sizes: a load either reads a record whose texts and letters
 // keep to their lengths, or stops with 106; never a crash or another stop.
