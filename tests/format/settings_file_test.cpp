@@ -13,34 +13,16 @@
 #include "format/settings_fixture.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
-#include "support/dialogs_fixture.h"
+#include "support/job_fixture.h"
+#include "support/key_script.h"
 #include "support/scratch_dir.h"
 #include "support/screen.h"
 
-// --- Loading and saving after the questions -------------------------------------
+// Loading and saving after the questions, through the job's two files.
 
 namespace {
 
-// Answers to a choice box: E Enter, X Esc, > Right.
-void PushAnswer(HeadlessPlatform& p, std::string_view keys) {
-  for (char k : keys) {
-    if (k == 'E') PushKey(p, 13);
-    if (k == 'X') PushKey(p, 27);
-    if (k == '>') PushScan(p, ScanRight);
-  }
-}
-
-struct SettingsTest : DialogsTest {
-  WorkIn here;
-  IoState io;
-  TextFile input, output;
-
-  // The question asked at the first key read: title row and options row.
-  std::string Asked(int row) const {
-    if (rec.KeyWaits.empty()) return "<no question asked>";
-    return ScreenRow(rec.KeyWaits.front(), row);
-  }
-};
+struct SettingsTest : JobTest {};
 
 struct LoadCase {
   const char* Name;
@@ -49,10 +31,10 @@ struct LoadCase {
 };
 
 const LoadCase LoadCases[] = {
-    {"YES", "E", true},
-    {"NO", ">E", false},
-    {"Esc", "X", false},
-    {"Esc after moving to NO", ">X", false},
+    {"YES", "<Enter>", true},
+    {"NO", "<Right><Enter>", false},
+    {"Esc", "<Esc>", false},
+    {"Esc after moving to NO", "<Right><Esc>", false},
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.Name; }
@@ -62,12 +44,12 @@ struct LoadAnswer : SettingsTest, testing::WithParamInterface<LoadCase> {};
 TEST_P(LoadAnswer, ReadsTheFileOnlyForYesAndClearsTheScreenAlways) {
   const LoadCase& c = GetParam();
   WriteBytes(SettingsFileName, Join(DefaultFile));
-  JobSettings s = Previous();
-  PushAnswer(p, c.Keys);
+  s = Previous();
+  PushScript(p, c.Keys);
   LoadSettings(d, io, input, s);
 
-  EXPECT_NE(Asked(11).find("Load old data?"), std::string::npos) << Asked(11);
-  EXPECT_NE(Asked(14).find("YES   NO"), std::string::npos) << Asked(14);
+  EXPECT_NE(QuestionRow(11).find("Load old data?"), std::string::npos) << QuestionRow(11);
+  EXPECT_NE(QuestionRow(14).find("YES   NO"), std::string::npos) << QuestionRow(14);
   EXPECT_TRUE(p.Keys.empty());
   EXPECT_EQ(s, c.Loads ? Defaults() : Previous());
   EXPECT_EQ(WindowOf(con), (Win{1, 1, 80, 25}));
@@ -89,11 +71,11 @@ struct SaveCase {
 };
 
 const SaveCase SaveCases[] = {
-    {"YUP over an old file", "E", true, true},
-    {"YUP without a file", "E", false, true},
-    {"NOPE", ">E", true, false},
-    {"NOPE without a file", ">E", false, false},
-    {"Esc", "X", true, false},
+    {"YUP over an old file", "<Enter>", true, true},
+    {"YUP without a file", "<Enter>", false, true},
+    {"NOPE", "<Right><Enter>", true, false},
+    {"NOPE without a file", "<Right><Enter>", false, false},
+    {"Esc", "<Esc>", true, false},
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.Name; }
@@ -104,11 +86,11 @@ TEST_P(SaveAnswer, WritesTheFileOnlyForYup) {
   const SaveCase& c = GetParam();
   const std::string old = Join(DefaultFile);
   if (c.OldFile) WriteBytes(SettingsFileName, old);
-  PushAnswer(p, c.Keys);
+  PushScript(p, c.Keys);
   SaveSettings(d, io, output, Previous());
 
-  EXPECT_NE(Asked(11).find("Save this stuff?"), std::string::npos) << Asked(11);
-  EXPECT_NE(Asked(14).find("YUP   NOPE"), std::string::npos) << Asked(14);
+  EXPECT_NE(QuestionRow(11).find("Save this stuff?"), std::string::npos) << QuestionRow(11);
+  EXPECT_NE(QuestionRow(14).find("YUP   NOPE"), std::string::npos) << QuestionRow(14);
   EXPECT_TRUE(p.Keys.empty());
   EXPECT_EQ(output.Mode, FileMode::Closed);
   // Nothing else is left in the folder, such as the file written first.
@@ -123,11 +105,11 @@ TEST_P(SaveAnswer, WritesTheFileOnlyForYup) {
 INSTANTIATE_TEST_SUITE_P(Table, SaveAnswer, testing::ValuesIn(SaveCases), ByName());
 
 TEST_F(SettingsTest, DefaultsSavedAndLoadedBack) {
-  PushAnswer(p, "E");  // YUP
+  PushScript(p, "<Enter>");  // YUP
   SaveSettings(d, io, output, Defaults());
   EXPECT_EQ(ReadBytes(SettingsFileName), Join(DefaultFile));
-  JobSettings s = Previous();
-  PushAnswer(p, "E");  // YES
+  s = Previous();
+  PushScript(p, "<Enter>");  // YES
   LoadSettings(d, io, input, s);
   EXPECT_EQ(s, Defaults());
 }
@@ -136,7 +118,7 @@ TEST_F(SettingsTest, ASaveKeepsTheOldFilesPermissions) {
   namespace fs = std::filesystem;
   WriteBytes(SettingsFileName, "old\r\n");
   fs::permissions(SettingsFileName, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  PushAnswer(p, "E");
+  PushScript(p, "<Enter>");
   SaveSettings(d, io, output, Defaults());
   EXPECT_EQ(ReadBytes(SettingsFileName), Join(DefaultFile));
   EXPECT_EQ(fs::status(SettingsFileName).permissions(),
@@ -146,7 +128,7 @@ TEST_F(SettingsTest, ASaveKeepsTheOldFilesPermissions) {
 TEST_F(SettingsTest, AFirstSaveGetsThePermissionsOfANewFile) {
   namespace fs = std::filesystem;
   const mode_t was = umask(027);
-  PushAnswer(p, "E");
+  PushScript(p, "<Enter>");
   SaveSettings(d, io, output, Defaults());
   umask(was);
   EXPECT_EQ(fs::status(SettingsFileName).permissions(),
@@ -158,8 +140,8 @@ TEST_F(SettingsTest, AFirstSaveGetsThePermissionsOfANewFile) {
 TEST_F(SettingsTest, AFailedSaveKeepsTheOldFile) {
   const std::string old = Join(DefaultFile);
   WriteBytes(SettingsFileName, old);
-  PushAnswer(p, "E");
-  JobSettings s = Defaults();
+  PushScript(p, "<Enter>");
+  s = Defaults();
   s.TopHeader = "a header that makes the file longer";
   const ChildResult r = RunInChild([&] {
     signal(SIGXFSZ, SIG_IGN);  // the write fails instead of killing the process
@@ -181,7 +163,7 @@ TEST_F(SettingsTest, AReadOnlySettingsFileStopsTheSave) {
   fs::permissions(here.Dir.Path, fs::perms::all);  // the user may make files here
   WriteBytes(SettingsFileName, "old\r\n");
   fs::permissions(SettingsFileName, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  PushAnswer(p, "E");
+  PushScript(p, "<Enter>");
   const ChildResult r = RunUnprivileged([&] {
     if (access(SettingsFileName, W_OK) == 0 || access(".", W_OK) != 0) _exit(ChildCannotSetUp);
     SaveSettings(d, io, output, Defaults());
@@ -198,8 +180,8 @@ TEST_F(SettingsTest, ABadNumberStopsTheLoadWithError106) {
   Lines file = DefaultFile;
   file[9] = "fifty";
   WriteBytes(SettingsFileName, Join(file));
-  PushAnswer(p, "E");
-  JobSettings s = Defaults();
+  PushScript(p, "<Enter>");
+  s = Defaults();
   const ChildResult r = RunInChild([&] { LoadSettings(d, io, input, s); });
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, IoBadNumber);

@@ -17,41 +17,11 @@
 #include <string>
 #include <thread>
 
-#include "console/console.h"
-#include "console/headless.h"
-#include "files/textfile.h"
-#include "format/composer.h"
-#include "format/job_settings.h"
-#include "format/job_start.h"
+#include "support/pages.h"
 #include "support/scratch_dir.h"
 #include "support/tmux.h"
 
 inline const std::string LeaftrimProgram = std::string(LEAFTRIM_BUILD_DIR) + "/leaftrim";
-
-// The pages the composer makes of text with settings s, written by the
-// library itself on a headless console: what the program must write.
-inline std::string PagesOf(const std::string& text, const JobSettings& s) {
-  ScratchDir dir;
-  WriteBytes(dir.File("in"), text);
-  IoState io;
-  TextFile in, out;
-  const uint32_t total = CountInputLines(io, dir.File("in"));
-  BindFile(io, in, dir.File("in"));
-  OpenRead(in);
-  BindFile(io, out, dir.File("out"));
-  OpenCreate(out);
-  HeadlessPlatform platform;
-  Console con;
-  InitConsole(con, &platform);
-  ComposePages(con, s, in, out, total);
-  return ReadBytes(dir.File("out"));
-}
-
-inline std::string PagesOf(const std::string& text) {
-  JobSettings s;
-  SetDefaults(s);
-  return PagesOf(text, s);
-}
 
 // Lines "line 1" ... "line n", each ended by LF as Linux editors write them.
 inline std::string NumberedLines(int n) {
