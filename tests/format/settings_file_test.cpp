@@ -10,13 +10,13 @@
 #include <set>
 #include <string>
 
-#include "format/settings_fixture.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/job_fixture.h"
 #include "support/key_script.h"
 #include "support/scratch_dir.h"
 #include "support/screen.h"
+#include "support/settings_fixture.h"
 
 // Loading and saving after the questions, through the job's two files.
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "format/settings_fixture.h"
 #include "support/case_name.h"
 #include "support/scratch_dir.h"
+#include "support/settings_fixture.h"
 
 namespace {
 

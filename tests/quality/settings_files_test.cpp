@@ -15,24 +15,9 @@
 #include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/scratch_dir.h"
+#include "support/settings_fixture.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-const Lines DefaultFile = {"", "", "", "176", "", "3", "5", "L", "R", "50", "0", "1", "", "R", "L", "", "196", "60"};
-
-std::string Join(const Lines& lines) {
-  std::string bytes;
-  for (const std::string& l : lines) bytes += l + "\r\n";
-  return bytes;
-}
-
-JobSettings Defaults() {
-  JobSettings s;
-  SetDefaults(s);
-  return s;
-}
 
 // A record as text: each text with its length, then the numbers and letters
 // as numbers. Comparing two of them shows which setting differs.

@@ -1,6 +1,6 @@
-// Settings records and files for the tests of the settings file: the file
-// of the defaults, and a record unlike the defaults in every setting with
-// the file it makes.
+// Settings records and files for the tests that read and write settings
+// files: the file of the defaults, and a record unlike the defaults in every
+// setting with the file it makes.
 #pragma once
 
 #include <string>
