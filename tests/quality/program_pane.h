@@ -114,10 +114,15 @@ struct ProgramPane {
 // end of the pages.
 struct FifoReader {
   int Fd = -1;
+  int Size = -1;  // bytes the pipe holds, set as it opens; -1 if that failed
   std::string Got;
 
-  // Non-blocking, so the open does not wait for the writer.
-  explicit FifoReader(const std::string& path) : Fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+  // Non-blocking, so the open does not wait for the writer. The pipe's size
+  // is set rather than taken from the system's default, so a test can tell
+  // when it is full.
+  explicit FifoReader(const std::string& path) : Fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    if (Fd >= 0) Size = ::fcntl(Fd, F_SETPIPE_SZ, 65536);
+  }
   ~FifoReader() {
     if (Fd >= 0) ::close(Fd);
   }
