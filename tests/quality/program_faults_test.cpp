@@ -191,8 +191,7 @@ TEST_P(SignalDuringTheForm, EndsWith128PlusTheSignalAndKeepsTheEarlierPages) {
   EXPECT_TRUE(ReadBytes("OUT.TXT") == PagesOf(text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringTheForm, testing::ValuesIn(SignalCases),
-                         ByName());
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringTheForm, testing::ValuesIn(SignalCases), ByName());
 
 // Starts a job of text from IN.TXT into the FIFO OUT.FIFO; the overwrite
 // question is answered once pages can read the FIFO.
@@ -246,8 +245,7 @@ TEST_P(SignalDuringAJob, EndsWith128PlusTheSignalAndWritesOutWhatItHeld) {
   EXPECT_EQ(got.substr(got.size() - 2), "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAJob, testing::ValuesIn(SignalCases),
-                         ByName());
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAJob, testing::ValuesIn(SignalCases), ByName());
 
 class SignalWhileStuck : public testing::TestWithParam<SignalCase> {};
 
@@ -280,8 +278,7 @@ TEST_P(SignalWhileStuck, WritingToAFifoNobodyReads) {
   EXPECT_TRUE(pages.Got == full.substr(0, pages.Got.size())) << "the output is not the start of the pages";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileStuck, testing::ValuesIn(SignalCases),
-                         ByName());
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileStuck, testing::ValuesIn(SignalCases), ByName());
 
 // The state letter of a process, from /proc ('S' while it sleeps).
 char ProcessState(int pid) {
