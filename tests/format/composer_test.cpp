@@ -266,7 +266,9 @@ TEST_P(EmptyBottomHeader, LeavesOutTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Letters, EmptyBottomHeader, testing::Values('S', 'T', 'U', 'D', 'x', ' '),
-                         [](const auto& info) { return info.param == ' ' ? std::string("space") : std::string(1, info.param); });
+                         [](const auto& info) {
+                           return info.param == ' ' ? std::string("space") : std::string(1, info.param);
+                         });
 
 // --- The screen, and big inputs --------------------------------------------
 
