@@ -22,7 +22,7 @@
 #include "format/composer.h"
 #include "format/job_settings.h"
 #include "format/job_start.h"
-#include "format/settings_file.h"
+#include "format/settings_record.h"
 
 int main(int argc, char** argv) {
   const bool terminal = argc == 3 && std::strcmp(argv[1], "--terminal") == 0;

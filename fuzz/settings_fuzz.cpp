@@ -6,7 +6,7 @@
 
 #include "files/textfile.h"
 #include "format/job_settings.h"
-#include "format/settings_file.h"
+#include "format/settings_record.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -103,17 +103,23 @@ void Fail(TextFile& f, uint16_t code) {
 
 bool Pending(const TextFile& f) { return f.Io && f.Io->Pending != 0; }
 
+// A replacement's errors wait for its commit, which removes the temporary
+// before it stops the program.
 inline void Check(TextFile& f, const SrcLoc& at) {
-  if (f.Io && f.Io->Pending != 0 && f.Io->Checks) IoTest(*f.Io, at);
+  if (f.Io && f.Io->Pending != 0 && f.Io->Checks && f.Replacing.Temp.empty()) IoTest(*f.Io, at);
+}
+
+std::string FolderOf(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
 }
 
 // The path's folder exists (for telling "file not found" from "path not found").
 bool ParentExists(const std::string& name) {
-  const size_t slash = name.rfind('/');
-  if (slash == std::string::npos) return true;
-  const std::string dir = slash == 0 ? "/" : name.substr(0, slash);
+  if (name.find('/') == std::string::npos) return true;
   struct stat st;
-  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(FolderOf(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 uint16_t OpenError(const std::string& name, int err, bool writing) {
@@ -170,7 +176,8 @@ void WriteOutHeldText(TextFile& f) {
   f.Io = io;
 }
 
-// Lets go of the descriptor and buffer; gives close's errno, or 0.
+// Lets go of the descriptor and buffer, and drops a replacement that was not
+// committed; gives close's errno, or 0.
 int Release(TextFile& f) {
   int err = 0;
   if (f.Mode == FileMode::Writing) UnregisterOpenFile(&f);
@@ -179,6 +186,10 @@ int Release(TextFile& f) {
   f.OwnsFd = false;
   f.Mode = FileMode::Closed;
   ReleaseBuffer(f);
+  if (!f.Replacing.Temp.empty()) {
+    ::unlink(f.Replacing.Temp.c_str());
+    f.Replacing = Replacement{};
+  }
   return err;
 }
 
@@ -535,6 +546,77 @@ void SyncFile(TextFile& f, SrcLoc at) {
     if (!Pending(f) && f.OwnsFd && ::fsync(f.Fd) != 0 && errno != EINVAL) Fail(f, IoErrorFromErrno(errno, true));
   }
   Check(f, at);
+}
+
+void OpenReplacement(IoState& io, TextFile& f, std::string_view name, SrcLoc at) {
+  BindFile(io, f, name);
+  Replacement r;
+  struct stat old;
+  r.HadOld = ::stat(f.Name.c_str(), &old) == 0;
+  if (r.HadOld) {
+    // The rename alone would replace a file that may not be written.
+    const int fd = ::open(f.Name.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) RunTimeError(IoErrorFromErrno(errno, true), at);
+    ::close(fd);
+    r.Mode = old.st_mode & 07777;
+    r.Uid = old.st_uid;
+    r.Gid = old.st_gid;
+  }
+  r.Temp = f.Name + ".XXXXXX";
+  const int fd = ::mkostemp(r.Temp.data(), O_CLOEXEC);
+  if (fd < 0) RunTimeError(IoErrorFromErrno(errno, true), at);
+  f.Fd = fd;
+  f.OwnsFd = true;
+  f.Mode = FileMode::Writing;
+  f.Replacing = std::move(r);
+  TakeBuffer(f, false, at);
+  RegisterOpenFile(&f);
+}
+
+void CommitReplacement(TextFile& f, SrcLoc at) {
+  if (f.Replacing.Temp.empty()) {
+    Fail(f, IoNotOpen);
+    Check(f, at);
+    return;
+  }
+  // From here on the file is an ordinary output, closed below; the temporary
+  // is this call's to remove.
+  const Replacement r = std::move(f.Replacing);
+  f.Replacing = Replacement{};
+  uint16_t error = 0;
+  {
+    IoChecksOff quiet(*f.Io);
+    SyncFile(f, at);
+    CloseFile(f, at);
+    error = LastIoError(*f.Io);
+  }
+  if (error == 0) {
+    mode_t mode;
+    if (r.HadOld) {
+      if (::chown(r.Temp.c_str(), r.Uid, r.Gid) != 0) {
+        // Only root may keep another user's ownership; the new file is then
+        // ours, which the old one's write permission allowed anyway.
+      }
+      mode = r.Mode;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    if (::chmod(r.Temp.c_str(), mode) != 0 || ::rename(r.Temp.c_str(), f.Name.c_str()) != 0)
+      error = IoErrorFromErrno(errno, true);
+  }
+  if (error != 0) {
+    ::unlink(r.Temp.c_str());
+    RunTimeError(error, at);
+  }
+  // Makes the rename itself last; some file systems cannot sync a folder,
+  // and the file is whole either way.
+  const int dir = ::open(FolderOf(f.Name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
 }
 
 bool SameFile(const TextFile& f, std::string_view name) {

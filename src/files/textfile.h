@@ -32,6 +32,16 @@ struct IoChecksOff {
 
 enum class FileMode : uint8_t { Closed, Reading, Writing };
 
+// A file being written to take another's place whole (OpenReplacement): the
+// text goes to Temp, in the same folder, until the commit renames it over
+// the file's name.
+struct Replacement {
+  std::string Temp;     // empty: the file replaces nothing
+  bool HadOld = false;  // the name existed: its permissions and owner pass on
+  uint32_t Mode = 0;    // the old file's permission bits
+  uint32_t Uid = 0, Gid = 0;
+};
+
 // Large enough that reading and writing cost little more than the copy
 // itself; the run-time's 128 bytes survive only in the append rule.
 constexpr size_t TextBufferSize = 64 * 1024;
@@ -51,6 +61,7 @@ struct TextFile {
   bool SawEnd = false;  // reading: the physical end was reached
   // Writing: the list of open output files that a program stop writes out.
   TextFile* NextOpen = nullptr;
+  Replacement Replacing;  // writing: the file it is to replace, if any
 
   TextFile() = default;
   ~TextFile();  // writes out what it still holds and closes
@@ -96,6 +107,21 @@ void EndLine(TextFile& f, SrcLoc at = SrcLoc::current());
 // for a file that is to replace another only once it is whole. 103 if not
 // open, 105 if open for reading; standard output is only written out.
 void SyncFile(TextFile& f, SrcLoc at = SrcLoc::current());
+
+// Replacing a file whole, so that a failure never leaves it cut short.
+// OpenReplacement binds f to name and opens it for writing under a temporary
+// name beside it; the text is written as to any output (PutText, EndLine,
+// ...), and an error there stays pending for the commit instead of stopping
+// the program. An existing file that may not be written stops the program
+// here, as emptying it would have. CommitReplacement writes the text out and
+// syncs it, gives it the old file's permissions and, where allowed, its owner
+// (a first file gets what creating it would have given), renames it over
+// name and syncs the folder. Any failure removes the temporary and stops the
+// program with the run-time error; the old file stays as it was (103 for a
+// file that is no replacement). Closing f or binding it anew before the
+// commit drops the replacement: the temporary goes, the old file stays.
+void OpenReplacement(IoState& io, TextFile& f, std::string_view name, SrcLoc at = SrcLoc::current());
+void CommitReplacement(TextFile& f, SrcLoc at = SrcLoc::current());
 
 // True when f is open on a regular file and name (cut as BindFile cuts it;
 // the empty name: standard output) is that very file, by device and inode,

@@ -1,177 +1,10 @@
 #include "format/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <string>
 
 #include "console/console.h"
-#include "files/program_stop.h"
 #include "dialogs/choice_box.h"
-
-namespace {
-
-constexpr uint8_t CR = 13, EndOfText = 26;
-
-std::string ReadTextLine(TextFile& f) {
-  std::string text = ReadText(f, MaxSettingText);
-  SkipLine(f);
-  return text;
-}
-
-// The number reader skips line ends, so an empty number line takes its
-// number from the next line that holds one.
-int32_t ReadNumberLine(TextFile& f) {
-  const int32_t value = ReadNumber(f);
-  SkipLine(f);
-  return value;
-}
-
-uint8_t ReadByteLine(TextFile& f) { return static_cast<uint8_t>(ReadNumberLine(f)); }
-
-void ReadHeaderLetter(TextFile& f, std::string& letter) {
-  std::string text = ReadText(f, 2);
-  SkipLine(f);
-  if (!text.empty()) letter = std::move(text);
-}
-
-// The line's first character; CR for an empty line, 26 past the end. Read
-// as text rather than as a character so that the line end of an empty line
-// is left for the skip, whichever line end the file uses.
-uint8_t ReadNumberLetter(TextFile& f) {
-  if (AtEnd(f)) return EndOfText;
-  const std::string text = ReadText(f, 1);
-  SkipLine(f);
-  return text.empty() ? CR : static_cast<uint8_t>(text[0]);
-}
-
-void WriteTextLine(TextFile& f, const std::string& text) {
-  PutText(f, text);
-  EndLine(f);
-}
-
-void WriteNumberLine(TextFile& f, int32_t value) {
-  PutNumber(f, value);
-  EndLine(f);
-}
-
-void WriteCharLine(TextFile& f, uint8_t ch) {
-  PutChar(f, ch);
-  EndLine(f);
-}
-
-}  // namespace
-
-void ReadSettingsRecord(TextFile& f, JobSettings& s) {
-  s.InputFile = ReadTextLine(f);
-  s.OutputFile = ReadTextLine(f);
-  s.TopHeader = ReadTextLine(f);
-  s.Divider = ReadByteLine(f);
-  s.SubHeader = ReadTextLine(f);
-  s.HeaderRows = ReadByteLine(f);
-  s.HeaderMargin = ReadByteLine(f);
-  ReadHeaderLetter(f, s.OddJustify);
-  ReadHeaderLetter(f, s.EvenJustify);
-  s.BodyLength = ReadByteLine(f);
-  s.LeftControl = static_cast<int16_t>(ReadNumberLine(f));
-  s.PageStart = static_cast<uint16_t>(ReadNumberLine(f));
-  s.PagePrefix = ReadTextLine(f);
-  s.OddNumberJustify = ReadNumberLetter(f);
-  s.EvenNumberJustify = ReadNumberLetter(f);
-  s.BotHeader = ReadTextLine(f);
-  s.FootDivider = ReadByteLine(f);
-  s.LinesPerPage = ReadByteLine(f);
-}
-
-void WriteSettingsRecord(TextFile& f, const JobSettings& s) {
-  WriteTextLine(f, s.InputFile);
-  WriteTextLine(f, s.OutputFile);
-  WriteTextLine(f, s.TopHeader);
-  WriteNumberLine(f, s.Divider);
-  WriteTextLine(f, s.SubHeader);
-  WriteNumberLine(f, s.HeaderRows);
-  WriteNumberLine(f, s.HeaderMargin);
-  WriteTextLine(f, s.OddJustify);
-  WriteTextLine(f, s.EvenJustify);
-  WriteNumberLine(f, s.BodyLength);
-  WriteNumberLine(f, s.LeftControl);
-  WriteNumberLine(f, s.PageStart);
-  WriteTextLine(f, s.PagePrefix);
-  WriteCharLine(f, s.OddNumberJustify);
-  WriteCharLine(f, s.EvenNumberJustify);
-  WriteTextLine(f, s.BotHeader);
-  WriteNumberLine(f, s.FootDivider);
-  WriteNumberLine(f, s.LinesPerPage);
-}
-
-namespace {
-
-// The new settings file is written under a temporary name in the same folder
-// and renamed over the old one when it is complete and synced, so that a
-// failed save never leaves a settings file cut short.
-void ReplaceSettingsFile(IoState& io, TextFile& output, const JobSettings& s) {
-  // A settings file that may not be written stops the save as emptying it
-  // would have; the rename alone would replace it regardless.
-  struct stat old;
-  const bool hadOld = ::stat(SettingsFileName, &old) == 0;
-  if (hadOld) {
-    const int fd = ::open(SettingsFileName, O_WRONLY | O_CLOEXEC);
-    if (fd < 0) RunTimeError(IoErrorFromErrno(errno, true));
-    ::close(fd);
-  }
-
-  std::string temp = std::string(SettingsFileName) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) RunTimeError(IoErrorFromErrno(errno, true));
-  ::close(fd);
-
-  uint16_t error = 0;
-  {
-    IoChecksOff quiet(io);
-    BindFile(io, output, temp);
-    OpenCreate(output);
-    WriteSettingsRecord(output, s);
-    SyncFile(output);
-    CloseFile(output);
-    error = LastIoError(io);
-  }
-
-  // The old file's permissions and, where allowed, its owner; a first save
-  // gets what creating the file would have given.
-  if (error == 0) {
-    mode_t mode;
-    if (hadOld) {
-      if (::chown(temp.c_str(), old.st_uid, old.st_gid) != 0) {
-        // Only root may keep another user's ownership; the new file is then
-        // ours, which the old one's write permission allowed anyway.
-      }
-      mode = old.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    if (::chmod(temp.c_str(), mode) != 0 || ::rename(temp.c_str(), SettingsFileName) != 0)
-      error = IoErrorFromErrno(errno, true);
-  }
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    RunTimeError(error);
-  }
-
-  // Makes the rename itself last; some file systems cannot sync a folder,
-  // and the file is whole either way.
-  const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-}
-
-}  // namespace
+#include "format/settings_record.h"
 
 void LoadSettings(Dialogs& d, IoState& io, TextFile& input, JobSettings& s) {
   uint8_t choice = 0;
@@ -188,5 +21,8 @@ void LoadSettings(Dialogs& d, IoState& io, TextFile& input, JobSettings& s) {
 void SaveSettings(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s) {
   uint8_t choice = 0;
   ChoiceBox(d, "Save this stuff?", "YUP   NOPE", 0, 0, 0, 0, false, choice);
-  if (choice == 1) ReplaceSettingsFile(io, output, s);
+  if (choice != 1) return;
+  OpenReplacement(io, output, SettingsFileName);
+  WriteSettingsRecord(output, s);
+  CommitReplacement(output);
 }

@@ -1,7 +1,5 @@
-// The settings record as a text file of 18 lines, one setting per line in
-// declaration order, each ended by CR LF. The caller opens and closes the
-// file; every read and write runs the I/O test (a bad number stops the
-// program with error 106).
+// The settings file between runs: loading it after one question at the
+// start, saving it after another at the end.
 #pragma once
 
 #include "files/textfile.h"
@@ -10,12 +8,6 @@
 
 // The settings file, in the current directory.
 constexpr const char* SettingsFileName = "leaftrim.dat";
-
-// Reads the 18 settings. Numbers keep the low bits that fit their setting; an
-// empty header-letter line keeps the letter; past the end of a short file
-// texts are empty, numbers 0 and page-number letters 26.
-void ReadSettingsRecord(TextFile& f, JobSettings& s);
-void WriteSettingsRecord(TextFile& f, const JobSettings& s);
 
 // Asks "Load old data?" (YES, NO); clears the whole screen whatever the
 // answer, and for YES reads the settings file into s through input. Any I/O

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "format/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/key_script.h"
 #include "support/recording_platform.h"
 #include "support/screen.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "format/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/tmux.h"
 
 namespace {

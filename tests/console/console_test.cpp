@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ struct WindowCase {
   bool Taken;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.X1 << "," << c.Y1 << " to " << c.X2 << "," << c.Y2; }
+
 class SetWindowTest : public ConsoleTest, public ::testing::WithParamInterface<WindowCase> {};
 
 TEST_P(SetWindowTest, TakesOnlyCornersOnTheScreenInOrder) {
@@ -132,12 +135,15 @@ INSTANTIATE_TEST_SUITE_P(Corners, SetWindowTest,
                          ::testing::Values(WindowCase{1, 1, 80, 25, true}, WindowCase{7, 9, 7, 9, true},
                                            WindowCase{0, 1, 10, 10, false}, WindowCase{1, 0, 10, 10, false},
                                            WindowCase{1, 1, 81, 10, false}, WindowCase{1, 1, 10, 26, false},
-                                           WindowCase{10, 1, 9, 10, false}, WindowCase{1, 10, 10, 9, false}));
+                                           WindowCase{10, 1, 9, 10, false}, WindowCase{1, 10, 10, 9, false}),
+                         ByPrinted());
 
 struct MoveCase {
   int Col, Row;
   bool Taken;
 };
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << "column " << c.Col << " row " << c.Row; }
 
 class MoveCursorTest : public ConsoleTest, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -153,7 +159,8 @@ TEST_P(MoveCursorTest, IgnoresPlacesOutsideTheWindow) {
 INSTANTIATE_TEST_SUITE_P(Places, MoveCursorTest,
                          ::testing::Values(MoveCase{1, 1, true}, MoveCase{11, 4, true}, MoveCase{0, 1, false},
                                            MoveCase{12, 1, false}, MoveCase{1, 0, false}, MoveCase{1, 5, false},
-                                           MoveCase{-1, -1, false}));
+                                           MoveCase{-1, -1, false}),
+                         ByPrinted());
 
 TEST_F(ConsoleTest, ClearingKeepsToTheWindowAndUsesTheCurrentColours) {
   Fill('.');
@@ -181,6 +188,11 @@ struct ColourCase {
   uint8_t Attr;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* os) {
+  *os << (c.Foreground ? "foreground " : "background ") << int{c.Colour} << " over 0x" << std::hex << std::uppercase
+      << int{c.Start} << std::dec << std::nouppercase;
+}
+
 class ColourTest : public ConsoleTest, public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(ColourTest, SetsItsBitsOnly) {
@@ -198,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(Colours, ColourTest,
                                            ColourCase{0x17, true, 16, 0x90},  // from 16: mod 16, blinking
                                            ColourCase{0x17, true, 30, 0x9E}, ColourCase{0x9E, true, 3, 0x13},
                                            ColourCase{0x9E, false, 7, 0xFE}, ColourCase{0x1E, false, 12, 0x4E},
-                                           ColourCase{0x7E, false, 0, 0x0E}));
+                                           ColourCase{0x7E, false, 0, 0x0E}),
+                         ByPrinted());
 
 TEST_F(ConsoleTest, PutStringAtWritesConsecutiveCellsAndLeavesWindowAndCursor) {
   SetWindow(con, 10, 10, 20, 12);
@@ -270,6 +283,10 @@ struct ShapeCase {
   uint8_t Start, End;
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+  *os << (c.Mono ? "mono " : "colour ") << (c.Block ? "block" : "underline");
+}
+
 class CursorShapeTest : public ConsoleTest, public ::testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(CursorShapeTest, FollowsTheDisplayKind) {
@@ -285,12 +302,15 @@ TEST_P(CursorShapeTest, FollowsTheDisplayKind) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CursorShapeTest,
                          ::testing::Values(ShapeCase{false, true, 0, 7}, ShapeCase{false, false, 6, 7},
-                                           ShapeCase{true, true, 0, 13}, ShapeCase{true, false, 12, 13}));
+                                           ShapeCase{true, true, 0, 13}, ShapeCase{true, false, 12, 13}),
+                         ByPrinted());
 
 struct ScanCase {
   uint8_t Scan;
   int Code;
 };
+
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << "scan " << int{c.Scan}; }
 
 class ScanCodeTest : public ::testing::TestWithParam<ScanCase> {};
 
@@ -308,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{71, 199}, ScanCase{73, 201}, ScanCase{74, -1}, ScanCase{75, 203}, ScanCase{76, -1},
                       ScanCase{77, 205}, ScanCase{78, -1}, ScanCase{79, 207}, ScanCase{83, 211},
                       ScanCase{115, 243}, ScanCase{116, 244}, ScanCase{127, 255}, ScanCase{128, 134},
-                      ScanCase{133, 139}, ScanCase{140, 146}, ScanCase{141, -1}, ScanCase{255, -1}));
+                      ScanCase{133, 139}, ScanCase{140, 146}, ScanCase{141, -1}, ScanCase{255, -1}),
+    ByPrinted());
 
 TEST_F(ConsoleTest, ReadKeyCodeGivesCharactersScansAndMouseCodes) {
   PushChars(p, "a\r");
@@ -386,6 +407,10 @@ struct LinesCase {
   CursorShape Shape;
 };
 
+void PrintTo(const LinesCase& c, std::ostream* os) {
+  *os << (c.Mono ? "mono " : "colour ") << int{c.Start} << "-" << int{c.End};
+}
+
 class CursorLinesTest : public ConsoleTest, public ::testing::WithParamInterface<LinesCase> {};
 
 TEST_P(CursorLinesTest, ShapeFollowsTheScanLines) {
@@ -401,6 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{true, 12, 13, CursorShape::Underline}, LinesCase{true, 0, 13, CursorShape::Block},
                       LinesCase{true, 6, 7, CursorShape::Underline},  // a colour underline on a mono cell
                       LinesCase{false, 32, 7, CursorShape::Hidden}, LinesCase{false, 32 + 6, 7, CursorShape::Hidden},
-                      LinesCase{false, 7, 6, CursorShape::Hidden}));
+                      LinesCase{false, 7, 6, CursorShape::Hidden}),
+    ByPrinted());
 
 }  // namespace

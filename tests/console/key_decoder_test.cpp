@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace {
 
 struct In {
@@ -149,7 +151,7 @@ const std::vector<DecodeCase> Cases = {
     {"xterm-256color", "wheel and release give nothing", Bytes("\033[<65;3;3M\033[<0;3;3m"), {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Families, KeyDecoderTest, ::testing::ValuesIn(Cases));
+INSTANTIATE_TEST_SUITE_P(Families, KeyDecoderTest, ::testing::ValuesIn(Cases), ByPrinted());
 
 TEST(KeyDecoder, AsksToBeWokenWhenTheEscWaitEnds) {
   KeyDecoder d;

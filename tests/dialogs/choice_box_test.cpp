@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/program_stop.h"
-#include "dialogs_fixture.h"
+#include "support/dialogs_fixture.h"
 #include "support/screen.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "dialogs_fixture.h"
+#include "support/dialogs_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/colour_scheme.h"
-#include "dialogs_fixture.h"
+#include "support/dialogs_fixture.h"
 #include "support/screen.h"
 
 namespace {

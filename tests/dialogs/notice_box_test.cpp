@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "dialogs/colour_scheme.h"
-#include "dialogs_fixture.h"
+#include "support/dialogs_fixture.h"
 #include "support/screen.h"
 
 namespace {

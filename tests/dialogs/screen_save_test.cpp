@@ -7,7 +7,7 @@
 
 #include "dialogs/colour_scheme.h"
 #include "dialogs/frames.h"
-#include "dialogs_fixture.h"
+#include "support/dialogs_fixture.h"
 #include "support/screen.h"
 
 namespace {

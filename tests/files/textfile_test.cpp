@@ -9,16 +9,19 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "files/program_stop.h"
 #include "support/child_run.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -696,6 +699,96 @@ TEST_F(TextFileTest, SyncFileErrors) {
   EXPECT_EQ(LastIoError(io), IoDiskFull);
   CloseFile(f);
   EXPECT_EQ(LastIoError(io), 0);
+}
+
+// --- Replacing a file whole ------------------------------------------------------
+
+TEST_F(TextFileTest, AReplacementTakesTheOldNameOnlyAtTheCommit) {
+  std::filesystem::create_directory(Path("sub"));
+  for (const char* name : {"sub/old.txt", "sub/new.txt"}) {
+    SCOPED_TRACE(name);
+    const bool old = std::string(name) == "sub/old.txt";
+    if (old) Make(name, "old text\r\n", 0640);
+    TextFile f;
+    OpenReplacement(io, f, Path(name));
+    PutText(f, std::string(TextBufferSize + 10, 'x'));  // past the buffer: some of it is written already
+    EndLine(f);
+    // Meanwhile the text goes to a file of its own beside the old one.
+    const std::string base = std::string(name).substr(4);
+    const std::set<std::string> during = FolderNames(Path("sub"));
+    ASSERT_EQ(during.size(), old ? 2u : 1u);
+    EXPECT_EQ(during.rbegin()->rfind(base + ".", 0), 0u) << *during.rbegin();
+    if (old) {
+      EXPECT_EQ(Contents(name), "old text\r\n");
+    }
+    CommitReplacement(f);
+    EXPECT_EQ(f.Mode, FileMode::Closed);
+    EXPECT_EQ(Contents(name), std::string(TextBufferSize + 10, 'x') + "\r\n");
+    EXPECT_EQ(FolderNames(Path("sub")), std::set<std::string>{base});
+    struct stat st;
+    ASSERT_EQ(stat(Path(name).c_str(), &st), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(st.st_mode & 07777, old ? 0640u : 0666u & ~mask);
+    std::filesystem::remove(Path("sub/old.txt"));
+  }
+  EXPECT_EQ(io.Pending, 0);
+}
+
+// Closed, bound anew or gone out of scope before its commit, a replacement
+// is dropped: the old file keeps its text and nothing is left beside it.
+TEST_F(TextFileTest, AReplacementNotCommittedIsDropped) {
+  Make("old.txt", "old text\r\n");
+  const std::vector<std::function<void(TextFile&)>> drops = {
+      [](TextFile& f) { CloseFile(f); },
+      [&](TextFile& f) { BindFile(io, f, Path("other.txt")); },
+      [](TextFile&) {},  // the file's end
+  };
+  for (size_t i = 0; i < drops.size(); ++i) {
+    {
+      TextFile f;
+      OpenReplacement(io, f, Path("old.txt"));
+      PutText(f, "new text");
+      drops[i](f);
+    }
+    EXPECT_EQ(FolderNames(Dir), std::set<std::string>{"old.txt"}) << "way " << i;
+    EXPECT_EQ(Contents("old.txt"), "old text\r\n") << "way " << i;
+  }
+  EXPECT_EQ(io.Pending, 0);
+}
+
+TEST_F(TextFileTest, CommittingAFileThatReplacesNothingGives103) {
+  IoChecksOff guard(io);
+  TextFile f;
+  BindFile(io, f, Path("out.txt"));
+  CommitReplacement(f);
+  EXPECT_EQ(LastIoError(io), IoNotOpen);
+  OpenCreate(f);
+  CommitReplacement(f);
+  EXPECT_EQ(LastIoError(io), IoNotOpen);
+  EXPECT_EQ(f.Mode, FileMode::Writing);
+}
+
+// A write that fails stops nothing yet: the commit stops the program with
+// its error, after it removed the temporary. The child may make files of
+// 1000 bytes at most.
+TEST_F(TextFileTest, AReplacementsWriteErrorStopsAtTheCommitAndKeepsTheOldFile) {
+  Make("old.txt", "old text\r\n");
+  const ChildResult r = RunInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);  // the write fails instead of killing the process
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TextFile f;
+    OpenReplacement(io, f, Path("old.txt"));
+    PutText(f, std::string(TextBufferSize + 10, 'x'));
+    Report(io.Pending == IoDiskFull ? "pending 101; " : "nothing pending; ");
+    CommitReplacement(f);
+  });
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, IoDiskFull);
+  EXPECT_EQ(r.Out.rfind("pending 101; Runtime error 101 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(FolderNames(Dir), std::set<std::string>{"old.txt"});
+  EXPECT_EQ(Contents("old.txt"), "old text\r\n");
 }
 
 TEST_F(TextFileTest, SameFileGoesByTheFileNotTheName) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -11,7 +10,8 @@
 
 #include "console/headless.h"
 #include "format/job_settings.h"
-#include "format/scratch_dir.h"
+#include "support/case_name.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -253,14 +253,7 @@ TEST_P(ComposeLayout, WritesThePages) {
   EXPECT_EQ(Compose(s, GetParam().Input), GetParam().Expected);
 }
 
-std::string CaseName(const char* text) {
-  std::string name;
-  for (const char* p = text; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ComposeLayout, testing::ValuesIn(LayoutCases),
-                         [](const auto& info) { return CaseName(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, ComposeLayout, testing::ValuesIn(LayoutCases), ByName());
 
 // An empty bottom header with a letter that does not pad gives no line, so
 // the page is one line shorter.
@@ -272,7 +265,10 @@ TEST_P(EmptyBottomHeader, LeavesOutTheLine) {
   EXPECT_EQ(Compose(s, {"a", "b"}), (Lines{"", Head, "", "", "a", "b", "", Foot, M + Right60("1"), "\f"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Letters, EmptyBottomHeader, testing::Values('S', 'T', 'U', 'D', 'x', ' '));
+INSTANTIATE_TEST_SUITE_P(Letters, EmptyBottomHeader, testing::Values('S', 'T', 'U', 'D', 'x', ' '),
+                         [](const auto& info) {
+                           return info.param == ' ' ? std::string("space") : std::string(1, info.param);
+                         });
 
 // --- The screen, and big inputs --------------------------------------------
 

@@ -5,21 +5,20 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "dialogs/dialogs_fixture.h"
-#include "dialogs/notice_box.h"
 #include "format/job_settings.h"
-#include "format/scratch_dir.h"
+#include "support/case_name.h"
 #include "support/child_run.h"
-#include "support/screen.h"
+#include "support/job_fixture.h"
+#include "support/key_script.h"
+#include "support/pages.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -74,11 +73,7 @@ TEST_P(CountInputLinesTable, CountsOrRefuses) {
   EXPECT_TRUE(io.Checks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CountInputLinesTable, testing::ValuesIn(CountCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, CountInputLinesTable, testing::ValuesIn(CountCases), ByName());
 
 // The first look takes the open's error instead of stopping.
 TEST(CountInputLines, AnUnopenableInputCountsNoLinesAndLeavesNoError) {
@@ -122,86 +117,18 @@ TEST(CountInputLinesDeath, AnErrorOfTheFirstLookStopsAtTheNextTest) {
 
 namespace {
 
-std::string Rep(size_t n, char c = ' ') { return std::string(n, c); }
-
-// The one page that the defaults make of a one-line input.
-std::string OnePage(const std::string& line) {
-  std::string page = "\r\n\r\n\r\n" + Rep(5) + Rep(60, '\xB0') + "\r\n\r\n\r\n";
-  page += line + "\r\n";
-  for (int i = 0; i < 60 - (6 + 1 + 3); ++i) page += "\r\n";
-  page += Rep(65) + "\r\n" + Rep(5) + Rep(60, '\xC4') + "\r\n" + Rep(64) + "1\r\n\f\r\n";
-  return page;
-}
-
-// Answers to a choice box: E Enter, X Esc, > Right, < Left.
-void PushAnswer(HeadlessPlatform& p, std::string_view keys) {
-  for (char k : keys) {
-    if (k == 'E') PushKey(p, 13);
-    if (k == 'X') PushKey(p, 27);
-    if (k == '>') PushScan(p, ScanRight);
-    if (k == '<') PushScan(p, ScanLeft);
-  }
-}
-
-// The text of every notice shown: a wait of 150 ms for each of its L
-// characters, with the text on row 11 from column 40 - L/2 inside a double
-// frame at columns 37 - L/2 and 43 + L/2.
-std::vector<std::string> Notices(const RecordingPlatform& rec) {
-  std::vector<std::string> notices;
-  for (const RecordingPlatform::Wait& w : rec.Waits) {
-    if (w.Ms == 0 || w.Ms % 150 != 0 || w.Ms / 150 > NoticeMaxLength) continue;
-    const int len = static_cast<int>(w.Ms / 150), h = len / 2;
-    const std::string row = ScreenRow(w.Shown, 11);
-    if (row[36 - h] == '\xBA' && row[42 + h] == '\xBA') notices.push_back(row.substr(39 - h, len));
-  }
-  return notices;
-}
-
-std::set<std::string> DirListing(const std::filesystem::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
 int OpenDescriptors() {
   int n = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
   return n;
 }
 
-struct JobTest : DialogsTest {
-  WorkIn here;
-  IoState io;
-  TextFile input, output;
-  JobSettings s;
-
-  void SetUp() override {
-    DialogsTest::SetUp();
-    SetDefaults(s);
-    s.InputFile = "IN.TXT";
-    s.OutputFile = "OUT.TXT";
-  }
-
-  void Run() {
-    RunJob(d, io, input, output, s);
-    EXPECT_EQ(input.Mode, FileMode::Closed);
-    EXPECT_EQ(output.Mode, FileMode::Closed);
-    EXPECT_EQ(io.Pending, 0);
-  }
-
-  // The title and options of the question asked at the first key read.
-  std::string QuestionRow(int row) const {
-    if (rec.KeyWaits.empty()) return "<no question asked>";
-    return ScreenRow(rec.KeyWaits.front(), row);
-  }
-};
-
 TEST_F(JobTest, AOneLineInputRunsAOnePageJobIntoANewOutput) {
   WriteBytes("IN.TXT", "hello\r\n");
   Run();  // no key scripted: asking anything would throw
-  EXPECT_EQ(ReadBytes("OUT.TXT"), OnePage("hello"));
+  EXPECT_EQ(ReadBytes("OUT.TXT"), DefaultPages({"hello"}));
   EXPECT_EQ(ReadBytes("IN.TXT"), "hello\r\n");
-  EXPECT_TRUE(Notices(rec).empty());
+  EXPECT_TRUE(Notices().empty());
 }
 
 struct AnswerCase {
@@ -211,12 +138,12 @@ struct AnswerCase {
 };
 
 const AnswerCase AnswerCases[] = {
-    {"OVERWRITE", "E", true, false},
-    {"APPEND", ">E", true, true},
-    {"CANCEL", ">>E", false, false},
-    {"CANCEL reached from the left", "<E", false, false},
-    {"Esc", "X", false, false},
-    {"Esc after moving to APPEND", ">X", false, false},
+    {"OVERWRITE", "<Enter>", true, false},
+    {"APPEND", "<Right><Enter>", true, true},
+    {"CANCEL", "<Right><Right><Enter>", false, false},
+    {"CANCEL reached from the left", "<Left><Enter>", false, false},
+    {"Esc", "<Esc>", false, false},
+    {"Esc after moving to APPEND", "<Right><Esc>", false, false},
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.Name; }
@@ -228,22 +155,17 @@ TEST_P(ExistingOutput, IsOverwrittenAppendedToOrLeftAlone) {
   const std::string old = "old page\r\nold end\r\n";
   WriteBytes("IN.TXT", "hello\r\n");
   WriteBytes("OUT.TXT", old);
-  PushAnswer(p, c.Keys);
+  PushScript(p, c.Keys);
   Run();
 
   EXPECT_NE(QuestionRow(11).find("OUT.TXT already exists!"), std::string::npos) << QuestionRow(11);
   EXPECT_NE(QuestionRow(14).find("OVERWRITE   APPEND   CANCEL"), std::string::npos) << QuestionRow(14);
-  EXPECT_TRUE(p.Keys.empty());
-  const std::string expected = !c.Written ? old : c.Appended ? old + OnePage("hello") : OnePage("hello");
+  const std::string expected = !c.Written ? old : c.Appended ? old + DefaultPages({"hello"}) : DefaultPages({"hello"});
   EXPECT_EQ(ReadBytes("OUT.TXT"), expected);
-  EXPECT_EQ(Notices(rec), c.Written ? std::vector<std::string>{} : std::vector<std::string>{"OUT.TXT NOT FOUND!"});
+  EXPECT_EQ(Notices(), c.Written ? std::vector<std::string>{} : std::vector<std::string>{"OUT.TXT NOT FOUND!"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ExistingOutput, testing::ValuesIn(AnswerCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, ExistingOutput, testing::ValuesIn(AnswerCases), ByName());
 
 // The box has room for a title of 69 characters; a longer name (from a
 // hand-edited settings file) is shortened in the middle, so the question and
@@ -253,7 +175,7 @@ TEST_F(JobTest, ALongOutputNameIsShortenedInTheQuestion) {
   WriteBytes("IN.TXT", "hello\r\n");
   WriteBytes(name, "old\r\n");
   s.OutputFile = name;
-  PushAnswer(p, ">>E");
+  PushScript(p, "<Right><Right><Enter>");
   Run();
   const std::string title = std::string(25, 'A') + "..." + std::string(21, 'Z') + ".TXT already exists!";
   ASSERT_EQ(title.size(), 69u);
@@ -278,8 +200,8 @@ const RefusalCase RefusalCases[] = {
     {"empty input", [] { WriteBytes("IN.TXT", ""); }, "IN.TXT", "NEW.TXT", "", "IN.TXT NOT FOUND!"},
     {"input is a folder", [] { std::filesystem::create_directory("DIR"); }, "DIR", "NEW.TXT", "",
      "DIR NOT FOUND!"},
-    {"overwrite cancelled", [] {}, "IN.TXT", "OUT.TXT", ">>E", "OUT.TXT NOT FOUND!"},
-    {"Esc at the overwrite question", [] {}, "IN.TXT", "OUT.TXT", "X", "OUT.TXT NOT FOUND!"},
+    {"overwrite cancelled", [] {}, "IN.TXT", "OUT.TXT", "<Right><Right><Enter>", "OUT.TXT NOT FOUND!"},
+    {"Esc at the overwrite question", [] {}, "IN.TXT", "OUT.TXT", "<Esc>", "OUT.TXT NOT FOUND!"},
     {"output named as the input", [] {}, "IN.TXT", "IN.TXT", "", "IN.TXT IS THE INPUT!"},
     {"output named through the folder", [] {}, "IN.TXT", "./IN.TXT", "", "./IN.TXT IS THE INPUT!"},
     {"output is a hard link to the input", [] { std::filesystem::create_hard_link("IN.TXT", "LINK.TXT"); },
@@ -291,41 +213,26 @@ const RefusalCase RefusalCases[] = {
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
 
 struct RefusedJob : JobTest, testing::WithParamInterface<RefusalCase> {
-  // Every file of the folder with its contents (folders as "<folder>").
-  std::map<std::string, std::string> Files() const {
-    std::map<std::string, std::string> files;
-    for (const std::string& name : DirListing(".")) {
-      std::error_code ec;
-      files[name] = std::filesystem::is_directory(name, ec) ? "<folder>" : ReadBytes(name);
-    }
-    return files;
-  }
-
   void Prepare(const RefusalCase& c) {
     WriteBytes("IN.TXT", "hello\r\n");
     WriteBytes("OUT.TXT", "old\r\n");
     c.Setup();
     s.InputFile = c.InputFile;
     s.OutputFile = c.OutputFile;
-    PushAnswer(p, c.Keys);
+    PushScript(p, c.Keys);
   }
 };
 
 TEST_P(RefusedJob, ShowsTheNoticeAndTouchesNoFile) {
   const RefusalCase& c = GetParam();
   Prepare(c);
-  const auto before = Files();
+  const auto before = FolderFiles();
   Run();
-  EXPECT_EQ(Notices(rec), std::vector<std::string>{c.Notice});
-  EXPECT_TRUE(p.Keys.empty());
-  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(Notices(), std::vector<std::string>{c.Notice});
+  EXPECT_EQ(FolderFiles(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RefusedJob, testing::ValuesIn(RefusalCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, RefusedJob, testing::ValuesIn(RefusalCases), ByName());
 
 TEST_F(JobTest, RefusedJobsOneAfterAnotherLeaveNoFileOpen) {
   const int before = OpenDescriptors();
@@ -337,7 +244,7 @@ TEST_F(JobTest, RefusedJobsOneAfterAnotherLeaveNoFileOpen) {
       c.Setup();
       s.InputFile = c.InputFile;
       s.OutputFile = c.OutputFile;
-      PushAnswer(p, c.Keys);
+      PushScript(p, c.Keys);
       RunJob(d, io, input, output, s);
       ASSERT_TRUE(p.Keys.empty()) << c.Name;
       ASSERT_EQ(OpenDescriptors(), before) << c.Name << ", round " << round;
@@ -350,8 +257,8 @@ TEST_F(JobTest, AnEmptyOutputNameSendsThePagesToStandardOutput) {
   const ChildResult r = RunInChild([&] { RunJob(d, io, input, output, s); });
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, ChildReturned);
-  EXPECT_EQ(r.Out, OnePage("hello"));
-  EXPECT_EQ(DirListing("."), std::set<std::string>{"IN.TXT"});
+  EXPECT_EQ(r.Out, DefaultPages({"hello"}));
+  EXPECT_EQ(FolderNames(), std::set<std::string>{"IN.TXT"});
 }
 
 // --- Jobs that stop the program --------------------------------------------------
@@ -365,8 +272,8 @@ struct StopCase {
 };
 
 const StopCase StopCases[] = {
-    {"overwriting a full disk", "/dev/full", "E", 0, IoDiskFull},
-    {"appending to a full disk", "/dev/full", ">E", 0, IoDiskFull},
+    {"overwriting a full disk", "/dev/full", "<Enter>", 0, IoDiskFull},
+    {"appending to a full disk", "/dev/full", "<Right><Enter>", 0, IoDiskFull},
     {"output grows past the size limit", "OUT.TXT", "", 3000, IoDiskFull},
     {"output folder missing", "NOWHERE/OUT.TXT", "", 0, IoPathNotFound},
     {"output is a folder", "DIR", "", 0, IoAccessDenied},
@@ -382,15 +289,11 @@ TEST_P(StoppedJob, StopsWithTheRunTimeErrorAndKeepsWhatWasWritten) {
   for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\r\n";
   WriteBytes("IN.TXT", text);
   std::filesystem::create_directory("DIR");
-  // What the job writes when nothing stops it.
-  s.OutputFile = "FULL.TXT";
-  RunJob(d, io, input, output, s);
-  const std::string full = ReadBytes("FULL.TXT");
+  const std::string full = PagesOf(text);  // when nothing stops the job
   ASSERT_GT(full.size(), 3000u);
-  std::filesystem::remove("FULL.TXT");
 
   s.OutputFile = c.OutputFile;
-  PushAnswer(p, c.Keys);
+  PushScript(p, c.Keys);
   const ChildResult r = RunInChild([&] {
     if (c.SizeLimit > 0) {
       signal(SIGXFSZ, SIG_IGN);  // the write fails instead of killing the process
@@ -408,14 +311,10 @@ TEST_P(StoppedJob, StopsWithTheRunTimeErrorAndKeepsWhatWasWritten) {
   if (c.SizeLimit > 0)
     EXPECT_EQ(ReadBytes("OUT.TXT"), full.substr(0, static_cast<size_t>(c.SizeLimit)));
   else
-    EXPECT_EQ(DirListing("."), (std::set<std::string>{"DIR", "IN.TXT"}));
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"DIR", "IN.TXT"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StoppedJob, testing::ValuesIn(StopCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, StoppedJob, testing::ValuesIn(StopCases), ByName());
 
 // --- Files the user may not write ----------------------------------------------
 // As root every open succeeds, so these run as an unprivileged user.
@@ -447,7 +346,7 @@ TEST_F(ReadOnlyTest, AReadOnlyInputCountsAsMissing) {
     if (access("RO.TXT", W_OK) == 0 || access("RO.TXT", R_OK) != 0) _exit(ChildCannotSetUp);
     Report(FileExists("RO.TXT") ? "exists\n" : "missing\n");
     RunJob(d, io, input, output, s);
-    for (const std::string& n : Notices(rec)) Report("notice " + n + "\n");
+    for (const std::string& n : Notices()) Report("notice " + n + "\n");
   });
   if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
   EXPECT_EQ(r.Code, ChildReturned);

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <string>
 
+#include "support/case_name.h"
+
 namespace {
 
 std::string Rep(size_t n, char c = ' ') { return std::string(n, c); }
@@ -71,11 +73,7 @@ TEST_P(JustifyModes, CapitalAndSmallLetterGiveTheSameLayout) {
   EXPECT_EQ(lower, c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, JustifyModes, testing::ValuesIn(Cases), [](const auto& info) {
-  std::string name;
-  for (char ch : std::string(info.param.Name)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, JustifyModes, testing::ValuesIn(Cases), ByName());
 
 // The widest text a setting holds stays within its limit when centred.
 TEST(Justify, CentreToTheFullWidthStaysWithinTheLimit) {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "format/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/tmux.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -17,28 +16,26 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "dialogs/dialogs.h"
-#include "format/job_settings.h"
-#include "format/job_start.h"
-#include "format/scratch_dir.h"
 #include "quality/program_pane.h"
-#include "support/screen.h"
+#include "support/case_name.h"
+#include "support/job_fixture.h"
+#include "support/pages.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
-// A headless backend that can act on the world at the first key the program
-// waits for, notes the screen's notice row at every timed wait, and watches
-// the progress bar: its clock moves on a little at every look, so the job's
-// screen is shown now and then, as on a terminal.
+// Passes everything on to the fixture's recording backend; acts on the
+// world at the first key the program waits for, and watches the progress
+// bar: its clock moves on a little at every look, so the job's screen is
+// shown now and then, as on a terminal.
 struct HookPlatform final : Platform {
-  HeadlessPlatform Inner;
+  explicit HookPlatform(RecordingPlatform& rec) : Rec(rec) {}
+  RecordingPlatform& Rec;
   std::function<void()> AtFirstKeyWait;
-  std::vector<std::string> NoticeRows;  // row 11 at every wait
-  Console Shown{};
   int MostBlocks = 0;         // full blocks seen on row 25
   bool BlockPastBar = false;  // one in column 79 or 80
 
   void Present(const Console& con) override {
-    Shown = con;
     int blocks = 0;
     for (int col = 1; col <= ScreenCols; ++col)
       if (con.Mem[CellOffset(col, 25)] == 219) {
@@ -46,78 +43,32 @@ struct HookPlatform final : Platform {
         if (col > 78) BlockPastBar = true;
       }
     MostBlocks = std::max(MostBlocks, blocks);
-    Inner.Present(con);
+    Rec.Present(con);
   }
   bool NextEvent(KeyEvent& ev, int timeoutMs) override {
     if (timeoutMs < 0 && AtFirstKeyWait) {
       AtFirstKeyWait();
       AtFirstKeyWait = nullptr;
     }
-    return Inner.NextEvent(ev, timeoutMs);
+    return Rec.NextEvent(ev, timeoutMs);
   }
-  void SleepMs(uint32_t ms) override {
-    NoticeRows.push_back(ScreenRow(Shown, 11));
-    Inner.SleepMs(ms);
-  }
-  uint64_t NowMs() override { return ++Inner.Clock; }
-  void Tone(uint16_t hertz) override { Inner.Tone(hertz); }
-  void ToneOff() override { Inner.ToneOff(); }
-  void Bell() override { Inner.Bell(); }
+  void SleepMs(uint32_t ms) override { Rec.SleepMs(ms); }
+  uint64_t NowMs() override { return ++Rec.Inner.Clock; }
+  void Tone(uint16_t hertz) override { Rec.Tone(hertz); }
+  void ToneOff() override { Rec.ToneOff(); }
+  void Bell() override { Rec.Bell(); }
 };
 
-struct JobInputs : testing::Test {
-  WorkIn here;
-  HookPlatform backend;
-  Console con;
-  Dialogs d;
-  IoState io;
-  TextFile input, output;
-  JobSettings s;
+struct JobInputs : JobTest {
+  HookPlatform backend{rec};
 
   void SetUp() override {
+    JobTest::SetUp();
     InitConsole(con, &backend);
     InitDialogs(d, con);
-    SetDefaults(s);
-    s.InputFile = "IN.TXT";
-    s.OutputFile = "OUT.TXT";
-  }
-  void Run() {
-    RunJob(d, io, input, output, s);
-    EXPECT_EQ(input.Mode, FileMode::Closed);
-    EXPECT_EQ(output.Mode, FileMode::Closed);
-    EXPECT_EQ(io.Pending, 0);
-    EXPECT_TRUE(backend.Inner.Keys.empty());
   }
   bool BlockPastBarOrNone() const { return backend.BlockPastBar || backend.MostBlocks > 78; }
-  bool NoticeShown(const std::string& text) const {
-    for (const std::string& row : backend.NoticeRows)
-      if (row.find(text) != std::string::npos) return true;
-    return false;
-  }
 };
-
-// The same text as a plain file would give it, by the reading rules: lines
-// end at CR, CR LF or LF, the text ends at the first 26, and a line keeps
-// its first 255 characters. Each line comes out ended by CR LF.
-std::string AsPlainLines(const std::string& bytes) {
-  std::string out, line;
-  bool open = false;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\x1A') break;
-    if (c == '\r' || c == '\n') {
-      out += line.substr(0, 255) + "\r\n";
-      line.clear();
-      open = false;
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      continue;
-    }
-    line += c;
-    open = true;
-  }
-  if (open) out += line.substr(0, 255) + "\r\n";
-  return out;
-}
 
 // Every byte but the line ends, 26 and the form feed, in one line.
 std::string AllOtherBytes() {
@@ -162,31 +113,26 @@ TEST_P(AwkwardInput, GivesThePagesOfItsPlainLines) {
   const InputCase& c = GetParam();
   WriteBytes("IN.TXT", c.Bytes);
   Run();
-  const std::string plain = AsPlainLines(c.Bytes);
-  ASSERT_FALSE(plain.empty());
-  EXPECT_TRUE(ReadBytes("OUT.TXT") == PagesOf(plain)) << ReadBytes("OUT.TXT").size() << " bytes written";
+  ASSERT_FALSE(TextLines(c.Bytes).empty());
+  EXPECT_TRUE(ReadBytes("OUT.TXT") == PagesOf(c.Bytes)) << ReadBytes("OUT.TXT").size() << " bytes written";
   EXPECT_EQ(ReadBytes("IN.TXT"), c.Bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AwkwardInput, testing::ValuesIn(InputCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, AwkwardInput, testing::ValuesIn(InputCases), ByName());
 
 // The end mark as the first byte: a text of no lines, refused as an empty
 // file is.
 TEST_F(JobInputs, AFileOfOnlyTheEndMarkIsRefusedWithTheNotice) {
   WriteBytes("IN.TXT", "\x1A");
   Run();
-  EXPECT_TRUE(NoticeShown("IN.TXT NOT FOUND!"));
+  EXPECT_EQ(Notices(), std::vector<std::string>{"IN.TXT NOT FOUND!"});
   EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
 }
 
 TEST_F(JobInputs, AnInputInAMissingFolderIsRefusedWithTheNotice) {
   s.InputFile = "NOWHERE/IN.TXT";
   Run();
-  EXPECT_TRUE(NoticeShown("NOWHERE/IN.TXT NOT FOUND!"));
+  EXPECT_EQ(Notices(), std::vector<std::string>{"NOWHERE/IN.TXT NOT FOUND!"});
   EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
 }
 
@@ -223,10 +169,10 @@ TEST_P(InputChanges, WhileTheOverwriteQuestionWaits) {
   WriteBytes("IN.TXT", Original);
   WriteBytes("OUT.TXT", "old pages\r\n");
   backend.AtFirstKeyWait = c.Change;
-  PushKey(backend.Inner, 13);  // OVERWRITE
+  PushKey(p, 13);  // OVERWRITE
   Run();
   const std::string read = c.ReadsOriginal ? Original : ReadBytes("IN.TXT");
-  EXPECT_TRUE(ReadBytes("OUT.TXT") == (read.empty() ? std::string() : PagesOf(read)))
+  EXPECT_TRUE(ReadBytes("OUT.TXT") == PagesOf(read))
       << ReadBytes("OUT.TXT").size() << " bytes written";
   EXPECT_FALSE(BlockPastBarOrNone()) << backend.MostBlocks << " blocks at most";
   if (read.size() > Original.size()) {
@@ -234,10 +180,6 @@ TEST_P(InputChanges, WhileTheOverwriteQuestionWaits) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InputChanges, testing::ValuesIn(ChangeCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, InputChanges, testing::ValuesIn(ChangeCases), ByName());
 
 }  // namespace

@@ -5,31 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "quality/program_pane.h"
+#include "support/case_name.h"
 
 namespace {
-
-std::string CaseName(const char* name) {
-  std::string s;
-  for (const char* p = name; *p; ++p) s += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return s;
-}
-
-// Every file of the current folder with its contents.
-std::map<std::string, std::string> FolderFiles() {
-  std::map<std::string, std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator("."))
-    files[e.path().filename().string()] = e.is_directory() ? "<folder>" : ReadBytes(e.path().string());
-  return files;
-}
 
 std::string ErrorLine(int code) {
   char text[32];
@@ -78,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, JobStop,
                          testing::Values(StopCase{"disk full", "/dev/full", true, 101},
                                          StopCase{"output is a folder", "DIR", false, 5},
                                          StopCase{"output folder missing", "NOWHERE/OUT.TXT", false, 3}),
-                         [](const auto& info) { return CaseName(info.param.Name); });
+                         ByName());
 
 // A file system that fills up in the middle of the pages: the output keeps
 // every byte that fitted. The program runs in a mount namespace of its own
@@ -205,8 +192,7 @@ TEST_P(SignalDuringTheForm, EndsWith128PlusTheSignalAndKeepsTheEarlierPages) {
   EXPECT_TRUE(ReadBytes("OUT.TXT") == PagesOf(text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringTheForm, testing::ValuesIn(SignalCases),
-                         [](const auto& info) { return CaseName(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringTheForm, testing::ValuesIn(SignalCases), ByName());
 
 // Starts a job of text from IN.TXT into the FIFO OUT.FIFO; the overwrite
 // question is answered once pages can read the FIFO.
@@ -222,6 +208,7 @@ testing::AssertionResult StartJobIntoFifo(ProgramPane& p, const std::string& tex
     return testing::AssertionFailure() << "no overwrite question:\n" << p.T.Screen();
   pages = std::make_unique<FifoReader>("OUT.FIFO");
   if (pages->Fd < 0) return testing::AssertionFailure() << "cannot read OUT.FIFO";
+  if (pages->Size <= 0) return testing::AssertionFailure() << "cannot set the size of OUT.FIFO";
   p.T.Keys({"Enter"});
   return testing::AssertionSuccess();
 }
@@ -259,8 +246,7 @@ TEST_P(SignalDuringAJob, EndsWith128PlusTheSignalAndWritesOutWhatItHeld) {
   EXPECT_EQ(got.substr(got.size() - 2), "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAJob, testing::ValuesIn(SignalCases),
-                         [](const auto& info) { return CaseName(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAJob, testing::ValuesIn(SignalCases), ByName());
 
 class SignalWhileStuck : public testing::TestWithParam<SignalCase> {};
 
@@ -275,9 +261,11 @@ TEST_P(SignalWhileStuck, WritingToAFifoNobodyReads) {
   std::unique_ptr<FifoReader> fifo;
   ASSERT_TRUE(StartJobIntoFifo(p, text, fifo));
   FifoReader& pages = *fifo;
+  // The program writes its pages in pieces of its 64 KB buffer, so the pipe
+  // fills to its last byte before a write waits.
   int held = 0;
-  ASSERT_TRUE(Tmux::WaitFor([&] { return ::ioctl(pages.Fd, FIONREAD, &held) == 0 && held >= 65536; }))
-      << held << " bytes in the pipe";
+  ASSERT_TRUE(Tmux::WaitFor([&] { return ::ioctl(pages.Fd, FIONREAD, &held) == 0 && held == pages.Size; }))
+      << held << " of " << pages.Size << " bytes in the pipe";
 
   Send(p, c);
   int status = -1;
@@ -286,13 +274,49 @@ TEST_P(SignalWhileStuck, WritingToAFifoNobodyReads) {
   EXPECT_EQ(Modes(p.T), "0 0 0");
   ASSERT_TRUE(pages.ReadToEnd(5000));
   const std::string full = PagesOf(text);
-  EXPECT_GE(pages.Got.size(), 65536u);
+  EXPECT_GE(pages.Got.size(), static_cast<size_t>(pages.Size));
   EXPECT_LT(pages.Got.size(), full.size());
   EXPECT_TRUE(pages.Got == full.substr(0, pages.Got.size())) << "the output is not the start of the pages";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileStuck, testing::ValuesIn(SignalCases),
-                         [](const auto& info) { return CaseName(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileStuck, testing::ValuesIn(SignalCases), ByName());
+
+// The state letter of a process, from /proc ('S' while it sleeps).
+char ProcessState(int pid) {
+  const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+  const size_t end = stat.rfind(')');  // of the program's name, which may hold anything
+  return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '?';
+}
+
+// The opens and closes of one file that have ended so far, as words
+// ("open close "); an open that still waits is not among them.
+struct OpensAndCloses {
+  int Fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  std::string Seen;
+
+  explicit OpensAndCloses(const char* path) {
+    if (Fd >= 0 && ::inotify_add_watch(Fd, path, IN_OPEN | IN_CLOSE) < 0) {
+      ::close(Fd);
+      Fd = -1;
+    }
+  }
+  ~OpensAndCloses() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  OpensAndCloses(const OpensAndCloses&) = delete;
+  OpensAndCloses& operator=(const OpensAndCloses&) = delete;
+
+  const std::string& Now() {
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = ::read(Fd, buf, sizeof buf)) > 0;)
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+        Seen += e->mask & IN_OPEN ? "open " : "close ";
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    return Seen;
+  }
+};
 
 // An input that is a FIFO nobody writes: counting its lines waits in the
 // open. Ctrl-C still ends the program.
@@ -300,15 +324,18 @@ TEST(SignalWhileStuck, OpeningAFifoNobodyWrites) {
   SKIP_WITHOUT_TMUX();
   ProgramPane p;
   ASSERT_EQ(::mkfifo("IN.FIFO", 0666), 0);
+  OpensAndCloses fifo("IN.FIFO");
+  ASSERT_GE(fifo.Fd, 0);
   ASSERT_TRUE(p.Start());
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.FillNames("IN.FIFO", "OUT.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
   p.T.Keys({"Enter"});
-  const std::string wchan = "/proc/" + std::to_string(p.T.Pid()) + "/wchan";
-  // wait_for_partner: the kernel's open of a FIFO, waiting for the other end.
-  ASSERT_TRUE(Tmux::WaitFor([&] { return ReadBytes(wchan) == "wait_for_partner"; }))
-      << "not waiting in the open: " << ReadBytes(wchan);
+  // The existence test opens the FIFO for reading and writing, which does not
+  // wait, and closes it. The count's open comes next: while it has not ended
+  // and the program sleeps, it is waiting there for a writer.
+  ASSERT_TRUE(Tmux::WaitFor([&] { return fifo.Now() == "open close " && ProcessState(p.T.Pid()) == 'S'; }))
+      << "opens and closes: " << fifo.Seen << "; state " << ProcessState(p.T.Pid());
   p.T.Keys({"C-c"});
   int status = -1;
   ASSERT_TRUE(p.T.WaitForExit(status, 10000)) << p.T.Screen();

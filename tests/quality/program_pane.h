@@ -17,41 +17,11 @@
 #include <string>
 #include <thread>
 
-#include "console/console.h"
-#include "console/headless.h"
-#include "files/textfile.h"
-#include "format/composer.h"
-#include "format/job_settings.h"
-#include "format/job_start.h"
-#include "format/scratch_dir.h"
+#include "support/pages.h"
+#include "support/scratch_dir.h"
 #include "support/tmux.h"
 
 inline const std::string LeaftrimProgram = std::string(LEAFTRIM_BUILD_DIR) + "/leaftrim";
-
-// The pages the composer makes of text with settings s, written by the
-// library itself on a headless console: what the program must write.
-inline std::string PagesOf(const std::string& text, const JobSettings& s) {
-  ScratchDir dir;
-  WriteBytes(dir.File("in"), text);
-  IoState io;
-  TextFile in, out;
-  const uint32_t total = CountInputLines(io, dir.File("in"));
-  BindFile(io, in, dir.File("in"));
-  OpenRead(in);
-  BindFile(io, out, dir.File("out"));
-  OpenCreate(out);
-  HeadlessPlatform platform;
-  Console con;
-  InitConsole(con, &platform);
-  ComposePages(con, s, in, out, total);
-  return ReadBytes(dir.File("out"));
-}
-
-inline std::string PagesOf(const std::string& text) {
-  JobSettings s;
-  SetDefaults(s);
-  return PagesOf(text, s);
-}
 
 // Lines "line 1" ... "line n", each ended by LF as Linux editors write them.
 inline std::string NumberedLines(int n) {
@@ -144,10 +114,15 @@ struct ProgramPane {
 // end of the pages.
 struct FifoReader {
   int Fd = -1;
+  int Size = -1;  // bytes the pipe holds, set as it opens; -1 if that failed
   std::string Got;
 
-  // Non-blocking, so the open does not wait for the writer.
-  explicit FifoReader(const std::string& path) : Fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+  // Non-blocking, so the open does not wait for the writer. The pipe's size
+  // is set rather than taken from the system's default, so a test can tell
+  // when it is full.
+  explicit FifoReader(const std::string& path) : Fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    if (Fd >= 0) Size = ::fcntl(Fd, F_SETPIPE_SZ, 65536);
+  }
   ~FifoReader() {
     if (Fd >= 0) ::close(Fd);
   }

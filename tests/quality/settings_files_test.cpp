@@ -6,33 +6,18 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "format/scratch_dir.h"
-#include "format/settings_file.h"
+#include "format/settings_record.h"
+#include "support/case_name.h"
 #include "support/child_run.h"
+#include "support/scratch_dir.h"
+#include "support/settings_fixture.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-const Lines DefaultFile = {"", "", "", "176", "", "3", "5", "L", "R", "50", "0", "1", "", "R", "L", "", "196", "60"};
-
-std::string Join(const Lines& lines) {
-  std::string bytes;
-  for (const std::string& l : lines) bytes += l + "\r\n";
-  return bytes;
-}
-
-JobSettings Defaults() {
-  JobSettings s;
-  SetDefaults(s);
-  return s;
-}
 
 // A record as text: each text with its length, then the numbers and letters
 // as numbers. Comparing two of them shows which setting differs.
@@ -185,11 +170,7 @@ TEST_P(HostileSettingsFile, LoadsAsTheReadingRulesSay) {
   EXPECT_EQ(r.Out, Described(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostileSettingsFile, testing::ValuesIn(FileCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, HostileSettingsFile, testing::ValuesIn(FileCases), ByName());
 
 // Noise of many sizes: a load either reads a record whose texts and letters
 // keep to their lengths, or stops with 106; never a crash or another stop.

@@ -8,14 +8,9 @@
 #include <string>
 
 #include "quality/program_pane.h"
+#include "support/case_name.h"
 
 namespace {
-
-std::string TestName(std::string name) {
-  for (char& c : name)
-    if (c == '-') c = '_';
-  return name;
-}
 
 // How the terminal must show a PC attribute (background * 16 + foreground):
 // with 16 colours of its own, with 8 (bright foregrounds as bold), or on the
@@ -103,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, ProgramOnTerminal,
                          testing::Values(TermCase{"xterm-256color", 16}, TermCase{"tmux-256color", 16},
                                          TermCase{"screen-256color", 16}, TermCase{"xterm", 8},
                                          TermCase{"vt100", 0}),
-                         [](const auto& info) { return TestName(info.param.Term); });
+                         [](const auto& info) { return CaseName(info.param.Term); });
 
 // --- A locale without UTF-8 ---------------------------------------------------
 
@@ -195,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NarrowCase{"vt100", false, {"l", true}, {"q", true}, {"x", true}, {"a", true}, {"#", false}},
                     NarrowCase{"leaftrim-noacs", true, {"+", false}, {"-", false}, {"|", false}, {":", false},
                                {"#", false}}),
-    [](const auto& info) { return TestName(info.param.Term); });
+    [](const auto& info) { return CaseName(info.param.Term); });
 
 // --- Cursor shapes --------------------------------------------------------------
 
@@ -251,6 +246,6 @@ TEST_P(CursorShapes, FollowTheInsertModeOnEitherDisplay) {
 INSTANTIATE_TEST_SUITE_P(Displays, CursorShapes,
                          testing::Values(ShapeCase{"tmux-256color", false, false},
                                          ShapeCase{"leaftrim-mono", true, true}),
-                         [](const auto& info) { return TestName(info.param.Term); });
+                         [](const auto& info) { return CaseName(info.param.Term); });
 
 }  // namespace

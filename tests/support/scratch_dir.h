@@ -1,4 +1,5 @@
-// A fresh directory per test for the files a case reads and writes.
+// A fresh directory per test for the files a case reads and writes, and
+// what a test reads back from one.
 #pragma once
 
 #include <stdlib.h>
@@ -6,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 
 struct ScratchDir {
@@ -48,4 +51,20 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names in a folder.
+inline std::set<std::string> FolderNames(const std::filesystem::path& dir = ".") {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Every name in a folder with its contents ("<folder>" for a folder), for
+// telling that a run touched no file.
+inline std::map<std::string, std::string> FolderFiles(const std::filesystem::path& dir = ".") {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    files[e.path().filename().string()] = e.is_directory() ? "<folder>" : ReadBytes(e.path().string());
+  return files;
 }

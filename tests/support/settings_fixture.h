@@ -1,0 +1,55 @@
+// Settings records and files for the tests that read and write settings
+// files: the file of the defaults, and a record unlike the defaults in every
+// setting with the file it makes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "format/job_settings.h"
+
+using Lines = std::vector<std::string>;
+
+// The settings file of the defaults, line by line.
+inline const Lines DefaultFile = {"", "", "", "176", "", "3", "5", "L", "R", "50", "0", "1", "", "R", "L", "", "196", "60"};
+
+inline std::string Join(const Lines& lines, const std::string& end = "\r\n") {
+  std::string bytes;
+  for (const std::string& l : lines) bytes += l + end;
+  return bytes;
+}
+
+inline JobSettings Defaults() {
+  JobSettings s;
+  SetDefaults(s);
+  return s;
+}
+
+// A record that differs from the defaults in every setting, so a read that
+// misses one shows.
+inline JobSettings Previous() {
+  JobSettings s;
+  s.InputFile = "OLD.IN";
+  s.OutputFile = "OLD.OUT";
+  s.TopHeader = "old top";
+  s.Divider = 1;
+  s.SubHeader = "old sub";
+  s.HeaderRows = 9;
+  s.HeaderMargin = 9;
+  s.OddJustify = "P";
+  s.EvenJustify = "C";
+  s.BodyLength = 9;
+  s.LeftControl = 9;
+  s.PageStart = 9;
+  s.PagePrefix = "old";
+  s.OddNumberJustify = 'P';
+  s.EvenNumberJustify = 'C';
+  s.BotHeader = "old bot";
+  s.FootDivider = 1;
+  s.LinesPerPage = 9;
+  return s;
+}
+
+// The settings file of Previous(), line by line.
+inline const Lines PreviousFile = {"OLD.IN", "OLD.OUT", "old top", "1", "old sub", "9", "9", "P", "C",
+                                   "9",      "9",       "9",       "old", "P", "C",  "old bot", "1", "9"};
