@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/settings_screen.h"
+#include "app/version.h"
 #include "dialogs/choice_box.h"
 #include "format/job_start.h"
 #include "format/settings_file.h"
@@ -39,9 +40,9 @@ void MainLoop(Program& p) {
       Create_Fields(p.Fields, FormFields);
       p.Loop.FormFieldsExist = true;
     }
-    DefineSettingsFields(p);
+    DefineSettingsFields(p.Fields, p.Settings, p.Form);
     Edit_Fields(p.Fields, 1);
-    CopyLettersBack(p);
+    CopyLettersBack(p.Settings, p.Form);
 
     Ask(p, "Do it to it?", "YES   NO   EDIT");
     if (p.Loop.MenuChoice == 1) RunJob(p.Dlg, p.Io, p.Input, p.Output, p.Settings);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "app/settings_screen.h"
 #include "console/console.h"
@@ -12,9 +11,6 @@
 #include "fields/fields.h"
 #include "format/job_settings.h"
 #include "format/settings_file.h"
-
-// The version the title row and the credits name.
-constexpr std::string_view ProgramVersion = "0F01";
 
 // The main loop's state between its passes.
 struct LoopState {

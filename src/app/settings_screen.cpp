@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "app/program.h"
+#include "app/version.h"
 #include "console/console.h"
 #include "fields/fields.h"
 
@@ -106,9 +106,9 @@ void TakeLetter(JobSettings& s, const SettingMember& m, const std::string& copy)
     s.*std::get<uint8_t JobSettings::*>(m) = static_cast<uint8_t>(copy[0]);
 }
 
-void SetLetterCopies(Program& p) {
+void SetLetterCopies(const JobSettings& s, SettingsForm& form) {
   for (uint8_t i = 0; i < FormFields; ++i)
-    if (Rows[i].Letter) p.Form.LetterCopies[i] = LetterText(p.Settings, Rows[i].Setting);
+    if (Rows[i].Letter) form.LetterCopies[i] = LetterText(s, Rows[i].Setting);
 }
 
 }  // namespace
@@ -127,23 +127,21 @@ void DrawSettingsScreen(Console& con) {
   }
 }
 
-void DefineSettingsFields(Program& p) {
-  FieldEngine& eng = p.Fields;
+void DefineSettingsFields(FieldEngine& eng, JobSettings& s, SettingsForm& form) {
   // A ring: back from field 1 is 18, on from 18 is 1.
   for (uint8_t id = 1; id <= FormFields; ++id) {
     const uint8_t prev = id == 1 ? FormFields : id - 1;
     const uint8_t next = id == FormFields ? 1 : id + 1;
     Add_Field(eng, id, prev, next, prev, next, Rows[id - 1].Column, Rows[id - 1].Row);
   }
-  SetLetterCopies(p);
-  for (uint8_t id = 1; id <= FormFields; ++id)
-    BindRow(eng, id, Rows[id - 1], p.Settings, p.Form.LetterCopies[id - 1]);
+  SetLetterCopies(s, form);
+  for (uint8_t id = 1; id <= FormFields; ++id) BindRow(eng, id, Rows[id - 1], s, form.LetterCopies[id - 1]);
 }
 
-void CopyLettersBack(Program& p) {
+void CopyLettersBack(JobSettings& s, SettingsForm& form) {
   for (uint8_t i = 0; i < FormFields; ++i)
-    if (Rows[i].Letter) TakeLetter(p.Settings, Rows[i].Setting, p.Form.LetterCopies[i]);
+    if (Rows[i].Letter) TakeLetter(s, Rows[i].Setting, form.LetterCopies[i]);
   // The next pass redraws the kept fields from their copies before it binds
   // them again, so an emptied copy would show no letter where one is kept.
-  SetLetterCopies(p);
+  SetLetterCopies(s, form);
 }

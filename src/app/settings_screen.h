@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <string>
 
-struct Console;
-struct Program;
+#include "console/console.h"
+#include "fields/fields.h"
+#include "format/job_settings.h"
 
 constexpr uint8_t FormFields = 18;
 
@@ -21,7 +22,7 @@ struct SettingsForm {
 void DrawSettingsScreen(Console& con);
 // Places and binds the 18 fields; the four justify letters go through their
 // one-character copies, set here from the letters.
-void DefineSettingsFields(Program& p);
+void DefineSettingsFields(FieldEngine& eng, JobSettings& s, SettingsForm& form);
 // Takes the letters back from their copies; an emptied copy keeps its letter
 // (and shows it again).
-void CopyLettersBack(Program& p);
+void CopyLettersBack(JobSettings& s, SettingsForm& form);

@@ -1,7 +1,5 @@
 #include "dialogs/colour_scheme.h"
 
-bool IsMonoDisplay(const Dialogs& d) { return d.Con->Mono; }
-
 void SetCursorShape(Dialogs& d, int16_t startLine, int16_t endLine) {
   if (startLine == 0 && endLine == 0) {
     SetCursorLines(*d.Con, 32, 0);  // bit 5 of the start line: no cursor

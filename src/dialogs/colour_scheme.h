@@ -1,13 +1,10 @@
-// What the dialogs share about the display: its kind, the cursor's shape and
-// the colour scheme.
+// What the dialogs share about the display: the cursor's shape and the
+// colour scheme.
 #pragma once
 
 #include <cstdint>
 
 #include "dialogs/dialogs.h"
-
-// True on a monochrome display. Asked afresh each time, never remembered.
-bool IsMonoDisplay(const Dialogs& d);
 
 // Sets the cursor's scan lines from the low bytes; (0, 0) hides the cursor.
 void SetCursorShape(Dialogs& d, int16_t startLine, int16_t endLine);

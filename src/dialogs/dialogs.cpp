@@ -1,6 +1,6 @@
 #include "dialogs/dialogs.h"
 
-#include "dialogs/colour_scheme.h"
+bool IsMonoDisplay(const Dialogs& d) { return d.Con->Mono; }
 
 void InitDialogs(Dialogs& d, Console& con) {
   d.Con = &con;

@@ -44,3 +44,6 @@ struct Dialogs {
 // Binds the dialogs to the console and sets FrameAttr from the display kind:
 // black on light grey on a monochrome display, yellow on blue otherwise.
 void InitDialogs(Dialogs& d, Console& con);
+
+// True on a monochrome display. Asked afresh each time, never remembered.
+bool IsMonoDisplay(const Dialogs& d);

@@ -1,0 +1,102 @@
+// The floors of the source tree, as ARCHITECTURE.md draws them: each folder
+// of src/ includes only its own floor and those below it, no two units
+// include each other round a circle, and only the bottom floors touch the
+// operating system's terminal and files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lowest first; a folder may include its own floor and those before it.
+const std::vector<std::string> Floors = {"files", "console", "dialogs", "fields", "format", "app"};
+
+struct Include {
+  std::string From;  // "console/terminal.cpp"
+  std::string To;    // "files/program_stop.h", or "<unistd.h>"
+};
+
+std::vector<Include> IncludesOfSources() {
+  const fs::path src = fs::path(LEAFTRIM_SOURCE_DIR) / "src";
+  const std::regex line(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+  std::vector<Include> all;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string from = fs::relative(entry.path(), src).generic_string();
+    std::ifstream in(entry.path());
+    for (std::string text; std::getline(in, text);) {
+      std::smatch m;
+      if (std::regex_search(text, m, line)) all.push_back({from, m[1] == "<" ? "<" + m[2].str() + ">" : m[2].str()});
+    }
+  }
+  return all;
+}
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.find('/')); }
+
+int FloorOf(const std::string& folder) {
+  for (size_t i = 0; i < Floors.size(); ++i)
+    if (Floors[i] == folder) return static_cast<int>(i);
+  return -1;
+}
+
+// A unit is a header and its source: "console/terminal".
+std::string UnitOf(const std::string& path) { return path.substr(0, path.rfind('.')); }
+
+TEST(Layering, EveryFolderIsAFloor) {
+  for (const Include& inc : IncludesOfSources()) EXPECT_GE(FloorOf(FolderOf(inc.From)), 0) << inc.From;
+}
+
+TEST(Layering, NoFloorIncludesAHigherOne) {
+  for (const Include& inc : IncludesOfSources()) {
+    if (inc.To[0] == '<') continue;
+    EXPECT_LE(FloorOf(FolderOf(inc.To)), FloorOf(FolderOf(inc.From))) << inc.From << " includes " << inc.To;
+  }
+}
+
+TEST(Layering, NoUnitsIncludeEachOtherRoundACircle) {
+  std::map<std::string, std::set<std::string>> uses;
+  for (const Include& inc : IncludesOfSources())
+    if (inc.To[0] != '<' && UnitOf(inc.To) != UnitOf(inc.From)) uses[UnitOf(inc.From)].insert(UnitOf(inc.To));
+
+  std::map<std::string, int> state;  // 1: on the current path, 2: done
+  std::vector<std::string> path;
+  std::function<void(const std::string&)> visit = [&](const std::string& unit) {
+    state[unit] = 1;
+    path.push_back(unit);
+    for (const std::string& next : uses[unit]) {
+      if (state[next] == 1) {
+        std::string circle;
+        for (auto it = std::find(path.begin(), path.end(), next); it != path.end(); ++it) circle += *it + " -> ";
+        ADD_FAILURE() << "include circle: " << circle << next;
+      } else if (state[next] == 0) {
+        visit(next);
+      }
+    }
+    path.pop_back();
+    state[unit] = 2;
+  };
+  for (const auto& [unit, _] : uses)
+    if (state[unit] == 0) visit(unit);
+}
+
+TEST(Layering, OnlyTheBottomFloorsTouchTheSystem) {
+  const std::regex curses(R"(<n?curses)"), system(R"(<(unistd|fcntl|termios|csignal|signal|poll|langinfo)\.h>|<sys/|<csignal>)");
+  for (const Include& inc : IncludesOfSources()) {
+    const std::string folder = FolderOf(inc.From);
+    if (std::regex_search(inc.To, curses)) EXPECT_EQ(folder, "console") << inc.From << " includes " << inc.To;
+    if (std::regex_search(inc.To, system))
+      EXPECT_TRUE(folder == "console" || folder == "files") << inc.From << " includes " << inc.To;
+  }
+}
+
+}  // namespace
