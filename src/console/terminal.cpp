@@ -103,7 +103,9 @@ bool StartTerminal(Console& con, std::string& error) {
   }
   t.Out = out;
   t.In = in;
-  set_escdelay(25);
+  // The decoder alone waits after an ESC (EscTimeoutMs); curses still reads a
+  // sequence that arrived with its ESC as one key.
+  set_escdelay(0);
   cbreak();  // the terminal's own Ctrl-C, Ctrl-Z and Ctrl-\ keep working
   noecho();
   nonl();

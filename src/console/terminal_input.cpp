@@ -94,7 +94,8 @@ void LearnKeyNames(TerminalPlatform& t) {
       {KEY_SIC, "kIC"},     {KEY_SDC, "kDC"},    {KEY_ENTER, "kent"},    {KEY_BACKSPACE, "kbs"},
   };
   for (const auto& k : standard) t.KeyNames[k.Code] = k.Name;
-  for (int n = 1; n <= 12; ++n) t.KeyNames[KEY_F(n)] = "kf" + std::to_string(n);
+  // kf13 and on are F1-F12 with Shift, Ctrl and Alt.
+  for (int n = 1; n <= 63; ++n) t.KeyNames[KEY_F(n)] = "kf" + std::to_string(n);
 
   // Ctrl with cursor keys has no fixed curses code: the terminfo entry names
   // the sequence, curses picks a number for it at start-up.

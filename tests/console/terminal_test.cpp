@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,7 +51,7 @@ void ExpectCode(Tmux& t, int count, const std::string& key, int code, bool liter
     t.Literal(key);
   else
     t.Keys({key});
-  const std::string line = "Key " + std::to_string(count) + ": " + std::to_string(code);
+  const std::string line = "Key " + std::to_string(count) + ": " + std::to_string(code) + " after";
   EXPECT_TRUE(t.WaitForText(line, 3000)) << "after " << (literal ? "bytes" : key) << " expected \"" << line
                                          << "\"\n" << t.Screen();
 }
@@ -85,6 +86,11 @@ TEST_P(TerminalFamily, DrawsGlyphsAndDeliversPcKeyCodes) {
       {"DC", 211, false},
       {"F12", 140, false},
       {"C-Right", 244, false},
+      // F1-F12 with a modifier, which terminfo names kf13 and on.
+      {"S-F1", 212, false},
+      {"C-F10", 231, false},
+      {"M-F2", 233, false},
+      {"S-F12", 142, false},
       {"\033[<0;10;5M", 133, true},  // left press, SGR report
       {"\033[M\x43\x2b\x25", 131, true},  // motion one cell right, X10 report
       {"\033[M\x43\x2b\x24", 128, true},  // and one up
@@ -166,6 +172,35 @@ TEST(Terminal, NonUtf8LocaleDrawsLinesWithTheTerminalsLineSet) {
   EXPECT_TRUE(vt100Letters || unicodeLines) << screen;
   EXPECT_NE(screen.find("Glyphs: oov"), std::string::npos) << screen;
   for (unsigned char ch : screen) EXPECT_TRUE(ch == '\n' || (ch >= 32 && ch < 127) || ch >= 0x80) << int(ch);
+}
+
+// Alt with a key the PC has no Alt code for gives nothing: the key after it
+// is the next code read.
+TEST_P(TerminalFamily, SkipsAltWithKeysThePcLacks) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  StartDemo(t, "", GetParam());
+  int count = 0;
+  for (const char* key : {"M-Enter", "M-Tab", "M-BSpace", "M-,"}) {
+    t.Keys({key});
+    ExpectCode(t, ++count, "a", 'a');
+  }
+}
+
+// A lone Esc acts after one short wait for the rest of a sequence, not after
+// two such waits one after the other. The demo times the Esc from the key
+// typed with it.
+TEST(Terminal, LoneEscActsAfterOneShortWait) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  StartDemo(t);
+  t.Literal("a\033");
+  ASSERT_TRUE(t.WaitForText("Key 2: 27 after ")) << t.Screen();
+  const std::string screen = t.Screen();
+  const size_t at = screen.find("Key 2: 27 after ") + 16;
+  const int ms = std::atoi(screen.c_str() + at);
+  EXPECT_GE(ms, 20) << screen;  // the wait itself, for sequences cut in two
+  EXPECT_LE(ms, 40) << screen;
 }
 
 TEST(Terminal, RawKeysPassOverTheMouse) {
