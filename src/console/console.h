@@ -106,6 +106,7 @@ void WaitUntilKeyWaiting(Console& con);
 // A keyboard key as the PC gives it: the character, or 0 then the scan code of
 // an extended key. Mouse events are passed over.
 uint8_t ReadRawKey(Console& con);
-// One key code: characters as they are, extended keys mapped from their scan
-// codes (KeyCodeForScan), mouse events as their codes (MouseUp ...).
+// One key code: characters up to 126 as they are, typed characters above
+// it as KeyHighCharacter, extended keys mapped from their scan codes
+// (KeyCodeForScan), mouse events as their codes (MouseUp ...).
 uint8_t ReadKeyCode(Console& con);

@@ -322,6 +322,26 @@ TEST_F(ConsoleTest, ReadKeyCodeGivesCharactersScansAndMouseCodes) {
   EXPECT_THROW(ReadKeyCode(con), KeysExhausted);
 }
 
+// A typed character above 126 is no command: it never reads as the mouse
+// code or extended key of its number, though ReadRawKey gives it as it is.
+TEST_F(ConsoleTest, TypedCharactersAbove126HaveACodeOfTheirOwn) {
+  const uint8_t typed[] = {127, MouseUp, MouseDown, MouseLeft, MouseRightButton, KeyShiftTab, KeyAltE, KeyAltD,
+                           KeyF10, 255};
+  for (uint8_t ch : typed) {
+    SCOPED_TRACE(int(ch));
+    PushKey(p, ch);
+    EXPECT_EQ(ReadKeyCode(con), KeyHighCharacter);
+    PushKey(p, ch);
+    EXPECT_EQ(ReadRawKey(con), ch);
+  }
+  PushKey(p, LastPlainCharacter);
+  PushMouse(p, MouseDown);
+  PushScan(p, ScanAltE);
+  EXPECT_EQ(ReadKeyCode(con), '~');
+  EXPECT_EQ(ReadKeyCode(con), MouseDown);
+  EXPECT_EQ(ReadKeyCode(con), KeyAltE);
+}
+
 TEST_F(ConsoleTest, ReadRawKeyGivesZeroThenTheScanAndPassesOverTheMouse) {
   PushMouse(p, MouseUp);
   PushScan(p, ScanLeft);
