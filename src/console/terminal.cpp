@@ -39,18 +39,28 @@ TerminalPlatform* active = nullptr;  // the one terminal of the process
 
 }  // namespace
 
-// Modes of our own on top of curses': mouse motion reports and (xterm) Alt
-// keys as ESC prefixes; switched off again by the restore strings.
+// The cursor's colour: light yellow shows on the form's blue fields and on
+// its black background alike, where a terminal's own (often its text colour)
+// may vanish on one of them.
+constexpr const char* CursorColour = "#ffff55";
+
+// Modes of our own on top of curses': mouse movement reported while a button
+// is held (a pointer only passing over the window reports nothing, and the
+// terminal's own text selection works with Shift), (xterm) Alt keys as ESC
+// prefixes, and the cursor's colour; switched off again by the restore
+// strings.
 void TerminalPlatform::SendModes() {
-  if (MouseMotion) Send("\033[?1003h");
+  if (MouseDrag) Send("\033[?1002h");
   if (MetaEscape) Send("\033[?1036h");
+  if (CursorColourCap) Send(tiparm(CursorColourCap, CursorColour));
   std::fflush(Out);
 }
 
 void TerminalPlatform::SendModesOff() {
-  if (MouseMotion) Send("\033[?1003l");
+  if (MouseDrag) Send("\033[?1002l");
   if (MetaEscape) Send("\033[?1036l");
   if (ShapeCap) Send(Cap("Se"));
+  if (CursorColourCap) Send(CursorColourResetCap);
   std::fflush(Out);
 }
 
@@ -111,13 +121,24 @@ bool StartTerminal(Console& con, std::string& error) {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  // No flow control: Ctrl-S froze the screen (typing went on unseen) until
+  // Ctrl-Q. Both are keys now; curses keeps this as its program mode, and
+  // the shell's modes (flow control on) come back at the end.
+  struct termios modes;
+  if (tcgetattr(fileno(in), &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(fileno(in), TCSANOW, &modes);
+  }
+  def_prog_mode();
   SetUpColours(t);
   t.HasBlink = Cap("blink") != nullptr;
   t.ShapeCap = Cap("Ss");
+  t.CursorColourResetCap = Cap("Cr");
+  t.CursorColourCap = t.CursorColourResetCap ? Cap("Cs") : nullptr;
   LearnKeyNames(t);
 
   mouseinterval(0);  // presses at once, no waiting to tell clicks apart
-  t.MouseMotion =
+  t.MouseDrag =
       mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION,
                 nullptr) != 0 &&
       has_mouse();

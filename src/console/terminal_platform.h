@@ -50,9 +50,13 @@ struct TerminalPlatform final : Platform {
   int ColourSteps = 8;    // 16: bright colours of their own; 8: bright as bold
   bool PairZero = false;  // pair numbers start at 0 (too few pairs for an offset)
   bool HasBlink = false;
-  bool MouseMotion = false;
+  bool MouseDrag = false;  // movement reported while a button is held
   bool MetaEscape = false;
   const char* ShapeCap = nullptr;  // DECSCUSR, where the terminal has it
+  // The cursor's colour (xterm's OSC 12) and its reset, where terminfo
+  // says the terminal takes them (xterm, tmux).
+  const char* CursorColourCap = nullptr;
+  const char* CursorColourResetCap = nullptr;
 
   std::unordered_map<int, std::string> KeyNames;  // curses key code -> terminfo name
   KeyDecoder Keys;

@@ -79,9 +79,10 @@ void Handle(int sig, void (*fn)(int), int flags) {
 // then what endwin would send.
 void BuildRestoreString(TerminalPlatform& t) {
   std::string s;
-  if (t.MouseMotion) s += "\033[?1003l\033[?1006l\033[?1002l\033[?1000l";
+  if (t.MouseDrag) s += "\033[?1006l\033[?1002l\033[?1000l";
   if (t.MetaEscape) s += "\033[?1036l";
   if (const char* se = Cap("Se")) s += se;
+  if (t.CursorColourCap) s += t.CursorColourResetCap;
   for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
     if (const char* c = Cap(name)) s += c;
   if (s.size() >= sizeof crashRestore) s.resize(sizeof crashRestore - 1);

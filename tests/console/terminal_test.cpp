@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "console/keys.h"
 #include "support/tmux.h"
 
 namespace {
@@ -87,10 +88,10 @@ TEST_P(TerminalFamily, DrawsGlyphsAndDeliversPcKeyCodes) {
       {"F12", 140, false},
       {"C-Right", 244, false},
       // F1-F12 with a modifier, which terminfo names kf13 and on.
-      {"S-F1", 212, false},
-      {"C-F10", 231, false},
-      {"M-F2", 233, false},
-      {"S-F12", 142, false},
+      {"S-F1", KeyCodeForScan(ScanShiftF1), false},
+      {"C-F10", KeyCodeForScan(ScanCtrlF1 + 9), false},
+      {"M-F2", KeyCodeForScan(ScanAltF1 + 1), false},
+      {"S-F12", KeyCodeForScan(ScanShiftF11 + 1), false},
       {"\033[<0;10;5M", 133, true},  // left press, SGR report
       {"\033[M\x43\x2b\x25", 131, true},  // motion one cell right, X10 report
       {"\033[M\x43\x2b\x24", 128, true},  // and one up
@@ -98,6 +99,22 @@ TEST_P(TerminalFamily, DrawsGlyphsAndDeliversPcKeyCodes) {
   };
   int count = 0;
   for (const auto& c : cases) ExpectCode(t, ++count, c.Key, c.Code, c.Literal);
+}
+
+// The terminal reports mouse movement only while a button is held (mode
+// 1002, not 1003): a pointer passing over the window changes nothing, and
+// clicks and drags still give their codes.
+TEST_P(TerminalFamily, ReportsMouseMovementOnlyWhileAButtonIsHeld) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  StartDemo(t, "", GetParam());
+  EXPECT_EQ(t.Query("#{mouse_all_flag} #{mouse_button_flag}"), "0 1");
+  ExpectCode(t, 1, "\033[<0;10;5M", MouseLeftButton, true);
+  ExpectCode(t, 2, "\033[<32;11;5M", MouseRight, true);  // dragged one cell right
+  t.Keys({"q"});
+  int status = -1;
+  ASSERT_TRUE(t.WaitForExit(status)) << t.Screen();
+  EXPECT_EQ(t.Query("#{mouse_all_flag} #{mouse_button_flag} #{mouse_any_flag}"), "0 0 0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalFamily, ::testing::Values("tmux-256color", "screen", "xterm-256color"),
@@ -332,6 +349,75 @@ TEST(Terminal, CtrlZSuspendsAndFgRedraws) {
   t.Keys({"q"});
   EXPECT_TRUE(t.WaitForText("Goodbye.")) << t.Screen();
 }
+
+// Ctrl-S and Ctrl-Q are keys while the program runs, not flow control
+// (Ctrl-S froze the screen until Ctrl-Q); the shell gets flow control back.
+TEST(Terminal, CtrlSAndCtrlQAreKeysAndTheShellKeepsFlowControl) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  ASSERT_TRUE(t.Start("PS1='shell> ' bash --norc --noprofile -i"));
+  ASSERT_TRUE(t.WaitForText("shell>")) << t.Screen();
+  t.Literal(Tmux::Quote(Demo));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText("Double box")) << t.Screen();
+  constexpr int CtrlS = 19, CtrlQ = 17;
+  ExpectCode(t, 1, "C-s", CtrlS);
+  ExpectCode(t, 2, "x", 'x');
+  ExpectCode(t, 3, "C-q", CtrlQ);
+  t.Keys({"q"});
+  ASSERT_TRUE(t.WaitForText("Goodbye.")) << t.Screen();
+  t.Literal("echo flow-$(stty -a | grep -c ' ixon')");
+  t.Keys({"Enter"});
+  EXPECT_TRUE(t.WaitForText("flow-1")) << t.Screen();
+}
+
+// Where terminfo says the terminal takes a cursor colour (xterm's OSC 12, as
+// tmux does), the cursor gets one that shows on blue fields and black
+// background alike, and the terminal's own comes back at the end; other
+// terminals are sent neither.
+struct CursorColourCase {
+  const char* Term;
+  bool Takes;
+};
+
+void PrintTo(const CursorColourCase& c, std::ostream* os) { *os << c.Term; }
+
+class CursorColour : public ::testing::TestWithParam<CursorColourCase> {};
+
+TEST_P(CursorColour, IsSetWhereTheTerminalTakesItAndResetAtTheEnd) {
+  SKIP_WITHOUT_TMUX();
+  const CursorColourCase& c = GetParam();
+  const std::string sent = TempPath(std::string("sent-") + c.Term);
+  std::remove(sent.c_str());
+  Tmux t;
+  // The demo starts once the pane's output is recorded.
+  ASSERT_TRUE(t.Start("sh -c " + Tmux::Quote("read go; exec " + Tmux::Quote(Demo)), c.Term));
+  t.RecordOutput(sent);
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText("Double box")) << t.Screen();
+  t.Keys({"q"});
+  int status = -1;
+  ASSERT_TRUE(t.WaitForExit(status)) << t.Screen();
+  ASSERT_TRUE(Tmux::WaitFor([&] { return ReadFile(sent).find("Goodbye.") != std::string::npos; }));
+  const std::string out = ReadFile(sent);
+  const size_t set = out.find("\033]12;#ffff55\007"), reset = out.find("\033]112\007");
+  if (c.Takes) {
+    ASSERT_NE(set, std::string::npos);
+    ASSERT_NE(reset, std::string::npos);
+    EXPECT_LT(set, reset);
+    EXPECT_EQ(out.find("\033]12;", set + 1), std::string::npos);  // set once
+  } else {
+    EXPECT_EQ(out.find("\033]12"), std::string::npos);
+    EXPECT_EQ(out.find("\033]112"), std::string::npos);
+  }
+  std::remove(sent.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, CursorColour,
+                         ::testing::Values(CursorColourCase{"tmux-256color", true},
+                                           CursorColourCase{"xterm-256color", true},
+                                           CursorColourCase{"screen", false}, CursorColourCase{"vt100", false}),
+                         [](const auto& info) { return TestName(info.param.Term); });
 
 // Where no terminal can be had, the program says so on one line and fails.
 TEST(Terminal, UnusableTerminalGivesOneLineAndFails) {
