@@ -16,7 +16,10 @@ bool TerminalPlatform::NextEvent(KeyEvent& ev, int timeoutMs) {
     ServiceSignals();
     uint64_t now = CoarseMs();
     DecodeIdle(Keys, now);
-    if (TakeKey(Keys, ev)) return true;
+    // While the screen cannot be shown, keys are read and thrown away: acted
+    // on unseen they ran whole jobs, kept they would act once it fits again.
+    while (TakeKey(Keys, ev))
+      if (!TooSmall) return true;
     int wait = WaitSliceMs;
     if (timeoutMs >= 0) {
       const uint64_t end = start + static_cast<uint64_t>(timeoutMs);

@@ -96,6 +96,8 @@ struct TerminalPlatform final : Platform {
   }
   void SendModes();
   void SendModesOff();
+  // The curses attributes and colour pair that show PC attribute attr.
+  attr_t Looks(uint8_t attr, short& pair) const;
   void DrawCell(int col, int row, uint8_t ch, uint8_t attr);
   void ShowCursor(const Console& con);
 };

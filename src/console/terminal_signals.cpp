@@ -155,8 +155,16 @@ void TerminalPlatform::Resize() {
   struct winsize ws;
   if (::ioctl(fileno(Out), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     resize_term(ws.ws_row, ws.ws_col);
+  const bool wasTooSmall = TooSmall;
   TooSmall = LINES < ScreenRows || COLS < ScreenCols;
   TooSmallShown = false;
+  if (wasTooSmall && !TooSmall) {
+    // What was typed while the screen could not be shown and not read yet
+    // (a job was running) goes too.
+    flushinp();
+    Keys.Ready.clear();
+    Keys.Pending.clear();
+  }
   ShownValid = false;
   Look = -1;
   erase();

@@ -318,6 +318,39 @@ TEST(Terminal, PagesForTheScreensTerminalWaitUntilTheScreenCloses) {
   EXPECT_NE(text.find("page line 1\npage line 2\npage line 3\nConsole demo ended."), std::string::npos) << text;
 }
 
+// The notice stands in the screen's light grey on black on every kind of
+// terminal; where colour pairs start at 0 (8 colours) it came out black on
+// black.
+class TooSmallNotice : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(TooSmallNotice, IsReadable) {
+  SKIP_WITHOUT_TMUX();
+  const ColourCase& c = GetParam();
+  Tmux t;
+  ASSERT_TRUE(t.Start(Tmux::Quote(Demo), c.Term, 60, 20));
+  ASSERT_TRUE(t.WaitForText("Terminal too small")) << t.Screen();
+  const std::vector<TmuxCell> row = t.Cells(1);
+  ASSERT_FALSE(row.empty());
+  for (size_t i : {size_t{0}, size_t{9}}) {
+    SCOPED_TRACE("cell " + std::to_string(i) + " \"" + row.at(i).Text + "\"");
+    if (c.Steps) {
+      EXPECT_EQ(row[i].Fg, 7);
+      EXPECT_EQ(row[i].Bg, 0);
+    } else {
+      EXPECT_EQ(row[i].Fg, -1);
+      EXPECT_EQ(row[i].Bg, -1);
+      EXPECT_FALSE(row[i].Reverse);
+    }
+    EXPECT_FALSE(row[i].Bold);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TooSmallNotice,
+                         ::testing::Values(ColourCase{"xterm", 8}, ColourCase{"xterm-color", 8},
+                                           ColourCase{"screen", 8}, ColourCase{"tmux-256color", 16},
+                                           ColourCase{"vt100", 0}),
+                         [](const auto& info) { return TestName(info.param.Term); });
+
 TEST(Terminal, SmallTerminalShowsTheSizeNeededUntilResized) {
   SKIP_WITHOUT_TMUX();
   Tmux t;

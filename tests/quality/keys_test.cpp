@@ -39,4 +39,27 @@ TEST(TypedCharacters, BeyondAsciiAreRefusedAndTheFieldStays) {
   EXPECT_EQ(p.T.Screen().find("Erase all entries!"), std::string::npos);
 }
 
+// While the terminal is too small for the screen, keys are thrown away: F10
+// and Enter typed then ran a whole job nobody saw, and a letter landed in a
+// field. Once the screen fits again the form is as it was.
+TEST(TooSmallTerminal, KeysTypedMeanwhileAreDropped) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane p;
+  WriteBytes("IN.TXT", NumberedLines(50));
+  ASSERT_TRUE(p.Start());
+  ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
+  p.FillNames("IN.TXT", "OUT.TXT");
+  ASSERT_TRUE(p.T.WaitForText("OUT.TXT")) << p.T.Screen();
+  p.T.Resize(70, 22);
+  ASSERT_TRUE(p.T.WaitForText("Terminal too small")) << p.T.Screen();
+  p.T.Keys({"F10", "Enter"});
+  p.T.Literal("Z");
+  p.T.Resize(80, 25);
+  ASSERT_TRUE(p.T.WaitForText("Lines/page    60")) << p.T.Screen();
+  p.T.Literal("!");
+  ASSERT_TRUE(p.T.WaitForText("OUT.TXT!")) << p.T.Screen();
+  EXPECT_EQ(p.T.Screen().find('Z'), std::string::npos) << p.T.Screen();
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+}
+
 }  // namespace
