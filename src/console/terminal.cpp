@@ -157,6 +157,10 @@ bool StartTerminal(Console& con, std::string& error) {
   active = &t;
 
   erase();
+  // ncurses 6.4 writes out its buffer at every cursor move until the screen
+  // has once been ended and resumed, which sent a full redraw as a write per
+  // row: ended here, the first refresh resumes it.
+  endwin();
   refresh();
   t.SendModes();
   InitConsole(con, &t);

@@ -404,6 +404,32 @@ TEST(Terminal, CtrlSAndCtrlQAreKeysAndTheShellKeepsFlowControl) {
   EXPECT_TRUE(t.WaitForText("flow-1")) << t.Screen();
 }
 
+// How many write calls the process has made so far.
+long WriteCalls(int pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long value = -1;
+  while (io >> name >> value)
+    if (name == "syscw:") return value;
+  return -1;
+}
+
+// A full redraw (after a resize) goes out in a few writes, not a write per
+// row.
+TEST(Terminal, AFullRedrawGoesOutInAFewWrites) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  StartDemo(t);
+  const int pid = t.Pid();
+  const long before = WriteCalls(pid);
+  if (before < 0) GTEST_SKIP() << "no write count in /proc here";
+  t.Resize(90, 30);
+  ExpectCode(t, 1, "x", 'x');  // read after the redraw, and shown
+  const long writes = WriteCalls(pid) - before;
+  EXPECT_GE(writes, 2);
+  EXPECT_LE(writes, 8);
+}
+
 // Where terminfo says the terminal takes a cursor colour (xterm's OSC 12, as
 // tmux does), the cursor gets one that shows on blue fields and black
 // background alike, and the terminal's own comes back at the end; other
