@@ -224,6 +224,13 @@ void WaitMs(Console& con, uint32_t ms) {
   if (con.Backend) con.Backend->SleepMs(ms);
 }
 
+void SoundWaitMs(Console& con, uint32_t ms) {
+  // Only looked at, not taken: the key is still read, with the screen shown,
+  // where the program reads it.
+  if (con.HasAhead || (con.Backend && con.Backend->InputWaiting())) return;
+  WaitMs(con, ms);
+}
+
 void ToneOn(Console& con, uint16_t hertz) {
   if (!con.Backend) return;
   if (hertz <= 18)

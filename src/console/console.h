@@ -96,6 +96,10 @@ void UnderlineCursor(Console& con);
 
 // --- Time, sound ---------------------------------------------------------
 void WaitMs(Console& con, uint32_t ms);
+// WaitMs for a sound's time, skipped while a key is already waiting: the
+// tone still sounds, but typing (a paste of thousands of characters a form
+// refuses, say) is not held up for each of its bells, nor Ctrl-C behind it.
+void SoundWaitMs(Console& con, uint32_t ms);
 void ToneOn(Console& con, uint16_t hertz);
 void ToneOff(Console& con);
 

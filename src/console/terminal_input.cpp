@@ -1,6 +1,8 @@
 // Input from the terminal: curses keys and mouse reports through the pure
 // decoder into PC key events, the waits (for a key, for time) that keep
 // looking for signals, and the key names learned from terminfo.
+#include <poll.h>
+
 #include <ctime>
 #include <string>
 #include <unordered_map>
@@ -56,6 +58,15 @@ bool TerminalPlatform::NextEvent(KeyEvent& ev, int timeoutMs) {
       DecodeChar(Keys, static_cast<char32_t>(wc), now);
     }
   }
+}
+
+bool TerminalPlatform::InputWaiting() {
+  // Curses reads the terminal a byte at a time, so what it has not handed on
+  // yet is still there for poll (but for the rest of a sequence it could not
+  // match, which the next read gives at once).
+  if (!Keys.Ready.empty() || !Keys.Pending.empty()) return true;
+  struct pollfd p = {fileno(In), POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
 }
 
 void TerminalPlatform::SleepMs(uint32_t ms) {

@@ -74,6 +74,7 @@ struct TerminalPlatform final : Platform {
 
   void Present(const Console& con) override;
   bool NextEvent(KeyEvent& ev, int timeoutMs) override;
+  bool InputWaiting() override;
   void SleepMs(uint32_t ms) override;
   uint64_t NowMs() override {
     ServiceSignals();

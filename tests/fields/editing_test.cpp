@@ -358,6 +358,21 @@ TEST_F(Editing, TypedCharactersAbove126AreRefused) {
   }
 }
 
+// Refused characters of a paste each ring the bell, but none waits out its
+// tone behind the ones still to come; a key not yet typed still waits.
+TEST_F(Editing, TheBellDoesNotHoldUpKeysAlreadyTyped) {
+  Form();
+  Run(std::string(1000, 'x') + "<Esc>");
+  EXPECT_EQ(Beeps(), 1000);
+  EXPECT_EQ(Plat.Waited, 0u);
+  Plat.TypingAtMs = Plat.Clock + 1000;
+  PushScript(Plat, "x");
+  Plat.TypingAtMs += 1000;
+  Run("<Esc>");
+  EXPECT_EQ(Beeps(), 1001);
+  EXPECT_EQ(Plat.Waited, 150u);
+}
+
 TEST_F(Editing, KeyHookChangesKeysAndFields) {
   Form();
   Table().Key_Hook = [](FieldEngine&, uint8_t& key, uint8_t& field, uint8_t&) {

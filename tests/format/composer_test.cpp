@@ -301,6 +301,7 @@ struct BarRecorder final : Platform {
     Bars.push_back(cells);
   }
   bool NextEvent(KeyEvent&, int) override { return false; }
+  bool InputWaiting() override { return false; }
   void SleepMs(uint32_t) override {}
   uint64_t NowMs() override { return Clock += 40; }
   void Tone(uint16_t) override {}

@@ -55,6 +55,7 @@ struct HookPlatform final : Platform {
     }
     return Inner.NextEvent(ev, timeoutMs);
   }
+  bool InputWaiting() override { return Inner.InputWaiting(); }
   void SleepMs(uint32_t ms) override {
     NoticeRows.push_back(ScreenRow(Shown, 11));
     Inner.SleepMs(ms);

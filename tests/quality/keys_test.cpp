@@ -3,8 +3,9 @@
 // with any key, Ctrl-S and Ctrl-Q, a paste of thousands of characters.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "quality/program_pane.h"
 
@@ -38,6 +39,53 @@ TEST(TypedCharacters, BeyondAsciiAreRefusedAndTheFieldStays) {
   EXPECT_EQ(p.T.Screen().find("Do it to it?"), std::string::npos);
   EXPECT_EQ(p.T.Screen().find("Erase all entries!"), std::string::npos);
 }
+
+// A long paste of characters the screen refuses rings the bell for each,
+// but the keys after it are not held up behind the bells' tones (150 ms
+// each in the form, 140 ms in a question: a 20 KB paste kept the program
+// busy for most of an hour, Ctrl-C waiting behind it).
+struct PasteCase {
+  const char* Name;
+  std::vector<std::string> ToPlace;  // keys from the form's first field
+  std::function<bool(ProgramPane&)> Placed;  // they took the program there
+  std::vector<std::string> After;    // keys typed after the paste
+  std::function<bool(ProgramPane&)> Done;  // what they did
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.Name; }
+
+class RefusedPaste : public testing::TestWithParam<PasteCase> {};
+
+TEST_P(RefusedPaste, RingsButDoesNotHoldUpTheKeysAfterIt) {
+  SKIP_WITHOUT_TMUX();
+  const PasteCase& c = GetParam();
+  ProgramPane p;
+  ASSERT_TRUE(p.Start());
+  ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
+  p.T.Keys(c.ToPlace);
+  ASSERT_TRUE(Tmux::WaitFor([&] { return c.Placed(p); })) << p.T.Screen();
+  p.T.Literal(std::string(500, 'x'));
+  p.T.Keys(c.After);
+  EXPECT_TRUE(Tmux::WaitFor([&] { return c.Done(p); })) << p.T.Screen();
+  EXPECT_EQ(p.T.Query("#{window_bell_flag}"), "1");
+  p.T.Keys({"C-c"});
+  int status = -1;
+  ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
+  EXPECT_EQ(status, 130);
+  EXPECT_EQ(Modes(p.T), "0 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Where, RefusedPaste,
+    testing::Values(PasteCase{"number_field", {"Tab", "Tab", "Tab"},  // Divider, row 7
+                              [](ProgramPane& p) { return p.T.Query("#{cursor_y}") == "6"; },
+                              {"Tab"},
+                              [](ProgramPane& p) { return p.T.Query("#{cursor_y}") == "7"; }},
+                    PasteCase{"question", {"F10"},
+                              [](ProgramPane& p) { return p.T.Screen().find("Do it to it?") != std::string::npos; },
+                              {"Right", "Right", "Enter"},  // EDIT
+                              [](ProgramPane& p) { return p.WaitForForm(); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // While the terminal is too small for the screen, keys are thrown away: F10
 // and Enter typed then ran a whole job nobody saw, and a letter landed in a
