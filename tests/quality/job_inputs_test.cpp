@@ -60,7 +60,8 @@ struct HookPlatform final : Platform {
     NoticeRows.push_back(ScreenRow(Shown, 11));
     Inner.SleepMs(ms);
   }
-  uint64_t NowMs() override { return ++Inner.Clock; }
+  // The console looks once per step of the bar and every 64 lines.
+  uint64_t NowMs() override { return Inner.Clock += 5; }
   void Tone(uint16_t hertz) override { Inner.Tone(hertz); }
   void ToneOff() override { Inner.ToneOff(); }
   void Bell() override { Inner.Bell(); }
