@@ -19,6 +19,7 @@
 #include "console/glyphs.h"
 #include "console/terminal_platform.h"
 #include "files/program_stop.h"
+#include "files/textfile.h"
 
 namespace {
 
@@ -168,6 +169,10 @@ bool StartTerminal(Console& con, std::string& error) {
   t.Con = &con;
   if (::isatty(STDOUT_FILENO)) SpoolStandardOutput();
   SetTerminalRestore(&StopTerminal);
+  // A write to a pipe whose reader is slow waits here, the screen alive.
+  SetOutputWaiter([](int fd) {
+    if (active) active->WaitForOutput(fd);
+  });
   static bool exitHook = false;
   if (!exitHook) std::atexit([] { RestoreTerminal(); });
   exitHook = true;

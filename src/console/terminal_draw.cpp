@@ -98,6 +98,12 @@ void TerminalPlatform::Present(const Console& con) {
   if (!Active) return;
   Con = &con;
   ServiceSignals();
+  Show(con);
+}
+
+void TerminalPlatform::Show(const Console& con) {
+  if (!Active) return;
+  Con = &con;
   if (TooSmall) {
     if (TooSmallShown) return;
     erase();

@@ -69,6 +69,21 @@ bool TerminalPlatform::InputWaiting() {
   return ::poll(&p, 1, 0) > 0;
 }
 
+// A wait like any other: the screen is shown first (writes come between
+// drawing steps, so the memory holds a whole frame) and redrawn on a resize
+// meanwhile. A stop signal waits until the write is done, so that the pages
+// end on a whole line; a write stuck for good ends by the stop's alarm.
+void TerminalPlatform::WaitForOutput(int fd) {
+  if (Active && !Stopping && Con) {
+    if (resizeAsked)
+      Resize();
+    else
+      Show(*Con);
+  }
+  struct pollfd p = {fd, POLLOUT, 0};
+  ::poll(&p, 1, WaitSliceMs);  // a signal cuts it short
+}
+
 void TerminalPlatform::SleepMs(uint32_t ms) {
   struct timespec end;
   ::clock_gettime(CLOCK_MONOTONIC, &end);

@@ -89,6 +89,11 @@ struct TerminalPlatform final : Platform {
   void ToneOff() override { Sounding = false; }
   void Bell() override { beep(); }
 
+  // Present without looking for signals first.
+  void Show(const Console& con);
+  // The text files' wait for an output that cannot take more now.
+  void WaitForOutput(int fd);
+
   void ServiceSignals();
   void Suspend();
   void Resize();

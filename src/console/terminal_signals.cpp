@@ -169,5 +169,5 @@ void TerminalPlatform::Resize() {
   Look = -1;
   erase();
   clearok(curscr, TRUE);
-  if (Con) Present(*Con);
+  if (Con) Show(*Con);
 }

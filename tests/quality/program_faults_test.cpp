@@ -294,6 +294,40 @@ TEST_P(SignalWhileStuck, WritingToAFifoNobodyReads) {
 INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileStuck, testing::ValuesIn(SignalCases),
                          [](const auto& info) { return CaseName(info.param.Name); });
 
+// Nobody reads the FIFO for a while: the program waits in its write with
+// the bar's frame whole on the screen (caption and bar together; the first
+// frame had row 24 cleared and no caption, and showed so for the whole
+// wait), and it redraws when the terminal is resized meanwhile. Once the
+// reader reads, the job ends with every page.
+TEST(OutputThatWaits, ShowsAWholeFrameAndRedrawsOnAResize) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane p;
+  const std::string text = NumberedLines(30000);
+  std::unique_ptr<FifoReader> fifo;
+  ASSERT_TRUE(StartJobIntoFifo(p, text, fifo));
+  FifoReader& pages = *fifo;
+  int held = 0;
+  ASSERT_TRUE(Tmux::WaitFor([&] { return ::ioctl(pages.Fd, FIONREAD, &held) == 0 && held >= 65536; }))
+      << held << " bytes in the pipe";
+  const auto wholeFrame = [&] {
+    const std::string screen = p.T.Screen();
+    return screen.find("We be jammin...") != std::string::npos && screen.find("\u2591") != std::string::npos;
+  };
+  EXPECT_TRUE(Tmux::WaitFor(wholeFrame, 2000)) << p.T.Screen();
+
+  p.T.Resize(70, 22);
+  EXPECT_TRUE(p.T.WaitForText("Terminal too small", 2000)) << p.T.Screen();
+  p.T.Resize(80, 25);
+  EXPECT_TRUE(Tmux::WaitFor(wholeFrame, 2000)) << p.T.Screen();
+
+  ASSERT_TRUE(pages.ReadToEnd(20000));
+  ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();
+  int status = -1;
+  ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(pages.Got == PagesOf(text)) << pages.Got.size() << " bytes read";
+}
+
 // An input that is a FIFO nobody writes: counting its lines waits in the
 // open. Ctrl-C still ends the program.
 TEST(SignalWhileStuck, OpeningAFifoNobodyWrites) {
