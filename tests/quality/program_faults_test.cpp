@@ -226,6 +226,15 @@ testing::AssertionResult StartJobIntoFifo(ProgramPane& p, const std::string& tex
   return testing::AssertionSuccess();
 }
 
+// Waits until the FIFO holds all a pipe can (64 KB): the program then waits
+// in its write.
+testing::AssertionResult WaitUntilFull(const FifoReader& pages) {
+  int held = 0;
+  if (Tmux::WaitFor([&] { return ::ioctl(pages.Fd, FIONREAD, &held) == 0 && held >= 65536; }))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << held << " bytes in the pipe";
+}
+
 class SignalDuringAJob : public testing::TestWithParam<SignalCase> {};
 
 // The pages go into a FIFO that the test reads slowly, so the job is surely
@@ -265,8 +274,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAJob, testing::ValuesIn(SignalCase
 class SignalWhileStuck : public testing::TestWithParam<SignalCase> {};
 
 // Nobody reads the FIFO the pages go to: once the pipe is full the program
-// waits in its write and cannot look for signals. A stop signal still ends
-// it, terminal restored, and the pipe keeps the pages written so far.
+// waits for its write to go on, which a stop signal does not cut short (the
+// pages are to end on a whole line). A stop signal still ends it, terminal
+// restored, and the pipe keeps the pages written so far.
 TEST_P(SignalWhileStuck, WritingToAFifoNobodyReads) {
   SKIP_WITHOUT_TMUX();
   const SignalCase& c = GetParam();
@@ -275,9 +285,7 @@ TEST_P(SignalWhileStuck, WritingToAFifoNobodyReads) {
   std::unique_ptr<FifoReader> fifo;
   ASSERT_TRUE(StartJobIntoFifo(p, text, fifo));
   FifoReader& pages = *fifo;
-  int held = 0;
-  ASSERT_TRUE(Tmux::WaitFor([&] { return ::ioctl(pages.Fd, FIONREAD, &held) == 0 && held >= 65536; }))
-      << held << " bytes in the pipe";
+  ASSERT_TRUE(WaitUntilFull(pages));
 
   Send(p, c);
   int status = -1;
@@ -306,9 +314,7 @@ TEST(OutputThatWaits, ShowsAWholeFrameAndRedrawsOnAResize) {
   std::unique_ptr<FifoReader> fifo;
   ASSERT_TRUE(StartJobIntoFifo(p, text, fifo));
   FifoReader& pages = *fifo;
-  int held = 0;
-  ASSERT_TRUE(Tmux::WaitFor([&] { return ::ioctl(pages.Fd, FIONREAD, &held) == 0 && held >= 65536; }))
-      << held << " bytes in the pipe";
+  ASSERT_TRUE(WaitUntilFull(pages));
   const auto wholeFrame = [&] {
     const std::string screen = p.T.Screen();
     return screen.find("We be jammin...") != std::string::npos && screen.find("\u2591") != std::string::npos;
