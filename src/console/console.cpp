@@ -278,7 +278,7 @@ uint8_t ReadKeyCode(Console& con) {
   for (;;) {
     KeyEvent ev = NextEvent(con);
     if (ev.What == KeyEvent::Pointer) return ev.Mouse;
-    if (ev.Char != KeyExtended) return ev.Char > LastPlainCharacter ? KeyHighCharacter : ev.Char;
+    if (ev.Char != KeyExtended) return ev.Char > LastPlainCharacter ? uint8_t{KeyHighCharacter} : ev.Char;
     const int code = KeyCodeForScan(ev.Scan);
     if (code >= 0) return static_cast<uint8_t>(code);
   }

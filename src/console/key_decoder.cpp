@@ -284,8 +284,8 @@ void DecodeChar(KeyDecoder& d, char32_t ch, uint64_t nowMs) {
   const bool x10 = d.Pending.size() >= 3 && d.Pending.compare(0, 3, "\x1b[M") == 0;
   if (ch != KeyEsc && (x10 ? ch > 0xFF : (ch < 0x20 || ch > 0x7E))) {
     // Right after the ESC it is Alt with that key (Alt-Enter, Alt-Tab,
-    // Alt-Backspace, Alt with an accented letter): no PC key, skipped. Later it breaks off a
-    // sequence, which is dropped; the character itself is typed.
+    // Alt-Backspace, Alt with an accented letter): no PC key, skipped. Later
+    // it breaks off a sequence, which is dropped; the character is typed.
     const bool alt = d.Pending.size() == 1;
     d.Pending.clear();
     if (!alt) PlainChar(d, ch);

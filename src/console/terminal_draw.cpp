@@ -66,7 +66,7 @@ attr_t TerminalPlatform::Looks(uint8_t attr, short& pair) const {
 void TerminalPlatform::DrawCell(int col, int row, uint8_t ch, uint8_t attr) {
   short pair = 0;
   const attr_t a = Looks(attr, pair);
-  if (!Colour && (attr & 0x77) == 0) ch = ' ';  // black on black is unseen on the monochrome display
+  if (!Colour && (attr & 0x77) == 0) ch = ' ';  // the monochrome display shows black on black as blank
   if (Utf8) {
     wchar_t text[2] = {static_cast<wchar_t>(GlyphOf(ch)), 0};
     cchar_t cell;

@@ -424,7 +424,7 @@ TEST_F(TextFileTest, StandardOutputGetsItsFlagsBackAfterTheWaiter) {
 
   const ChildResult stopped = RunInChild([&] {
     SetOutputWaiter([](int) {});
-    SetTerminalRestore([] { Report(StandardOutputBlocks() ? "blocking at the stop\n" : "non-blocking at the stop\n"); });
+    SetTerminalRestore([] { Report(StandardOutputBlocks() ? "blocking at the stop\n" : "non-blocking\n"); });
     static IoState childIo;
     static TextFile f;
     BindFile(childIo, f, "");
