@@ -1,6 +1,7 @@
 // The whole program's keys on a real terminal, where what a person types
-// does not always look like a PC keyboard: characters beyond ASCII, Alt
-// with any key, Ctrl-S and Ctrl-Q, a paste of thousands of characters.
+// does not always look like a PC keyboard: characters beyond ASCII, a paste
+// of hundreds of refused characters, keys typed while the terminal is too
+// small for the screen.
 #include <gtest/gtest.h>
 
 #include <functional>
