@@ -57,7 +57,7 @@ void InitConsole(Console& con, Platform* backend) {
   con.LastPresentMs = backend ? backend->NowMs() : 0;
 }
 
-void ScreenTouched(Console& con) {
+void PresentIfDue(Console& con) {
   if (!con.Backend) return;
   if (con.Backend->NowMs() - con.LastPresentMs >= PresentIntervalMs) Present(con);
 }
@@ -82,7 +82,6 @@ void ClearWindow(Console& con) {
     }
   }
   con.CurX = con.CurY = 1;
-  ScreenTouched(con);
 }
 
 void ClearToLineEnd(Console& con) {
@@ -91,7 +90,6 @@ void ClearToLineEnd(Console& con) {
     p[0] = ' ';
     p[1] = con.TextAttr;
   }
-  ScreenTouched(con);
 }
 
 void MoveCursor(Console& con, int col, int row) {
@@ -142,7 +140,6 @@ void WriteText(Console& con, std::string_view text) {
       }
     }
   }
-  ScreenTouched(con);
 }
 
 void PutStringAt(Console& con, int col, int row, uint8_t fg, uint8_t bg, std::string_view text) {
@@ -154,7 +151,6 @@ void PutStringAt(Console& con, int col, int row, uint8_t fg, uint8_t bg, std::st
     con.Mem[off] = static_cast<uint8_t>(text[i]);
     con.Mem[off + 1] = attr;
   }
-  ScreenTouched(con);
 }
 
 void SaveCells(const Console& con, int x1, int y1, int x2, int y2, CellBuffer& buf) {
@@ -172,7 +168,6 @@ void RestoreCells(Console& con, int x1, int y1, int x2, int y2, const CellBuffer
   if (buf.Bytes.size() < rowBytes * static_cast<size_t>(y2 - y1 + 1)) return;
   const uint8_t* src = buf.Bytes.data();
   for (int r = y1; r <= y2; ++r, src += rowBytes) std::memcpy(con.Mem + CellOffset(x1, r), src, rowBytes);
-  ScreenTouched(con);
 }
 
 uint8_t ShowUntilKey(Console& con, int col, int row, uint8_t fg, uint8_t bg, std::string_view text) {
@@ -187,10 +182,7 @@ uint8_t ShowUntilKey(Console& con, int col, int row, uint8_t fg, uint8_t bg, std
   }
   PutStringAt(con, col, row, fg, bg, text);
   const uint8_t key = ReadKeyCode(con);
-  if (len > 0) {
-    std::memcpy(con.Mem + off, saved, len);
-    ScreenTouched(con);
-  }
+  if (len > 0) std::memcpy(con.Mem + off, saved, len);
   return key;
 }
 
@@ -224,6 +216,13 @@ void WaitMs(Console& con, uint32_t ms) {
   if (con.Backend) con.Backend->SleepMs(ms);
 }
 
+void SoundWaitMs(Console& con, uint32_t ms) {
+  // Only looked at, not taken: the key is still read, with the screen shown,
+  // where the program reads it.
+  if (con.HasAhead || (con.Backend && con.Backend->InputWaiting())) return;
+  WaitMs(con, ms);
+}
+
 void ToneOn(Console& con, uint16_t hertz) {
   if (!con.Backend) return;
   if (hertz <= 18)
@@ -241,7 +240,7 @@ bool KeyWaiting(Console& con) {
   if (!con.Backend) return false;
   // A poll, not a wait: a loop that asks after every line must not redraw
   // after every line.
-  ScreenTouched(con);
+  PresentIfDue(con);
   con.HasAhead = con.Backend->NextEvent(con.Ahead, 0);
   return con.HasAhead;
 }
@@ -279,7 +278,7 @@ uint8_t ReadKeyCode(Console& con) {
   for (;;) {
     KeyEvent ev = NextEvent(con);
     if (ev.What == KeyEvent::Pointer) return ev.Mouse;
-    if (ev.Char != KeyExtended) return ev.Char;
+    if (ev.Char != KeyExtended) return ev.Char > LastPlainCharacter ? uint8_t{KeyHighCharacter} : ev.Char;
     const int code = KeyCodeForScan(ev.Scan);
     if (code >= 0) return static_cast<uint8_t>(code);
   }

@@ -2,9 +2,10 @@
 // an output window with a cursor and colours, the keyboard (with mouse
 // events as key codes), delays and tones.
 //
-// All drawing writes `Console::Mem`; a backend (the terminal, or the
-// headless one for tests) shows that memory whenever the program waits, and
-// at most about 30 times a second while it works.
+// All drawing writes `Console::Mem` and nothing else; a backend (the
+// terminal, or the headless one for tests) shows that memory whenever the
+// program waits, and at most about 30 times a second where a step of work
+// that draws ends (PresentIfDue), so that only whole frames are shown.
 #pragma once
 
 #include <cstdint>
@@ -79,9 +80,10 @@ void RestoreCells(Console& con, int x1, int y1, int x2, int y2, const CellBuffer
 // Shows text like PutStringAt, reads one key code, puts the covered cells back.
 uint8_t ShowUntilKey(Console& con, int col, int row, uint8_t fg, uint8_t bg, std::string_view text);
 
-// Tells the console that screen memory was written directly (not through the
-// calls above), so the terminal may show it.
-void ScreenTouched(Console& con);
+// A step of drawing is done (the progress bar's, say) while the program
+// works on without waiting: shows the screen if it was last shown 33 ms ago
+// or more. Never called inside a step, so a half-drawn screen is never shown.
+void PresentIfDue(Console& con);
 
 // --- Cursor shape ----------------------------------------------------------
 void SetCursorLines(Console& con, uint8_t start, uint8_t end);
@@ -96,6 +98,10 @@ void UnderlineCursor(Console& con);
 
 // --- Time, sound ---------------------------------------------------------
 void WaitMs(Console& con, uint32_t ms);
+// WaitMs for a sound's time, skipped while a key is already waiting: the
+// tone still sounds, but typing (a paste of thousands of characters a form
+// refuses, say) is not held up for each of its bells, nor Ctrl-C behind it.
+void SoundWaitMs(Console& con, uint32_t ms);
 void ToneOn(Console& con, uint16_t hertz);
 void ToneOff(Console& con);
 
@@ -106,6 +112,7 @@ void WaitUntilKeyWaiting(Console& con);
 // A keyboard key as the PC gives it: the character, or 0 then the scan code of
 // an extended key. Mouse events are passed over.
 uint8_t ReadRawKey(Console& con);
-// One key code: characters as they are, extended keys mapped from their scan
-// codes (KeyCodeForScan), mouse events as their codes (MouseUp ...).
+// One key code: characters up to 126 as they are, typed characters above
+// it as KeyHighCharacter, extended keys mapped from their scan codes
+// (KeyCodeForScan), mouse events as their codes (MouseUp ...).
 uint8_t ReadKeyCode(Console& con);

@@ -1,7 +1,8 @@
 // A backend with no terminal, for tests and the headless job runner: keys come
-// from a script, time is a virtual clock that waits advance, tones are
-// recorded. Reading a key when the script is used up throws KeysExhausted, so
-// a test fails with a clear message instead of blocking.
+// from a script, each typed at a moment of a virtual clock that waits
+// advance, tones are recorded. Reading a key when the script is used up
+// throws KeysExhausted, so a test fails with a clear message instead of
+// blocking.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,14 @@ struct ToneRecord {
 };
 
 struct HeadlessPlatform final : Platform {
-  std::deque<KeyEvent> Keys;
+  struct ScriptKey {
+    KeyEvent Event;
+    uint64_t TypedAtMs = 0;  // not there to be read before this moment
+  };
+  std::deque<ScriptKey> Keys;
+  // The moment the keys pushed from now on are typed; at 0 they are there
+  // from the start, as if typed ahead.
+  uint64_t TypingAtMs = 0;
   uint64_t Clock = 0;            // virtual milliseconds
   uint64_t Waited = 0;           // total of all SleepMs calls
   std::vector<ToneRecord> Tones;
@@ -33,6 +41,7 @@ struct HeadlessPlatform final : Platform {
 
   void Present(const Console&) override { ++Presents; }
   bool NextEvent(KeyEvent& ev, int timeoutMs) override;
+  bool InputWaiting() override { return !Keys.empty() && Keys.front().TypedAtMs <= Clock; }
   void SleepMs(uint32_t ms) override {
     Clock += ms;
     Waited += ms;

@@ -49,24 +49,28 @@ void PlainChar(KeyDecoder& d, char32_t ch) {
   if (b >= 0) PushChar(d, static_cast<uint8_t>(b));
 }
 
-// The ESC under way counts as the Esc key; what followed it is ordinary input.
-void FlushPending(KeyDecoder& d) {
-  if (d.Pending.empty()) return;
-  const std::string rest = d.Pending.substr(1);
+// A lone ESC under way counts as the Esc key.
+void FlushLoneEsc(KeyDecoder& d) {
+  if (d.Pending.size() == 1) PushChar(d, KeyEsc);
   d.Pending.clear();
-  PushChar(d, KeyEsc);
-  for (char c : rest) PlainChar(d, static_cast<unsigned char>(c));
 }
 
-std::vector<int> Params(std::string_view s) {
-  std::vector<int> p(1, 0);
+// Larger than any key number, modifier, mouse button or cell.
+constexpr int MaxParam = 65535;
+
+// The numbers of a sequence's parameters; false when one is too large to
+// mean anything (the sequence is then dropped).
+bool Params(std::string_view s, std::vector<int>& p) {
+  p.assign(1, 0);
   for (char c : s) {
-    if (c == ';')
+    if (c == ';') {
       p.push_back(0);
-    else if (c >= '0' && c <= '9')
+    } else if (c >= '0' && c <= '9') {
       p.back() = p.back() * 10 + (c - '0');
+      if (p.back() > MaxParam) return false;
+    }
   }
-  return p;
+  return true;
 }
 
 // A function key, F1 = 1, with the modifier parameter of an xterm-style
@@ -142,12 +146,8 @@ void FinishSequence(KeyDecoder& d, uint64_t nowMs) {
     return;
   }
   if (second != '[' && second != 'O') {
-    const uint8_t scan = AltScan(static_cast<unsigned char>(second));
-    if (scan == ScanNone) {
-      FlushPending(d);
-      return;
-    }
-    PushScan(d, scan);
+    // Alt with a key the PC has no Alt code for (Alt-, say) is skipped.
+    PushScan(d, AltScan(static_cast<unsigned char>(second)));
     d.Pending.clear();
     return;
   }
@@ -192,7 +192,8 @@ void FinishSequence(KeyDecoder& d, uint64_t nowMs) {
   d.Pending.clear();
   const std::string_view body(seq.data() + 2, seq.size() - 3);
   const bool sgr = !body.empty() && body[0] == '<';
-  const std::vector<int> p = Params(sgr ? body.substr(1) : body);
+  std::vector<int> p;
+  if (!Params(sgr ? body.substr(1) : body, p)) return;
   const int mod = p.size() >= 2 ? p[1] : 1;
   if (sgr && (last == 'M' || last == 'm')) {
     SgrMouse(d, p, last == 'm', nowMs);
@@ -228,23 +229,38 @@ constexpr NamedScan Names[] = {
     {"kHOM5", ScanCtrlHome}, {"kPRV5", ScanCtrlPgUp}, {"kUP5", ScanCtrlUp}, {"kDN5", ScanCtrlDown},
 };
 
+// kf13 and on: F1-F12 with modifiers, twelve to a modifier as xterm numbers
+// them (Shift, Ctrl, Ctrl-Shift, Alt, Alt-Shift), each given as the modifier
+// parameter of its sequence. ScanNone for other names.
+uint8_t ModifiedFunctionScan(std::string_view name) {
+  if (name.size() != 4 || name.substr(0, 2) != "kf") return ScanNone;
+  int n = 0;
+  for (char c : name.substr(2)) {
+    if (c < '0' || c > '9') return ScanNone;
+    n = n * 10 + (c - '0');
+  }
+  constexpr int LastNamed = 63;  // Alt-Shift-F3: terminfo names no more
+  static constexpr int ModifierOfGroup[] = {1, 2, 5, 6, 3, 4};
+  if (n < 13 || n > LastNamed) return ScanNone;
+  return FunctionScan((n - 1) % 12 + 1, ModifierOfGroup[(n - 1) / 12]);
+}
+
 }  // namespace
 
 uint8_t ScanOfKeyName(std::string_view name) {
   if (name.size() == 3 && name.substr(0, 2) == "M-") return AltScan(static_cast<unsigned char>(name[2]));
   for (const NamedScan& n : Names)
     if (n.Name == name) return n.Scan;
-  return ScanNone;
+  return ModifiedFunctionScan(name);
 }
 
 void DecodeIdle(KeyDecoder& d, uint64_t nowMs) {
   if (d.Pending.empty() || nowMs - d.PendingSinceMs <= EscTimeoutMs) return;
-  if (d.Pending == "\x1bO") {  // Alt-O, not the start of a keypad sequence
-    d.Pending.clear();
-    PushScan(d, AltScan('o'));
-    return;
-  }
-  FlushPending(d);
+  // ESC O alone is Alt-O, not the start of a keypad sequence. Anything else
+  // longer than the ESC is a sequence cut short, or Alt-[: dropped, as
+  // unknown keys are.
+  if (d.Pending == "\x1bO") PushScan(d, AltScan('o'));
+  FlushLoneEsc(d);
 }
 
 int DecoderWaitMs(const KeyDecoder& d, uint64_t nowMs) {
@@ -267,8 +283,12 @@ void DecodeChar(KeyDecoder& d, char32_t ch, uint64_t nowMs) {
   // Sequences are printable ASCII, except the raw bytes of an X10 mouse report.
   const bool x10 = d.Pending.size() >= 3 && d.Pending.compare(0, 3, "\x1b[M") == 0;
   if (ch != KeyEsc && (x10 ? ch > 0xFF : (ch < 0x20 || ch > 0x7E))) {
-    FlushPending(d);
-    PlainChar(d, ch);
+    // Right after the ESC it is Alt with that key (Alt-Enter, Alt-Tab,
+    // Alt-Backspace, Alt with an accented letter): no PC key, skipped. Later
+    // it breaks off a sequence, which is dropped; the character is typed.
+    const bool alt = d.Pending.size() == 1;
+    d.Pending.clear();
+    if (!alt) PlainChar(d, ch);
     return;
   }
   d.Pending.push_back(static_cast<char>(ch));
@@ -278,7 +298,12 @@ void DecodeChar(KeyDecoder& d, char32_t ch, uint64_t nowMs) {
 
 void DecodeNamedKey(KeyDecoder& d, std::string_view name, uint64_t nowMs) {
   DecodeIdle(d, nowMs);
-  FlushPending(d);
+  if (!d.Pending.empty()) {
+    // ESC and a key at once: Alt with it (Alt-Backspace), which the PC's
+    // keyboard would not give; skipped with the sequence it broke off.
+    d.Pending.clear();
+    return;
+  }
   if (name == "kent") return PushChar(d, KeyEnter);
   if (name == "kbs") return PushChar(d, KeyBackspace);
   PushScan(d, ScanOfKeyName(name));
@@ -286,7 +311,7 @@ void DecodeNamedKey(KeyDecoder& d, std::string_view name, uint64_t nowMs) {
 
 void DecodeMouse(KeyDecoder& d, const MouseReport& m, uint64_t nowMs) {
   DecodeIdle(d, nowMs);
-  FlushPending(d);
+  FlushLoneEsc(d);
   if (m.Motion && d.HaveMouseCell) {
     if (m.Y < d.MouseY) PushMouse(d, MouseUp);
     if (m.Y > d.MouseY) PushMouse(d, MouseDown);

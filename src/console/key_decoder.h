@@ -12,9 +12,10 @@
 #include "console/platform.h"
 
 // After an ESC, how long to wait for the rest of a sequence (or the letter of
-// an Alt key) before it counts as the Esc key. Curses has already waited its
-// own escape delay before handing the ESC on.
-constexpr uint32_t EscTimeoutMs = 20;
+// an Alt key) before it counts as the Esc key. The only wait for it: the
+// terminal backend has curses hand an ESC on at once (what arrived with it
+// curses still reads as one key), so two delays never add up.
+constexpr uint32_t EscTimeoutMs = 25;
 
 struct MouseReport {
   int X = 0, Y = 0;  // the cell, from 0
@@ -36,8 +37,10 @@ struct KeyDecoder {
 void DecodeChar(KeyDecoder& d, char32_t ch, uint64_t nowMs);
 
 // A key curses recognised, by terminfo capability name: "kf10", "kcbt",
-// "khome", "kLFT5", ...; "M-x" for Alt with letter or digit x (sequences the
-// terminal backend defined itself). Unknown names are dropped.
+// "khome", "kLFT5", "kf13" (Shift-F1, as xterm numbers the function keys
+// with modifiers), ...; "M-x" for Alt with letter or digit x (sequences the
+// terminal backend defined itself). Unknown names are dropped, and so is a
+// key that comes right after an ESC (Alt with it, which the PC lacks).
 void DecodeNamedKey(KeyDecoder& d, std::string_view name, uint64_t nowMs);
 
 // A mouse report: a button press gives its code; a movement report gives the

@@ -122,4 +122,12 @@ enum : uint8_t {
   KeyCtrlLeft = KeyCodeForScan(ScanCtrlLeft),    // 243
   KeyCtrlRight = KeyCodeForScan(ScanCtrlRight),  // 244
   KeyCtrlPgDn = KeyCodeForScan(ScanCtrlPgDn),    // 246
+  // A character above 126 typed on the keyboard (an accented letter, say):
+  // a code of its own, since 128-255 are the mouse's and the extended keys'.
+  // No real key gives it (scan code 127 is never produced); a form refuses
+  // it like any character its picture does not admit.
+  KeyHighCharacter = 255,
 };
+
+// The last character ReadKeyCode gives as it is.
+constexpr uint8_t LastPlainCharacter = 126;

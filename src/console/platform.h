@@ -40,6 +40,8 @@ struct Platform {
   // The next input event. timeoutMs < 0 waits as long as it takes; otherwise
   // gives false when nothing arrives within that time.
   virtual bool NextEvent(KeyEvent& ev, int timeoutMs) = 0;
+  // Whether an input event is there to be read now; nothing is taken.
+  virtual bool InputWaiting() = 0;
   virtual void SleepMs(uint32_t ms) = 0;
   // A monotonic clock in milliseconds; cheap enough to ask often.
   virtual uint64_t NowMs() = 0;

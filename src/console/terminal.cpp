@@ -19,6 +19,7 @@
 #include "console/glyphs.h"
 #include "console/terminal_platform.h"
 #include "files/program_stop.h"
+#include "files/textfile.h"
 
 namespace {
 
@@ -39,18 +40,28 @@ TerminalPlatform* active = nullptr;  // the one terminal of the process
 
 }  // namespace
 
-// Modes of our own on top of curses': mouse motion reports and (xterm) Alt
-// keys as ESC prefixes; switched off again by the restore strings.
+// The cursor's colour: light yellow shows on the form's blue fields and on
+// its black background alike, where a terminal's own (often its text colour)
+// may vanish on one of them.
+constexpr const char* CursorColour = "#ffff55";
+
+// Modes of our own on top of curses': mouse movement reported while a button
+// is held (a pointer only passing over the window reports nothing, and the
+// terminal's own text selection works with Shift), (xterm) Alt keys as ESC
+// prefixes, and the cursor's colour; switched off again by the restore
+// strings.
 void TerminalPlatform::SendModes() {
-  if (MouseMotion) Send("\033[?1003h");
+  if (MouseDrag) Send("\033[?1002h");
   if (MetaEscape) Send("\033[?1036h");
+  if (CursorColourCap) Send(tiparm(CursorColourCap, CursorColour));
   std::fflush(Out);
 }
 
 void TerminalPlatform::SendModesOff() {
-  if (MouseMotion) Send("\033[?1003l");
+  if (MouseDrag) Send("\033[?1002l");
   if (MetaEscape) Send("\033[?1036l");
   if (ShapeCap) Send(Cap("Se"));
+  if (CursorColourCap) Send(CursorColourResetCap);
   std::fflush(Out);
 }
 
@@ -103,19 +114,32 @@ bool StartTerminal(Console& con, std::string& error) {
   }
   t.Out = out;
   t.In = in;
-  set_escdelay(25);
+  // The decoder alone waits after an ESC (EscTimeoutMs); curses still reads a
+  // sequence that arrived with its ESC as one key.
+  set_escdelay(0);
   cbreak();  // the terminal's own Ctrl-C, Ctrl-Z and Ctrl-\ keep working
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  // No flow control: Ctrl-S froze the screen (typing went on unseen) until
+  // Ctrl-Q. Both are keys now; curses keeps this as its program mode, and
+  // the shell's modes (flow control on) come back at the end.
+  struct termios modes;
+  if (tcgetattr(fileno(in), &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(fileno(in), TCSANOW, &modes);
+  }
+  def_prog_mode();
   SetUpColours(t);
   t.HasBlink = Cap("blink") != nullptr;
   t.ShapeCap = Cap("Ss");
+  t.CursorColourResetCap = Cap("Cr");
+  t.CursorColourCap = t.CursorColourResetCap ? Cap("Cs") : nullptr;
   LearnKeyNames(t);
 
   mouseinterval(0);  // presses at once, no waiting to tell clicks apart
-  t.MouseMotion =
+  t.MouseDrag =
       mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION,
                 nullptr) != 0 &&
       has_mouse();
@@ -134,6 +158,10 @@ bool StartTerminal(Console& con, std::string& error) {
   active = &t;
 
   erase();
+  // ncurses 6.4 writes out its buffer at every cursor move until the screen
+  // has once been ended and resumed, which sent a full redraw as a write per
+  // row: ended here, the first refresh resumes it.
+  endwin();
   refresh();
   t.SendModes();
   InitConsole(con, &t);
@@ -141,6 +169,10 @@ bool StartTerminal(Console& con, std::string& error) {
   t.Con = &con;
   if (::isatty(STDOUT_FILENO)) SpoolStandardOutput();
   SetTerminalRestore(&StopTerminal);
+  // A write to a pipe whose reader is slow waits here, the screen alive.
+  SetOutputWaiter([](int fd) {
+    if (active) active->WaitForOutput(fd);
+  });
   static bool exitHook = false;
   if (!exitHook) std::atexit([] { RestoreTerminal(); });
   exitHook = true;

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr uint8_t NoticeAttr = 0x07;  // light grey on black
+
 chtype PieceChar(LinePiece p, char ascii) {
   switch (p) {
     case LinePiece::HLine: return ACS_HLINE;
@@ -40,9 +42,9 @@ chtype PieceChar(LinePiece p, char ascii) {
 
 }  // namespace
 
-void TerminalPlatform::DrawCell(int col, int row, uint8_t ch, uint8_t attr) {
+attr_t TerminalPlatform::Looks(uint8_t attr, short& pair) const {
   attr_t a = A_NORMAL;
-  short pair = 0;
+  pair = 0;
   if (Colour) {
     const int fg = attr & 0x0F, bg = (attr >> 4) & 7;
     const int index = ColourSteps == 16 ? bg * 16 + fg : bg * 8 + (fg & 7);
@@ -50,8 +52,7 @@ void TerminalPlatform::DrawCell(int col, int row, uint8_t ch, uint8_t attr) {
     if (ColourSteps == 8 && (fg & 8)) a |= A_BOLD;
   } else {
     // The monochrome adapter's attributes: reverse on any background but black,
-    // underline for blue on black, bright as bold; black on black is unseen.
-    if ((attr & 0x77) == 0) ch = ' ';
+    // underline for blue on black, bright as bold.
     if (attr & 0x70)
       a |= A_REVERSE;
     else if ((attr & 7) == 1)
@@ -59,6 +60,13 @@ void TerminalPlatform::DrawCell(int col, int row, uint8_t ch, uint8_t attr) {
     if (attr & 8) a |= A_BOLD;
   }
   if ((attr & 0x80) && HasBlink) a |= A_BLINK;
+  return a;
+}
+
+void TerminalPlatform::DrawCell(int col, int row, uint8_t ch, uint8_t attr) {
+  short pair = 0;
+  const attr_t a = Looks(attr, pair);
+  if (!Colour && (attr & 0x77) == 0) ch = ' ';  // the monochrome display shows black on black as blank
   if (Utf8) {
     wchar_t text[2] = {static_cast<wchar_t>(GlyphOf(ch)), 0};
     cchar_t cell;
@@ -90,13 +98,25 @@ void TerminalPlatform::Present(const Console& con) {
   if (!Active) return;
   Con = &con;
   ServiceSignals();
+  Show(con);
+}
+
+void TerminalPlatform::Show(const Console& con) {
+  if (!Active) return;
+  Con = &con;
   if (TooSmall) {
     if (TooSmallShown) return;
     erase();
     char text[96];
     std::snprintf(text, sizeof text, "Terminal too small: need %dx%d, have %dx%d", ScreenCols, ScreenRows, COLS,
                   LINES);
+    // In the screen's light grey on black: pair 0, the curses default, is
+    // black on black where colour pairs start at 0 (8-colour terminals).
+    short pair = 0;
+    const attr_t looks = Looks(NoticeAttr, pair);
+    attr_set(looks, pair, nullptr);
     mvaddnstr(0, 0, text, COLS);
+    attr_set(A_NORMAL, 0, nullptr);
     curs_set(0);
     Look = -1;
     refresh();

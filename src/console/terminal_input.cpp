@@ -1,6 +1,8 @@
 // Input from the terminal: curses keys and mouse reports through the pure
 // decoder into PC key events, the waits (for a key, for time) that keep
 // looking for signals, and the key names learned from terminfo.
+#include <poll.h>
+
 #include <ctime>
 #include <string>
 #include <unordered_map>
@@ -16,7 +18,10 @@ bool TerminalPlatform::NextEvent(KeyEvent& ev, int timeoutMs) {
     ServiceSignals();
     uint64_t now = CoarseMs();
     DecodeIdle(Keys, now);
-    if (TakeKey(Keys, ev)) return true;
+    // While the screen cannot be shown, keys are read and thrown away: acted
+    // on unseen they ran whole jobs, kept they would act once it fits again.
+    while (TakeKey(Keys, ev))
+      if (!TooSmall) return true;
     int wait = WaitSliceMs;
     if (timeoutMs >= 0) {
       const uint64_t end = start + static_cast<uint64_t>(timeoutMs);
@@ -53,6 +58,30 @@ bool TerminalPlatform::NextEvent(KeyEvent& ev, int timeoutMs) {
       DecodeChar(Keys, static_cast<char32_t>(wc), now);
     }
   }
+}
+
+bool TerminalPlatform::InputWaiting() {
+  // Curses reads the terminal a byte at a time, so what it has not handed on
+  // yet is still there for poll (but for the rest of a sequence it could not
+  // match, which the next read gives at once).
+  if (!Keys.Ready.empty() || !Keys.Pending.empty()) return true;
+  struct pollfd p = {fileno(In), POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
+
+// A wait like any other: the screen is shown first (writes come between
+// drawing steps, so the memory holds a whole frame) and redrawn on a resize
+// meanwhile. A stop signal waits until the write is done, so that the pages
+// end on a whole line; a write stuck for good ends by the stop's alarm.
+void TerminalPlatform::WaitForOutput(int fd) {
+  if (Active && !Stopping && Con) {
+    if (resizeAsked)
+      Resize();
+    else
+      Show(*Con);
+  }
+  struct pollfd p = {fd, POLLOUT, 0};
+  ::poll(&p, 1, WaitSliceMs);  // a signal cuts it short
 }
 
 void TerminalPlatform::SleepMs(uint32_t ms) {
@@ -94,7 +123,8 @@ void LearnKeyNames(TerminalPlatform& t) {
       {KEY_SIC, "kIC"},     {KEY_SDC, "kDC"},    {KEY_ENTER, "kent"},    {KEY_BACKSPACE, "kbs"},
   };
   for (const auto& k : standard) t.KeyNames[k.Code] = k.Name;
-  for (int n = 1; n <= 12; ++n) t.KeyNames[KEY_F(n)] = "kf" + std::to_string(n);
+  // kf13 and on are F1-F12 with Shift, Ctrl and Alt.
+  for (int n = 1; n <= 63; ++n) t.KeyNames[KEY_F(n)] = "kf" + std::to_string(n);
 
   // Ctrl with cursor keys has no fixed curses code: the terminfo entry names
   // the sequence, curses picks a number for it at start-up.

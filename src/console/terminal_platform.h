@@ -50,9 +50,13 @@ struct TerminalPlatform final : Platform {
   int ColourSteps = 8;    // 16: bright colours of their own; 8: bright as bold
   bool PairZero = false;  // pair numbers start at 0 (too few pairs for an offset)
   bool HasBlink = false;
-  bool MouseMotion = false;
+  bool MouseDrag = false;  // movement reported while a button is held
   bool MetaEscape = false;
   const char* ShapeCap = nullptr;  // DECSCUSR, where the terminal has it
+  // The cursor's colour (xterm's OSC 12) and its reset, where terminfo
+  // says the terminal takes them (xterm, tmux).
+  const char* CursorColourCap = nullptr;
+  const char* CursorColourResetCap = nullptr;
 
   std::unordered_map<int, std::string> KeyNames;  // curses key code -> terminfo name
   KeyDecoder Keys;
@@ -70,6 +74,7 @@ struct TerminalPlatform final : Platform {
 
   void Present(const Console& con) override;
   bool NextEvent(KeyEvent& ev, int timeoutMs) override;
+  bool InputWaiting() override;
   void SleepMs(uint32_t ms) override;
   uint64_t NowMs() override {
     ServiceSignals();
@@ -84,6 +89,11 @@ struct TerminalPlatform final : Platform {
   void ToneOff() override { Sounding = false; }
   void Bell() override { beep(); }
 
+  // Present without looking for signals first.
+  void Show(const Console& con);
+  // The text files' wait for an output that cannot take more now.
+  void WaitForOutput(int fd);
+
   void ServiceSignals();
   void Suspend();
   void Resize();
@@ -92,6 +102,8 @@ struct TerminalPlatform final : Platform {
   }
   void SendModes();
   void SendModesOff();
+  // The curses attributes and colour pair that show PC attribute attr.
+  attr_t Looks(uint8_t attr, short& pair) const;
   void DrawCell(int col, int row, uint8_t ch, uint8_t attr);
   void ShowCursor(const Console& con);
 };

@@ -79,9 +79,10 @@ void Handle(int sig, void (*fn)(int), int flags) {
 // then what endwin would send.
 void BuildRestoreString(TerminalPlatform& t) {
   std::string s;
-  if (t.MouseMotion) s += "\033[?1003l\033[?1006l\033[?1002l\033[?1000l";
+  if (t.MouseDrag) s += "\033[?1006l\033[?1002l\033[?1000l";
   if (t.MetaEscape) s += "\033[?1036l";
   if (const char* se = Cap("Se")) s += se;
+  if (t.CursorColourCap) s += t.CursorColourResetCap;
   for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
     if (const char* c = Cap(name)) s += c;
   if (s.size() >= sizeof crashRestore) s.resize(sizeof crashRestore - 1);
@@ -154,11 +155,19 @@ void TerminalPlatform::Resize() {
   struct winsize ws;
   if (::ioctl(fileno(Out), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     resize_term(ws.ws_row, ws.ws_col);
+  const bool wasTooSmall = TooSmall;
   TooSmall = LINES < ScreenRows || COLS < ScreenCols;
   TooSmallShown = false;
+  if (wasTooSmall && !TooSmall) {
+    // What was typed while the screen could not be shown and not read yet
+    // (a job was running) goes too.
+    flushinp();
+    Keys.Ready.clear();
+    Keys.Pending.clear();
+  }
   ShownValid = false;
   Look = -1;
   erase();
   clearok(curscr, TRUE);
-  if (Con) Present(*Con);
+  if (Con) Show(*Con);
 }

@@ -120,15 +120,15 @@ void BeepPattern(Dialogs& d, int16_t bursts, int16_t pause, int16_t repeats, int
   for (int b = 1; b <= bursts; ++b) {
     for (int i = 1; i <= repeats; ++i) {
       ToneOn(con, static_cast<uint16_t>(freq1));
-      WaitMs(con, static_cast<uint16_t>(dur1));
+      SoundWaitMs(con, static_cast<uint16_t>(dur1));
       ToneOn(con, static_cast<uint16_t>(freq2));
-      WaitMs(con, static_cast<uint16_t>(dur2));
+      SoundWaitMs(con, static_cast<uint16_t>(dur2));
       ToneOn(con, static_cast<uint16_t>(freq3));
-      WaitMs(con, static_cast<uint16_t>(dur3));
-      WaitMs(con, static_cast<uint16_t>(gap));  // the third tone still sounding
+      SoundWaitMs(con, static_cast<uint16_t>(dur3));
+      SoundWaitMs(con, static_cast<uint16_t>(gap));  // the third tone still sounding
     }
     ToneOff(con);
-    WaitMs(con, static_cast<uint16_t>(pause));
+    SoundWaitMs(con, static_cast<uint16_t>(pause));
   }
 }
 

@@ -107,5 +107,4 @@ void FillRows(Dialogs& d, uint8_t firstRow, uint8_t lastRow, uint8_t ch, uint8_t
   }
   // One block move per row, like the PC's screen memory writes.
   for (int r = firstRow; r <= lastRow; ++r) std::memcpy(con.Mem + r * RowBytes, image, RowBytes);
-  if (firstRow <= lastRow) ScreenTouched(con);
 }

@@ -29,7 +29,6 @@ void RestoreScreen(Dialogs& d, uint8_t curX, uint8_t curY, SaveHandle handle) {
   // A handle whose block is already released has nothing to give back.
   if (handle.Mark >= d.Snapshots.size()) return;
   std::memcpy(con.Mem, d.Snapshots[handle.Mark]->data(), ScreenBytes);
-  ScreenTouched(con);
   d.Snapshots.resize(handle.Mark);
   // The window current now, not the one at saving time, decides the bottom:
   // after a one-row window on row 11 only rows 1-11 remain.

@@ -47,6 +47,6 @@ uint8_t Field_Prompt(FieldEngine& eng, std::string_view text) {
 void Field_Beep(FieldEngine& eng) {
   if (!CurrentFieldTable(eng)->Bell) return;
   ToneOn(*eng.Con, 750);
-  WaitMs(*eng.Con, 150);
+  SoundWaitMs(*eng.Con, 150);
   ToneOff(*eng.Con);
 }

@@ -149,12 +149,44 @@ void TakeBuffer(TextFile& f, bool reading, const SrcLoc& at) {
 // terminal it is a spool.
 int OutputFd(const TextFile& f) { return f.OwnsFd ? f.Fd : StandardOutputFd(); }
 
+OutputWaiter outputWaiter = nullptr;
+
+// Gives the descriptor made non-blocking its flags back.
+void StopWaitingOn(TextFile& f) {
+  if (f.WaitFd < 0) return;
+  ::fcntl(f.WaitFd, F_SETFL, f.WaitFdFlags);
+  f.WaitFd = -1;
+}
+
+// With a waiter, fd is written without blocking: a full pipe is waited on
+// together with the terminal rather than inside write. Two system calls per
+// file, none per buffer.
+void WaitOnOutput(TextFile& f, int fd) {
+  if (!outputWaiter || f.WaitFd == fd) return;
+  StopWaitingOn(f);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return;
+  if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  f.WaitFd = fd;
+  f.WaitFdFlags = flags;
+}
+
 // Writes out what the buffer holds; a failure sets the error and drops it.
 void FlushWrite(TextFile& f) {
   size_t done = 0;
   const int fd = OutputFd(f);
+  WaitOnOutput(f, fd);
   while (done < f.Pos) {
     const ssize_t n = ::write(fd, f.Buf + done, f.Pos - done);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR) && outputWaiter) {
+      // What is written goes from the buffer first: a stop while waiting
+      // writes out what the file holds.
+      std::memmove(f.Buf, f.Buf + done, f.Pos - done);
+      f.Pos -= done;
+      done = 0;
+      outputWaiter(fd);
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       Fail(f, n < 0 ? IoErrorFromErrno(errno, true) : uint16_t{IoDiskFull});
@@ -181,6 +213,10 @@ void WriteOutHeldText(TextFile& f) {
 int Release(TextFile& f) {
   int err = 0;
   if (f.Mode == FileMode::Writing) UnregisterOpenFile(&f);
+  if (f.OwnsFd)
+    f.WaitFd = -1;  // closed below: its flags go with it
+  else
+    StopWaitingOn(f);
   if (f.OwnsFd && f.Fd >= 0 && ::close(f.Fd) != 0 && errno != EINTR) err = errno;
   f.Fd = -1;
   f.OwnsFd = false;
@@ -643,5 +679,10 @@ uint16_t TryOpen(std::string_view name) {
 }
 
 void WriteOutOpenFiles() {
-  for (TextFile* f = openOutputs; f; f = f->NextOpen) WriteOutHeldText(*f);
+  for (TextFile* f = openOutputs; f; f = f->NextOpen) {
+    WriteOutHeldText(*f);
+    StopWaitingOn(*f);  // the process ends without closing it
+  }
 }
+
+void SetOutputWaiter(OutputWaiter waiter) { outputWaiter = waiter; }

@@ -62,6 +62,10 @@ struct TextFile {
   // Writing: the list of open output files that a program stop writes out.
   TextFile* NextOpen = nullptr;
   Replacement Replacing;  // writing: the file it is to replace, if any
+  // Writing: the descriptor made non-blocking for the output waiter, and its
+  // flags before; -1 while none is.
+  int WaitFd = -1;
+  int WaitFdFlags = 0;
 
   TextFile() = default;
   ~TextFile();  // writes out what it still holds and closes
@@ -145,3 +149,14 @@ uint16_t IoErrorFromErrno(int err, bool writing);
 // Writes out what every open output file still holds; errors are ignored,
 // since only a program stop calls it.
 void WriteOutOpenFiles();
+
+// The wait for an output that cannot take more now (a pipe or FIFO whose
+// reader is slow, say): called with its descriptor, it returns when the
+// write may be tried again, and keeps the screen alive meanwhile. The
+// terminal backend sets one. With it, an output's descriptor is made
+// non-blocking at its first write out, once per file, and gets its flags
+// back when the file lets go of it (standard output is the shell's too);
+// without it, writes wait in the system as they always did. The waiter may
+// stop the program: the file then holds only what is still to be written.
+using OutputWaiter = void (*)(int fd);
+void SetOutputWaiter(OutputWaiter waiter);

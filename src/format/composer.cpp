@@ -97,6 +97,7 @@ void ShowProgress(Console& con, uint32_t done, uint32_t total, std::string_view 
   SetForeground(con, Yellow);
   SetBackground(con, Black);
   WriteText(con, Repeated(FullBlock, ProgressCells(done, total)));
+  PresentIfDue(con);  // both rows drawn: a whole frame
 }
 
 void WritePageHeader(const JobSettings& s, TextFile& out, bool& needHeader, uint32_t page, uint16_t& used) {
@@ -196,7 +197,7 @@ void ComposePages(Console& con, const JobSettings& s, TextFile& in, TextFile& ou
       ShowProgress(con, linesDone, total, std::string_view(), false);
       nextBarChange = NextBarChange(ProgressCells(linesDone, total), total);
     } else if (linesDone % TouchEveryLines == 0) {
-      ScreenTouched(con);
+      PresentIfDue(con);
     }
   }
   if (used > 0) WritePageFooter(s, out, page, used, needHeader);

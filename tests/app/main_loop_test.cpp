@@ -265,6 +265,7 @@ struct PassByPass final : Platform {
     if (timeoutMs < 0 && Inner.Keys.empty()) NextPass(++Pass);
     return Inner.NextEvent(ev, timeoutMs);
   }
+  bool InputWaiting() override { return Inner.InputWaiting(); }
   void SleepMs(uint32_t ms) override { Inner.SleepMs(ms); }
   uint64_t NowMs() override { return Inner.NowMs(); }
   void Tone(uint16_t hertz) override { Inner.Tone(hertz); }

@@ -343,6 +343,26 @@ TEST_F(ConsoleTest, ReadKeyCodeGivesCharactersScansAndMouseCodes) {
   EXPECT_THROW(ReadKeyCode(con), KeysExhausted);
 }
 
+// A typed character above 126 is no command: it never reads as the mouse
+// code or extended key of its number, though ReadRawKey gives it as it is.
+TEST_F(ConsoleTest, TypedCharactersAbove126HaveACodeOfTheirOwn) {
+  const uint8_t typed[] = {127, MouseUp, MouseDown, MouseLeft, MouseRightButton, KeyShiftTab, KeyAltE, KeyAltD,
+                           KeyF10, 255};
+  for (uint8_t ch : typed) {
+    SCOPED_TRACE(int(ch));
+    PushKey(p, ch);
+    EXPECT_EQ(ReadKeyCode(con), KeyHighCharacter);
+    PushKey(p, ch);
+    EXPECT_EQ(ReadRawKey(con), ch);
+  }
+  PushKey(p, LastPlainCharacter);
+  PushMouse(p, MouseDown);
+  PushScan(p, ScanAltE);
+  EXPECT_EQ(ReadKeyCode(con), '~');
+  EXPECT_EQ(ReadKeyCode(con), MouseDown);
+  EXPECT_EQ(ReadKeyCode(con), KeyAltE);
+}
+
 TEST_F(ConsoleTest, ReadRawKeyGivesZeroThenTheScanAndPassesOverTheMouse) {
   PushMouse(p, MouseUp);
   PushScan(p, ScanLeft);
@@ -371,22 +391,32 @@ TEST_F(ConsoleTest, WaitMsShowsTheScreenThenWaits) {
   EXPECT_EQ(p.Clock, 250u);
 }
 
-TEST_F(ConsoleTest, WritesShowAtMostEvery33Ms) {
+// Drawing never shows the screen, however long since it was last shown: a
+// frame half drawn must not reach the terminal. Where a step ends, and at a
+// poll for keys, it is shown at most every 33 ms.
+TEST_F(ConsoleTest, DrawingShowsNothingAndStepsShowAtMostEvery33Ms) {
   const int before = p.Presents;
+  p.Clock += 1000;
   WriteText(con, "a");
   PutStringAt(con, 1, 2, 7, 0, "b");
-  EXPECT_TRUE(KeyWaiting(con) == false);
+  ClearToLineEnd(con);
+  CellBuffer cells;
+  SaveCells(con, 1, 1, 2, 2, cells);
+  RestoreCells(con, 1, 1, 2, 2, cells);
+  ClearWindow(con);
   EXPECT_EQ(p.Presents, before);
-  p.Clock += 33;
-  WriteText(con, "c");
+  PresentIfDue(con);
   EXPECT_EQ(p.Presents, before + 1);
-  p.Clock += 10;
-  WriteText(con, "d");
+  p.Clock += 32;
+  PresentIfDue(con);
   EXPECT_FALSE(KeyWaiting(con));
   EXPECT_EQ(p.Presents, before + 1);
-  p.Clock += 30;
+  p.Clock += 1;
   EXPECT_FALSE(KeyWaiting(con));
   EXPECT_EQ(p.Presents, before + 2);
+  p.Clock += 33;
+  PresentIfDue(con);
+  EXPECT_EQ(p.Presents, before + 3);
 }
 
 TEST_F(ConsoleTest, TonesUpTo18HertzAreSilent) {

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "console/keys.h"
 #include "support/tmux.h"
 
 namespace {
@@ -50,7 +52,7 @@ void ExpectCode(Tmux& t, int count, const std::string& key, int code, bool liter
     t.Literal(key);
   else
     t.Keys({key});
-  const std::string line = "Key " + std::to_string(count) + ": " + std::to_string(code);
+  const std::string line = "Key " + std::to_string(count) + ": " + std::to_string(code) + " after";
   EXPECT_TRUE(t.WaitForText(line, 3000)) << "after " << (literal ? "bytes" : key) << " expected \"" << line
                                          << "\"\n" << t.Screen();
 }
@@ -85,6 +87,11 @@ TEST_P(TerminalFamily, DrawsGlyphsAndDeliversPcKeyCodes) {
       {"DC", 211, false},
       {"F12", 140, false},
       {"C-Right", 244, false},
+      // F1-F12 with a modifier, which terminfo names kf13 and on.
+      {"S-F1", KeyCodeForScan(ScanShiftF1), false},
+      {"C-F10", KeyCodeForScan(ScanCtrlF1 + 9), false},
+      {"M-F2", KeyCodeForScan(ScanAltF1 + 1), false},
+      {"S-F12", KeyCodeForScan(ScanShiftF11 + 1), false},
       {"\033[<0;10;5M", 133, true},  // left press, SGR report
       {"\033[M\x43\x2b\x25", 131, true},  // motion one cell right, X10 report
       {"\033[M\x43\x2b\x24", 128, true},  // and one up
@@ -92,6 +99,22 @@ TEST_P(TerminalFamily, DrawsGlyphsAndDeliversPcKeyCodes) {
   };
   int count = 0;
   for (const auto& c : cases) ExpectCode(t, ++count, c.Key, c.Code, c.Literal);
+}
+
+// The terminal reports mouse movement only while a button is held (mode
+// 1002, not 1003): a pointer passing over the window changes nothing, and
+// clicks and drags still give their codes.
+TEST_P(TerminalFamily, ReportsMouseMovementOnlyWhileAButtonIsHeld) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  StartDemo(t, "", GetParam());
+  EXPECT_EQ(t.Query("#{mouse_all_flag} #{mouse_button_flag}"), "0 1");
+  ExpectCode(t, 1, "\033[<0;10;5M", MouseLeftButton, true);
+  ExpectCode(t, 2, "\033[<32;11;5M", MouseRight, true);  // dragged one cell right
+  t.Keys({"q"});
+  int status = -1;
+  ASSERT_TRUE(t.WaitForExit(status)) << t.Screen();
+  EXPECT_EQ(t.Query("#{mouse_all_flag} #{mouse_button_flag} #{mouse_any_flag}"), "0 0 0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalFamily, ::testing::Values("tmux-256color", "screen", "xterm-256color"),
@@ -166,6 +189,35 @@ TEST(Terminal, NonUtf8LocaleDrawsLinesWithTheTerminalsLineSet) {
   EXPECT_TRUE(vt100Letters || unicodeLines) << screen;
   EXPECT_NE(screen.find("Glyphs: oov"), std::string::npos) << screen;
   for (unsigned char ch : screen) EXPECT_TRUE(ch == '\n' || (ch >= 32 && ch < 127) || ch >= 0x80) << int(ch);
+}
+
+// Alt with a key the PC has no Alt code for gives nothing: the key after it
+// is the next code read.
+TEST_P(TerminalFamily, SkipsAltWithKeysThePcLacks) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  StartDemo(t, "", GetParam());
+  int count = 0;
+  for (const char* key : {"M-Enter", "M-Tab", "M-BSpace", "M-,"}) {
+    t.Keys({key});
+    ExpectCode(t, ++count, "a", 'a');
+  }
+}
+
+// A lone Esc acts after one short wait for the rest of a sequence, not after
+// two such waits one after the other. The demo times the Esc from the key
+// typed with it.
+TEST(Terminal, LoneEscActsAfterOneShortWait) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  StartDemo(t);
+  t.Literal("a\033");
+  ASSERT_TRUE(t.WaitForText("Key 2: 27 after ")) << t.Screen();
+  const std::string screen = t.Screen();
+  const size_t at = screen.find("Key 2: 27 after ") + 16;
+  const int ms = std::atoi(screen.c_str() + at);
+  EXPECT_GE(ms, 20) << screen;  // the wait itself, for sequences cut in two
+  EXPECT_LE(ms, 40) << screen;
 }
 
 TEST(Terminal, RawKeysPassOverTheMouse) {
@@ -266,6 +318,39 @@ TEST(Terminal, PagesForTheScreensTerminalWaitUntilTheScreenCloses) {
   EXPECT_NE(text.find("page line 1\npage line 2\npage line 3\nConsole demo ended."), std::string::npos) << text;
 }
 
+// The notice stands in the screen's light grey on black on every kind of
+// terminal; where colour pairs start at 0 (8 colours) it came out black on
+// black.
+class TooSmallNotice : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(TooSmallNotice, IsReadable) {
+  SKIP_WITHOUT_TMUX();
+  const ColourCase& c = GetParam();
+  Tmux t;
+  ASSERT_TRUE(t.Start(Tmux::Quote(Demo), c.Term, 60, 20));
+  ASSERT_TRUE(t.WaitForText("Terminal too small")) << t.Screen();
+  const std::vector<TmuxCell> row = t.Cells(1);
+  ASSERT_FALSE(row.empty());
+  for (size_t i : {size_t{0}, size_t{9}}) {
+    SCOPED_TRACE("cell " + std::to_string(i) + " \"" + row.at(i).Text + "\"");
+    if (c.Steps) {
+      EXPECT_EQ(row[i].Fg, 7);
+      EXPECT_EQ(row[i].Bg, 0);
+    } else {
+      EXPECT_EQ(row[i].Fg, -1);
+      EXPECT_EQ(row[i].Bg, -1);
+      EXPECT_FALSE(row[i].Reverse);
+    }
+    EXPECT_FALSE(row[i].Bold);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TooSmallNotice,
+                         ::testing::Values(ColourCase{"xterm", 8}, ColourCase{"xterm-color", 8},
+                                           ColourCase{"screen", 8}, ColourCase{"tmux-256color", 16},
+                                           ColourCase{"vt100", 0}),
+                         [](const auto& info) { return TestName(info.param.Term); });
+
 TEST(Terminal, SmallTerminalShowsTheSizeNeededUntilResized) {
   SKIP_WITHOUT_TMUX();
   Tmux t;
@@ -297,6 +382,101 @@ TEST(Terminal, CtrlZSuspendsAndFgRedraws) {
   t.Keys({"q"});
   EXPECT_TRUE(t.WaitForText("Goodbye.")) << t.Screen();
 }
+
+// Ctrl-S and Ctrl-Q are keys while the program runs, not flow control
+// (Ctrl-S froze the screen until Ctrl-Q); the shell gets flow control back.
+TEST(Terminal, CtrlSAndCtrlQAreKeysAndTheShellKeepsFlowControl) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  ASSERT_TRUE(t.Start("PS1='shell> ' bash --norc --noprofile -i"));
+  ASSERT_TRUE(t.WaitForText("shell>")) << t.Screen();
+  t.Literal(Tmux::Quote(Demo));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText("Double box")) << t.Screen();
+  constexpr int CtrlS = 19, CtrlQ = 17;
+  ExpectCode(t, 1, "C-s", CtrlS);
+  ExpectCode(t, 2, "x", 'x');
+  ExpectCode(t, 3, "C-q", CtrlQ);
+  t.Keys({"q"});
+  ASSERT_TRUE(t.WaitForText("Goodbye.")) << t.Screen();
+  t.Literal("echo flow-$(stty -a | grep -c ' ixon')");
+  t.Keys({"Enter"});
+  EXPECT_TRUE(t.WaitForText("flow-1")) << t.Screen();
+}
+
+// How many write calls the process has made so far.
+long WriteCalls(int pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long value = -1;
+  while (io >> name >> value)
+    if (name == "syscw:") return value;
+  return -1;
+}
+
+// A full redraw (after a resize) goes out in a few writes, not a write per
+// row.
+TEST(Terminal, AFullRedrawGoesOutInAFewWrites) {
+  SKIP_WITHOUT_TMUX();
+  Tmux t;
+  StartDemo(t);
+  const int pid = t.Pid();
+  const long before = WriteCalls(pid);
+  if (before < 0) GTEST_SKIP() << "no write count in /proc here";
+  t.Resize(90, 30);
+  ExpectCode(t, 1, "x", 'x');  // read after the redraw, and shown
+  const long writes = WriteCalls(pid) - before;
+  EXPECT_GE(writes, 2);
+  EXPECT_LE(writes, 8);
+}
+
+// Where terminfo says the terminal takes a cursor colour (xterm's OSC 12, as
+// tmux does), the cursor gets one that shows on blue fields and black
+// background alike, and the terminal's own comes back at the end; other
+// terminals are sent neither.
+struct CursorColourCase {
+  const char* Term;
+  bool Takes;
+};
+
+void PrintTo(const CursorColourCase& c, std::ostream* os) { *os << c.Term; }
+
+class CursorColour : public ::testing::TestWithParam<CursorColourCase> {};
+
+TEST_P(CursorColour, IsSetWhereTheTerminalTakesItAndResetAtTheEnd) {
+  SKIP_WITHOUT_TMUX();
+  const CursorColourCase& c = GetParam();
+  const std::string sent = TempPath(std::string("sent-") + c.Term);
+  std::remove(sent.c_str());
+  Tmux t;
+  // The demo starts once the pane's output is recorded.
+  ASSERT_TRUE(t.Start("sh -c " + Tmux::Quote("read go; exec " + Tmux::Quote(Demo)), c.Term));
+  t.RecordOutput(sent);
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText("Double box")) << t.Screen();
+  t.Keys({"q"});
+  int status = -1;
+  ASSERT_TRUE(t.WaitForExit(status)) << t.Screen();
+  ASSERT_TRUE(Tmux::WaitFor([&] { return ReadFile(sent).find("Goodbye.") != std::string::npos; }));
+  const std::string out = ReadFile(sent);
+  const size_t set = out.find("\033]12;#ffff55\007"), reset = out.find("\033]112\007");
+  if (c.Takes) {
+    ASSERT_NE(set, std::string::npos);
+    ASSERT_NE(reset, std::string::npos);
+    EXPECT_LT(set, reset);
+    EXPECT_EQ(out.find("\033]12;", set + 1), std::string::npos);  // set once
+  } else {
+    EXPECT_EQ(out.find("\033]12"), std::string::npos);
+    EXPECT_EQ(out.find("\033]112"), std::string::npos);
+  }
+  std::remove(sent.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, CursorColour,
+                         ::testing::Values(CursorColourCase{"tmux-256color", true},
+                                           CursorColourCase{"xterm-256color", true},
+                                           CursorColourCase{"screen", false}, CursorColourCase{"vt100", false}),
+                         [](const auto& info) { return TestName(info.param.Term); });
 
 // Where no terminal can be had, the program says so on one line and fails.
 TEST(Terminal, UnusableTerminalGivesOneLineAndFails) {

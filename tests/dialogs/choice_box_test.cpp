@@ -24,12 +24,15 @@ Key Ch(char c) { return {static_cast<uint8_t>(c), 0}; }
 Key Ext(uint8_t scan) { return {0, scan}; }
 const Key Enter = Ch('\r'), Esc = Ch('\x1b'), Left = Ext(ScanLeft), Right = Ext(ScanRight);
 
+// The keys typed apart, as a person types them, each a second after the one
+// before: none waits while the box beeps at the one before it.
 void Push(HeadlessPlatform& p, const std::vector<Key>& keys) {
   for (const Key& k : keys) {
     if (k.Char)
       PushKey(p, k.Char);
     else
       PushScan(p, k.Scan);
+    p.TypingAtMs += 1000;
   }
 }
 
@@ -130,7 +133,7 @@ TEST_P(ChoiceKeys, ResultHighlightAndBeeps) {
   EXPECT_EQ(ScreenRow(con, 14).substr(32, 15), "YES   NO   EDIT");
 
   EXPECT_EQ(ToneOffs(), c.beeps);
-  EXPECT_EQ(p.Clock, 140u * c.beeps);
+  EXPECT_EQ(p.Waited, 140u * c.beeps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,7 +232,9 @@ TEST_F(ChoiceBoxTest, SavedScreenComesBackWithTheCursor) {
 
 TEST_F(ChoiceBoxTest, BeepIsTenRepeatsOfThreeTonesThenSilence) {
   uint8_t key = 0;
-  PushChars(p, "q\r");
+  PushChars(p, "q");
+  p.TypingAtMs = 1000;
+  PushChars(p, "\r");
   ReadChoiceKey(d, key);
   EXPECT_EQ(key, 13);
   ASSERT_EQ(p.Tones.size(), 31u);
@@ -244,7 +249,19 @@ TEST_F(ChoiceBoxTest, BeepIsTenRepeatsOfThreeTonesThenSilence) {
   }
   EXPECT_EQ(p.Tones[30].Hertz, 0);
   EXPECT_EQ(p.Tones[30].AtMs, 40u);
-  EXPECT_EQ(p.Clock, 140u);
+  EXPECT_EQ(p.Waited, 140u);
+}
+
+// Keys already typed (a paste) do not wait behind the beeps of the ones
+// before them: each still beeps, but takes no time.
+TEST_F(ChoiceBoxTest, BeepsDoNotWaitWhileKeysAreWaiting) {
+  uint8_t key = 0;
+  PushChars(p, std::string(500, 'q') + "\r");
+  ReadChoiceKey(d, key);
+  EXPECT_EQ(key, 13);
+  EXPECT_EQ(ToneOffs(), 500);
+  EXPECT_EQ(p.Tones.size(), 500u * 31);
+  EXPECT_EQ(p.Waited, 0u);
 }
 
 TEST_F(ChoiceBoxTest, ExtendedKeyGivesItsSecondCodeWithoutBeeping) {

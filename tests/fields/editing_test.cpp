@@ -332,6 +332,47 @@ TEST_F(Editing, OtherKeysBeep) {
   EXPECT_EQ(Plat.Tones.size(), 6u);  // the three beeps above, none since
 }
 
+// Characters above 126 typed into a field (an accented letter in a UTF-8
+// terminal) share their numbers with mouse codes and extended keys; typed,
+// they are refused like any character the picture does not admit, and the
+// field keeps the letters around them.
+TEST_F(Editing, TypedCharactersAbove126AreRefused) {
+  const struct {
+    const char* Name;
+    uint8_t Char;
+  } typed[] = {
+      {"u umlaut, mouse moved down", 129}, {"a umlaut, right button", 132}, {"a acute, Alt-D", 160},
+      {"e acute, mouse moved left", 130},  {"A ring, Shift-Tab", 143},     {"AE, Alt-E", 146},
+      {"left button", 133},                {"y umlaut", 152},              {"no-break space", 255},
+  };
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.Name);
+    Text = "";
+    Form();
+    const int before = Beeps();
+    Run("a" + std::string(1, static_cast<char>(t.Char)) + "b<Enter><Esc>", 2);
+    EXPECT_EQ(Text, "ab");
+    EXPECT_EQ(Table().CurrentField, 3);
+    EXPECT_EQ(Beeps() - before, 1);
+    Dispose_fields(Eng);
+  }
+}
+
+// Refused characters of a paste each ring the bell, but none waits out its
+// tone behind the ones still to come; a key not yet typed still waits.
+TEST_F(Editing, TheBellDoesNotHoldUpKeysAlreadyTyped) {
+  Form();
+  Run(std::string(1000, 'x') + "<Esc>");
+  EXPECT_EQ(Beeps(), 1000);
+  EXPECT_EQ(Plat.Waited, 0u);
+  Plat.TypingAtMs = Plat.Clock + 1000;
+  PushScript(Plat, "x");
+  Plat.TypingAtMs += 1000;
+  Run("<Esc>");
+  EXPECT_EQ(Beeps(), 1001);
+  EXPECT_EQ(Plat.Waited, 150u);
+}
+
 TEST_F(Editing, KeyHookChangesKeysAndFields) {
   Form();
   Table().Key_Hook = [](FieldEngine&, uint8_t& key, uint8_t& field, uint8_t&) {

@@ -41,6 +41,7 @@ struct ScreenAtKeys final : Platform {
     if (got) Shown.push_back(Last);
     return got;
   }
+  bool InputWaiting() override { return Inner.InputWaiting(); }
   void SleepMs(uint32_t ms) override { Inner.SleepMs(ms); }
   uint64_t NowMs() override { return Inner.NowMs(); }
   void Tone(uint16_t hertz) override { Inner.Tone(hertz); }

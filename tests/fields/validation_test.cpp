@@ -161,6 +161,7 @@ TEST_F(Validation, PromptFollowsTheTableSettings) {
 
   Table().Bell = true;
   const std::string wide = "ab" + std::string(80, 'm') + "xyz";
+  Plat.TypingAtMs = Plat.Clock + 1000;  // typed once the prompt is there
   PushChars(Plat, "y");
   EXPECT_EQ(Field_Prompt(Eng, wide), 'y');
   EXPECT_EQ(Watch.RowAtKey(1, 3), wide.substr(2, 80));

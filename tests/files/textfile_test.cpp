@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -315,6 +317,128 @@ TEST_F(TextFileTest, LargeOutputArrivesWhole) {
     }
   });
   EXPECT_EQ(got, expected);
+}
+
+// --- Outputs that cannot take more now ------------------------------------------
+
+// A pipe of one page whose reader reads only when the text files' waiter is
+// called, so that writes of a buffer go in part and then wait: the waiter
+// takes what is there (and, at its first call in a test that asks, writes
+// out what the files hold, as a program stop does).
+struct SlowPipe {
+  int Read = -1, Write = -1;
+  std::string Got;
+  int Calls = 0;
+  bool StopOnFirstCall = false;
+  std::vector<int> WaitedFds;
+
+  static SlowPipe* Current;
+
+  SlowPipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) == 0) {
+      Read = fds[0];
+      Write = fds[1];
+      ::fcntl(Write, F_SETPIPE_SZ, 4096);
+    }
+    Current = this;
+    SetOutputWaiter([](int fd) {
+      SlowPipe& p = *Current;
+      p.WaitedFds.push_back(fd);
+      if (++p.Calls == 1 && p.StopOnFirstCall) {
+        p.Drain();
+        WriteOutOpenFiles();
+      }
+      p.Drain();
+    });
+  }
+  ~SlowPipe() {
+    SetOutputWaiter(nullptr);
+    if (Read >= 0) ::close(Read);
+    if (Write >= 0) ::close(Write);
+  }
+  // Reads what the pipe holds now, without waiting for more.
+  void Drain() {
+    char buf[65536];
+    for (;;) {
+      int held = 0;
+      if (::ioctl(Read, FIONREAD, &held) != 0 || held <= 0) return;
+      const ssize_t n = ::read(Read, buf, std::min<size_t>(sizeof buf, static_cast<size_t>(held)));
+      if (n <= 0) return;
+      Got.append(buf, static_cast<size_t>(n));
+    }
+  }
+  std::string Name() const { return "/dev/fd/" + std::to_string(Write); }
+};
+SlowPipe* SlowPipe::Current = nullptr;
+
+// Five buffers of lines, more than a pipe holds.
+std::string WriteLines(TextFile& f) {
+  std::string expected;
+  for (size_t i = 0; expected.size() < 5 * TextBufferSize; ++i) {
+    const std::string line = Pattern(i % 300, i);
+    PutText(f, line);
+    EndLine(f);
+    expected += line + "\r\n";
+  }
+  return expected;
+}
+
+TEST_F(TextFileTest, AFullPipeIsLeftToTheWaiterAndGetsEveryByteOnce) {
+  for (bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "the waiter writes out what is held" : "the waiter only waits");
+    SlowPipe pipe;
+    pipe.StopOnFirstCall = stop;
+    ASSERT_GE(pipe.Write, 0);
+    TextFile f;
+    BindFile(io, f, pipe.Name());
+    OpenCreate(f);
+    const int fd = f.Fd;
+    const std::string expected = WriteLines(f);
+    CloseFile(f);
+    pipe.Drain();
+    EXPECT_GT(pipe.Calls, 0);
+    EXPECT_EQ(pipe.WaitedFds, std::vector<int>(pipe.WaitedFds.size(), fd));
+    EXPECT_EQ(pipe.Got.size(), expected.size());
+    EXPECT_TRUE(pipe.Got == expected) << "not the text written, in order, once";
+  }
+}
+
+bool StandardOutputBlocks() { return (::fcntl(STDOUT_FILENO, F_GETFL) & O_NONBLOCK) == 0; }
+
+// Standard output is the shell's too: it is non-blocking only while the file
+// is open, and blocking again once closed or written out by a stop.
+TEST_F(TextFileTest, StandardOutputGetsItsFlagsBackAfterTheWaiter) {
+  const ChildResult closed = RunInChild([&] {
+    SetOutputWaiter([](int) {});
+    IoState childIo;
+    TextFile f;
+    BindFile(childIo, f, "");
+    OpenCreate(f);
+    PutText(f, "pages");
+    EndLine(f);
+    SyncFile(f);
+    const bool whileOpen = StandardOutputBlocks();
+    CloseFile(f);
+    Report(std::string(whileOpen ? "blocking" : "non-blocking") + " while open, " +
+           (StandardOutputBlocks() ? "blocking" : "non-blocking") + " after\n");
+  });
+  EXPECT_EQ(closed.Out, "pages\r\nnon-blocking while open, blocking after\n");
+
+  const ChildResult stopped = RunInChild([&] {
+    SetOutputWaiter([](int) {});
+    SetTerminalRestore([] { Report(StandardOutputBlocks() ? "blocking at the stop\n" : "non-blocking\n"); });
+    static IoState childIo;
+    static TextFile f;
+    BindFile(childIo, f, "");
+    OpenCreate(f);
+    PutText(f, "pages");
+    EndLine(f);
+    SyncFile(f);
+    PutText(f, "held");
+    StopProgram(0);
+  });
+  EXPECT_EQ(stopped.Out, "pages\r\nheldblocking at the stop\n");
 }
 
 TEST_F(TextFileTest, OpenCreateEmptiesAnExistingFile) {

@@ -286,17 +286,27 @@ TEST(ComposePages, ClearsTheBottomRowsAndLeavesTheRestOfTheScreen) {
   EXPECT_EQ(std::memcmp(con.Mem, before.Mem, CellOffset(1, 24)), 0);
 }
 
+std::string RowText(const Console& con, int row) {
+  std::string text;
+  for (int col = 1; col <= 80; ++col) text += static_cast<char>(con.Mem[CellOffset(col, row)]);
+  return text;
+}
+
 // A backend whose clock moves 40 ms at every look, so the console shows the
-// screen at every chance it gets; it records the bar it was shown.
+// screen at every chance it gets; it records the bar it was shown, and the
+// two rows of each frame.
 struct BarRecorder final : Platform {
   uint64_t Clock = 0;
   std::vector<int> Bars;
+  std::vector<std::pair<std::string, std::string>> Frames;  // rows 24 and 25
   void Present(const Console& con) override {
     int cells = 0;
     while (cells < 80 && con.Mem[CellOffset(cells + 1, 25)] == 219) ++cells;
     Bars.push_back(cells);
+    Frames.emplace_back(RowText(con, 24), RowText(con, 25));
   }
   bool NextEvent(KeyEvent&, int) override { return false; }
+  bool InputWaiting() override { return false; }
   void SleepMs(uint32_t) override {}
   uint64_t NowMs() override { return Clock += 40; }
   void Tone(uint16_t) override {}
@@ -304,10 +314,11 @@ struct BarRecorder final : Platform {
   void Bell() override {}
 };
 
-// The start draws in five steps and the end clears two rows; in between the
-// screen is shown at every step of the bar, at the line that makes it, and
-// every 64 lines while the bar stands still.
-constexpr size_t StartPresents = 5, EndPresents = 2;
+// The start shows the caption and the empty bar at once, and the end's
+// clearing is left to the next wait; in between the screen is shown at every
+// step of the bar, at the line that makes it, and every 64 lines while the
+// bar stands still.
+constexpr size_t StartPresents = 1, EndPresents = 0;
 
 // The bars those presents show for a job of total lines: done * width / total
 // rounded half up, at each line where it changes or that is a multiple of 64.
@@ -337,6 +348,25 @@ TEST(ComposePages, ShowsEveryStepOfTheBarAsItHappens) {
     BarRecorder rec;
     ComposeBytes(s, input, total, &rec);
     EXPECT_EQ(BodyBars(rec), BarsShown(total)) << total;
+  }
+}
+
+// Every frame the job shows is whole: the caption stands with the bar from
+// the first one on (the first showed row 24 cleared and no caption, and
+// stayed so while the output blocked).
+TEST(ComposePages, ShowsOnlyWholeFramesOfCaptionAndBar) {
+  std::string input;
+  for (int i = 0; i < 300; ++i) input += "line\r\n";
+  JobSettings s;
+  SetDefaults(s);
+  BarRecorder rec;
+  ComposeBytes(s, input, 300, &rec);
+  ASSERT_FALSE(rec.Frames.empty());
+  const std::string caption = Left60("We be jammin...") + Rep(20);
+  for (size_t i = 0; i < rec.Frames.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    EXPECT_EQ(rec.Frames[i].first, caption);
+    EXPECT_EQ(rec.Frames[i].second.substr(0, 78), Rep(rec.Bars[i], '\xDB') + Rep(78 - rec.Bars[i], '\xB0'));
   }
 }
 
@@ -386,12 +416,6 @@ const BarCase BarCases[] = {
 void PrintTo(const BarCase& c, std::ostream* os) { *os << c.Done << " of " << c.Total; }
 
 class ProgressBar : public testing::TestWithParam<BarCase> {};
-
-std::string RowText(const Console& con, int row) {
-  std::string text;
-  for (int col = 1; col <= 80; ++col) text += static_cast<char>(con.Mem[CellOffset(col, row)]);
-  return text;
-}
 
 std::string RowAttrs(const Console& con, int row) {
   std::string attrs;

@@ -52,8 +52,10 @@ struct HookPlatform final : Platform {
     }
     return Rec.NextEvent(ev, timeoutMs);
   }
+  bool InputWaiting() override { return Rec.InputWaiting(); }
   void SleepMs(uint32_t ms) override { Rec.SleepMs(ms); }
-  uint64_t NowMs() override { return ++Rec.Inner.Clock; }
+  // The console looks once per step of the bar and every 64 lines.
+  uint64_t NowMs() override { return Rec.Inner.Clock += 5; }
   void Tone(uint16_t hertz) override { Rec.Tone(hertz); }
   void ToneOff() override { Rec.ToneOff(); }
   void Bell() override { Rec.Bell(); }

@@ -213,6 +213,16 @@ testing::AssertionResult StartJobIntoFifo(ProgramPane& p, const std::string& tex
   return testing::AssertionSuccess();
 }
 
+// Waits until the FIFO holds all its pipe can take: the program then waits
+// in its write. It writes its pages in pieces of its 64 KB buffer, so the
+// pipe fills to its last byte first.
+testing::AssertionResult WaitUntilFull(const FifoReader& pages) {
+  int held = 0;
+  if (Tmux::WaitFor([&] { return ::ioctl(pages.Fd, FIONREAD, &held) == 0 && held == pages.Size; }))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << held << " of " << pages.Size << " bytes in the pipe";
+}
+
 class SignalDuringAJob : public testing::TestWithParam<SignalCase> {};
 
 // The pages go into a FIFO that the test reads slowly, so the job is surely
@@ -251,8 +261,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAJob, testing::ValuesIn(SignalCase
 class SignalWhileStuck : public testing::TestWithParam<SignalCase> {};
 
 // Nobody reads the FIFO the pages go to: once the pipe is full the program
-// waits in its write and cannot look for signals. A stop signal still ends
-// it, terminal restored, and the pipe keeps the pages written so far.
+// waits for its write to go on, which a stop signal does not cut short (the
+// pages are to end on a whole line). A stop signal still ends it, terminal
+// restored, and the pipe keeps the pages written so far.
 TEST_P(SignalWhileStuck, WritingToAFifoNobodyReads) {
   SKIP_WITHOUT_TMUX();
   const SignalCase& c = GetParam();
@@ -261,11 +272,7 @@ TEST_P(SignalWhileStuck, WritingToAFifoNobodyReads) {
   std::unique_ptr<FifoReader> fifo;
   ASSERT_TRUE(StartJobIntoFifo(p, text, fifo));
   FifoReader& pages = *fifo;
-  // The program writes its pages in pieces of its 64 KB buffer, so the pipe
-  // fills to its last byte before a write waits.
-  int held = 0;
-  ASSERT_TRUE(Tmux::WaitFor([&] { return ::ioctl(pages.Fd, FIONREAD, &held) == 0 && held == pages.Size; }))
-      << held << " of " << pages.Size << " bytes in the pipe";
+  ASSERT_TRUE(WaitUntilFull(pages));
 
   Send(p, c);
   int status = -1;
@@ -317,6 +324,38 @@ struct OpensAndCloses {
     return Seen;
   }
 };
+
+// Nobody reads the FIFO for a while: the program waits in its write with
+// the bar's frame whole on the screen (caption and bar together; the first
+// frame had row 24 cleared and no caption, and showed so for the whole
+// wait), and it redraws when the terminal is resized meanwhile. Once the
+// reader reads, the job ends with every page.
+TEST(OutputThatWaits, ShowsAWholeFrameAndRedrawsOnAResize) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane p;
+  const std::string text = NumberedLines(30000);
+  std::unique_ptr<FifoReader> fifo;
+  ASSERT_TRUE(StartJobIntoFifo(p, text, fifo));
+  FifoReader& pages = *fifo;
+  ASSERT_TRUE(WaitUntilFull(pages));
+  const auto wholeFrame = [&] {
+    const std::string screen = p.T.Screen();
+    return screen.find("We be jammin...") != std::string::npos && screen.find("\u2591") != std::string::npos;
+  };
+  EXPECT_TRUE(Tmux::WaitFor(wholeFrame, 2000)) << p.T.Screen();
+
+  p.T.Resize(70, 22);
+  EXPECT_TRUE(p.T.WaitForText("Terminal too small", 2000)) << p.T.Screen();
+  p.T.Resize(80, 25);
+  EXPECT_TRUE(Tmux::WaitFor(wholeFrame, 2000)) << p.T.Screen();
+
+  ASSERT_TRUE(pages.ReadToEnd(20000));
+  ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();
+  int status = -1;
+  ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(pages.Got == PagesOf(text)) << pages.Got.size() << " bytes read";
+}
 
 // An input that is a FIFO nobody writes: counting its lines waits in the
 // open. Ctrl-C still ends the program.

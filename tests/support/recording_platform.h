@@ -27,6 +27,7 @@ struct RecordingPlatform final : Platform {
     if (timeoutMs < 0) KeyWaits.push_back(LastShown);
     return Inner.NextEvent(ev, timeoutMs);
   }
+  bool InputWaiting() override { return Inner.InputWaiting(); }
   void SleepMs(uint32_t ms) override {
     Waits.push_back({ms, LastShown});
     Inner.SleepMs(ms);

@@ -197,6 +197,10 @@ void Tmux::Resize(int cols, int rows) {
 
 int Tmux::Pid() { return std::atoi(Query("#{pane_pid}").c_str()); }
 
+void Tmux::RecordOutput(const std::string& path) {
+  Run({"pipe-pane", "-t", "test", "-O", "cat >> " + Quote(path)});
+}
+
 bool Tmux::WaitFor(const std::function<bool()>& cond, int timeoutMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {

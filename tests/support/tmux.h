@@ -66,6 +66,9 @@ struct Tmux {
   void Resize(int cols, int rows);
   // The pid of the pane's process.
   int Pid();
+  // From now on, appends every byte the pane's program writes to its
+  // terminal to the file at path (tmux pipe-pane).
+  void RecordOutput(const std::string& path);
 
   // Polls cond (every 20 ms) until it holds or timeoutMs ran out.
   static bool WaitFor(const std::function<bool()>& cond, int timeoutMs = 5000);

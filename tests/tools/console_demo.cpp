@@ -1,7 +1,8 @@
 // A small program on the terminal backend for the real-terminal tests: draws
 // a double box, shades, blocks and the glyphs of 1-31, then shows the code of
 // each key read. Keys: q quits (keeping its last screen as text), r switches
-// between ReadKeyCode and ReadRawKey, ! crashes with SIGSEGV.
+// between ReadKeyCode and ReadRawKey, ! crashes with SIGSEGV. Each code
+// comes with the time since the key before it was read.
 //   console_demo [--write FILE] [--pages N]
 // --write leaves FILE open with a line written but not flushed; --pages
 // writes N lines to standard output through an unnamed text file.
@@ -78,15 +79,19 @@ int main(int argc, char** argv) {
 
   DrawDemo(con);
   bool raw = false;
+  uint64_t lastRead = con.Backend->NowMs();
   for (int count = 1;; ++count) {
     PutStringAt(con, 60, 1, 14, 1, raw ? "raw keys " : "key codes");
     const int code = raw ? ReadRawKey(con) : ReadKeyCode(con);
+    const uint64_t now = con.Backend->NowMs();
     if (code == 'q') break;
     if (code == '!') std::raise(SIGSEGV);
     if (code == 'r') raw = !raw;
-    char line[40];
-    std::snprintf(line, sizeof line, "Key %d: %d\r\n", count, code);
+    char line[64];
+    std::snprintf(line, sizeof line, "Key %d: %d after %llu ms\r\n", count, code,
+                  static_cast<unsigned long long>(now - lastRead));
     WriteText(con, line);
+    lastRead = now;
   }
   SetWindow(con, 1, 1, 80, 25);
   ClearWindow(con);
