@@ -22,6 +22,7 @@
 #include "format/composer.h"
 #include "format/job_settings.h"
 #include "format/job_start.h"
+#include "format/progress_bar.h"
 #include "format/settings_record.h"
 
 int main(int argc, char** argv) {
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
   } else {
     InitConsole(con, &platform);
   }
-  ComposePages(con, s, in, out, total);
+  ProgressBar bar(con);
+  ComposePages(s, in, out, total, bar);
   if (terminal) StopTerminal();
   return 0;
 }

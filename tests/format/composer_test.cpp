@@ -10,6 +10,7 @@
 
 #include "console/headless.h"
 #include "format/job_settings.h"
+#include "format/progress_bar.h"
 #include "support/case_name.h"
 #include "support/scratch_dir.h"
 
@@ -57,7 +58,8 @@ std::string ComposeBytes(const JobSettings& s, const std::string& input, uint32_
   HeadlessPlatform headless;
   Console con;
   InitConsole(con, backend ? backend : &headless);
-  ComposePages(con, s, in, out, total);
+  ProgressBar bar(con);
+  ComposePages(s, in, out, total, bar);
   EXPECT_EQ(in.Mode, FileMode::Closed);
   EXPECT_EQ(out.Mode, FileMode::Closed);
   if (conOut) *conOut = con;
@@ -357,83 +359,68 @@ TEST(ComposePages, InputsPast65535LinesKeepTheBarAndPageNumbers) {
   EXPECT_EQ(BodyBars(rec), BarsShown(70000));
 }
 
-// --- The progress bar ----------------------------------------------------------
+// --- Telling the progress -----------------------------------------------------
 
-struct BarCase {
-  uint32_t Total;
-  uint32_t Done;
-  int Width;
-  int Filled;
+// A sink that asks to hear again Step lines on (0: never), and keeps what it
+// was told.
+struct StepSink final : ProgressSink {
+  explicit StepSink(uint64_t step, const TextFile& in, const TextFile& out) : Step(step), In(in), Out(out) {}
+  uint64_t Step;
+  const TextFile& In;
+  const TextFile& Out;
+  uint32_t Total = 99;
+  std::vector<uint64_t> Told;
+  std::vector<uint64_t> Ended;
+  bool FilesClosedAtEnd = false;
+  uint64_t Next(uint64_t done) const { return Step == 0 ? ProgressNever : done + Step; }
+  uint64_t Begin(uint32_t total) override {
+    Total = total;
+    return Next(0);
+  }
+  uint64_t Tell(uint64_t done) override {
+    Told.push_back(done);
+    return Next(done);
+  }
+  void End(uint64_t done) override {
+    Ended.push_back(done);
+    FilesClosedAtEnd = In.Mode == FileMode::Closed && Out.Mode == FileMode::Closed;
+  }
 };
 
-const BarCase BarCases[] = {
-    {10, 0, 10, 0},
-    {10, 1, 10, 1},
-    {10, 10, 10, 10},
-    {78, 77, 78, 77},
-    {79, 1, 78, 1},
-    {200, 100, 78, 39},
-    {200, 50, 78, 20},        // 19.5 rounds up
-    {200, 150, 78, 59},       // 58.5 exactly, though a binary scale of 200/78 makes it 58.4999...
-    {260, 4, 78, 1},          // 1.2
-    {200, 200, 78, 78},
-    {100000, 50000, 78, 39},  // counts past 16 bits
-    {70000, 70000, 78, 78},
-    {10, 12, 10, 10},         // more lines than counted: the bar stops at its end
-    {0, 0, 0, 0},
-};
-
-void PrintTo(const BarCase& c, std::ostream* os) { *os << c.Done << " of " << c.Total; }
-
-class ProgressBar : public testing::TestWithParam<BarCase> {};
-
-std::string RowText(const Console& con, int row) {
-  std::string text;
-  for (int col = 1; col <= 80; ++col) text += static_cast<char>(con.Mem[CellOffset(col, row)]);
-  return text;
+// The composer tells the sink exactly at the counts it asks for, and once
+// at the end, after both files are closed; the total passes through as given
+// (0: not counted).
+TEST(ComposePages, TellsTheSinkAtTheCountsItAsksForAndOnceAtTheEnd) {
+  JobSettings s;
+  SetDefaults(s);
+  const struct {
+    uint64_t Step;
+    uint32_t Total;
+    std::vector<uint64_t> Told;
+  } cases[] = {
+      {5, 23, {5, 10, 15, 20}},
+      {1, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}},
+      {23, 23, {23}},
+      {0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    std::string text;
+    for (int i = 0; i < 23; ++i) text += "line\r\n";
+    WriteBytes(dir.File("in.txt"), text);
+    IoState io;
+    TextFile in, out;
+    BindFile(io, in, dir.File("in.txt"));
+    OpenRead(in);
+    BindFile(io, out, dir.File("out.txt"));
+    OpenCreate(out);
+    StepSink sink(c.Step, in, out);
+    ComposePages(s, in, out, c.Total, sink);
+    EXPECT_EQ(sink.Total, c.Total) << c.Step;
+    EXPECT_EQ(sink.Told, c.Told) << c.Step;
+    EXPECT_EQ(sink.Ended, std::vector<uint64_t>{23}) << c.Step;
+    EXPECT_TRUE(sink.FilesClosedAtEnd) << c.Step;
+  }
 }
-
-std::string RowAttrs(const Console& con, int row) {
-  std::string attrs;
-  for (int col = 1; col <= 80; ++col) attrs += static_cast<char>(con.Mem[CellOffset(col, row) + 1]);
-  return attrs;
-}
-
-TEST_P(ProgressBar, DrawsCaptionBackgroundAndFilledCells) {
-  const BarCase& c = GetParam();
-  HeadlessPlatform platform;
-  Console con;
-  InitConsole(con, &platform);
-  SetWindow(con, 10, 5, 30, 8);
-  SetForeground(con, 1);
-
-  ShowProgress(con, c.Done, c.Total, "We be jammin...", true);
-
-  EXPECT_EQ(RowText(con, 24), Left60("We be jammin...") + Rep(20));
-  EXPECT_EQ(RowAttrs(con, 24), Rep(80, '\x0F'));
-  EXPECT_EQ(RowText(con, 25), Rep(c.Filled, '\xDB') + Rep(c.Width - c.Filled, '\xB0') + Rep(80 - c.Width));
-  EXPECT_EQ(RowAttrs(con, 25).substr(0, c.Filled), Rep(c.Filled, '\x0E'));
-  EXPECT_EQ(RowAttrs(con, 25).substr(c.Filled, c.Width - c.Filled), Rep(c.Width - c.Filled, '\x0C'));
-  EXPECT_EQ(con.CursorStart, 32);
-  EXPECT_EQ(WindowBottom(con), 25);
-  EXPECT_EQ(con.WinX1, 1);
-}
-
-TEST_P(ProgressBar, LaterCallsRedrawOnlyTheFilledPart) {
-  const BarCase& c = GetParam();
-  HeadlessPlatform platform;
-  Console con;
-  InitConsole(con, &platform);
-  ShowProgress(con, 0, c.Total, "We be jammin...", true);
-  const std::string caption = RowText(con, 24);
-  ShowProgress(con, c.Done, c.Total, "", false);
-  EXPECT_EQ(RowText(con, 24), caption);
-  EXPECT_EQ(RowText(con, 25), Rep(c.Filled, '\xDB') + Rep(c.Width - c.Filled, '\xB0') + Rep(80 - c.Width));
-  EXPECT_EQ(ProgressCells(c.Done, c.Total), c.Filled);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ProgressBar, testing::ValuesIn(BarCases), [](const auto& info) {
-  return "total" + std::to_string(info.param.Total) + "_done" + std::to_string(info.param.Done);
-});
 
 }  // namespace
