@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/case_name.h"
 #include "support/program_run.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -148,6 +151,51 @@ TEST(CommandLineText, VersionNamesTheProgramAndItsVersion) {
   const std::string v = VersionText();
   EXPECT_EQ(v.rfind("leaftrim 0F01\n", 0), 0u) << v;
   EXPECT_EQ(std::count(v.begin(), v.end(), '\n'), 2) << v;
+}
+
+// The manual page and the README give every option of the usage and its
+// examples, word for word.
+TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage) {
+  std::string page = ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/doc/leaftrim.1");
+  const std::string readme = ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/README.md");
+  ASSERT_FALSE(page.empty());
+  // roff's spellings of the characters the usage shows
+  for (const auto& [roff, plain] : {std::pair<std::string, std::string>{"\\-", "-"}, {"\\(dq", "\""}})
+    for (size_t at; (at = page.find(roff)) != std::string::npos;) page.replace(at, roff.size(), plain);
+
+  // An entry of the page's lists: a line tagged by the .TP line before it.
+  const auto tagged = [&page](const std::string& line) {
+    for (size_t at = page.find("\n" + line + "\n"); at != std::string::npos; at = page.find("\n" + line + "\n", at + 1))
+      if (const size_t before = page.rfind('\n', at - 1); before != std::string::npos && page.compare(before + 1, 3, ".TP") == 0)
+        return true;
+    return false;
+  };
+  const std::string usage(UsageText());
+  const std::regex both(R"(\n  (-[a-zA-Z]), (--[a-z]+))"), longOnly(R"(\n      (--[a-z]+))");
+  int options = 0;
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), both); it != std::sregex_iterator(); ++it, ++options) {
+    const std::string entry = ".BR " + (*it)[1].str() + " \", \" " + (*it)[2].str();
+    EXPECT_TRUE(tagged(entry) || tagged(entry + " \" \\fINAME\\fR\"")) << entry;
+    for (const std::string word : {(*it)[1].str(), (*it)[2].str()})
+      EXPECT_TRUE(readme.find(word + " ") != std::string::npos || readme.find(word + ",") != std::string::npos)
+          << word;
+  }
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), longOnly); it != std::sregex_iterator(); ++it, ++options) {
+    EXPECT_TRUE(tagged(".B " + (*it)[1].str())) << (*it)[1];
+    EXPECT_NE(readme.find(" " + (*it)[1].str() + " "), std::string::npos) << (*it)[1];
+  }
+  EXPECT_EQ(options, 8);
+
+  const size_t examples = usage.find("Examples:\n");
+  ASSERT_NE(examples, std::string::npos);
+  std::istringstream lines(usage.substr(examples + 10));
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    line = line.substr(line.find_first_not_of(' '));
+    EXPECT_NE(page.find("\n" + line + "\n"), std::string::npos) << line;
+    EXPECT_NE(readme.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(count, 2);
 }
 
 }  // namespace
