@@ -12,6 +12,7 @@
 #include "format/job_settings.h"
 #include "format/progress_bar.h"
 #include "support/case_name.h"
+#include "support/pages.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -43,11 +44,10 @@ Lines SplitLines(const std::string& bytes) {
   return lines;
 }
 
-// Composes input (already in file form) with s and gives the output file.
-// The console runs on backend, or on a headless one.
-std::string ComposeBytes(const JobSettings& s, const std::string& input, uint32_t total,
-                         Platform* backend = nullptr, Console* conOut = nullptr) {
-  ScratchDir dir;
+// Composes input (already in file form) with s from dir's in.txt into its
+// out.txt, telling progress.
+void ComposeIn(const ScratchDir& dir, const JobSettings& s, const std::string& input, uint32_t total,
+               ProgressSink& progress) {
   WriteBytes(dir.File("in.txt"), input);
   IoState io;
   TextFile in, out;
@@ -55,13 +55,21 @@ std::string ComposeBytes(const JobSettings& s, const std::string& input, uint32_
   OpenRead(in);
   BindFile(io, out, dir.File("out.txt"));
   OpenCreate(out);
+  ComposePages(s, in, out, total, progress);
+  EXPECT_EQ(in.Mode, FileMode::Closed);
+  EXPECT_EQ(out.Mode, FileMode::Closed);
+}
+
+// Composes input with s and the progress bar and gives the output file.
+// The console runs on backend, or on a headless one.
+std::string ComposeBytes(const JobSettings& s, const std::string& input, uint32_t total,
+                         Platform* backend = nullptr, Console* conOut = nullptr) {
+  ScratchDir dir;
   HeadlessPlatform headless;
   Console con;
   InitConsole(con, backend ? backend : &headless);
   ProgressBar bar(con);
-  ComposePages(s, in, out, total, bar);
-  EXPECT_EQ(in.Mode, FileMode::Closed);
-  EXPECT_EQ(out.Mode, FileMode::Closed);
+  ComposeIn(dir, s, input, total, bar);
   if (conOut) *conOut = con;
   return ReadBytes(dir.File("out.txt"));
 }
@@ -362,16 +370,15 @@ TEST(ComposePages, InputsPast65535LinesKeepTheBarAndPageNumbers) {
 // --- Telling the progress -----------------------------------------------------
 
 // A sink that asks to hear again Step lines on (0: never), and keeps what it
-// was told.
+// was told and what the output file held when it ended.
 struct StepSink final : ProgressSink {
-  explicit StepSink(uint64_t step, const TextFile& in, const TextFile& out) : Step(step), In(in), Out(out) {}
+  StepSink(uint64_t step, std::string output) : Step(step), Output(std::move(output)) {}
   uint64_t Step;
-  const TextFile& In;
-  const TextFile& Out;
+  std::string Output;
   uint32_t Total = 99;
   std::vector<uint64_t> Told;
   std::vector<uint64_t> Ended;
-  bool FilesClosedAtEnd = false;
+  std::string OutputAtEnd;
   uint64_t Next(uint64_t done) const { return Step == 0 ? ProgressNever : done + Step; }
   uint64_t Begin(uint32_t total) override {
     Total = total;
@@ -383,13 +390,13 @@ struct StepSink final : ProgressSink {
   }
   void End(uint64_t done) override {
     Ended.push_back(done);
-    FilesClosedAtEnd = In.Mode == FileMode::Closed && Out.Mode == FileMode::Closed;
+    OutputAtEnd = ReadBytes(Output);
   }
 };
 
 // The composer tells the sink exactly at the counts it asks for, and once
-// at the end, after both files are closed; the total passes through as given
-// (0: not counted).
+// at the end, when the output is closed and whole; the total passes through
+// as given (0: not counted).
 TEST(ComposePages, TellsTheSinkAtTheCountsItAsksForAndOnceAtTheEnd) {
   JobSettings s;
   SetDefaults(s);
@@ -403,23 +410,16 @@ TEST(ComposePages, TellsTheSinkAtTheCountsItAsksForAndOnceAtTheEnd) {
       {23, 23, {23}},
       {0, 0, {}},
   };
+  std::string text;
+  for (int i = 0; i < 23; ++i) text += "line\r\n";
   for (const auto& c : cases) {
     ScratchDir dir;
-    std::string text;
-    for (int i = 0; i < 23; ++i) text += "line\r\n";
-    WriteBytes(dir.File("in.txt"), text);
-    IoState io;
-    TextFile in, out;
-    BindFile(io, in, dir.File("in.txt"));
-    OpenRead(in);
-    BindFile(io, out, dir.File("out.txt"));
-    OpenCreate(out);
-    StepSink sink(c.Step, in, out);
-    ComposePages(s, in, out, c.Total, sink);
+    StepSink sink(c.Step, dir.File("out.txt"));
+    ComposeIn(dir, s, text, c.Total, sink);
     EXPECT_EQ(sink.Total, c.Total) << c.Step;
     EXPECT_EQ(sink.Told, c.Told) << c.Step;
     EXPECT_EQ(sink.Ended, std::vector<uint64_t>{23}) << c.Step;
-    EXPECT_TRUE(sink.FilesClosedAtEnd) << c.Step;
+    EXPECT_EQ(sink.OutputAtEnd, DefaultPages(std::vector<std::string>(23, "line"))) << c.Step;
   }
 }
 

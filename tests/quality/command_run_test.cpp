@@ -26,6 +26,7 @@ struct CommandPane : testing::Test {
   ProgramPane P;
   const std::string Text = NumberedLines(30000);
   std::unique_ptr<FifoReader> Pages;
+  bool InShell = false;
 
   void SetUp() override {
     WriteBytes("IN.TXT", Text);
@@ -43,9 +44,14 @@ struct CommandPane : testing::Test {
   }
 
   // Starts the program with these arguments after "--run layout.dat
-  // --overwrite" (the FIFO exists), then opens the FIFO's reading end.
-  testing::AssertionResult Start(const std::string& more) {
-    if (!P.T.Start(Tmux::Quote(LeaftrimProgram) + " --run layout.dat --overwrite " + more))
+  // --overwrite" (the FIFO exists), then opens the FIFO's reading end. In a
+  // shell, which then writes "[status N]" where the cursor is and stays: the
+  // screen keeps what the program left on it (a pane that ends shows tmux's
+  // own notice over its last line).
+  testing::AssertionResult Start(const std::string& more, bool inShell = false) {
+    const std::string command = Tmux::Quote(LeaftrimProgram) + " --run layout.dat --overwrite " + more;
+    InShell = inShell;
+    if (!P.T.Start(inShell ? "sh -c " + Tmux::Quote(command + "; echo \"[status $?]\"; exec sleep 100000") : command))
       return testing::AssertionFailure() << "tmux did not start";
     Pages = std::make_unique<FifoReader>("OUT.FIFO");
     if (Pages->Fd < 0) return testing::AssertionFailure() << "cannot read OUT.FIFO";
@@ -53,6 +59,17 @@ struct CommandPane : testing::Test {
   }
 
   bool LineShown() { return P.T.Screen().find("leaftrim:") != std::string::npos; }
+
+  // The rest of the pages read; the program ends with 0, having written them
+  // all.
+  testing::AssertionResult EndsWithAllThePages() {
+    if (!Pages->ReadToEnd(20000)) return testing::AssertionFailure() << "the pages do not end";
+    int status = -1;
+    if (InShell ? !P.T.WaitForText("[status 0]") : !P.T.WaitForExit(status) || status != 0)
+      return testing::AssertionFailure() << "no exit with 0 (" << status << "):\n" << P.T.Screen();
+    if (Pages->Got != PagesOf(Text)) return testing::AssertionFailure() << Pages->Got.size() << " bytes of pages";
+    return testing::AssertionSuccess();
+  }
 
   // Reads the pages slowly for about half a second, watching the screen.
   bool LineShownWhileReadingSlowly() {
@@ -66,56 +83,49 @@ struct CommandPane : testing::Test {
   }
 };
 
+// The shell's status line, as the cursor found it after the program: alone
+// on its row when the progress line was erased.
+std::string RowOf(const std::string& screen, const std::string& text) {
+  const size_t at = screen.find(text);
+  if (at == std::string::npos) return "<" + text + " not on the screen>";
+  const size_t from = screen.rfind('\n', at) == std::string::npos ? 0 : screen.rfind('\n', at) + 1;
+  return screen.substr(from, screen.find('\n', at) - from);
+}
+
 TEST_F(CommandPane, ShowsThePercentageOnATerminalAndErasesIt) {
   SKIP_WITHOUT_TMUX();
-  ASSERT_TRUE(Start(""));
+  ASSERT_TRUE(Start("", true));
   ASSERT_TRUE(Pages->ReadSlowlyUntil([&] { return P.T.Screen().find("% (") != std::string::npos; }))
       << P.T.Screen();
   EXPECT_NE(P.T.Screen().find(" of 30000 lines)"), std::string::npos) << P.T.Screen();
-  ASSERT_TRUE(Pages->ReadToEnd(20000));
-  int status = -1;
-  ASSERT_TRUE(P.T.WaitForExit(status)) << P.T.Screen();
-  EXPECT_EQ(status, 0);
-  EXPECT_FALSE(LineShown()) << P.T.Screen();
-  EXPECT_TRUE(Pages->Got == PagesOf(Text));
+  ASSERT_TRUE(EndsWithAllThePages());
+  EXPECT_EQ(RowOf(P.T.Screen(), "[status 0]"), "[status 0]") << P.T.Screen();
 }
 
 // Standard input is not counted in advance: the line shows lines alone.
 TEST_F(CommandPane, ShowsLinesAloneForStandardInput) {
   SKIP_WITHOUT_TMUX();
-  ASSERT_TRUE(Start("-i - < IN.TXT"));
+  ASSERT_TRUE(Start("-i - < IN.TXT", true));
   ASSERT_TRUE(Pages->ReadSlowlyUntil([&] { return P.T.Screen().find(" lines") != std::string::npos; }))
       << P.T.Screen();
   EXPECT_EQ(P.T.Screen().find('%'), std::string::npos) << P.T.Screen();
-  ASSERT_TRUE(Pages->ReadToEnd(20000));
-  int status = -1;
-  ASSERT_TRUE(P.T.WaitForExit(status)) << P.T.Screen();
-  EXPECT_EQ(status, 0);
-  EXPECT_FALSE(LineShown()) << P.T.Screen();
-  EXPECT_TRUE(Pages->Got == PagesOf(Text));
+  ASSERT_TRUE(EndsWithAllThePages());
+  EXPECT_EQ(RowOf(P.T.Screen(), "[status 0]"), "[status 0]") << P.T.Screen();
 }
 
 TEST_F(CommandPane, ShowsNothingWithQuiet) {
   SKIP_WITHOUT_TMUX();
   ASSERT_TRUE(Start("--quiet"));
   EXPECT_FALSE(LineShownWhileReadingSlowly()) << P.T.Screen();
-  ASSERT_TRUE(Pages->ReadToEnd(20000));
-  int status = -1;
-  ASSERT_TRUE(P.T.WaitForExit(status)) << P.T.Screen();
-  EXPECT_EQ(status, 0);
-  EXPECT_TRUE(Pages->Got == PagesOf(Text));
+  ASSERT_TRUE(EndsWithAllThePages());
 }
 
 TEST_F(CommandPane, WritesNothingToARedirectedStandardError) {
   SKIP_WITHOUT_TMUX();
   ASSERT_TRUE(Start("2> ERR.TXT"));
   EXPECT_FALSE(LineShownWhileReadingSlowly()) << P.T.Screen();
-  ASSERT_TRUE(Pages->ReadToEnd(20000));
-  int status = -1;
-  ASSERT_TRUE(P.T.WaitForExit(status)) << P.T.Screen();
-  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(EndsWithAllThePages());
   EXPECT_EQ(ReadBytes("ERR.TXT"), "");
-  EXPECT_TRUE(Pages->Got == PagesOf(Text));
 }
 
 // --- Signals ------------------------------------------------------------------------
