@@ -37,6 +37,7 @@ uint64_t ProgressLine::Tell(uint64_t done) {
     const size_t pad = Shown > text.size() ? Shown - text.size() : 0;
     Write("\r" + text + std::string(pad, ' '));
     Shown = text.size() + pad;
+    SetStandardErrorLine(Shown);
     DrawnMs = now;
   }
   return NextLook(done);
@@ -45,6 +46,7 @@ uint64_t ProgressLine::Tell(uint64_t done) {
 void ProgressLine::End(uint64_t) {
   if (Shown > 0) Write("\r" + std::string(Shown, ' ') + "\r");
   Shown = 0;
+  SetStandardErrorLine(0);
 }
 
 uint64_t QuietProgress::Tell(uint64_t done) {

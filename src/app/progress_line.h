@@ -24,8 +24,9 @@ std::string ProgressLineText(uint64_t done, uint32_t total);
 uint64_t SteadyMs();
 
 // The line, drawn in place ("\r") once the job has run for ProgressLineMs,
-// and erased at its end: nothing is left of it on the terminal. A job that
-// ends sooner shows nothing.
+// and erased at its end, or by the stop when a signal or a run-time error
+// ends the job: nothing is left of it on the terminal. A job that ends
+// sooner shows nothing.
 struct ProgressLine final : ProgressSink {
   uint64_t Begin(uint32_t total) override;
   uint64_t Tell(uint64_t done) override;

@@ -27,6 +27,9 @@ constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 // Noted by the handlers, as signals are process-wide.
 volatile sig_atomic_t stopSignal = 0;
 void (*volatile emergencyRestore)() = nullptr;
+// The width of the line redrawn in place on standard error, for the stops
+// to erase.
+volatile sig_atomic_t standardErrorLine = 0;
 
 }  // namespace
 
@@ -58,6 +61,21 @@ size_t FormatMessage(char (&text)[64], uint16_t code, const SrcLoc& at) {
   return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
+// Async-signal-safe, for the stop signal's alarm too.
+void EraseStandardErrorLine() {
+  static const char spaces[] = "                                                                ";
+  size_t width = static_cast<size_t>(standardErrorLine);
+  standardErrorLine = 0;
+  if (width == 0) return;
+  WriteAll(STDERR_FILENO, "\r", 1);
+  while (width > 0) {
+    const size_t n = std::min(width, sizeof spaces - 1);
+    WriteAll(STDERR_FILENO, spaces, n);
+    width -= n;
+  }
+  WriteAll(STDERR_FILENO, "\r", 1);
+}
+
 // The same without the heap, cut to fit text.
 size_t FormatPlainMessage(char (&text)[256], std::string_view program, uint16_t code, const FaultDetail& detail) {
   const std::string_view reason = RunTimeErrorReason(code, detail.SysError);
@@ -78,6 +96,7 @@ size_t FormatPlainMessage(char (&text)[256], std::string_view program, uint16_t 
   stopping = true;
   if (outputWriteOut) outputWriteOut();
   RestoreTerminal();
+  EraseStandardErrorLine();
   std::fflush(stdout);
   WriteAll(fd, message, length);
   std::_Exit(exitCode);
@@ -159,6 +178,7 @@ void OnStopSignal(int sig) {
 // What it has written stays written; what it still holds is lost with it.
 void OnStopOverdue(int) {
   if (void (*restore)() = emergencyRestore) restore();
+  EraseStandardErrorLine();
   ::_exit(128 + stopSignal);
 }
 
@@ -233,3 +253,5 @@ void WriteStandardOutput(std::string_view text) { WriteAll(StandardOutputFd(), t
 void WriteStandardError(std::string_view text) { WriteAll(STDERR_FILENO, text.data(), text.size()); }
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
+
+void SetStandardErrorLine(size_t width) { standardErrorLine = static_cast<sig_atomic_t>(std::min<size_t>(width, 4096)); }

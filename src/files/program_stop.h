@@ -110,6 +110,10 @@ void FlushStandardOutputSpool();
 void WriteStandardOutput(std::string_view text);
 void WriteStandardError(std::string_view text);
 bool StandardErrorIsTerminal();
+// The width of a line that is redrawn in place ("\r") on standard error,
+// such as a run's progress; 0 when none is shown. Every stop erases it
+// before it writes anything else, so its message starts a clean line.
+void SetStandardErrorLine(size_t width);
 
 // The text-file layer's clean-up: writes out what open output files still
 // hold. Run first by every stop; errors there are the stop's to ignore.

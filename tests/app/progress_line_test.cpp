@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -91,6 +94,26 @@ TEST(QuietProgress, AsksEvery64LinesAndShowsNothing) {
   EXPECT_EQ(quiet.Begin(0), 64u);
   EXPECT_EQ(quiet.Tell(64), 128u);
   EXPECT_EQ(quiet.Tell(130), 192u);
+}
+
+// A run-time error in the middle of the job: the line on the terminal goes
+// before the message, which starts a clean line.
+TEST(ProgressLineOnStandardError, IsErasedBeforeARunTimeErrorMessage) {
+  const ChildResult r = RunInChild([] {
+    dup2(STDOUT_FILENO, STDERR_FILENO);
+    ReportRunTimeErrorsPlainly("leaftrim");
+    ProgressLine line;
+    line.NowMs = TestClock;
+    clockMs = 0;
+    line.Begin(1000);
+    clockMs = 100;
+    line.Tell(640);
+    RunTimeError(IoDiskFull, SrcLoc::current(), {"out.txt", ENOSPC});
+  });
+  const std::string text = "leaftrim: 64% (640 of 1000 lines)";
+  EXPECT_EQ(r.Code, 101);
+  EXPECT_EQ(r.Out, "\r" + text + "\r" + std::string(text.size(), ' ') + "\r" +
+                       "leaftrim: out.txt: No space left on device (error 101)\n");
 }
 
 // Both look for a stop signal whenever they are told of progress.

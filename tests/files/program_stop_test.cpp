@@ -342,6 +342,21 @@ TEST_F(StopTest, PlainRunTimeErrorsGoToStandardError) {
   EXPECT_EQ(Contents(err), "leaftrim: /dev/full: No space left on device (error 101)\n");
 }
 
+// A line redrawn in place on standard error is erased before the message.
+TEST_F(StopTest, TheStopErasesTheLineRedrawnOnStandardError) {
+  const std::string err = Dir + "/err.txt";
+  const ChildResult r = RunInChild([&] {
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDERR_FILENO);
+    ReportRunTimeErrorsPlainly("leaftrim");
+    WriteStandardError("\r42% done");
+    SetStandardErrorLine(9);
+    RunTimeError(IoDiskFull, SrcLoc::current(), {"out.txt", ENOSPC});
+  });
+  EXPECT_EQ(r.Code, 101);
+  EXPECT_EQ(Contents(err), "\r42% done\r         \rleaftrim: out.txt: No space left on device (error 101)\n");
+}
+
 // --- Stop signals -----------------------------------------------------------------
 
 void MarkEmergency() {
@@ -375,13 +390,17 @@ TEST_F(StopTest, AStopSignalIsNotedAndServicedWithItsExitCode) {
 }
 
 // A program that never looks, stuck in a read nobody answers, is ended by
-// the alarm: the emergency restore first, then 128 plus the signal.
+// the alarm: the emergency restore and the line on standard error erased
+// first, then 128 plus the signal.
 TEST_F(StopTest, AStopSignalEndsAProgramStuckInASystemCall) {
   const ChildResult r = RunInChild([] {
     int never[2];
     if (::pipe(never) != 0) _exit(ChildCannotSetUp);
+    dup2(STDOUT_FILENO, STDERR_FILENO);
     InstallStopSignals();
     SetEmergencyRestore(MarkEmergency);
+    WriteStandardError("[line]");
+    SetStandardErrorLine(2);
     ::kill(::getpid(), SIGHUP);
     char c;
     ssize_t ignored = ::read(never[0], &c, 1);  // restarted after the handler, for ever
@@ -390,7 +409,7 @@ TEST_F(StopTest, AStopSignalEndsAProgramStuckInASystemCall) {
   });
   ASSERT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, 128 + SIGHUP);
-  EXPECT_EQ(r.Out, "<emergency restore>");
+  EXPECT_EQ(r.Out, "[line]<emergency restore>\r  \r");
 }
 
 TEST_F(StopTest, ResetStopSignalsGivesTheDefaultActionsBack) {
