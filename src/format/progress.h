@@ -21,10 +21,3 @@ struct ProgressSink {
   // The job has written its done lines and closed its files.
   virtual void End(uint64_t done) = 0;
 };
-
-// Nothing shown.
-struct NoProgress final : ProgressSink {
-  uint64_t Begin(uint32_t) override { return ProgressNever; }
-  uint64_t Tell(uint64_t) override { return ProgressNever; }
-  void End(uint64_t) override {}
-};

@@ -176,7 +176,7 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage)
   for (auto it = std::sregex_iterator(usage.begin(), usage.end(), both); it != std::sregex_iterator(); ++it, ++options) {
     const std::string entry = ".BR " + (*it)[1].str() + " \", \" " + (*it)[2].str();
     EXPECT_TRUE(tagged(entry) || tagged(entry + " \" \\fINAME\\fR\"")) << entry;
-    for (const std::string word : {(*it)[1].str(), (*it)[2].str()})
+    for (const std::string& word : {(*it)[1].str(), (*it)[2].str()})
       EXPECT_TRUE(readme.find(word + " ") != std::string::npos || readme.find(word + ",") != std::string::npos)
           << word;
   }

@@ -271,7 +271,9 @@ TEST_P(Streams, CarryTheTextAndThePages) {
   EXPECT_EQ(r.Err, "");
   const std::string pages = c.ToStandardOutput ? r.Out : ReadBytes("PAGES.OUT");
   EXPECT_TRUE(pages == PagesOf(text)) << pages.size() << " bytes of pages";
-  if (!c.ToStandardOutput) EXPECT_EQ(r.Out, "");
+  if (!c.ToStandardOutput) {
+    EXPECT_EQ(r.Out, "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Streams, testing::ValuesIn(StreamCases), ByName());

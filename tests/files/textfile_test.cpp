@@ -997,8 +997,6 @@ struct FaultCase {
   int SysError;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.Name; }
-
 TEST_F(TextFileTest, APendingErrorKeepsItsFileAndTheSystemsReason) {
   Make("n", "abc\n");
   const FaultCase cases[] = {
