@@ -153,6 +153,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     problem = "a settings file ('" + settings[0] + "') needs --run";
     return false;
   }
+  if (!settings.empty() && settings[0].empty()) {  // the empty name would read standard input
+    problem = "the settings file needs a name";
+    return false;
+  }
   if (help || version) {
     line = CommandLine{};
     line.Action = help ? CommandAction::Help : CommandAction::Version;

@@ -93,6 +93,7 @@ const LineCase BadLines[] = {
     {"append without run", {"--append"}, {}, "option --append needs --run"},
     {"settings file without run", {"layout.dat"}, {}, "a settings file ('layout.dat') needs --run"},
     {"two settings files", {"-r", "a.dat", "b.dat"}, {}, "more than one settings file: 'a.dat' and 'b.dat'"},
+    {"empty settings file name", {"-r", ""}, {}, "the settings file needs a name"},
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.Name; }
