@@ -97,8 +97,9 @@ void UnregisterOpenFile(TextFile* f) {
 }
 
 // The error, unless one is pending already; sysError is errno where the
-// system gave one.
-void Fail(TextFile& f, uint16_t code, int sysError = 0) {
+// system gave one. Out of line, so the reads and writes that check for it
+// stay small.
+[[gnu::cold, gnu::noinline]] void Fail(TextFile& f, uint16_t code, int sysError = 0) {
   if (!f.Io || f.Io->Pending != 0) return;
   f.Io->Pending = code;
   f.Io->PendingSysError = sysError;
