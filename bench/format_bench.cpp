@@ -11,6 +11,7 @@
 #include "format/job_settings.h"
 #include "format/job_start.h"
 #include "format/justify.h"
+#include "format/progress_bar.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ void BM_ComposePages(benchmark::State& state) {
     OpenRead(in);
     BindFile(io, out, "/dev/null");
     OpenCreate(out);
-    ComposePages(con, s, in, out, total);
+    ProgressBar bar(con);
+    ComposePages(s, in, out, total, bar);
   }
   state.SetItemsProcessed(state.iterations() * total);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(input.Bytes));

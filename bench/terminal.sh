@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
-# Times the 1,000,000-line job on the program's real terminal backend (ncursesw
-# in an 80x25 tmux pane, caption and progress bar drawn as in the program)
-# against the same job on the headless console, several runs each,
-# interleaved, both started the same way in a pane of a private tmux server
-# and timed by the shell around them. Prints the medians and the screen's
-# share of the terminal job's time (goal: under 5%), and checks that both
-# runs wrote the same pages.
+# Times the form's 1,000,000-line job (its RunJob, with the caption and the
+# progress bar) on the program's real terminal backend (ncursesw in an 80x25
+# tmux pane) against the same job on the headless console, several runs
+# each, interleaved, both started the same way in a pane of a private tmux
+# server and timed by the shell around them. Prints the medians and the
+# screen's share of the terminal job's time (goal: under 5%), and checks
+# that both runs wrote the same pages.
 #
 #   bench/terminal.sh             (after `make bench`)
-#   RUNS=21 PIN_CPU=5 TERM_NAME=xterm-256color LEAFTRIM_JOB=build-x/leaftrim-job bench/terminal.sh
+#   RUNS=21 PIN_CPU=5 TERM_NAME=xterm-256color FORM_JOB=build-x/bench/leaftrim-form-job bench/terminal.sh
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-job=$(realpath "${LEAFTRIM_JOB:-$root/build/leaftrim-job}")
+job=$(realpath "${FORM_JOB:-$root/build/bench/leaftrim-form-job}")
 runs=${RUNS:-7}
 term=${TERM_NAME:-tmux-256color}
 pin=${PIN_CPU:-}   # a CPU number: both jobs run on it (taskset), for steadier times
-[ -x "$job" ] || { echo "no job runner at $job; run make bench first" >&2; exit 2; }
+[ -x "$job" ] || { echo "no form job at $job; run make bench first" >&2; exit 2; }
 command -v tmux >/dev/null || { echo "tmux is not installed: no terminal to time" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/leaftrim-terminal-XXXXXX")
@@ -35,10 +35,12 @@ printf '%s\r\n' text.txt terminal.out "" 176 "" 3 5 L R 50 0 1 "" R L "" 196 60 
 echo "input: $(wc -l <text.txt) lines, $(stat -c %s text.txt) bytes; $runs runs each; TERM=$term, 80x25 tmux pane"
 
 # One run in a fresh 80x25 pane: NAME ARGS... ; the shell in the pane times
-# the command and appends its wall time (seconds) to times.NAME.
+# the command and appends its wall time (seconds) to times.NAME. The form
+# would ask about an output that exists, so the last one goes first.
 cat >run-one.sh <<'RUN'
 name=$1
 shift
+rm -f "$name.out"
 s=$EPOCHREALTIME
 ${PIN:+taskset -c "$PIN"} "$@"
 rc=$?

@@ -20,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch ((plan >> (2 * (step % 4))) & 3) {
       case 0: {
         const size_t max = 1 + step % 300;
+        std::string peeked;
+        PeekText(f, max, peeked);
         const std::string line = ReadText(f, max);
+        Require(peeked == line, "PeekText gives what ReadText reads next");
         Require(line.size() <= max, "ReadText keeps to its maximum");
         Require(line.find_first_of(std::string("\r\n\x1a", 3)) == std::string::npos,
                 "ReadText stops before a line end or 26");

@@ -1,14 +1,36 @@
 // LEAFTRIM: the settings screen, its questions and the page-formatting job,
-// on the terminal. The program takes no arguments.
+// on the terminal; or, with --run, the saved job without the screen.
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
-#include "files/program_stop.h"
+#include "app/run_job_command.h"
 #include "console/terminal.h"
+#include "files/program_stop.h"
 
-int main() {
+int main(int argc, char** argv) {
+  CommandLine line;
+  std::string problem;
+  if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, problem)) {
+    WriteStandardError("leaftrim: " + problem + "\nTry 'leaftrim --help'.\n");
+    return UsageExitCode;
+  }
+  switch (line.Action) {
+    case CommandAction::Help:
+      WriteStandardOutput(UsageText());
+      return 0;
+    case CommandAction::Version:
+      WriteStandardOutput(VersionText());
+      return 0;
+    case CommandAction::Run:
+      StopProgram(RunJobCommand(line));
+    case CommandAction::Form:
+      break;
+  }
+
   auto program = std::make_unique<Program>();
   Program& p = *program;
   std::string error;

@@ -1,6 +1,7 @@
 // The terminal backend's part in the process's life: the signal handlers
-// (stop, suspend, resize, crash), acted on where the program waits or asks
-// the clock, and the precomputed emergency restore for crashes.
+// (suspend, resize, crash; the stop signals are the program stop's), acted on
+// where the program waits or asks the clock, and the precomputed emergency
+// restore for crashes and overdue stops.
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -15,15 +16,8 @@ volatile sig_atomic_t resizeAsked = 0;
 
 namespace {
 
-// How long a stop signal may wait for the program to act on it. The program
-// looks for signals whenever it waits or asks the clock; a system call that
-// blocks (a write to a pipe nobody reads, an open of a FIFO nobody writes)
-// would keep it from ever looking, so an alarm ends it from the handler.
-constexpr unsigned StopGraceSeconds = 2;
-
 // Signals noted by the handlers and acted on where the program waits or asks
 // the clock. Process-wide, as signals are.
-volatile sig_atomic_t stopSignal = 0;
 volatile sig_atomic_t suspendAsked = 0;
 
 // The emergency restore for crash signals: precomputed, written with write(2).
@@ -33,7 +27,6 @@ int crashFd = -1;
 struct termios crashModes;
 bool crashHaveModes = false;
 
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
 // Async-signal-safe: the precomputed restore string and the shell's modes.
@@ -44,19 +37,6 @@ void EmergencyRestore() {
   if (crashHaveModes) ::tcsetattr(crashFd, TCSANOW, &crashModes);
 }
 
-void OnStopSignal(int sig) {
-  if (stopSignal) return;
-  stopSignal = sig;
-  ::alarm(StopGraceSeconds);
-}
-
-// The program did not get to the stop in time: it is stuck in a system call.
-// What it has written stays written; what it still holds is lost with it.
-void OnStopOverdue(int) {
-  EmergencyRestore();
-  ::_exit(128 + stopSignal);
-}
-
 void OnSuspend(int) { suspendAsked = 1; }
 void OnResize(int) { resizeAsked = 1; }
 
@@ -64,15 +44,6 @@ void OnCrash(int sig) {
   EmergencyRestore();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
-}
-
-void Handle(int sig, void (*fn)(int), int flags) {
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sa.sa_handler = fn;
-  sa.sa_flags = flags;
-  sigemptyset(&sa.sa_mask);
-  ::sigaction(sig, &sa, nullptr);
 }
 
 // The precomputed restore for crash signals and Ctrl-Z: our own modes off,
@@ -94,22 +65,20 @@ void BuildRestoreString(TerminalPlatform& t) {
 }  // namespace
 
 void InstallSignals() {
-  for (int sig : StopSignals) Handle(sig, OnStopSignal, SA_RESTART);
-  Handle(SIGALRM, OnStopOverdue, 0);
-  Handle(SIGTSTP, OnSuspend, SA_RESTART);
-  Handle(SIGWINCH, OnResize, SA_RESTART);
-  for (int sig : CrashSignals) Handle(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+  InstallStopSignals();
+  SetEmergencyRestore(EmergencyRestore);
+  SetSignalAction(SIGTSTP, OnSuspend, SA_RESTART);
+  SetSignalAction(SIGWINCH, OnResize, SA_RESTART);
+  for (int sig : CrashSignals) SetSignalAction(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
 }
 
 void ResetSignals() {
   // The terminal is given back: past here a stop signal's alarm has nothing
   // left to rescue.
-  ::alarm(0);
-  Handle(SIGALRM, SIG_DFL, 0);
-  for (int sig : StopSignals) Handle(sig, SIG_DFL, 0);
-  for (int sig : CrashSignals) Handle(sig, SIG_DFL, 0);
-  Handle(SIGTSTP, SIG_DFL, 0);
-  Handle(SIGWINCH, SIG_DFL, 0);
+  ResetStopSignals();
+  for (int sig : CrashSignals) SetSignalAction(sig, SIG_DFL, 0);
+  SetSignalAction(SIGTSTP, SIG_DFL, 0);
+  SetSignalAction(SIGWINCH, SIG_DFL, 0);
 }
 
 void ArmEmergencyRestore(TerminalPlatform& t) {
@@ -123,9 +92,9 @@ void DisarmEmergencyRestore() { crashFd = -1; }
 
 void TerminalPlatform::ServiceSignals() {
   if (!Active || Stopping) return;
-  if (stopSignal) {
+  if (const int sig = StopSignalNoted()) {
     Stopping = true;
-    StopProgram(128 + stopSignal);
+    StopProgram(128 + sig);
   }
   if (suspendAsked) Suspend();
   if (resizeAsked) Resize();
@@ -136,14 +105,14 @@ void TerminalPlatform::Suspend() {
   suspendAsked = 0;
   SendModesOff();
   endwin();
-  Handle(SIGTSTP, SIG_DFL, 0);
+  SetSignalAction(SIGTSTP, SIG_DFL, 0);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(SIGTSTP);
   // Continued.
-  Handle(SIGTSTP, OnSuspend, SA_RESTART);
+  SetSignalAction(SIGTSTP, OnSuspend, SA_RESTART);
   refresh();  // back into curses' program mode
   keypad(stdscr, TRUE);
   SendModes();

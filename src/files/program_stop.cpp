@@ -2,11 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
 
 namespace {
 
@@ -16,6 +17,19 @@ void (*terminalRestore)() = nullptr;
 void (*outputWriteOut)() = nullptr;
 int spoolFd = -1;
 bool stopping = false;
+// The program's name for plain run-time error messages; empty: the
+// run-time's own message, on standard output.
+char plainProgram[32] = "";
+
+// How long a stop signal may wait for the program to act on it.
+constexpr unsigned StopGraceSeconds = 2;
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// Noted by the handlers, as signals are process-wide.
+volatile sig_atomic_t stopSignal = 0;
+void (*volatile emergencyRestore)() = nullptr;
+// The width of the line redrawn in place on standard error, for the stops
+// to erase.
+volatile sig_atomic_t standardErrorLine = 0;
 
 }  // namespace
 
@@ -47,15 +61,44 @@ size_t FormatMessage(char (&text)[64], uint16_t code, const SrcLoc& at) {
   return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
-[[noreturn]] void Finish(int exitCode, const char* message, size_t length) {
+// Async-signal-safe, for the stop signal's alarm too.
+void EraseStandardErrorLine() {
+  static const char spaces[] = "                                                                ";
+  size_t width = static_cast<size_t>(standardErrorLine);
+  standardErrorLine = 0;
+  if (width == 0) return;
+  WriteAll(STDERR_FILENO, "\r", 1);
+  while (width > 0) {
+    const size_t n = std::min(width, sizeof spaces - 1);
+    WriteAll(STDERR_FILENO, spaces, n);
+    width -= n;
+  }
+  WriteAll(STDERR_FILENO, "\r", 1);
+}
+
+// The same without the heap, cut to fit text.
+size_t FormatPlainMessage(char (&text)[256], std::string_view program, uint16_t code, const FaultDetail& detail) {
+  const std::string_view reason = RunTimeErrorReason(code, detail.SysError);
+  const int n = detail.File.empty()
+                    ? std::snprintf(text, sizeof text, "%.*s: %.*s (error %u)", static_cast<int>(program.size()),
+                                    program.data(), static_cast<int>(reason.size()), reason.data(),
+                                    static_cast<unsigned>(code))
+                    : std::snprintf(text, sizeof text, "%.*s: %.*s: %.*s (error %u)", static_cast<int>(program.size()),
+                                    program.data(), static_cast<int>(detail.File.size()), detail.File.data(),
+                                    static_cast<int>(reason.size()), reason.data(), static_cast<unsigned>(code));
+  return n > 0 ? std::min(static_cast<size_t>(n), sizeof text - 1) : 0;
+}
+
+[[noreturn]] void Finish(int exitCode, int fd, const char* message, size_t length) {
   // A stop from within the clean-up (the terminal's restore failing, say)
   // must not run it again.
   if (stopping) std::_Exit(exitCode);
   stopping = true;
   if (outputWriteOut) outputWriteOut();
   RestoreTerminal();
+  EraseStandardErrorLine();
   std::fflush(stdout);
-  WriteAll(STDOUT_FILENO, message, length);
+  WriteAll(fd, message, length);
   std::_Exit(exitCode);
 }
 
@@ -66,15 +109,108 @@ std::string RunTimeErrorMessage(uint16_t code, SrcLoc at) {
   return std::string(text, FormatMessage(text, code, at));
 }
 
-void StopProgram(int exitCode) { Finish(exitCode, "", 0); }
+std::string_view RunTimeErrorReason(uint16_t code, int sysError) {
+  if (sysError != 0) return std::strerror(sysError);
+  switch (code) {
+    case IoFileNotFound:
+      return "file not found";
+    case IoPathNotFound:
+      return "path not found";
+    case IoTooManyFiles:
+      return "too many open files";
+    case IoAccessDenied:
+      return "access denied";
+    case IoDiskRead:
+      return "disk read error";
+    case IoDiskFull:
+      return "disk full";
+    case IoNotOpen:
+      return "file not open";
+    case IoNotOpenForInput:
+      return "file not open for input";
+    case IoNotOpenForOutput:
+      return "file not open for output";
+    case IoBadNumber:
+      return "invalid numeric format";
+    case IoOutOfMemory:
+      return "out of memory";
+    default:
+      return "run-time error";
+  }
+}
 
-void RunTimeError(uint16_t code, SrcLoc at) {
+std::string PlainRunTimeErrorMessage(std::string_view program, uint16_t code, const FaultDetail& detail) {
+  char text[256];
+  return std::string(text, FormatPlainMessage(text, program, code, detail));
+}
+
+void ReportRunTimeErrorsPlainly(std::string_view program) {
+  const size_t n = std::min(program.size(), sizeof plainProgram - 1);
+  std::memcpy(plainProgram, program.data(), n);
+  plainProgram[n] = 0;
+}
+
+void StopProgram(int exitCode) { Finish(exitCode, STDOUT_FILENO, "", 0); }
+
+void RunTimeError(uint16_t code, SrcLoc at, const FaultDetail& detail) {
+  if (plainProgram[0] != 0) {
+    char text[256];
+    size_t n = FormatPlainMessage(text, plainProgram, code, detail);
+    text[n++] = '\n';  // FormatPlainMessage leaves room for it
+    Finish(code, STDERR_FILENO, text, n);
+  }
   char text[64];
   size_t n = FormatMessage(text, code, at);
   text[n++] = '\r';
   text[n++] = '\n';
-  Finish(code, text, n);
+  Finish(code, STDOUT_FILENO, text, n);
 }
+
+namespace {
+
+void OnStopSignal(int sig) {
+  if (stopSignal) return;
+  stopSignal = sig;
+  ::alarm(StopGraceSeconds);
+}
+
+// The program did not get to the stop in time: it is stuck in a system call.
+// What it has written stays written; what it still holds is lost with it.
+void OnStopOverdue(int) {
+  if (void (*restore)() = emergencyRestore) restore();
+  EraseStandardErrorLine();
+  ::_exit(128 + stopSignal);
+}
+
+}  // namespace
+
+void SetSignalAction(int sig, void (*fn)(int), int flags) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = fn;
+  sa.sa_flags = flags;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(sig, &sa, nullptr);
+}
+
+void InstallStopSignals() {
+  for (int sig : StopSignals) SetSignalAction(sig, OnStopSignal, SA_RESTART);
+  SetSignalAction(SIGALRM, OnStopOverdue, 0);
+}
+
+void ResetStopSignals() {
+  ::alarm(0);
+  SetSignalAction(SIGALRM, SIG_DFL, 0);
+  for (int sig : StopSignals) SetSignalAction(sig, SIG_DFL, 0);
+}
+
+int StopSignalNoted() { return stopSignal; }
+
+void ServiceStopSignal() {
+  if (stopSignal) StopProgram(128 + stopSignal);
+}
+
+void SetEmergencyRestore(void (*restore)()) { emergencyRestore = restore; }
 
 void SetTerminalRestore(void (*restore)()) { terminalRestore = restore; }
 
@@ -111,3 +247,11 @@ void FlushStandardOutputSpool() {
 }
 
 void SetOutputWriteOut(void (*writeOut)()) { outputWriteOut = writeOut; }
+
+void WriteStandardOutput(std::string_view text) { WriteAll(StandardOutputFd(), text.data(), text.size()); }
+
+void WriteStandardError(std::string_view text) { WriteAll(STDERR_FILENO, text.data(), text.size()); }
+
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
+
+void SetStandardErrorLine(size_t width) { standardErrorLine = static_cast<sig_atomic_t>(std::min<size_t>(width, 4096)); }

@@ -1,12 +1,13 @@
-// Program stop: the normal stop with an exit code, and the run-time error
-// stop. Both write out what open output files still hold, restore the
-// terminal and write out the pages held back while the screen was on standard
-// output's terminal. The stop knows neither files nor terminals: each layer
-// hands it one clean-up call.
+// Program stop: the normal stop with an exit code, the run-time error stop
+// and the stop signals. Every stop writes out what open output files still
+// hold, restores the terminal and writes out the pages held back while the
+// screen was on standard output's terminal. The stop knows neither files nor
+// terminals: each layer hands it one clean-up call.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Error numbers, as the run-time reports them.
 enum : uint16_t {
@@ -36,11 +37,28 @@ struct SrcLoc {
   constexpr uint32_t line() const { return Line; }
 };
 
+// What a run-time error was about, for the plain message: the file's name
+// (as the user knows it) and the system's error number (errno; 0 for none).
+struct FaultDetail {
+  std::string_view File;
+  int SysError = 0;
+};
+
 // "Runtime error NNN at SSSS:OOOO." with SSSS:OOOO naming the failing call's
 // place in the code: SSSS is SourceFileCode of its source file, OOOO its line.
 std::string RunTimeErrorMessage(uint16_t code, SrcLoc at);
 // A 16-bit code for a source file, from its base name.
 uint16_t SourceFileCode(const char* path);
+
+// The reason in plain words: the system's (strerror) when there is one, else
+// the error number's own ("invalid numeric format", "out of memory", ...).
+std::string_view RunTimeErrorReason(uint16_t code, int sysError);
+// "PROGRAM: FILE: REASON (error N)", or without "FILE: " when there is none.
+std::string PlainRunTimeErrorMessage(std::string_view program, uint16_t code, const FaultDetail& detail);
+// From now on run-time errors are reported by PlainRunTimeErrorMessage with
+// program's name, on standard error, instead of the message above on
+// standard output (which a run without the screen keeps for its pages).
+void ReportRunTimeErrorsPlainly(std::string_view program);
 
 // Writes out open output files, restores the terminal, copies out held pages
 // and flushes standard output, then ends the process with exitCode.
@@ -48,7 +66,26 @@ uint16_t SourceFileCode(const char* path);
 // The same, with the run-time error message and a CR LF on standard output
 // after everything else and the error number as exit code. A failed memory
 // request stops with RunTimeError(IoOutOfMemory).
-[[noreturn]] void RunTimeError(uint16_t code, SrcLoc at = SrcLoc::current());
+[[noreturn]] void RunTimeError(uint16_t code, SrcLoc at = SrcLoc::current(), const FaultDetail& detail = {});
+
+// The stop signals: SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE are noted by
+// their handlers and acted on where the program looks for them. A program
+// stuck in a system call (a write to a pipe nobody reads, an open of a FIFO
+// nobody writes) would never look, so the first one also arms an alarm that
+// ends the process 2 seconds later from the handler, with 128 plus the
+// signal, after the emergency restore; what it had written stays written.
+void InstallStopSignals();
+// Back to the default actions; an armed alarm is called off.
+void ResetStopSignals();
+// The stop signal noted, or 0.
+int StopSignalNoted();
+// Stops the program with 128 plus the signal when a stop signal was noted.
+void ServiceStopSignal();
+// An async-signal-safe restore of the terminal for the alarm to run first
+// (nullptr: none).
+void SetEmergencyRestore(void (*restore)());
+// sigaction with fn (or SIG_DFL, SIG_IGN) and flags, nothing blocked.
+void SetSignalAction(int sig, void (*fn)(int), int flags);
 
 // The terminal backend's clean-up, run once before the process ends by any
 // of the stops above. Process-wide, like the terminal itself.
@@ -66,6 +103,17 @@ void RestoreTerminal();
 int StandardOutputFd();
 void SpoolStandardOutput();
 void FlushStandardOutputSpool();
+
+// Text for the user beside the pages (usage, messages, the progress line):
+// written whole, unbuffered; errors are ignored, as there is nowhere left to
+// report them. Standard output's goes through the spool while there is one.
+void WriteStandardOutput(std::string_view text);
+void WriteStandardError(std::string_view text);
+bool StandardErrorIsTerminal();
+// The width of a line that is redrawn in place ("\r") on standard error,
+// such as a run's progress; 0 when none is shown. Every stop erases it
+// before it writes anything else, so its message starts a clean line.
+void SetStandardErrorLine(size_t width);
 
 // The text-file layer's clean-up: writes out what open output files still
 // hold. Run first by every stop; errors there are the stop's to ignore.

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr size_t MaxNameLength = 79;
 constexpr uint8_t CR = 13, LF = 10, EndOfText = 26;
 constexpr size_t BreakWords = TextBufferSize / 64 + 1;  // one spare for NextBreak
 
@@ -97,8 +96,17 @@ void UnregisterOpenFile(TextFile* f) {
   f->NextOpen = nullptr;
 }
 
-void Fail(TextFile& f, uint16_t code) {
-  if (f.Io && f.Io->Pending == 0) f.Io->Pending = code;
+// The error, unless one is pending already; sysError is errno where the
+// system gave one. Out of line, so the reads and writes that check for it
+// stay small.
+[[gnu::cold, gnu::noinline]] void Fail(TextFile& f, uint16_t code, int sysError = 0) {
+  if (!f.Io || f.Io->Pending != 0) return;
+  f.Io->Pending = code;
+  f.Io->PendingSysError = sysError;
+  if (!f.Name.empty())
+    f.Io->PendingFile = f.Name;
+  else
+    f.Io->PendingFile = f.Mode == FileMode::Reading ? "standard input" : "standard output";
 }
 
 bool Pending(const TextFile& f) { return f.Io && f.Io->Pending != 0; }
@@ -140,7 +148,7 @@ void ReleaseBuffer(TextFile& f) {
 void TakeBuffer(TextFile& f, bool reading, const SrcLoc& at) {
   f.Buf = new (std::nothrow) unsigned char[TextBufferSize];
   if (reading) f.Breaks = new (std::nothrow) uint64_t[BreakWords]();
-  if (!f.Buf || (reading && !f.Breaks)) RunTimeError(IoOutOfMemory, at);
+  if (!f.Buf || (reading && !f.Breaks)) RunTimeError(IoOutOfMemory, at, {f.Name});
   f.Pos = f.Len = 0;
   f.SawEnd = false;
 }
@@ -189,7 +197,8 @@ void FlushWrite(TextFile& f) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      Fail(f, n < 0 ? IoErrorFromErrno(errno, true) : uint16_t{IoDiskFull});
+      const int err = n < 0 ? errno : 0;
+      Fail(f, n < 0 ? IoErrorFromErrno(err, true) : uint16_t{IoDiskFull}, err);
       break;
     }
     done += static_cast<size_t>(n);
@@ -251,23 +260,31 @@ bool CanWrite(TextFile& f) {
   return false;
 }
 
+// Reads more of the file into the buffer after the f.Len bytes it holds;
+// false at the physical end or on a read error (which is then pending).
+bool ReadMore(TextFile& f) {
+  if (f.SawEnd) return false;
+  for (;;) {
+    const ssize_t n = ::read(f.Fd, f.Buf + f.Len, TextBufferSize - f.Len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : 0;
+      if (n < 0) Fail(f, err == EISDIR ? IoAccessDenied : IoDiskRead, err);
+      f.SawEnd = true;
+      return false;
+    }
+    f.Len += static_cast<size_t>(n);
+    MarkBreaks(f.Buf, f.Len, f.Breaks);
+    return true;
+  }
+}
+
 // Makes at least one unread byte available; false at the physical end or on
 // a read error (which is then pending).
 bool Refill(TextFile& f) {
   if (f.SawEnd) return false;
-  for (;;) {
-    const ssize_t n = ::read(f.Fd, f.Buf, TextBufferSize);
-    if (n < 0 && errno == EINTR) continue;
-    f.Pos = f.Len = 0;
-    if (n <= 0) {
-      if (n < 0) Fail(f, errno == EISDIR ? IoAccessDenied : IoDiskRead);
-      f.SawEnd = true;
-      return false;
-    }
-    f.Len = static_cast<size_t>(n);
-    MarkBreaks(f.Buf, f.Len, f.Breaks);
-    return true;
-  }
+  f.Pos = f.Len = 0;
+  return ReadMore(f);
 }
 
 inline bool Fill(TextFile& f) { return f.Pos < f.Len || Refill(f); }
@@ -349,16 +366,19 @@ uint16_t IoErrorFromErrno(int err, bool writing) {
 
 void IoTest(IoState& io, SrcLoc at) {
   if (io.Checks && io.Pending != 0) {
-    const uint16_t code = io.Pending;
-    io.Pending = 0;
-    RunTimeError(code, at);
+    const IoFault fault = TakeIoFault(io);
+    RunTimeError(fault.Code, at, {fault.File, fault.SysError});
   }
 }
 
-uint16_t LastIoError(IoState& io) {
-  const uint16_t code = io.Pending;
+uint16_t LastIoError(IoState& io) { return TakeIoFault(io).Code; }
+
+IoFault TakeIoFault(IoState& io) {
+  IoFault fault{io.Pending, std::move(io.PendingFile), io.PendingSysError};
   io.Pending = 0;
-  return code;
+  io.PendingFile.clear();
+  io.PendingSysError = 0;
+  return fault;
 }
 
 void BindFile(IoState& io, TextFile& f, std::string_view name) {
@@ -375,10 +395,11 @@ void OpenRead(TextFile& f, SrcLoc at) {
     if (owns) fd = ::open(f.Name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     struct stat st;
     if (fd < 0) {
-      Fail(f, OpenError(f.Name, errno, false));
+      const int err = errno;
+      Fail(f, OpenError(f.Name, err, false), err);
     } else if (owns && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
       ::close(fd);
-      Fail(f, IoAccessDenied);
+      Fail(f, IoAccessDenied, EISDIR);
     } else {
       f.Fd = fd;
       f.OwnsFd = owns;
@@ -396,7 +417,8 @@ namespace {
 bool CutAtEndOfText(TextFile& f, int fd) {
   const off_t size = ::lseek(fd, 0, SEEK_END);
   if (size < 0) {
-    Fail(f, IoErrorFromErrno(errno, false));
+    const int err = errno;
+    Fail(f, IoErrorFromErrno(err, false), err);
     return false;
   }
   if (size == 0) return true;
@@ -404,32 +426,40 @@ bool CutAtEndOfText(TextFile& f, int fd) {
   const off_t from = size > 128 ? size - 128 : 0;
   const ssize_t n = ::pread(fd, tail, static_cast<size_t>(size - from), from);
   if (n < 0) {
-    Fail(f, IoErrorFromErrno(errno, false));
+    const int err = errno;
+    Fail(f, IoErrorFromErrno(err, false), err);
     return false;
   }
   const unsigned char* eot = static_cast<const unsigned char*>(std::memchr(tail, EndOfText, static_cast<size_t>(n)));
   if (!eot) return true;
   if (::ftruncate(fd, from + (eot - tail)) != 0 || ::lseek(fd, 0, SEEK_END) < 0) {
-    Fail(f, IoErrorFromErrno(errno, true));
+    const int err = errno;
+    Fail(f, IoErrorFromErrno(err, true), err);
     return false;
   }
   return true;
 }
 
-void OpenForWriting(TextFile& f, bool append, const SrcLoc& at) {
+enum class WriteOpen : uint8_t { Create, New, Append };
+
+void OpenForWriting(TextFile& f, WriteOpen how, const SrcLoc& at) {
   Shut(f);
   if (Pending(f)) return;
   int fd = -1;
   const bool owns = !f.Name.empty();
   if (owns) {
     // Appending reads the old tail, so it needs reading as well.
-    fd = append ? ::open(f.Name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY)
-                : ::open(f.Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    constexpr int common = O_CLOEXEC | O_NOCTTY;
+    const int flags = how == WriteOpen::Append ? O_RDWR | common
+                      : how == WriteOpen::New  ? O_WRONLY | O_CREAT | O_EXCL | common
+                                               : O_WRONLY | O_CREAT | O_TRUNC | common;
+    fd = ::open(f.Name.c_str(), flags, 0666);
     if (fd < 0) {
-      Fail(f, OpenError(f.Name, errno, true));
+      const int err = errno;
+      Fail(f, OpenError(f.Name, err, true), err);
       return;
     }
-    if (append && !CutAtEndOfText(f, fd)) {
+    if (how == WriteOpen::Append && !CutAtEndOfText(f, fd)) {
       ::close(fd);
       return;
     }
@@ -444,12 +474,17 @@ void OpenForWriting(TextFile& f, bool append, const SrcLoc& at) {
 }  // namespace
 
 void OpenCreate(TextFile& f, SrcLoc at) {
-  if (!Pending(f)) OpenForWriting(f, false, at);
+  if (!Pending(f)) OpenForWriting(f, WriteOpen::Create, at);
+  Check(f, at);
+}
+
+void OpenNew(TextFile& f, SrcLoc at) {
+  if (!Pending(f)) OpenForWriting(f, WriteOpen::New, at);
   Check(f, at);
 }
 
 void OpenAppend(TextFile& f, SrcLoc at) {
-  if (!Pending(f)) OpenForWriting(f, true, at);
+  if (!Pending(f)) OpenForWriting(f, WriteOpen::Append, at);
   Check(f, at);
 }
 
@@ -459,7 +494,7 @@ void CloseFile(TextFile& f, SrcLoc at) {
   } else {
     if (f.Mode == FileMode::Writing && f.Pos > 0) FlushWrite(f);
     const int err = Release(f);
-    if (err != 0) Fail(f, IoErrorFromErrno(err, true));
+    if (err != 0) Fail(f, IoErrorFromErrno(err, true), err);
   }
   Check(f, at);
 }
@@ -501,6 +536,33 @@ void SkipLine(TextFile& f, SrcLoc at) {
       f.Pos = stop + 1;
       if (c == CR && Peek(f) == LF) ++f.Pos;
       break;
+    }
+  }
+  Check(f, at);
+}
+
+void PeekText(TextFile& f, size_t max, std::string& into, SrcLoc at) {
+  into.clear();
+  if (CanRead(f)) {
+    max = std::min(max, TextBufferSize);
+    for (;;) {
+      const size_t stop = f.Pos < f.Len ? NextBreak(f, f.Pos) : f.Len;
+      if (stop < f.Len || f.Len - f.Pos >= max) {
+        into.assign(reinterpret_cast<const char*>(f.Buf + f.Pos), std::min(stop - f.Pos, max));
+        break;
+      }
+      // The line goes on past what the buffer holds: the unread part moves to
+      // the front, and more is read after it.
+      if (f.Pos > 0) {
+        std::memmove(f.Buf, f.Buf + f.Pos, f.Len - f.Pos);
+        f.Len -= f.Pos;
+        f.Pos = 0;
+        MarkBreaks(f.Buf, f.Len, f.Breaks);
+      }
+      if (!ReadMore(f)) {
+        into.assign(reinterpret_cast<const char*>(f.Buf), f.Len);
+        break;
+      }
     }
   }
   Check(f, at);
@@ -579,7 +641,10 @@ void SyncFile(TextFile& f, SrcLoc at) {
   if (CanWrite(f)) {
     if (f.Pos > 0) FlushWrite(f);
     // A device or pipe has nothing to sync (EINVAL); that is no failure.
-    if (!Pending(f) && f.OwnsFd && ::fsync(f.Fd) != 0 && errno != EINVAL) Fail(f, IoErrorFromErrno(errno, true));
+    if (!Pending(f) && f.OwnsFd && ::fsync(f.Fd) != 0 && errno != EINVAL) {
+      const int err = errno;
+      Fail(f, IoErrorFromErrno(err, true), err);
+    }
   }
   Check(f, at);
 }
@@ -592,7 +657,7 @@ void OpenReplacement(IoState& io, TextFile& f, std::string_view name, SrcLoc at)
   if (r.HadOld) {
     // The rename alone would replace a file that may not be written.
     const int fd = ::open(f.Name.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) RunTimeError(IoErrorFromErrno(errno, true), at);
+    if (fd < 0) RunTimeError(IoErrorFromErrno(errno, true), at, {f.Name, errno});
     ::close(fd);
     r.Mode = old.st_mode & 07777;
     r.Uid = old.st_uid;
@@ -600,7 +665,7 @@ void OpenReplacement(IoState& io, TextFile& f, std::string_view name, SrcLoc at)
   }
   r.Temp = f.Name + ".XXXXXX";
   const int fd = ::mkostemp(r.Temp.data(), O_CLOEXEC);
-  if (fd < 0) RunTimeError(IoErrorFromErrno(errno, true), at);
+  if (fd < 0) RunTimeError(IoErrorFromErrno(errno, true), at, {f.Name, errno});
   f.Fd = fd;
   f.OwnsFd = true;
   f.Mode = FileMode::Writing;
@@ -619,14 +684,14 @@ void CommitReplacement(TextFile& f, SrcLoc at) {
   // is this call's to remove.
   const Replacement r = std::move(f.Replacing);
   f.Replacing = Replacement{};
-  uint16_t error = 0;
+  IoFault error;
   {
     IoChecksOff quiet(*f.Io);
     SyncFile(f, at);
     CloseFile(f, at);
-    error = LastIoError(*f.Io);
+    error = TakeIoFault(*f.Io);
   }
-  if (error == 0) {
+  if (error.Code == 0) {
     mode_t mode;
     if (r.HadOld) {
       if (::chown(r.Temp.c_str(), r.Uid, r.Gid) != 0) {
@@ -640,11 +705,11 @@ void CommitReplacement(TextFile& f, SrcLoc at) {
       mode = 0666 & ~mask;
     }
     if (::chmod(r.Temp.c_str(), mode) != 0 || ::rename(r.Temp.c_str(), f.Name.c_str()) != 0)
-      error = IoErrorFromErrno(errno, true);
+      error = IoFault{IoErrorFromErrno(errno, true), f.Name, errno};
   }
-  if (error != 0) {
+  if (error.Code != 0) {
     ::unlink(r.Temp.c_str());
-    RunTimeError(error, at);
+    RunTimeError(error.Code, at, {error.File, error.SysError});
   }
   // Makes the rename itself last; some file systems cannot sync a folder,
   // and the file is whole either way.
@@ -655,23 +720,40 @@ void CommitReplacement(TextFile& f, SrcLoc at) {
   }
 }
 
+namespace {
+
+// The descriptor an open file reads or writes.
+int FdOf(const TextFile& f) { return f.OwnsFd ? f.Fd : f.Mode == FileMode::Reading ? STDIN_FILENO : StandardOutputFd(); }
+
+std::string CutName(std::string_view name) { return std::string(name.substr(0, std::min(name.size(), MaxNameLength))); }
+
+}  // namespace
+
+bool OnRegularFile(const TextFile& f) {
+  struct stat st;
+  return f.Mode != FileMode::Closed && ::fstat(FdOf(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool NameInUse(std::string_view name) {
+  struct stat st;
+  return !name.empty() && ::lstat(CutName(name).c_str(), &st) == 0;
+}
+
 bool SameFile(const TextFile& f, std::string_view name) {
   if (f.Mode == FileMode::Closed) return false;
-  const int fd = f.OwnsFd ? f.Fd : f.Mode == FileMode::Reading ? STDIN_FILENO : StandardOutputFd();
   struct stat open, named;
-  if (::fstat(fd, &open) != 0 || !S_ISREG(open.st_mode)) return false;
+  if (::fstat(FdOf(f), &open) != 0 || !S_ISREG(open.st_mode)) return false;
   if (name.empty()) {
     if (::fstat(StandardOutputFd(), &named) != 0) return false;
-  } else {
-    const std::string path(name.substr(0, std::min(name.size(), MaxNameLength)));
-    if (::stat(path.c_str(), &named) != 0) return false;
+  } else if (::stat(CutName(name).c_str(), &named) != 0) {
+    return false;
   }
   return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 uint16_t TryOpen(std::string_view name) {
   if (name.empty()) return 0;
-  const std::string path(name.substr(0, std::min(name.size(), MaxNameLength)));
+  const std::string path = CutName(name);
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return OpenError(path, errno, false);
   ::close(fd);

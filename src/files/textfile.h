@@ -18,6 +18,11 @@
 struct IoState {
   uint16_t Pending = 0;  // the pending error number, shared by all files
   bool Checks = true;    // the I/O test runs after each operation
+  // What a plain message of the pending error names: the file (empty
+  // names as "standard input" or "standard output") and the system's error
+  // number (0 when the error is the run-time's own, such as 106).
+  std::string PendingFile;
+  int PendingSysError = 0;
 };
 
 // Turns the I/O test off for a scope, so the caller can take errors itself.
@@ -41,6 +46,9 @@ struct Replacement {
   uint32_t Mode = 0;    // the old file's permission bits
   uint32_t Uid = 0, Gid = 0;
 };
+
+// A file's name is cut to this many characters when it is bound.
+constexpr size_t MaxNameLength = 79;
 
 // Large enough that reading and writing cost little more than the copy
 // itself; the run-time's 128 bytes survive only in the append rule.
@@ -81,6 +89,9 @@ struct TextFile {
 void BindFile(IoState& io, TextFile& f, std::string_view name);
 void OpenRead(TextFile& f, SrcLoc at = SrcLoc::current());
 void OpenCreate(TextFile& f, SrcLoc at = SrcLoc::current());
+// Creates the file only where nothing is at its name (not even a dangling
+// link): 5 otherwise. The empty name is standard output, as for OpenCreate.
+void OpenNew(TextFile& f, SrcLoc at = SrcLoc::current());
 void OpenAppend(TextFile& f, SrcLoc at = SrcLoc::current());
 // Writes out what the file holds (even while an error is pending, so the
 // output keeps what was written before it) and closes; 103 if not open.
@@ -93,6 +104,11 @@ std::string ReadText(TextFile& f, size_t max, SrcLoc at = SrcLoc::current());
 // not allocate for each one.
 void ReadText(TextFile& f, size_t max, std::string& into, SrcLoc at = SrcLoc::current());
 void SkipLine(TextFile& f, SrcLoc at = SrcLoc::current());
+// What ReadText would give, without reading it: the next read starts at the
+// same place. Reads on into the buffer as far as it must, so a line can be
+// looked at before it is read where the file cannot be read twice (standard
+// input, a pipe). max is at most TextBufferSize.
+void PeekText(TextFile& f, size_t max, std::string& into, SrcLoc at = SrcLoc::current());
 // Passes everything up to and including space (line ends too), then reads
 // the run of characters above space, of which the first 32 count, with the
 // FileNumbers rules (files/number_text.h): 106 when it is no number, 0 at
@@ -132,12 +148,28 @@ void CommitReplacement(TextFile& f, SrcLoc at = SrcLoc::current());
 // however it is named (another path, a link).
 bool SameFile(const TextFile& f, std::string_view name);
 
+// True when f is open on a regular file (not a pipe, device or terminal).
+bool OnRegularFile(const TextFile& f);
+
+// True when anything is at name (cut as BindFile cuts it): a file, a folder,
+// a device, a link even if it leads nowhere. False for the empty name.
+bool NameInUse(std::string_view name);
+
 // Opens name for reading and writing and closes it again: 0 on success (also
 // for the empty name), else the error number. Nothing is left pending.
 uint16_t TryOpen(std::string_view name);
 
 // Gives and clears the pending error.
 uint16_t LastIoError(IoState& io);
+
+// The pending error with what its plain message names; cleared as by
+// LastIoError.
+struct IoFault {
+  uint16_t Code = 0;
+  std::string File;
+  int SysError = 0;
+};
+IoFault TakeIoFault(IoState& io);
 
 // The I/O test: stops the program with the run-time error when an error is
 // pending and the tests are on. Each operation above runs it itself.

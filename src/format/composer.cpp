@@ -4,17 +4,11 @@
 #include <iterator>
 #include <string>
 
-#include "console/chars.h"
 #include "format/justify.h"
 
 namespace {
 
 constexpr uint8_t FormFeed = 12;
-constexpr uint8_t White = 15, LightRed = 12, Yellow = 14, Black = 0;
-constexpr std::string_view Caption = "We be jammin...";
-// Lines a job copies between two looks at the console's clock while the bar
-// stands still: a few microseconds' work.
-constexpr uint32_t TouchEveryLines = 64;
 
 bool IsEven(uint32_t page) { return page % 2 == 0; }
 
@@ -51,54 +45,7 @@ void PutTextLine(const JobSettings& s, TextFile& out, const std::string& text) {
   EndLine(out);
 }
 
-std::string_view Repeated(uint8_t ch, uint8_t count) {
-  static const std::string shades(ProgressBarMax, static_cast<char>(LightShade));
-  static const std::string blocks(ProgressBarMax, static_cast<char>(FullBlock));
-  return std::string_view(ch == LightShade ? shades : blocks).substr(0, count);
-}
-
-// The first lines done at which the bar shows more cells than `cells`.
-uint64_t NextBarChange(uint8_t cells, uint32_t total) {
-  const uint8_t width = ProgressWidth(total);
-  if (cells >= width) return UINT64_MAX;
-  // Smallest d with 2*d*width + total >= 2*(cells+1)*total.
-  const uint64_t num = (2 * uint64_t{cells} + 1) * total;
-  const uint64_t den = 2 * uint64_t{width};
-  return (num + den - 1) / den;
-}
-
 }  // namespace
-
-uint8_t ProgressWidth(uint32_t total) { return static_cast<uint8_t>(std::min<uint32_t>(total, ProgressBarMax)); }
-
-uint8_t ProgressCells(uint32_t done, uint32_t total) {
-  const uint8_t width = ProgressWidth(total);
-  if (width == 0) return 0;
-  // done / (total / width), rounded half up, in exact integer arithmetic.
-  const uint64_t cells = (2 * uint64_t{done} * width + total) / (2 * uint64_t{total});
-  return static_cast<uint8_t>(std::min<uint64_t>(cells, width));
-}
-
-void ShowProgress(Console& con, uint32_t done, uint32_t total, std::string_view caption, bool init) {
-  SetWindow(con, 1, 1, ScreenCols, ScreenRows);
-  SetCursorLines(con, 32, con.CursorEnd);
-  if (init) {
-    SetForeground(con, White);
-    SetBackground(con, Black);
-    MoveCursor(con, 1, 24);
-    ClearToLineEnd(con);
-    WriteText(con, caption);
-    MoveCursor(con, 1, 25);
-    ClearToLineEnd(con);
-    SetForeground(con, LightRed);
-    WriteText(con, Repeated(LightShade, ProgressWidth(total)));
-  }
-  MoveCursor(con, 1, 25);
-  SetForeground(con, Yellow);
-  SetBackground(con, Black);
-  WriteText(con, Repeated(FullBlock, ProgressCells(done, total)));
-  PresentIfDue(con);  // both rows drawn: a whole frame
-}
 
 void WritePageHeader(const JobSettings& s, TextFile& out, bool& needHeader, uint32_t page, uint16_t& used) {
   const uint8_t letter = HeaderLetter(s, page);
@@ -144,14 +91,13 @@ void WritePageFooter(const JobSettings& s, TextFile& out, uint32_t& page, uint16
   needHeader = true;
 }
 
-void ComposePages(Console& con, const JobSettings& s, TextFile& in, TextFile& out, uint32_t total) {
+void ComposePages(const JobSettings& s, TextFile& in, TextFile& out, uint32_t total, ProgressSink& progress) {
   uint32_t page = s.PageStart;
   uint16_t used = 0, bodyCount = 0;
-  uint32_t linesDone = 0;
+  uint64_t linesDone = 0;
   bool needHeader = true;
 
-  ShowProgress(con, 0, total, Caption, true);
-  uint64_t nextBarChange = NextBarChange(0, total);
+  uint64_t nextReport = progress.Begin(total);
 
   std::string line, shifted;
   shifted.reserve(MaxSettingText);
@@ -187,25 +133,11 @@ void ComposePages(Console& con, const JobSettings& s, TextFile& in, TextFile& ou
       WritePageFooter(s, out, page, used, needHeader);
       bodyCount = used = 0;
     }
-
-    // Nothing else draws while the job runs, so a redraw that would put the
-    // same cells back is left out. The console still gets its chance to show
-    // the screen (and the terminal to see a signal) every TouchEveryLines
-    // lines: its clock, asked after every line, would cost a job on a
-    // terminal about a tenth of its time.
-    if (linesDone >= nextBarChange) {
-      ShowProgress(con, linesDone, total, std::string_view(), false);
-      nextBarChange = NextBarChange(ProgressCells(linesDone, total), total);
-    } else if (linesDone % TouchEveryLines == 0) {
-      PresentIfDue(con);
-    }
+    if (linesDone >= nextReport) nextReport = progress.Tell(linesDone);
   }
   if (used > 0) WritePageFooter(s, out, page, used, needHeader);
 
   CloseFile(in);
   CloseFile(out);
-  for (int row = 24; row <= 25; ++row) {
-    MoveCursor(con, 1, row);
-    ClearToLineEnd(con);
-  }
+  progress.End(linesDone);
 }

@@ -7,28 +7,48 @@
 #include "dialogs/notice_box.h"
 #include "format/composer.h"
 #include "format/job_settings.h"
+#include "format/progress_bar.h"
 
-bool FileExists(std::string_view name) { return !name.empty() && TryOpen(name) == 0; }
+InputLook LookAtInput(TextFile& input) {
+  InputLook look;
+  std::string first;
+  PeekText(input, MaxSettingText, first);
+  if (AtEnd(input)) {
+    look.Fault = InputFault::Empty;
+    return look;
+  }
+  const auto bad = std::find_if(first.begin(), first.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 32 || u > 126;
+  });
+  if (bad != first.end()) {
+    look.Fault = InputFault::FirstLine;
+    look.BadChar = static_cast<uint8_t>(*bad);
+    look.BadColumn = static_cast<uint16_t>(bad - first.begin() + 1);
+  }
+  return look;
+}
 
-uint32_t CountInputLines(IoState& io, std::string_view name) {
-  TextFile f;
-  BindFile(io, f, name);
+InputLook OpenJobInput(IoState& io, TextFile& input, std::string_view name) {
+  BindFile(io, input, name);
   {
     IoChecksOff quiet(io);
-    OpenRead(f);
-    if (LastIoError(io) != 0) return 0;
-    const std::string first = ReadText(f, MaxSettingText);
-    SkipLine(f);
-    CloseFile(f);
-    // Tabs, form feeds and graphics in the first line mark a file that is no
-    // plain text.
-    if (std::any_of(first.begin(), first.end(), [](char c) {
-          const auto u = static_cast<unsigned char>(c);
-          return u < 32 || u > 126;
-        }))
-      return 0;
+    OpenRead(input);
+    if (io.Pending != 0) {
+      const IoFault fault = TakeIoFault(io);
+      InputLook look;
+      look.Fault = InputFault::Missing;
+      look.Error = fault.Code;
+      look.SysError = fault.SysError;
+      return look;
+    }
   }
+  return LookAtInput(input);
+}
 
+uint32_t CountLines(IoState& io, std::string_view name) {
+  TextFile f;
+  BindFile(io, f, name);
   OpenRead(f);
   uint32_t count = 0;
   while (!AtEnd(f)) {
@@ -38,6 +58,38 @@ uint32_t CountInputLines(IoState& io, std::string_view name) {
   }
   CloseFile(f);
   return count;
+}
+
+bool OutputIsInput(const TextFile& input, std::string_view outputName) { return SameFile(input, outputName); }
+
+void OpenJobOutput(TextFile& output, OutputOpen how, SrcLoc at) {
+  switch (how) {
+    case OutputOpen::Create:
+      OpenCreate(output, at);
+      break;
+    case OutputOpen::CreateNew:
+      OpenNew(output, at);
+      break;
+    case OutputOpen::Append:
+      OpenAppend(output, at);
+      break;
+  }
+}
+
+bool FileExists(std::string_view name) { return !name.empty() && TryOpen(name) == 0; }
+
+uint32_t CountInputLines(IoState& io, std::string_view name) {
+  {
+    TextFile f;
+    BindFile(io, f, name);
+    IoChecksOff quiet(io);
+    OpenRead(f);
+    if (LastIoError(io) != 0) return 0;
+    const InputLook look = LookAtInput(f);
+    CloseFile(f);
+    if (look.Fault != InputFault::None) return 0;
+  }
+  return CountLines(io, name);
 }
 
 namespace {
@@ -68,24 +120,22 @@ uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s) {
 bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s) {
   BindFile(io, output, s.OutputFile);
   if (!FileExists(s.OutputFile)) {
-    OpenCreate(output);
+    OpenJobOutput(output, OutputOpen::Create);
     return true;
   }
   uint8_t choice = 0;
   ChoiceBox(d, ExistsQuestion(s.OutputFile), "OVERWRITE   APPEND   CANCEL", 0, 0, 0, 0, false, choice);
   switch (choice) {
     case 1:
-      OpenCreate(output);
+      OpenJobOutput(output, OutputOpen::Create);
       return true;
     case 2:
-      OpenAppend(output);
+      OpenJobOutput(output, OutputOpen::Append);
       return true;
     default:  // CANCEL, or Esc
       return false;
   }
 }
-
-bool OutputIsInput(const TextFile& input, const JobSettings& s) { return SameFile(input, s.OutputFile); }
 
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s) {
   const uint32_t count = OpenInput(io, input, s);
@@ -95,7 +145,7 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
     return;
   }
   // Asked before the overwrite question: no answer to it would be safe.
-  if (OutputIsInput(input, s)) {
+  if (OutputIsInput(input, s.OutputFile)) {
     CloseFile(input);
     NoticeBox(d, s.OutputFile + " IS THE INPUT!");
     return;
@@ -105,5 +155,6 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
     NoticeBox(d, s.OutputFile + " NOT FOUND!");
     return;
   }
-  ComposePages(*d.Con, s, input, output, count);
+  ProgressBar bar(*d.Con);
+  ComposePages(s, input, output, count, bar);
 }

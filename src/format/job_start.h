@@ -1,6 +1,10 @@
-// Starting a job: the tests of the input file, opening the input and the
-// output (asking before an existing output is touched), and the run of one
-// job from the settings.
+// Starting a job. First what a job needs before it composes, as plain
+// functions that say what they found: the look at the input (its first line,
+// whether it is empty), its count, opening it, whether the output is the
+// input, and opening the output in a given way. Then the form's job on top of
+// them, which asks before an existing output is touched and shows a notice
+// for a job that cannot start; the command line prints its messages from the
+// same results.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +14,60 @@
 #include "dialogs/dialogs.h"
 #include "format/job_settings.h"
 
+// --- What a job needs before it composes ---------------------------------------
+
+enum class InputFault : uint8_t {
+  None,       // the input will do
+  Missing,    // it does not open for reading (Error and SysError say why)
+  Empty,      // it holds no line
+  FirstLine,  // its first line holds a character outside 32..126
+};
+
+// What a look at an input found.
+struct InputLook {
+  InputFault Fault = InputFault::None;
+  uint16_t Error = 0;      // Missing: the open's error number
+  int SysError = 0;        // Missing: the system's error number, 0 if none
+  uint8_t BadChar = 0;     // FirstLine: the first character outside 32..126
+  uint16_t BadColumn = 0;  // FirstLine: its column, from 1
+};
+
+// Tests an input open for reading at its start and leaves it there: the
+// first line is looked at, not read (standard input cannot be read twice).
+// Tabs, form feeds and graphics in the first line mark a file that is no
+// plain text; only its first 255 characters are looked at, and an empty
+// first line passes. Errors follow the I/O test as set.
+InputLook LookAtInput(TextFile& input);
+
+// Binds name (empty: standard input) to input, opens it for reading and looks
+// at it. An open that fails gives Missing, with its error taken (nothing
+// left pending) and the input closed.
+InputLook OpenJobInput(IoState& io, TextFile& input, std::string_view name);
+
+// The lines of the file named name, counted in a pass of their own that runs
+// the I/O test after each step.
+uint32_t CountLines(IoState& io, std::string_view name);
+
+// True when the open input is the very file outputName names (the empty
+// name: the standard output), however the two are named. Writing there would
+// empty the input before it is read, or make it grow while it is read.
+bool OutputIsInput(const TextFile& input, std::string_view outputName);
+
+enum class OutputOpen : uint8_t {
+  Create,     // created, or emptied if it exists
+  CreateNew,  // created; only where nothing is at the name
+  Append,     // an existing file, written on from its end (the 26 rule)
+};
+
+// Opens the bound output as how says; a failure stops the program with the
+// run-time error, which names at.
+void OpenJobOutput(TextFile& output, OutputOpen how, SrcLoc at = SrcLoc::current());
+
+// --- The form's job ------------------------------------------------------------
+
 // True when name is not empty and a file of that name opens for reading and
-// writing (it is closed again at once). Leaves no error pending.
+// writing (it is closed again at once). Leaves no error pending. So a
+// read-only file counts as missing, for the input and the output alike.
 bool FileExists(std::string_view name);
 
 // The number of lines of the file, or 0 when it cannot be opened, when its
@@ -33,12 +89,8 @@ uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s);
 // program with the run-time error.
 bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s);
 
-// True when the open input is the very file s.OutputFile names (the empty
-// name: the standard output), however the two are named. Writing there would
-// empty the input before it is read, or make it grow while it is read.
-bool OutputIsInput(const TextFile& input, const JobSettings& s);
-
-// One job: opens the input and the output and composes the pages on *d.Con.
-// An unusable input, an output that is the input and a cancelled overwrite
-// end with a notice instead. No file is open when it returns.
+// One job: opens the input and the output and composes the pages with the
+// progress bar on *d.Con. An unusable input, an output that is the input and
+// a cancelled overwrite end with a notice instead. No file is open when it
+// returns.
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s);

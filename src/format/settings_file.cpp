@@ -12,7 +12,11 @@ void LoadSettings(Dialogs& d, IoState& io, TextFile& input, JobSettings& s) {
   SetWindow(*d.Con, 1, 1, ScreenCols, ScreenRows);
   ClearWindow(*d.Con);
   if (choice != 1) return;
-  BindFile(io, input, SettingsFileName);
+  ReadSettingsFile(io, input, SettingsFileName, s);
+}
+
+void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s) {
+  BindFile(io, input, name);
   OpenRead(input);
   ReadSettingsRecord(input, s);
   CloseFile(input);

@@ -2,6 +2,8 @@
 // start, saving it after another at the end.
 #pragma once
 
+#include <string_view>
+
 #include "files/textfile.h"
 #include "dialogs/dialogs.h"
 #include "format/job_settings.h"
@@ -13,6 +15,11 @@ constexpr const char* SettingsFileName = "leaftrim.dat";
 // answer, and for YES reads the settings file into s through input. Any I/O
 // error, and a number line that holds no number, stops the program.
 void LoadSettings(Dialogs& d, IoState& io, TextFile& input, JobSettings& s);
+
+// Reads the settings file name into s through input, as the load does after
+// its YES (also for a job run without the screen): any I/O error, and a
+// number line that holds no number, stops the program.
+void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s);
 
 // Asks "Save this stuff?" (YUP, NOPE); for YUP writes s as the settings file
 // through output. The new file is written beside the old one and takes its

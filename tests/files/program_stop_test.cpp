@@ -1,11 +1,14 @@
 #include "files/program_stop.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -284,6 +287,140 @@ TEST_F(StopTest, PagesForTheScreensTerminalWaitForItsRestore) {
   if (!ok) GTEST_SKIP() << "no pseudo-terminal here";
   EXPECT_EQ(on, "<screen><restored>" + all + "\r\n");
   EXPECT_EQ(OnTerminal(job, ok), all + "\r\n<screen>");
+}
+
+// --- Plain messages --------------------------------------------------------------
+
+struct ReasonCase {
+  uint16_t Code;
+  int SysError;
+  const char* Reason;
+};
+
+TEST(RunTimeErrorReason, IsTheSystemsWhenThereIsOneElseTheNumbersOwn) {
+  const ReasonCase cases[] = {
+      {101, ENOSPC, "No space left on device"}, {5, EACCES, "Permission denied"}, {2, ENOENT, "No such file or directory"},
+      {2, 0, "file not found"},       {3, 0, "path not found"},       {4, 0, "too many open files"},
+      {5, 0, "access denied"},        {100, 0, "disk read error"},    {101, 0, "disk full"},
+      {103, 0, "file not open"},      {104, 0, "file not open for input"}, {105, 0, "file not open for output"},
+      {106, 0, "invalid numeric format"}, {203, 0, "out of memory"},
+  };
+  for (const ReasonCase& c : cases) EXPECT_EQ(RunTimeErrorReason(c.Code, c.SysError), c.Reason) << c.Code;
+}
+
+TEST(PlainRunTimeErrorMessage, NamesTheProgramTheFileTheReasonAndTheNumber) {
+  EXPECT_EQ(PlainRunTimeErrorMessage("leaftrim", 101, {"out.txt", ENOSPC}),
+            "leaftrim: out.txt: No space left on device (error 101)");
+  EXPECT_EQ(PlainRunTimeErrorMessage("leaftrim", 203, {}), "leaftrim: out of memory (error 203)");
+  EXPECT_EQ(PlainRunTimeErrorMessage("prog", 106, {"layout.dat", 0}), "prog: layout.dat: invalid numeric format (error 106)");
+  // A name too long for the message keeps the message's start.
+  const std::string cut = PlainRunTimeErrorMessage("leaftrim", 2, {std::string(400, 'n'), ENOENT});
+  EXPECT_EQ(cut.size(), 255u);
+  EXPECT_EQ(cut.rfind("leaftrim: nnn", 0), 0u);
+}
+
+// Reported plainly, the message goes to standard error and standard output
+// keeps only what was written to it.
+TEST_F(StopTest, PlainRunTimeErrorsGoToStandardError) {
+  const std::string err = Dir + "/err.txt";
+  const ChildResult r = RunInChild([&] {
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDERR_FILENO);
+    ReportRunTimeErrorsPlainly("leaftrim");
+    IoState io;
+    TextFile f;
+    BindFile(io, f, "");
+    OpenCreate(f);
+    PutText(f, "pages");
+    BindFile(io, f, "/dev/full");
+    OpenCreate(f);
+    PutText(f, "lost");
+    CloseFile(f);
+  });
+  EXPECT_EQ(r.Code, 101);
+  EXPECT_EQ(r.Out, "pages");
+  EXPECT_EQ(Contents(err), "leaftrim: /dev/full: No space left on device (error 101)\n");
+}
+
+// A line redrawn in place on standard error is erased before the message.
+TEST_F(StopTest, TheStopErasesTheLineRedrawnOnStandardError) {
+  const std::string err = Dir + "/err.txt";
+  const ChildResult r = RunInChild([&] {
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDERR_FILENO);
+    ReportRunTimeErrorsPlainly("leaftrim");
+    WriteStandardError("\r42% done");
+    SetStandardErrorLine(9);
+    RunTimeError(IoDiskFull, SrcLoc::current(), {"out.txt", ENOSPC});
+  });
+  EXPECT_EQ(r.Code, 101);
+  EXPECT_EQ(Contents(err), "\r42% done\r         \rleaftrim: out.txt: No space left on device (error 101)\n");
+}
+
+// --- Stop signals -----------------------------------------------------------------
+
+void MarkEmergency() {
+  const char text[] = "<emergency restore>";
+  ssize_t ignored = ::write(STDOUT_FILENO, text, sizeof text - 1);
+  (void)ignored;
+}
+
+// A stop signal is only noted; the program stops where it looks, with 128
+// plus the signal, and its open outputs keep what they held.
+TEST_F(StopTest, AStopSignalIsNotedAndServicedWithItsExitCode) {
+  const std::string out = Dir + "/out.txt";
+  const ChildResult r = RunInChild([&] {
+    InstallStopSignals();
+    SetEmergencyRestore(MarkEmergency);
+    ServiceStopSignal();  // nothing noted: goes on
+    IoState io;
+    TextFile f;
+    BindFile(io, f, out);
+    OpenCreate(f);
+    PutText(f, "held");
+    ::kill(::getpid(), SIGTERM);
+    Report(StopSignalNoted() == SIGTERM ? "noted " : "not noted ");
+    ServiceStopSignal();
+    Report("not stopped");
+  });
+  ASSERT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, 128 + SIGTERM);
+  EXPECT_EQ(r.Out, "noted ");
+  EXPECT_EQ(Contents(out), "held");
+}
+
+// A program that never looks, stuck in a read nobody answers, is ended by
+// the alarm: the emergency restore and the line on standard error erased
+// first, then 128 plus the signal.
+TEST_F(StopTest, AStopSignalEndsAProgramStuckInASystemCall) {
+  const ChildResult r = RunInChild([] {
+    int never[2];
+    if (::pipe(never) != 0) _exit(ChildCannotSetUp);
+    dup2(STDOUT_FILENO, STDERR_FILENO);
+    InstallStopSignals();
+    SetEmergencyRestore(MarkEmergency);
+    WriteStandardError("[line]");
+    SetStandardErrorLine(2);
+    ::kill(::getpid(), SIGHUP);
+    char c;
+    ssize_t ignored = ::read(never[0], &c, 1);  // restarted after the handler, for ever
+    (void)ignored;
+    Report("read ended");
+  });
+  ASSERT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, 128 + SIGHUP);
+  EXPECT_EQ(r.Out, "[line]<emergency restore>\r  \r");
+}
+
+TEST_F(StopTest, ResetStopSignalsGivesTheDefaultActionsBack) {
+  const ChildResult r = RunInChild([] {
+    InstallStopSignals();
+    ResetStopSignals();
+    ::kill(::getpid(), SIGTERM);
+    Report("survived");
+  });
+  EXPECT_FALSE(r.Exited);
+  EXPECT_EQ(r.Out, "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -19,6 +20,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "files/program_stop.h"
@@ -955,6 +958,208 @@ TEST_F(TextFileTest, TheEmptyNameIsTheStandardOutputForSameFile) {
   });
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, 0) << "1: the pipe counted as the file, 2: the file was not recognised";
+}
+
+// --- Looking at a line before reading it ------------------------------------------
+
+// What PeekText gives at the start of a file, and that reading it afterwards
+// still gives every line from the first.
+TEST_F(TextFileTest, PeekTextGivesTheFirstLineAndLeavesItUnread) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"one\r\ntwo\r\n", "one"},
+      {"only line", "only line"},
+      {"\r\nsecond\r\n", ""},
+      {"cr\rlf\n", "cr"},
+      {"lf\nnext\n", "lf"},
+      {"before\x1A" "after\r\n", "before"},
+      {"\x1A", ""},
+      {Pattern(300) + "\r\nx\r\n", Pattern(255)},
+      {Pattern(255) + "\r\n", Pattern(255)},
+  };
+  for (const auto& [bytes, first] : cases) {
+    const std::string p = Make("in.txt", bytes);
+    TextFile f;
+    BindFile(io, f, p);
+    OpenRead(f);
+    std::string peeked, again;
+    PeekText(f, 255, peeked);
+    PeekText(f, 255, again);
+    EXPECT_EQ(peeked, first) << bytes.substr(0, 20);
+    EXPECT_EQ(again, first) << bytes.substr(0, 20);
+    Lines lines;
+    while (!AtEnd(f)) {
+      lines.push_back(ReadText(f, 255));
+      SkipLine(f);
+    }
+    CloseFile(f);
+    EXPECT_EQ(lines, ReadLines(bytes)) << bytes.substr(0, 20);
+  }
+}
+
+// A line that runs past the end of what the buffer holds: the look reads on,
+// and the lines before and after it stay as they were.
+TEST_F(TextFileTest, PeekTextReadsOnPastTheBuffersEnd) {
+  std::string bytes;
+  Lines expected;
+  while (bytes.size() < TextBufferSize - 10) {
+    expected.push_back(Pattern(40, bytes.size()));
+    bytes += expected.back() + "\r\n";
+  }
+  const std::string across = Pattern(200, 7);
+  bytes += across + "\r\nafter\r\n";
+  const std::string p = Make("in.txt", bytes);
+  TextFile f;
+  BindFile(io, f, p);
+  OpenRead(f);
+  for (const std::string& line : expected) {
+    ASSERT_EQ(ReadText(f, 255), line);
+    SkipLine(f);
+  }
+  std::string peeked;
+  PeekText(f, 255, peeked);
+  EXPECT_EQ(peeked, across);
+  EXPECT_EQ(ReadText(f, 255), across);
+  SkipLine(f);
+  EXPECT_EQ(ReadText(f, 255), "after");
+  CloseFile(f);
+}
+
+// From a pipe the first line may come in pieces: the look waits for its end.
+TEST_F(TextFileTest, PeekTextWaitsForTheRestOfALineFromAPipe) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int writer = open(fifo.c_str(), O_RDWR);  // does not wait for a reader
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "first ha", 8), 8);
+  std::string peeked;
+  std::thread reader([&] {
+    TextFile f;
+    BindFile(io, f, fifo);
+    OpenRead(f);
+    PeekText(f, 255, peeked);
+    std::string line = ReadText(f, 255);
+    peeked += "|" + line;
+    CloseFile(f);
+  });
+  // Once the reader has taken the first piece, the rest follows.
+  int held = -1;
+  for (int i = 0; i < 500 && !(ioctl(writer, FIONREAD, &held) == 0 && held == 0); ++i) usleep(10000);
+  ASSERT_EQ(held, 0);
+  ASSERT_EQ(write(writer, "lf\r\nsecond\r\n", 12), 12);
+  reader.join();
+  close(writer);
+  EXPECT_EQ(peeked, "first half|first half");
+}
+
+// --- Creating only where nothing is -------------------------------------------------
+
+TEST_F(TextFileTest, OpenNewCreatesOnlyWhereNothingIs) {
+  TextFile f;
+  BindFile(io, f, Path("new.txt"));
+  OpenNew(f);
+  PutText(f, "made");
+  CloseFile(f);
+  EXPECT_EQ(Contents("new.txt"), "made");
+
+  Make("old.txt", "old");
+  std::filesystem::create_symlink(Path("nowhere.txt"), Path("dangling"));
+  IoChecksOff guard(io);
+  for (const char* name : {"old.txt", "dangling", "new.txt"}) {
+    BindFile(io, f, Path(name));
+    OpenNew(f);
+    const IoFault fault = TakeIoFault(io);
+    EXPECT_EQ(fault.Code, IoAccessDenied) << name;
+    EXPECT_EQ(fault.SysError, EEXIST) << name;
+    EXPECT_EQ(f.Mode, FileMode::Closed) << name;
+  }
+  EXPECT_EQ(Contents("old.txt"), "old");
+  EXPECT_EQ(Contents("new.txt"), "made");
+  EXPECT_FALSE(std::filesystem::exists(Path("nowhere.txt")));
+}
+
+TEST_F(TextFileTest, NameInUseSeesAnythingAtTheName) {
+  Make("file.txt", "x");
+  std::filesystem::create_directory(Path("folder"));
+  std::filesystem::create_symlink(Path("nowhere.txt"), Path("dangling"));
+  Make("readonly.txt", "x", 0444);
+  for (const char* name : {"file.txt", "folder", "dangling", "readonly.txt"}) EXPECT_TRUE(NameInUse(Path(name))) << name;
+  EXPECT_FALSE(NameInUse(Path("missing.txt")));
+  EXPECT_FALSE(NameInUse(Path("missing/file.txt")));
+  EXPECT_FALSE(NameInUse(""));
+  EXPECT_TRUE(NameInUse("/dev/null"));
+}
+
+TEST_F(TextFileTest, OnRegularFileTellsFilesFromDevicesAndPipes) {
+  Make("file.txt", "x\r\n");
+  TextFile f;
+  BindFile(io, f, Path("file.txt"));
+  EXPECT_FALSE(OnRegularFile(f));  // not open
+  OpenRead(f);
+  EXPECT_TRUE(OnRegularFile(f));
+  BindFile(io, f, "/dev/null");
+  OpenRead(f);
+  EXPECT_FALSE(OnRegularFile(f));
+  CloseFile(f);
+  const ChildResult r = RunInChild([] {
+    IoState cio;
+    TextFile in;
+    BindFile(cio, in, "");
+    OpenRead(in);  // standard input: the child's pipe
+    Report(OnRegularFile(in) ? "regular" : "not regular");
+  });
+  EXPECT_EQ(r.Out, "not regular");
+}
+
+// --- What a plain message of the error names -----------------------------------------
+
+struct FaultCase {
+  const char* Name;
+  std::function<void(IoState&, TextFile&, const std::string& dir)> Op;
+  uint16_t Code;
+  std::string File;  // "DIR" stands for the test's folder
+  int SysError;
+};
+
+TEST_F(TextFileTest, APendingErrorKeepsItsFileAndTheSystemsReason) {
+  Make("n", "abc\n");
+  const FaultCase cases[] = {
+      {"open a missing file", [](IoState& io, TextFile& f, const std::string& d) { BindFile(io, f, d + "/none"); OpenRead(f); },
+       IoFileNotFound, "DIR/none", ENOENT},
+      {"read a folder", [](IoState& io, TextFile& f, const std::string& d) { BindFile(io, f, d); OpenRead(f); },
+       IoAccessDenied, "DIR", EISDIR},
+      {"write a full disk",
+       [](IoState& io, TextFile& f, const std::string&) {
+         BindFile(io, f, "/dev/full");
+         OpenCreate(f);
+         PutText(f, "x");
+         CloseFile(f);
+       },
+       IoDiskFull, "/dev/full", ENOSPC},
+      {"bad number", [](IoState& io, TextFile& f, const std::string& d) { BindFile(io, f, d + "/n"); OpenRead(f); ReadNumber(f); },
+       IoBadNumber, "DIR/n", 0},
+      {"read standard output",
+       [](IoState& io, TextFile& f, const std::string&) {
+         BindFile(io, f, "");
+         OpenCreate(f);
+         ReadText(f, 9);
+       },
+       IoNotOpenForInput, "standard output", 0},
+  };
+  for (const FaultCase& c : cases) {
+    IoState cio;
+    IoChecksOff guard(cio);
+    TextFile f;
+    c.Op(cio, f, Dir);
+    const std::string file = c.File.rfind("DIR", 0) == 0 ? Dir + c.File.substr(3) : c.File;
+    const IoFault fault = TakeIoFault(cio);
+    EXPECT_EQ(fault.Code, c.Code) << c.Name;
+    EXPECT_EQ(fault.File, file) << c.Name;
+    EXPECT_EQ(fault.SysError, c.SysError) << c.Name;
+    EXPECT_EQ(cio.Pending, 0) << c.Name;
+    EXPECT_EQ(cio.PendingFile, "") << c.Name;
+    EXPECT_EQ(cio.PendingSysError, 0) << c.Name;
+  }
 }
 
 // --- The I/O test ----------------------------------------------------------------

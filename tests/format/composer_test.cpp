@@ -10,7 +10,9 @@
 
 #include "console/headless.h"
 #include "format/job_settings.h"
+#include "format/progress_bar.h"
 #include "support/case_name.h"
+#include "support/pages.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -42,11 +44,10 @@ Lines SplitLines(const std::string& bytes) {
   return lines;
 }
 
-// Composes input (already in file form) with s and gives the output file.
-// The console runs on backend, or on a headless one.
-std::string ComposeBytes(const JobSettings& s, const std::string& input, uint32_t total,
-                         Platform* backend = nullptr, Console* conOut = nullptr) {
-  ScratchDir dir;
+// Composes input (already in file form) with s from dir's in.txt into its
+// out.txt, telling progress.
+void ComposeIn(const ScratchDir& dir, const JobSettings& s, const std::string& input, uint32_t total,
+               ProgressSink& progress) {
   WriteBytes(dir.File("in.txt"), input);
   IoState io;
   TextFile in, out;
@@ -54,12 +55,21 @@ std::string ComposeBytes(const JobSettings& s, const std::string& input, uint32_
   OpenRead(in);
   BindFile(io, out, dir.File("out.txt"));
   OpenCreate(out);
+  ComposePages(s, in, out, total, progress);
+  EXPECT_EQ(in.Mode, FileMode::Closed);
+  EXPECT_EQ(out.Mode, FileMode::Closed);
+}
+
+// Composes input with s and the progress bar and gives the output file.
+// The console runs on backend, or on a headless one.
+std::string ComposeBytes(const JobSettings& s, const std::string& input, uint32_t total,
+                         Platform* backend = nullptr, Console* conOut = nullptr) {
+  ScratchDir dir;
   HeadlessPlatform headless;
   Console con;
   InitConsole(con, backend ? backend : &headless);
-  ComposePages(con, s, in, out, total);
-  EXPECT_EQ(in.Mode, FileMode::Closed);
-  EXPECT_EQ(out.Mode, FileMode::Closed);
+  ProgressBar bar(con);
+  ComposeIn(dir, s, input, total, bar);
   if (conOut) *conOut = con;
   return ReadBytes(dir.File("out.txt"));
 }
@@ -387,77 +397,60 @@ TEST(ComposePages, InputsPast65535LinesKeepTheBarAndPageNumbers) {
   EXPECT_EQ(BodyBars(rec), BarsShown(70000));
 }
 
-// --- The progress bar ----------------------------------------------------------
+// --- Telling the progress -----------------------------------------------------
 
-struct BarCase {
-  uint32_t Total;
-  uint32_t Done;
-  int Width;
-  int Filled;
+// A sink that asks to hear again Step lines on (0: never), and keeps what it
+// was told and what the output file held when it ended.
+struct StepSink final : ProgressSink {
+  StepSink(uint64_t step, std::string output) : Step(step), Output(std::move(output)) {}
+  uint64_t Step;
+  std::string Output;
+  uint32_t Total = 99;
+  std::vector<uint64_t> Told;
+  std::vector<uint64_t> Ended;
+  std::string OutputAtEnd;
+  uint64_t Next(uint64_t done) const { return Step == 0 ? ProgressNever : done + Step; }
+  uint64_t Begin(uint32_t total) override {
+    Total = total;
+    return Next(0);
+  }
+  uint64_t Tell(uint64_t done) override {
+    Told.push_back(done);
+    return Next(done);
+  }
+  void End(uint64_t done) override {
+    Ended.push_back(done);
+    OutputAtEnd = ReadBytes(Output);
+  }
 };
 
-const BarCase BarCases[] = {
-    {10, 0, 10, 0},
-    {10, 1, 10, 1},
-    {10, 10, 10, 10},
-    {78, 77, 78, 77},
-    {79, 1, 78, 1},
-    {200, 100, 78, 39},
-    {200, 50, 78, 20},        // 19.5 rounds up
-    {200, 150, 78, 59},       // 58.5 exactly, though a binary scale of 200/78 makes it 58.4999...
-    {260, 4, 78, 1},          // 1.2
-    {200, 200, 78, 78},
-    {100000, 50000, 78, 39},  // counts past 16 bits
-    {70000, 70000, 78, 78},
-    {10, 12, 10, 10},         // more lines than counted: the bar stops at its end
-    {0, 0, 0, 0},
-};
-
-void PrintTo(const BarCase& c, std::ostream* os) { *os << c.Done << " of " << c.Total; }
-
-class ProgressBar : public testing::TestWithParam<BarCase> {};
-
-std::string RowAttrs(const Console& con, int row) {
-  std::string attrs;
-  for (int col = 1; col <= 80; ++col) attrs += static_cast<char>(con.Mem[CellOffset(col, row) + 1]);
-  return attrs;
+// The composer tells the sink exactly at the counts it asks for, and once
+// at the end, when the output is closed and whole; the total passes through
+// as given (0: not counted).
+TEST(ComposePages, TellsTheSinkAtTheCountsItAsksForAndOnceAtTheEnd) {
+  JobSettings s;
+  SetDefaults(s);
+  const struct {
+    uint64_t Step;
+    uint32_t Total;
+    std::vector<uint64_t> Told;
+  } cases[] = {
+      {5, 23, {5, 10, 15, 20}},
+      {1, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}},
+      {23, 23, {23}},
+      {0, 0, {}},
+  };
+  std::string text;
+  for (int i = 0; i < 23; ++i) text += "line\r\n";
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    StepSink sink(c.Step, dir.File("out.txt"));
+    ComposeIn(dir, s, text, c.Total, sink);
+    EXPECT_EQ(sink.Total, c.Total) << c.Step;
+    EXPECT_EQ(sink.Told, c.Told) << c.Step;
+    EXPECT_EQ(sink.Ended, std::vector<uint64_t>{23}) << c.Step;
+    EXPECT_EQ(sink.OutputAtEnd, DefaultPages(std::vector<std::string>(23, "line"))) << c.Step;
+  }
 }
-
-TEST_P(ProgressBar, DrawsCaptionBackgroundAndFilledCells) {
-  const BarCase& c = GetParam();
-  HeadlessPlatform platform;
-  Console con;
-  InitConsole(con, &platform);
-  SetWindow(con, 10, 5, 30, 8);
-  SetForeground(con, 1);
-
-  ShowProgress(con, c.Done, c.Total, "We be jammin...", true);
-
-  EXPECT_EQ(RowText(con, 24), Left60("We be jammin...") + Rep(20));
-  EXPECT_EQ(RowAttrs(con, 24), Rep(80, '\x0F'));
-  EXPECT_EQ(RowText(con, 25), Rep(c.Filled, '\xDB') + Rep(c.Width - c.Filled, '\xB0') + Rep(80 - c.Width));
-  EXPECT_EQ(RowAttrs(con, 25).substr(0, c.Filled), Rep(c.Filled, '\x0E'));
-  EXPECT_EQ(RowAttrs(con, 25).substr(c.Filled, c.Width - c.Filled), Rep(c.Width - c.Filled, '\x0C'));
-  EXPECT_EQ(con.CursorStart, 32);
-  EXPECT_EQ(WindowBottom(con), 25);
-  EXPECT_EQ(con.WinX1, 1);
-}
-
-TEST_P(ProgressBar, LaterCallsRedrawOnlyTheFilledPart) {
-  const BarCase& c = GetParam();
-  HeadlessPlatform platform;
-  Console con;
-  InitConsole(con, &platform);
-  ShowProgress(con, 0, c.Total, "We be jammin...", true);
-  const std::string caption = RowText(con, 24);
-  ShowProgress(con, c.Done, c.Total, "", false);
-  EXPECT_EQ(RowText(con, 24), caption);
-  EXPECT_EQ(RowText(con, 25), Rep(c.Filled, '\xDB') + Rep(c.Width - c.Filled, '\xB0') + Rep(80 - c.Width));
-  EXPECT_EQ(ProgressCells(c.Done, c.Total), c.Filled);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ProgressBar, testing::ValuesIn(BarCases), [](const auto& info) {
-  return "total" + std::to_string(info.param.Total) + "_done" + std::to_string(info.param.Done);
-});
 
 }  // namespace

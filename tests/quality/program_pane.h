@@ -18,10 +18,9 @@
 #include <thread>
 
 #include "support/pages.h"
+#include "support/program_run.h"
 #include "support/scratch_dir.h"
 #include "support/tmux.h"
-
-inline const std::string LeaftrimProgram = std::string(LEAFTRIM_BUILD_DIR) + "/leaftrim";
 
 // Lines "line 1" ... "line n", each ended by LF as Linux editors write them.
 inline std::string NumberedLines(int n) {

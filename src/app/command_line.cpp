@@ -1,0 +1,205 @@
+#include "app/command_line.h"
+
+#include <getopt.h>
+
+#include "app/version.h"
+#include "format/settings_file.h"
+
+namespace {
+
+// Values of the long options without a short one.
+enum : int { OptOverwrite = 256, OptAppend };
+
+const option LongOptions[] = {
+    {"run", no_argument, nullptr, 'r'},
+    {"input", required_argument, nullptr, 'i'},
+    {"output", required_argument, nullptr, 'o'},
+    {"overwrite", no_argument, nullptr, OptOverwrite},
+    {"append", no_argument, nullptr, OptAppend},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// '-': the arguments in the order given, settings files among the options
+// (and so whatever POSIXLY_CORRECT says); ':': a missing argument is told
+// apart from an unknown option.
+constexpr char ShortOptions[] = "-:ri:o:qhV";
+
+// An option as the messages name it: "--input (-i)", "--append".
+std::string Spelled(int val) {
+  for (const option* o = LongOptions; o->name; ++o)
+    if (o->val == val) {
+      std::string text = std::string("--") + o->name;
+      if (val < 256) text += std::string(" (-") + static_cast<char>(val) + ")";
+      return text;
+    }
+  return "?";
+}
+
+bool IsOption(int val) {
+  for (const option* o = LongOptions; o->name; ++o)
+    if (o->val == val) return true;
+  return false;
+}
+
+// The problem with an argument getopt_long did not take ('?'): optopt is an
+// unknown short option, or the long option (arg) given an argument it does
+// not take, or 0 for an unknown or ambiguous long option (arg).
+std::string BadOption(const char* arg, int optopt) {
+  if (optopt != 0 && !IsOption(optopt)) return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+  if (optopt != 0) return "option " + Spelled(optopt) + " takes no argument";
+  std::string_view name(arg + 2);
+  name = name.substr(0, name.find('='));
+  std::string matches;
+  int count = 0;
+  for (const option* o = LongOptions; o->name; ++o)
+    if (std::string_view(o->name).substr(0, name.size()) == name) matches += (count++ ? ", --" : "--") + std::string(o->name);
+  if (count > 1) return "ambiguous option '" + std::string(arg) + "' (" + matches + ")";
+  return "unknown option '" + std::string(arg) + "'";
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& problem) {
+  line = CommandLine{};
+  std::vector<std::string> words = {"leaftrim"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
+  bool run = false, help = false, version = false, overwrite = false, append = false;
+  std::string jobOption;  // the first option that only --run takes
+  std::vector<std::string> settings;
+  auto job = [&](int val) {
+    if (jobOption.empty()) jobOption = Spelled(val);
+  };
+  auto name = [&](int val, bool& given, std::string& into) {
+    job(val);
+    if (given) {
+      problem = "option " + Spelled(val) + " given twice";
+      return false;
+    }
+    if (*optarg == 0) {
+      problem = "option " + Spelled(val) + " needs a file name";
+      return false;
+    }
+    given = true;
+    into = optarg;
+    return true;
+  };
+
+  // getopt_long keeps its place between calls; 0 starts it afresh.
+  optind = 0;
+  opterr = 0;
+  for (int c; (c = getopt_long(argc, argv.data(), ShortOptions, LongOptions, nullptr)) != -1;) {
+    switch (c) {
+      case 1:
+        settings.push_back(optarg);
+        break;
+      case 'r':
+        run = true;
+        break;
+      case 'i':
+        if (!name(c, line.HasInput, line.Input)) return false;
+        break;
+      case 'o':
+        if (!name(c, line.HasOutput, line.Output)) return false;
+        break;
+      case OptOverwrite:
+        job(c);
+        overwrite = true;
+        break;
+      case OptAppend:
+        job(c);
+        append = true;
+        break;
+      case 'q':
+        job(c);
+        line.Quiet = true;
+        break;
+      case 'h':
+        help = true;
+        break;
+      case 'V':
+        version = true;
+        break;
+      case ':':
+        problem = "option " + Spelled(optopt) + " needs a file name";
+        return false;
+      default:  // '?'; a long option is behind optind by then
+        problem = BadOption(argv[optind - 1], optopt);
+        return false;
+    }
+  }
+  for (int i = optind; i < argc; ++i) settings.push_back(argv[i]);  // after "--"
+
+  if (overwrite && append) {
+    problem = "--overwrite and --append exclude each other";
+    return false;
+  }
+  if (!run && !jobOption.empty()) {
+    problem = "option " + jobOption + " needs --run";
+    return false;
+  }
+  if (settings.size() > 1) {
+    problem = "more than one settings file: '" + settings[0] + "' and '" + settings[1] + "'";
+    return false;
+  }
+  if (!run && !settings.empty()) {
+    problem = "a settings file ('" + settings[0] + "') needs --run";
+    return false;
+  }
+  if (!settings.empty() && settings[0].empty()) {  // the empty name would read standard input
+    problem = "the settings file needs a name";
+    return false;
+  }
+  if (help || version) {
+    line = CommandLine{};
+    line.Action = help ? CommandAction::Help : CommandAction::Version;
+    return true;
+  }
+  line.Existing = overwrite ? ExistingOutput::Overwrite : append ? ExistingOutput::Append : ExistingOutput::Refuse;
+  if (run) {
+    line.Action = CommandAction::Run;
+    line.Settings = settings.empty() ? std::string(SettingsFileName) : settings[0];
+  }
+  return true;
+}
+
+std::string_view UsageText() {
+  return "Usage: leaftrim                      the settings screen\n"
+         "       leaftrim --run [SETTINGS] [OPTION]...\n"
+         "       leaftrim --help | --version\n"
+         "Lays plain text files out in pages. With --run, runs the job saved in\n"
+         "SETTINGS (default: leaftrim.dat in the current folder) without the screen.\n"
+         "\n"
+         "  -r, --run            run the saved job without the screen\n"
+         "  -i, --input NAME     read NAME instead of the saved input file\n"
+         "                       (\"-\": standard input)\n"
+         "  -o, --output NAME    write NAME instead of the saved output file\n"
+         "                       (\"-\": standard output)\n"
+         "      --overwrite      an output file that exists is emptied first\n"
+         "      --append         an output file that exists is appended to (its old\n"
+         "                       text ends at a Ctrl-Z in its last 128 bytes)\n"
+         "  -q, --quiet          no progress line\n"
+         "  -h, --help           this text\n"
+         "  -V, --version        the version\n"
+         "\n"
+         "Without --overwrite or --append an output file that exists is left alone\n"
+         "and the run refused. Exit status: 0 done; 1 refused, nothing written;\n"
+         "64 a wrong command line; 128 + N ended by signal N; else the run-time\n"
+         "error's number (2-5, 100-106, 203). See leaftrim(1).\n"
+         "\n"
+         "Examples:\n"
+         "  for f in *.txt; do leaftrim --run layout.dat -i \"$f\" -o \"${f%.txt}.pages\" --overwrite; done\n"
+         "  cmd | leaftrim -r layout.dat -i - -o - | lpr\n";
+}
+
+std::string VersionText() {
+  return "leaftrim " + std::string(ProgramVersion) +
+         "\nLays plain text files out in pages: headers justified, pages numbered.\n";
+}

@@ -1,0 +1,36 @@
+// The program's command line: no arguments for the settings screen, --run
+// for the saved job without the screen, --help and --version.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class CommandAction : uint8_t { Form, Run, Help, Version };
+
+// What --run does with an output file that exists.
+enum class ExistingOutput : uint8_t { Refuse, Overwrite, Append };
+
+struct CommandLine {
+  CommandAction Action = CommandAction::Form;
+  std::string Settings;          // the settings file of --run
+  bool HasInput = false;         // --input given: Input instead of the saved name
+  std::string Input;             // "-": standard input
+  bool HasOutput = false;        // --output given: Output instead of the saved name
+  std::string Output;            // "-": standard output
+  ExistingOutput Existing = ExistingOutput::Refuse;
+  bool Quiet = false;            // no progress line
+};
+
+// Reads the arguments (those after the program's name) with getopt_long.
+// True with the command in line; false with the problem, one line without
+// the program's name, in problem.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& problem);
+
+// The exit code of a command line that does not parse.
+constexpr int UsageExitCode = 64;
+
+// What --help prints, and what --version prints.
+std::string_view UsageText();
+std::string VersionText();

@@ -1,0 +1,89 @@
+#include "app/run_job_command.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/progress_line.h"
+#include "files/program_stop.h"
+#include "files/textfile.h"
+#include "format/composer.h"
+#include "format/job_settings.h"
+#include "format/job_start.h"
+#include "format/settings_file.h"
+
+namespace {
+
+// A name as the messages give it; the empty one is a standard stream.
+std::string Shown(const std::string& name, std::string_view stream) {
+  return name.empty() ? std::string(stream) : name;
+}
+
+int Refuse(const std::string& name, const std::string& reason) {
+  WriteStandardError("leaftrim: " + name + ": " + reason + "\n");
+  return RefusedExitCode;
+}
+
+// "-" names a standard stream, which the text files know as the empty name.
+std::string FileName(const std::string& given) { return given == "-" ? std::string() : given; }
+
+std::string InputRefusal(const InputLook& look) {
+  switch (look.Fault) {
+    case InputFault::Missing:
+      return std::string(RunTimeErrorReason(look.Error, look.SysError));
+    case InputFault::Empty:
+      return "the input is empty";
+    case InputFault::FirstLine:
+      return "the first line holds character " + std::to_string(look.BadChar) + " in column " +
+             std::to_string(look.BadColumn) + "; a first line holds only characters 32 to 126";
+    case InputFault::None:
+      break;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+int RunJobCommand(const CommandLine& line) {
+  ReportRunTimeErrorsPlainly("leaftrim");
+  InstallStopSignals();
+  // Longer names would be cut to another file's name.
+  const auto tooLong = [](const std::string& name) { return name.size() > MaxNameLength; };
+  const std::string longName = "the name is longer than " + std::to_string(MaxNameLength) + " characters";
+  if (tooLong(line.Settings)) return Refuse(line.Settings, longName);
+
+  IoState io;
+  TextFile input, output;
+  JobSettings s;
+  SetDefaults(s);
+  ReadSettingsFile(io, input, line.Settings, s);
+
+  const std::string in = line.HasInput ? FileName(line.Input) : s.InputFile;
+  const std::string out = line.HasOutput ? FileName(line.Output) : s.OutputFile;
+  const std::string inShown = Shown(in, "standard input"), outShown = Shown(out, "standard output");
+  if (!line.HasInput && in.empty()) return Refuse(line.Settings, "names no input file (give one with --input)");
+  if (tooLong(in)) return Refuse(in, longName);
+  if (tooLong(out)) return Refuse(out, longName);
+
+  const InputLook look = OpenJobInput(io, input, in);
+  if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look));
+  if (OutputIsInput(input, out)) return Refuse(outShown, "the output is the input file");
+  // Anything at the name (a read-only file, a folder, a link) is left as it
+  // is unless the command line says what to do with it.
+  const bool exists = NameInUse(out);
+  if (exists && line.Existing == ExistingOutput::Refuse)
+    return Refuse(outShown, "the output exists (give --overwrite or --append to write it)");
+
+  // Counted only for the percentage, and only where the input can be read
+  // again: standard input, a pipe or a device shows lines alone.
+  const bool showLine = !line.Quiet && StandardErrorIsTerminal();
+  const uint32_t total = showLine && !in.empty() && OnRegularFile(input) ? CountLines(io, in) : 0;
+
+  BindFile(io, output, out);
+  OpenJobOutput(output, !exists                                  ? OutputOpen::CreateNew
+                        : line.Existing == ExistingOutput::Append ? OutputOpen::Append
+                                                                  : OutputOpen::Create);
+  ProgressLine progressLine;
+  QuietProgress quiet;
+  ComposePages(s, input, output, total, showLine ? static_cast<ProgressSink&>(progressLine) : quiet);
+  return 0;
+}

@@ -1,0 +1,202 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/case_name.h"
+#include "support/program_run.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// A command line and what it reads as: the command (Problem empty) or the
+// problem the program names before "Try 'leaftrim --help'." and exit 64.
+struct LineCase {
+  const char* Name;
+  Args Arguments;
+  CommandLine Expected;
+  std::string Problem;
+};
+
+CommandLine Run(std::string settings = "leaftrim.dat") {
+  CommandLine c;
+  c.Action = CommandAction::Run;
+  c.Settings = std::move(settings);
+  return c;
+}
+CommandLine With(CommandLine c, const char* in, const char* out = nullptr) {
+  if (in) c.HasInput = true, c.Input = in;
+  if (out) c.HasOutput = true, c.Output = out;
+  return c;
+}
+CommandLine Existing(CommandLine c, ExistingOutput e) {
+  c.Existing = e;
+  return c;
+}
+CommandLine Quiet(CommandLine c) {
+  c.Quiet = true;
+  return c;
+}
+CommandLine Only(CommandAction a) {
+  CommandLine c;
+  c.Action = a;
+  return c;
+}
+
+const LineCase GoodLines[] = {
+    {"no arguments: the form", {}, CommandLine{}, ""},
+    {"run with the default settings file", {"--run"}, Run(), ""},
+    {"run with a settings file", {"-r", "layout.dat"}, Run("layout.dat"), ""},
+    {"settings file before run", {"layout.dat", "--run"}, Run("layout.dat"), ""},
+    {"names after the settings file", {"--run", "layout.dat", "-i", "a.txt", "-o", "b.pages"},
+     With(Run("layout.dat"), "a.txt", "b.pages"), ""},
+    {"long options with equals", {"-r", "--input=a.txt", "--output=-"}, With(Run(), "a.txt", "-"), ""},
+    {"standard streams", {"-r", "-i", "-", "-o", "-"}, With(Run(), "-", "-"), ""},
+    {"bundled short options", {"-rqi", "a.txt"}, Quiet(With(Run(), "a.txt")), ""},
+    {"short option with its name attached", {"-ria.txt", "-ob.txt"}, With(Run(), "a.txt", "b.txt"), ""},
+    {"overwrite", {"-r", "--overwrite"}, Existing(Run(), ExistingOutput::Overwrite), ""},
+    {"append", {"-r", "--append"}, Existing(Run(), ExistingOutput::Append), ""},
+    {"unique prefix of a long option", {"-r", "--ov", "--inp", "a.txt"},
+     Existing(With(Run(), "a.txt"), ExistingOutput::Overwrite), ""},
+    {"quiet", {"--run", "--quiet"}, Quiet(Run()), ""},
+    {"a settings file after --", {"-r", "--", "-odd.dat"}, Run("-odd.dat"), ""},
+    {"help", {"--help"}, Only(CommandAction::Help), ""},
+    {"help wins over run", {"-r", "x.dat", "-h"}, Only(CommandAction::Help), ""},
+    {"version", {"-V"}, Only(CommandAction::Version), ""},
+    {"help wins over version", {"--version", "--help"}, Only(CommandAction::Help), ""},
+};
+
+const LineCase BadLines[] = {
+    {"unknown short option", {"-x"}, {}, "unknown option '-x'"},
+    {"unknown short option in a bundle", {"-rxq"}, {}, "unknown option '-x'"},
+    {"unknown short option after a long one", {"--run", "-xq"}, {}, "unknown option '-x'"},
+    {"unknown long option", {"--run", "--bogus"}, {}, "unknown option '--bogus'"},
+    {"ambiguous prefix", {"-r", "--o", "x"}, {}, "ambiguous option '--o' (--output, --overwrite)"},
+    {"argument to an option without one", {"-r", "--quiet=yes"}, {}, "option --quiet (-q) takes no argument"},
+    {"argument to overwrite", {"-r", "--overwrite=1"}, {}, "option --overwrite takes no argument"},
+    {"missing input name", {"-r", "-i"}, {}, "option --input (-i) needs a file name"},
+    {"missing output name", {"-r", "--output"}, {}, "option --output (-o) needs a file name"},
+    {"empty input name", {"-r", "--input="}, {}, "option --input (-i) needs a file name"},
+    {"empty output name", {"-r", "-o", ""}, {}, "option --output (-o) needs a file name"},
+    {"input given twice", {"-r", "-i", "a", "-i", "b"}, {}, "option --input (-i) given twice"},
+    {"overwrite with append", {"-r", "--overwrite", "--append"}, {}, "--overwrite and --append exclude each other"},
+    {"input without run", {"-i", "a.txt"}, {}, "option --input (-i) needs --run"},
+    {"quiet without run", {"-q"}, {}, "option --quiet (-q) needs --run"},
+    {"append without run", {"--append"}, {}, "option --append needs --run"},
+    {"settings file without run", {"layout.dat"}, {}, "a settings file ('layout.dat') needs --run"},
+    {"two settings files", {"-r", "a.dat", "b.dat"}, {}, "more than one settings file: 'a.dat' and 'b.dat'"},
+    {"empty settings file name", {"-r", ""}, {}, "the settings file needs a name"},
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.Name; }
+
+class CommandLines : public testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLines, ReadAsTheCommandOrTheProblem) {
+  const LineCase& c = GetParam();
+  CommandLine got;
+  std::string problem;
+  const bool ok = ParseCommandLine(c.Arguments, got, problem);
+  EXPECT_EQ(problem, c.Problem);
+  ASSERT_EQ(ok, c.Problem.empty());
+  if (!ok) return;
+  EXPECT_EQ(static_cast<int>(got.Action), static_cast<int>(c.Expected.Action));
+  EXPECT_EQ(got.Settings, c.Expected.Settings);
+  EXPECT_EQ(got.HasInput, c.Expected.HasInput);
+  EXPECT_EQ(got.Input, c.Expected.Input);
+  EXPECT_EQ(got.HasOutput, c.Expected.HasOutput);
+  EXPECT_EQ(got.Output, c.Expected.Output);
+  EXPECT_EQ(static_cast<int>(got.Existing), static_cast<int>(c.Expected.Existing));
+  EXPECT_EQ(got.Quiet, c.Expected.Quiet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Good, CommandLines, testing::ValuesIn(GoodLines), ByName());
+INSTANTIATE_TEST_SUITE_P(Bad, CommandLines, testing::ValuesIn(BadLines), ByName());
+
+// The program itself gives the problem and the hint on standard error, and
+// exit 64, before it starts a job or the screen.
+class BadCommandLines : public testing::TestWithParam<LineCase> {};
+
+TEST_P(BadCommandLines, GiveTheProblemAndExit64) {
+  const ProgramResult r = RunProgram(GetParam().Arguments);
+  ASSERT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, UsageExitCode);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err, "leaftrim: " + GetParam().Problem + "\nTry 'leaftrim --help'.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadCommandLines, testing::ValuesIn(BadLines), ByName());
+
+TEST(CommandLineText, HelpAndVersionGoToStandardOutputWithExit0) {
+  const std::string usage(UsageText()), version = VersionText();
+  const std::pair<const char*, const std::string&> answers[] = {
+      {"--help", usage}, {"-h", usage}, {"--version", version}, {"-V", version}};
+  for (const auto& [arg, text] : answers) {
+    const ProgramResult r = RunProgram({arg});
+    ASSERT_TRUE(r.Exited) << arg;
+    EXPECT_EQ(r.Code, 0) << arg;
+    EXPECT_EQ(r.Out, text) << arg;
+    EXPECT_EQ(r.Err, "") << arg;
+  }
+}
+
+TEST(CommandLineText, VersionNamesTheProgramAndItsVersion) {
+  const std::string v = VersionText();
+  EXPECT_EQ(v.rfind("leaftrim 0F01\n", 0), 0u) << v;
+  EXPECT_EQ(std::count(v.begin(), v.end(), '\n'), 2) << v;
+}
+
+// The manual page and the README give every option of the usage and its
+// examples, word for word.
+TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage) {
+  std::string page = ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/doc/leaftrim.1");
+  const std::string readme = ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/README.md");
+  ASSERT_FALSE(page.empty());
+  // roff's spellings of the characters the usage shows
+  for (const auto& [roff, plain] : {std::pair<std::string, std::string>{"\\-", "-"}, {"\\(dq", "\""}})
+    for (size_t at; (at = page.find(roff)) != std::string::npos;) page.replace(at, roff.size(), plain);
+
+  // An entry of the page's lists: a line tagged by the .TP line before it.
+  const auto tagged = [&page](const std::string& line) {
+    for (size_t at = page.find("\n" + line + "\n"); at != std::string::npos; at = page.find("\n" + line + "\n", at + 1))
+      if (const size_t before = page.rfind('\n', at - 1); before != std::string::npos && page.compare(before + 1, 3, ".TP") == 0)
+        return true;
+    return false;
+  };
+  const std::string usage(UsageText());
+  const std::regex both(R"(\n  (-[a-zA-Z]), (--[a-z]+))"), longOnly(R"(\n      (--[a-z]+))");
+  int options = 0;
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), both); it != std::sregex_iterator(); ++it, ++options) {
+    const std::string entry = ".BR " + (*it)[1].str() + " \", \" " + (*it)[2].str();
+    EXPECT_TRUE(tagged(entry) || tagged(entry + " \" \\fINAME\\fR\"")) << entry;
+    for (const std::string& word : {(*it)[1].str(), (*it)[2].str()})
+      EXPECT_TRUE(readme.find(word + " ") != std::string::npos || readme.find(word + ",") != std::string::npos)
+          << word;
+  }
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), longOnly); it != std::sregex_iterator(); ++it, ++options) {
+    EXPECT_TRUE(tagged(".B " + (*it)[1].str())) << (*it)[1];
+    EXPECT_NE(readme.find(" " + (*it)[1].str() + " "), std::string::npos) << (*it)[1];
+  }
+  EXPECT_EQ(options, 8);
+
+  const size_t examples = usage.find("Examples:\n");
+  ASSERT_NE(examples, std::string::npos);
+  std::istringstream lines(usage.substr(examples + 10));
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    line = line.substr(line.find_first_not_of(' '));
+    EXPECT_NE(page.find("\n" + line + "\n"), std::string::npos) << line;
+    EXPECT_NE(readme.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(count, 2);
+}
+
+}  // namespace

@@ -1,0 +1,436 @@
+// `leaftrim --run`: the built program in a scratch folder, with its exit
+// code, standard output, standard error and the files it leaves.
+#include "app/run_job_command.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/textfile.h"
+#include "format/job_settings.h"
+#include "format/settings_file.h"
+#include "format/settings_record.h"
+#include "support/case_name.h"
+#include "support/job_fixture.h"
+#include "support/key_script.h"
+#include "support/pages.h"
+#include "support/program_run.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+// The settings file of s, as the form's save writes it.
+void WriteSettings(const JobSettings& s, const std::string& name) {
+  IoState io;
+  TextFile f;
+  BindFile(io, f, name);
+  OpenCreate(f);
+  WriteSettingsRecord(f, s);
+  CloseFile(f);
+}
+
+// Lines "line 1 ..." to "line n ...", ended by CR LF and LF in turn.
+std::string Text(int lines) {
+  std::string text;
+  for (int i = 1; i <= lines; ++i) text += "line " + std::to_string(i) + " of the text" + (i % 2 ? "\r\n" : "\n");
+  return text;
+}
+
+std::string Rep(size_t n, char c) { return std::string(n, c); }
+
+// --- The same pages as the form's job ------------------------------------------
+
+struct BothPathsCase {
+  const char* Name;
+  std::function<void(JobSettings&)> Tweak;
+  std::string Input;
+  std::string OldOutput;  // not empty: the output holds this, and both append to it
+};
+
+void PrintTo(const BothPathsCase& c, std::ostream* os) { *os << c.Name; }
+
+const BothPathsCase BothPathsCases[] = {
+    {"defaults", [](JobSettings&) {}, Text(120), ""},
+    {"form feeds", [](JobSettings& s) { s.BodyLength = 5; },
+     "first\r\nsecond\fsame line\r\n\fat the start\r\ntwo\f\ffeeds\r\n" + Text(12) + "last\f\r\n", ""},
+    {"left control adds spaces", [](JobSettings& s) { s.LeftControl = 7; },
+     Text(30) + Rep(250, 'w') + "\r\n" + Rep(255, 'x') + "\r\n", ""},
+    {"left control cuts characters", [](JobSettings& s) { s.LeftControl = -4; }, "abc\r\n\r\nabcdefgh\r\n" + Text(60),
+     ""},
+    {"long lines", [](JobSettings&) {},
+     "short\r\n" + Rep(254, 'a') + "\r\n" + Rep(255, 'b') + "\r\n" + Rep(256, 'c') + "\r\n" + Rep(70000, 'd') + "\n",
+     ""},
+    {"empty headers with padding letters",
+     [](JobSettings& s) {
+       s.OddJustify = "C";
+       s.EvenJustify = "N";
+       s.OddNumberJustify = 'P';
+       s.EvenNumberJustify = 'N';
+     },
+     Text(130), ""},
+    {"headers, prefix and margin 0",
+     [](JobSettings& s) {
+       s.TopHeader = "Quarterly report";
+       s.SubHeader = "  draft  ";
+       s.BotHeader = "the end of the page";
+       s.PagePrefix = "Page ";
+       s.OddJustify = "R";
+       s.EvenJustify = "S";
+       s.HeaderMargin = 0;
+       s.HeaderRows = 0;
+       s.Divider = '=';
+       s.FootDivider = '-';
+     },
+     Text(130), ""},
+    {"page start 0", [](JobSettings& s) { s.PageStart = 0; }, Text(120), ""},
+    {"page start 65535", [](JobSettings& s) { s.PageStart = 65535; }, Text(120), ""},
+    {"lines per page 0", [](JobSettings& s) { s.LinesPerPage = 0; }, Text(120), ""},
+    {"lines per page 80", [](JobSettings& s) { s.LinesPerPage = 80; }, Text(120), ""},
+    {"body length 1", [](JobSettings& s) { s.BodyLength = 1; }, Text(20), ""},
+    {"append onto a file with a 26 in its tail", [](JobSettings&) {}, Text(70),
+     "old pages\r\n" + Rep(200, 'o') + "\r\nkept\x1A" "cut from here\r\n"},
+};
+
+struct BothPaths : JobTest, testing::WithParamInterface<BothPathsCase> {};
+
+// The settings file is loaded as the form loads it and its job run headless,
+// with APPEND answered where the output exists; the command line runs the
+// same file into an output of its own.
+TEST_P(BothPaths, WriteTheSamePages) {
+  const BothPathsCase& c = GetParam();
+  JobSettings saved;
+  SetDefaults(saved);
+  saved.InputFile = "IN.TXT";
+  saved.OutputFile = "FORM.OUT";
+  c.Tweak(saved);
+  WriteSettings(saved, "layout.dat");
+  WriteBytes("IN.TXT", c.Input);
+  Args args = {"--run", "layout.dat", "-o", "CLI.OUT"};
+  if (!c.OldOutput.empty()) {
+    WriteBytes("FORM.OUT", c.OldOutput);
+    WriteBytes("CLI.OUT", c.OldOutput);
+    PushScript(p, "<Right><Enter>");
+    args.push_back("--append");
+  }
+
+  ReadSettingsFile(io, input, "layout.dat", s);
+  ASSERT_EQ(s, saved);
+  Run();
+  const ProgramResult r = RunProgram(args);
+
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err, "");
+  const std::string form = ReadBytes("FORM.OUT"), cli = ReadBytes("CLI.OUT");
+  EXPECT_GT(form.size(), c.OldOutput.size() + 400);  // a page at least
+  EXPECT_TRUE(cli == form) << "command line " << cli.size() << " bytes, form " << form.size() << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BothPaths, testing::ValuesIn(BothPathsCases), ByName());
+
+// --- Refusals --------------------------------------------------------------------
+
+// The folder of a run: IN.TXT ("hello"), OUT.TXT ("old") and layout.dat,
+// the defaults with IN.TXT as input and NEW.OUT as output.
+struct CommandTest : testing::Test {
+  WorkIn here;
+  void SetUp() override {
+    WriteBytes("IN.TXT", "hello\r\n");
+    WriteBytes("OUT.TXT", "old\r\n");
+    WriteSettings(Saved("IN.TXT", "NEW.OUT"), "layout.dat");
+  }
+  static JobSettings Saved(const std::string& in, const std::string& out) {
+    JobSettings s;
+    SetDefaults(s);
+    s.InputFile = in;
+    s.OutputFile = out;
+    return s;
+  }
+};
+
+struct RefusalCase {
+  const char* Name;
+  std::function<void()> Setup;
+  Args Arguments;
+  std::string Input;    // standard input
+  std::string Message;  // after "leaftrim: "
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
+
+const std::string NotPlain = "; a first line holds only characters 32 to 126";
+
+const RefusalCase RefusalCases[] = {
+    {"missing input", [] {}, {"-r", "layout.dat", "-i", "NONE.TXT"}, "", "NONE.TXT: No such file or directory"},
+    {"input in a missing folder", [] {}, {"-r", "layout.dat", "-i", "NOWHERE/IN.TXT"}, "",
+     "NOWHERE/IN.TXT: No such file or directory"},
+    {"input is a folder", [] { fs::create_directory("DIR"); }, {"-r", "layout.dat", "-i", "DIR"}, "",
+     "DIR: Is a directory"},
+    {"empty input", [] { WriteBytes("EMPTY.TXT", ""); }, {"-r", "layout.dat", "-i", "EMPTY.TXT"}, "",
+     "EMPTY.TXT: the input is empty"},
+    {"input of only the end mark", [] { WriteBytes("EOT.TXT", "\x1A" "after\r\n"); },
+     {"-r", "layout.dat", "-i", "EOT.TXT"}, "", "EOT.TXT: the input is empty"},
+    {"tab in the first line", [] { WriteBytes("TAB.TXT", "a\tb\r\nplain\r\n"); },
+     {"-r", "layout.dat", "-i", "TAB.TXT"}, "", "TAB.TXT: the first line holds character 9 in column 2" + NotPlain},
+    {"graphic in the first line", [] { WriteBytes("G.TXT", "abc\xB0\r\n"); }, {"-r", "layout.dat", "-i", "G.TXT"},
+     "", "G.TXT: the first line holds character 176 in column 4" + NotPlain},
+    {"empty standard input", [] {}, {"-r", "layout.dat", "-i", "-"}, "", "standard input: the input is empty"},
+    {"form feed first on standard input", [] {}, {"-r", "layout.dat", "-i", "-", "-o", "-"}, "\fpage\r\n",
+     "standard input: the first line holds character 12 in column 1" + NotPlain},
+    {"output named as the input", [] {}, {"-r", "layout.dat", "-o", "IN.TXT"}, "",
+     "IN.TXT: the output is the input file"},
+    {"output named through the folder, with overwrite", [] {}, {"-r", "layout.dat", "-o", "./IN.TXT", "--overwrite"},
+     "", "./IN.TXT: the output is the input file"},
+    {"output is a hard link to the input", [] { fs::create_hard_link("IN.TXT", "LINK.TXT"); },
+     {"-r", "layout.dat", "-o", "LINK.TXT", "--append"}, "", "LINK.TXT: the output is the input file"},
+    {"output exists", [] {}, {"-r", "layout.dat", "-o", "OUT.TXT"}, "",
+     "OUT.TXT: the output exists (give --overwrite or --append to write it)"},
+    {"saved output exists", [] { WriteSettings(CommandTest::Saved("IN.TXT", "OUT.TXT"), "layout.dat"); },
+     {"-r", "layout.dat"}, "", "OUT.TXT: the output exists (give --overwrite or --append to write it)"},
+    {"output is a folder", [] { fs::create_directory("DIR"); }, {"-r", "layout.dat", "-o", "DIR"}, "",
+     "DIR: the output exists (give --overwrite or --append to write it)"},
+    {"output is a link to nowhere", [] { fs::create_symlink("NOWHERE.TXT", "DANGLING"); },
+     {"-r", "layout.dat", "-o", "DANGLING"}, "",
+     "DANGLING: the output exists (give --overwrite or --append to write it)"},
+    {"output is read-only", [] { fs::permissions("OUT.TXT", fs::perms::owner_read); },
+     {"-r", "layout.dat", "-o", "OUT.TXT"}, "",
+     "OUT.TXT: the output exists (give --overwrite or --append to write it)"},
+    {"saved input name empty", [] { WriteSettings(CommandTest::Saved("", "NEW.OUT"), "none.dat"); },
+     {"-r", "none.dat"}, "", "none.dat: names no input file (give one with --input)"},
+    {"output name too long", [] {}, {"-r", "layout.dat", "-o", Rep(80, 'n')}, "",
+     Rep(80, 'n') + ": the name is longer than 79 characters"},
+    {"input name too long", [] {}, {"-r", "layout.dat", "-i", Rep(70, 'n') + "/" + Rep(10, 'n')}, "",
+     Rep(70, 'n') + "/" + Rep(10, 'n') + ": the name is longer than 79 characters"},
+};
+
+struct Refusals : CommandTest, testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, NameTheFileAndTheReasonAndTouchNothing) {
+  const RefusalCase& c = GetParam();
+  c.Setup();
+  const auto before = FolderFiles();
+  const ProgramResult r = RunProgram(c.Arguments, c.Input);
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, RefusedExitCode);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err, "leaftrim: " + c.Message + "\n");
+  EXPECT_EQ(FolderFiles(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Refusals, testing::ValuesIn(RefusalCases), ByName());
+
+// Standard input that is the output file, by its redirection.
+TEST_F(CommandTest, StandardInputThatIsTheOutputIsRefused) {
+  ProgramRun run;
+  run.Args = {"-r", "layout.dat", "-i", "-", "-o", "OUT.TXT", "--append"};
+  run.InputFrom = "OUT.TXT";
+  const ProgramResult r = RunProgram(run);
+  EXPECT_EQ(r.Code, RefusedExitCode);
+  EXPECT_EQ(r.Err, "leaftrim: OUT.TXT: the output is the input file\n");
+  EXPECT_EQ(ReadBytes("OUT.TXT"), "old\r\n");
+}
+
+// --- Standard input and output ------------------------------------------------------
+
+struct StreamCase {
+  const char* Name;
+  Args Arguments;
+  bool FromStandardInput;  // the text comes on standard input; else it is IN.TXT
+  bool ToStandardOutput;   // the pages go to standard output; else to PAGES.OUT
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.Name; }
+
+const StreamCase StreamCases[] = {
+    {"input from standard input", {"-r", "layout.dat", "-i", "-", "-o", "PAGES.OUT"}, true, false},
+    {"output to standard output", {"-r", "layout.dat", "-o", "-"}, false, true},
+    {"both standard streams", {"-r", "layout.dat", "-i", "-", "-o", "-"}, true, true},
+    {"empty saved output name", {"-r", "stdout.dat"}, false, true},
+};
+
+struct Streams : CommandTest, testing::WithParamInterface<StreamCase> {};
+
+// A text larger than a pipe holds and than the read buffer, whose first line
+// is longer than the 255 characters looked at: it all arrives in the pages.
+TEST_P(Streams, CarryTheTextAndThePages) {
+  const StreamCase& c = GetParam();
+  const std::string text = Rep(300, 'f') + "\tpast the look\r\n" + Text(20000);
+  WriteBytes("IN.TXT", text);
+  WriteSettings(Saved("IN.TXT", ""), "stdout.dat");
+  const ProgramResult r = RunProgram(c.Arguments, c.FromStandardInput ? text : "");
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Err, "");
+  const std::string pages = c.ToStandardOutput ? r.Out : ReadBytes("PAGES.OUT");
+  EXPECT_TRUE(pages == PagesOf(text)) << pages.size() << " bytes of pages";
+  if (!c.ToStandardOutput) {
+    EXPECT_EQ(r.Out, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Streams, testing::ValuesIn(StreamCases), ByName());
+
+TEST_F(CommandTest, StandardInputFromARegularFileIsReadWhole) {
+  const std::string text = Text(300);
+  WriteBytes("TEXT.TXT", text);
+  ProgramRun run;
+  run.Args = {"-r", "layout.dat", "-i", "-", "-o", "-"};
+  run.InputFrom = "TEXT.TXT";
+  const ProgramResult r = RunProgram(run);
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_TRUE(r.Out == PagesOf(text));
+}
+
+// --- An output that exists -----------------------------------------------------------
+
+struct ExistingCase {
+  const char* Name;
+  Args Extra;
+  std::string Old;       // OUT.TXT before; empty: there is none
+  std::string KeptOfOld;  // what of it comes before the pages
+};
+
+void PrintTo(const ExistingCase& c, std::ostream* os) { *os << c.Name; }
+
+const ExistingCase ExistingCases[] = {
+    {"overwrite empties it", {"--overwrite"}, "old page\r\nold end\r\n", ""},
+    {"append keeps it", {"--append"}, "old page\r\nold end\r\n", "old page\r\nold end\r\n"},
+    {"append cuts at a 26 in its last 128 bytes", {"--append"}, "old\r\n\x1A" "after the mark\r\n", "old\r\n"},
+    {"append leaves a 26 before its last 128 bytes", {"--append"},
+     "a\x1A" + Rep(200, 'b') + "\r\n", "a\x1A" + Rep(200, 'b') + "\r\n"},
+    {"append to a missing file creates it", {"--append"}, "", ""},
+    {"overwrite of a missing file creates it", {"--overwrite"}, "", ""},
+};
+
+struct ExistingOutputs : CommandTest, testing::WithParamInterface<ExistingCase> {};
+
+TEST_P(ExistingOutputs, AreWrittenAsTheCommandLineSays) {
+  const ExistingCase& c = GetParam();
+  fs::remove("OUT.TXT");
+  if (!c.Old.empty()) WriteBytes("OUT.TXT", c.Old);
+  Args args = {"-r", "layout.dat", "-o", "OUT.TXT"};
+  args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+  const ProgramResult r = RunProgram(args);
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(ReadBytes("OUT.TXT"), c.KeptOfOld + DefaultPages({"hello"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExistingOutputs, testing::ValuesIn(ExistingCases), ByName());
+
+// --- Run-time errors -----------------------------------------------------------------
+
+struct ErrorCase {
+  const char* Name;
+  std::function<void()> Setup;
+  Args Arguments;
+  long SizeLimit;
+  int Code;
+  std::string Message;  // after "leaftrim: "
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.Name; }
+
+const ErrorCase ErrorCases[] = {
+    {"full disk", [] {}, {"-r", "layout.dat", "-o", "/dev/full", "--overwrite"}, 0, 101,
+     "/dev/full: No space left on device (error 101)"},
+    {"no such folder", [] {}, {"-r", "layout.dat", "-o", "NOWHERE/OUT.TXT"}, 0, 3,
+     "NOWHERE/OUT.TXT: No such file or directory (error 3)"},
+    {"output folder overwritten", [] { fs::create_directory("DIR"); }, {"-r", "layout.dat", "-o", "DIR", "--overwrite"},
+     0, 5, "DIR: Is a directory (error 5)"},
+    {"bad number in the settings",
+     [] { WriteBytes("bad.dat", "IN.TXT\r\nNEW.OUT\r\n\r\n176\r\n\r\n3x\r\n5\r\nL\r\nR\r\n50\r\n"); }, {"-r", "bad.dat"},
+     0, 106, "bad.dat: invalid numeric format (error 106)"},
+    {"missing settings file", [] {}, {"-r", "none.dat"}, 0, 2, "none.dat: No such file or directory (error 2)"},
+    {"output past the size limit", [] { WriteBytes("IN.TXT", Text(200)); }, {"-r", "layout.dat", "-o", "NEW.OUT"}, 3000,
+     101, "NEW.OUT: File too large (error 101)"},
+};
+
+struct RunTimeErrors : CommandTest, testing::WithParamInterface<ErrorCase> {};
+
+// The error's own number as exit code, one plain line on standard error,
+// nothing on standard output; what was written stays written.
+TEST_P(RunTimeErrors, ExitWithTheErrorNumberAndAPlainMessage) {
+  const ErrorCase& c = GetParam();
+  c.Setup();
+  ProgramRun run;
+  run.Args = c.Arguments;
+  run.FileSizeLimit = c.SizeLimit;
+  const ProgramResult r = RunProgram(run);
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, c.Code);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err, "leaftrim: " + c.Message + "\n");
+  if (c.SizeLimit > 0) {
+    const std::string full = PagesOf(ReadBytes("IN.TXT"));
+    ASSERT_GT(full.size(), static_cast<size_t>(c.SizeLimit));
+    EXPECT_EQ(ReadBytes("NEW.OUT"), full.substr(0, static_cast<size_t>(c.SizeLimit)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RunTimeErrors, testing::ValuesIn(ErrorCases), ByName());
+
+// --- Without a terminal, and without privileges --------------------------------------
+
+// As from cron: a session of its own, with no controlling terminal at all.
+TEST_F(CommandTest, RunsWithNoControllingTerminal) {
+  ProgramRun run;
+  run.Args = {"--run", "layout.dat", "-o", "-"};
+  run.NoTerminal = true;
+  const ProgramResult r = RunProgram(run);
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(r.Out, DefaultPages({"hello"}));
+}
+
+// As root every open succeeds, so these run as an unprivileged user in a
+// folder that user may use.
+struct UnprivilegedCommand : CommandTest {
+  void SetUp() override {
+    CommandTest::SetUp();
+    fs::permissions(".", fs::perms::all);
+    for (const char* name : {"IN.TXT", "OUT.TXT", "layout.dat"})
+      fs::permissions(name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  ProgramResult RunAsNobody(const Args& args) {
+    ProgramRun run;
+    run.Args = args;
+    run.Unprivileged = true;
+    return RunProgram(run);
+  }
+};
+
+TEST_F(UnprivilegedCommand, AReadOnlyInputIsRead) {
+  const ProgramResult r = RunAsNobody({"-r", "layout.dat", "-o", "-"});
+  if (r.Exited && r.Code == ProgramCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Out, DefaultPages({"hello"}));
+}
+
+TEST_F(UnprivilegedCommand, AnUnreadableInputIsRefused) {
+  fs::permissions("IN.TXT", fs::perms::none);
+  const ProgramResult r = RunAsNobody({"-r", "layout.dat", "-o", "-"});
+  if (r.Exited && r.Code == ProgramCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  if (::access("IN.TXT", R_OK) == 0 && ::geteuid() != 0) GTEST_SKIP() << "the file stays readable here";
+  EXPECT_EQ(r.Code, RefusedExitCode);
+  EXPECT_EQ(r.Err, "leaftrim: IN.TXT: Permission denied\n");
+  EXPECT_EQ(r.Out, "");
+}
+
+TEST_F(UnprivilegedCommand, AReadOnlyOutputOverwrittenStopsWith5AndStaysAsItWas) {
+  const ProgramResult r = RunAsNobody({"-r", "layout.dat", "-o", "OUT.TXT", "--overwrite"});
+  if (r.Exited && r.Code == ProgramCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_EQ(r.Code, 5);
+  EXPECT_EQ(r.Err, "leaftrim: OUT.TXT: Permission denied (error 5)\n");
+  EXPECT_EQ(ReadBytes("OUT.TXT"), "old\r\n");
+}
+
+}  // namespace

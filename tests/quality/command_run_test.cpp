@@ -1,0 +1,192 @@
+// `leaftrim --run` in a tmux pane: the progress line on a terminal, and none
+// where standard error is redirected or --quiet is given; signals in the
+// middle of the pages and while the program is stuck in a write.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "files/textfile.h"
+#include "format/job_settings.h"
+#include "format/settings_record.h"
+#include "quality/program_pane.h"
+#include "support/case_name.h"
+
+namespace {
+
+// The folder of a run: IN.TXT of many lines, the FIFO OUT.FIFO the pages go
+// to (so the test sets the job's pace), and layout.dat naming both.
+struct CommandPane : testing::Test {
+  ProgramPane P;
+  const std::string Text = NumberedLines(30000);
+  std::unique_ptr<FifoReader> Pages;
+  bool InShell = false;
+
+  void SetUp() override {
+    WriteBytes("IN.TXT", Text);
+    JobSettings s;
+    SetDefaults(s);
+    s.InputFile = "IN.TXT";
+    s.OutputFile = "OUT.FIFO";
+    IoState io;
+    TextFile f;
+    BindFile(io, f, "layout.dat");
+    OpenCreate(f);
+    WriteSettingsRecord(f, s);
+    CloseFile(f);
+    ASSERT_EQ(::mkfifo("OUT.FIFO", 0666), 0);
+  }
+
+  // Starts the program with these arguments after "--run layout.dat
+  // --overwrite" (the FIFO exists), then opens the FIFO's reading end. In a
+  // shell, which then writes "[status N]" where the cursor is and stays: the
+  // screen keeps what the program left on it (a pane that ends shows tmux's
+  // own notice over its last line).
+  testing::AssertionResult Start(const std::string& more, bool inShell = false) {
+    const std::string command = Tmux::Quote(LeaftrimProgram) + " --run layout.dat --overwrite " + more;
+    InShell = inShell;
+    if (!P.T.Start(inShell ? "sh -c " + Tmux::Quote(command + "; echo \"[status $?]\"; exec sleep 100000") : command))
+      return testing::AssertionFailure() << "tmux did not start";
+    Pages = std::make_unique<FifoReader>("OUT.FIFO");
+    if (Pages->Fd < 0) return testing::AssertionFailure() << "cannot read OUT.FIFO";
+    return testing::AssertionSuccess();
+  }
+
+  bool LineShown() { return P.T.Screen().find("leaftrim:") != std::string::npos; }
+
+  // The rest of the pages read; the program ends with 0, having written them
+  // all.
+  testing::AssertionResult EndsWithAllThePages() {
+    if (!Pages->ReadToEnd(20000)) return testing::AssertionFailure() << "the pages do not end";
+    int status = -1;
+    if (InShell ? !P.T.WaitForText("[status 0]") : !P.T.WaitForExit(status) || status != 0)
+      return testing::AssertionFailure() << "no exit with 0 (" << status << "):\n" << P.T.Screen();
+    if (Pages->Got != PagesOf(Text)) return testing::AssertionFailure() << Pages->Got.size() << " bytes of pages";
+    return testing::AssertionSuccess();
+  }
+
+  // Reads the pages slowly for about half a second, watching the screen.
+  bool LineShownWhileReadingSlowly() {
+    bool seen = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    Pages->ReadSlowlyUntil([&] {
+      seen = seen || LineShown();
+      return std::chrono::steady_clock::now() >= until;
+    });
+    return seen;
+  }
+};
+
+// The shell's status line, as the cursor found it after the program: alone
+// on its row when the progress line was erased.
+std::string RowOf(const std::string& screen, const std::string& text) {
+  const size_t at = screen.find(text);
+  if (at == std::string::npos) return "<" + text + " not on the screen>";
+  const size_t from = screen.rfind('\n', at) == std::string::npos ? 0 : screen.rfind('\n', at) + 1;
+  return screen.substr(from, screen.find('\n', at) - from);
+}
+
+TEST_F(CommandPane, ShowsThePercentageOnATerminalAndErasesIt) {
+  SKIP_WITHOUT_TMUX();
+  ASSERT_TRUE(Start("", true));
+  ASSERT_TRUE(Pages->ReadSlowlyUntil([&] { return P.T.Screen().find("% (") != std::string::npos; }))
+      << P.T.Screen();
+  EXPECT_NE(P.T.Screen().find(" of 30000 lines)"), std::string::npos) << P.T.Screen();
+  ASSERT_TRUE(EndsWithAllThePages());
+  EXPECT_EQ(RowOf(P.T.Screen(), "[status 0]"), "[status 0]") << P.T.Screen();
+}
+
+// Standard input is not counted in advance: the line shows lines alone.
+TEST_F(CommandPane, ShowsLinesAloneForStandardInput) {
+  SKIP_WITHOUT_TMUX();
+  ASSERT_TRUE(Start("-i - < IN.TXT", true));
+  ASSERT_TRUE(Pages->ReadSlowlyUntil([&] { return P.T.Screen().find(" lines") != std::string::npos; }))
+      << P.T.Screen();
+  EXPECT_EQ(P.T.Screen().find('%'), std::string::npos) << P.T.Screen();
+  ASSERT_TRUE(EndsWithAllThePages());
+  EXPECT_EQ(RowOf(P.T.Screen(), "[status 0]"), "[status 0]") << P.T.Screen();
+}
+
+TEST_F(CommandPane, ShowsNothingWithQuiet) {
+  SKIP_WITHOUT_TMUX();
+  ASSERT_TRUE(Start("--quiet"));
+  EXPECT_FALSE(LineShownWhileReadingSlowly()) << P.T.Screen();
+  ASSERT_TRUE(EndsWithAllThePages());
+}
+
+TEST_F(CommandPane, WritesNothingToARedirectedStandardError) {
+  SKIP_WITHOUT_TMUX();
+  ASSERT_TRUE(Start("2> ERR.TXT"));
+  EXPECT_FALSE(LineShownWhileReadingSlowly()) << P.T.Screen();
+  ASSERT_TRUE(EndsWithAllThePages());
+  EXPECT_EQ(ReadBytes("ERR.TXT"), "");
+}
+
+// --- Signals ------------------------------------------------------------------------
+
+struct SignalCase {
+  const char* Name;
+  int Signal;
+  const char* More;  // more arguments
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.Name; }
+
+const SignalCase SignalCases[] = {
+    {"sigint with the progress line", SIGINT, ""},
+    {"sigterm quiet", SIGTERM, "--quiet"},
+    {"sighup with standard error redirected", SIGHUP, "2>/dev/null"},
+};
+
+struct SignalDuringARun : CommandPane, testing::WithParamInterface<SignalCase> {};
+
+// The run stops after the line it is writing; what it had written, held
+// back text included, reaches the reader: a start of the pages that ends
+// with a whole line.
+TEST_P(SignalDuringARun, EndsWith128PlusTheSignalAndWritesOutWhatItHeld) {
+  const SignalCase& c = GetParam();
+  SKIP_WITHOUT_TMUX();
+  ASSERT_TRUE(Start(c.More));
+  ASSERT_TRUE(Pages->ReadSlowlyUntil([&] { return Pages->Got.size() > 100000; }));
+  const size_t before = Pages->Got.size();
+  ASSERT_EQ(::kill(P.T.Pid(), c.Signal), 0);
+  ASSERT_TRUE(Pages->ReadToEnd(10000));
+  int status = -1;
+  ASSERT_TRUE(P.T.WaitForExit(status)) << P.T.Screen();
+  EXPECT_EQ(status, 128 + c.Signal);
+  const std::string full = PagesOf(Text), &got = Pages->Got;
+  EXPECT_GT(got.size(), before);
+  EXPECT_LT(got.size(), full.size());
+  EXPECT_TRUE(got == full.substr(0, got.size())) << "the output is not the start of the pages";
+  EXPECT_EQ(got.substr(got.size() - 2), "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringARun, testing::ValuesIn(SignalCases), ByName());
+
+// Nobody reads the pages: once the pipe is full the program waits in its
+// write and cannot look for signals. The signal still ends it, and the pipe
+// keeps the pages written so far.
+TEST_F(CommandPane, ASignalEndsARunStuckInAWrite) {
+  SKIP_WITHOUT_TMUX();
+  ASSERT_TRUE(Start("--quiet"));
+  ASSERT_GT(Pages->Size, 0);
+  int held = 0;
+  ASSERT_TRUE(Tmux::WaitFor([&] { return ::ioctl(Pages->Fd, FIONREAD, &held) == 0 && held == Pages->Size; }))
+      << held << " of " << Pages->Size << " bytes in the pipe";
+  ASSERT_EQ(::kill(P.T.Pid(), SIGTERM), 0);
+  int status = -1;
+  ASSERT_TRUE(P.T.WaitForExit(status, 10000)) << P.T.Screen();
+  EXPECT_EQ(status, 128 + SIGTERM);
+  ASSERT_TRUE(Pages->ReadToEnd(5000));
+  const std::string full = PagesOf(Text);
+  EXPECT_GE(Pages->Got.size(), static_cast<size_t>(Pages->Size));
+  EXPECT_TRUE(Pages->Got == full.substr(0, Pages->Got.size())) << "the output is not the start of the pages";
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "support/program_run.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+ProgramResult RunProgram(const ProgramRun& run) {
+  ProgramResult r;
+  int in[2], out[2], err[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return r;
+  // A program that stops reading early must not end the test with SIGPIPE;
+  // the child gets the default back before it starts.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return r;
+  if (pid == 0) {
+    std::signal(SIGPIPE, SIG_DFL);
+    if (run.NoTerminal) ::setsid();
+    if (run.Unprivileged && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(ProgramCannotSetUp);
+    if (run.FileSizeLimit > 0) {
+      std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the program
+      const rlimit limit{static_cast<rlim_t>(run.FileSizeLimit), static_cast<rlim_t>(run.FileSizeLimit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (run.InputFrom.empty()) {
+      ::dup2(in[0], STDIN_FILENO);
+    } else {
+      const int fd = ::open(run.InputFrom.c_str(), O_RDONLY);
+      if (fd < 0 || ::dup2(fd, STDIN_FILENO) < 0) ::_exit(ProgramCannotSetUp);
+    }
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(err[1], STDERR_FILENO);
+    std::vector<char*> argv = {const_cast<char*>(LeaftrimProgram.c_str())};
+    for (const std::string& a : run.Args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  size_t sent = 0;
+  int toChild = in[1];
+  // A blocking write of more than the pipe holds would wait for a child
+  // that itself waits for its output to be read.
+  ::fcntl(toChild, F_SETFL, O_NONBLOCK);
+  if (run.Input.empty()) {
+    ::close(toChild);
+    toChild = -1;
+  }
+  bool outOpen = true, errOpen = true;
+  while (outOpen || errOpen) {
+    pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {toChild, POLLOUT, 0}};
+    if (!outOpen) fds[0].fd = -1;
+    if (!errOpen) fds[1].fd = -1;
+    if (::poll(fds, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    char buf[65536];
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].revents == 0) continue;
+      const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+      if (n > 0)
+        (i == 0 ? r.Out : r.Err).append(buf, static_cast<size_t>(n));
+      else
+        (i == 0 ? outOpen : errOpen) = false;
+    }
+    if (toChild >= 0 && fds[2].revents != 0) {
+      const ssize_t n = ::write(toChild, run.Input.data() + sent, run.Input.size() - sent);
+      if (n > 0) sent += static_cast<size_t>(n);
+      if ((n < 0 && errno != EAGAIN) || sent == run.Input.size()) {
+        ::close(toChild);
+        toChild = -1;
+      }
+    }
+  }
+  if (toChild >= 0) ::close(toChild);
+  ::close(out[0]);
+  ::close(err[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  r.Exited = WIFEXITED(status);
+  r.Code = r.Exited ? WEXITSTATUS(status) : -1;
+  r.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return r;
+}

@@ -1,0 +1,38 @@
+// The built program run as a child process in the current directory, for
+// tests of its command line: standard input fed from a string, standard
+// output and standard error collected apart.
+#pragma once
+
+#include <string>
+#include <vector>
+
+inline const std::string LeaftrimProgram = std::string(LEAFTRIM_BUILD_DIR) + "/leaftrim";
+
+struct ProgramResult {
+  bool Exited = false;  // ended through exit, not a signal
+  int Code = -1;        // exit code when Exited
+  int Signal = 0;       // the signal that ended it otherwise
+  std::string Out, Err;
+};
+
+struct ProgramRun {
+  std::vector<std::string> Args;  // after the program's name
+  std::string Input;              // standard input: these bytes, then its end
+  std::string InputFrom;          // standard input: this file instead
+  bool NoTerminal = false;        // in a session of its own: no controlling terminal
+  bool Unprivileged = false;      // as user 65534 when the test runs as root
+  long FileSizeLimit = 0;         // bytes a file may grow to (SIGXFSZ ignored); 0: no limit
+};
+
+// Exit code of a child that could not become the unprivileged user.
+constexpr int ProgramCannotSetUp = 77;
+
+ProgramResult RunProgram(const ProgramRun& run);
+
+// The usual case: these arguments, standard input empty.
+inline ProgramResult RunProgram(const std::vector<std::string>& args, const std::string& input = "") {
+  ProgramRun run;
+  run.Args = args;
+  run.Input = input;
+  return RunProgram(run);
+}
