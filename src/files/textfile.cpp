@@ -394,7 +394,10 @@ void OpenRead(TextFile& f, SrcLoc at) {
     const bool owns = !f.Name.empty();
     if (owns) fd = ::open(f.Name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     struct stat st;
-    if (fd < 0) {
+    if (!owns && StandardStreamWasClosed(STDIN_FILENO)) {
+      Fail(f, IoNotOpenForInput);
+      f.Io->PendingFile = "standard input";  // Fail goes by a mode not yet set
+    } else if (fd < 0) {
       const int err = errno;
       Fail(f, OpenError(f.Name, err, false), err);
     } else if (owns && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -447,6 +450,10 @@ void OpenForWriting(TextFile& f, WriteOpen how, const SrcLoc& at) {
   if (Pending(f)) return;
   int fd = -1;
   const bool owns = !f.Name.empty();
+  if (!owns && StandardStreamWasClosed(STDOUT_FILENO)) {
+    Fail(f, IoNotOpenForOutput);
+    return;
+  }
   if (owns) {
     // Appending reads the old tail, so it needs reading as well.
     constexpr int common = O_CLOEXEC | O_NOCTTY;
