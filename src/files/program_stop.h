@@ -116,7 +116,8 @@ void RestoreTerminal();
 // would otherwise take their numbers and be read or written as standard
 // input, output or error. Which ones were closed is remembered: pages for a
 // standard output that was closed stop with error 105, a standard input that
-// was closed gives 104, and a message for a closed stream goes to the other.
+// was closed gives 104, and a message for a standard output that was closed
+// goes to standard error.
 void GuardStandardStreams();
 bool StandardStreamWasClosed(int fd);
 
