@@ -61,7 +61,7 @@ std::string ModesAndCursor(Tmux& t) {
 
 // The parent of a process, from /proc; -1 when it is gone.
 int ParentOf(int pid) {
-  const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = ProcFile(pid, "stat");
   const size_t end = stat.rfind(')');
   return end == std::string::npos ? -1 : std::atoi(stat.c_str() + end + 4);  // past ") S "
 }
@@ -278,7 +278,7 @@ TEST(FileSizeLimit, StopsAJobWith101AndTheOutputKeepsWhatFitted) {
 
 // The system call a process is in, from /proc; -1 when it runs or is gone.
 long SystemCallOf(int pid) {
-  const std::string text = ReadBytes("/proc/" + std::to_string(pid) + "/syscall");
+  const std::string text = ProcFile(pid, "syscall");
   return text.empty() || text == "running\n" ? -1 : std::atol(text.c_str());
 }
 

@@ -60,10 +60,23 @@ inline const std::string& ExtraTerminfo() {
   return compiled.Path;
 }
 
+// A file of /proc/PID: empty when the process is gone, also while it is read
+// (where a stream would throw).
+inline std::string ProcFile(int pid, const char* name) {
+  const int fd = ::open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return n < 0 ? "" : text;
+}
+
 // The state letter of a process, from /proc ('S' while it sleeps, 'T' while
-// it is stopped).
+// it is stopped, '?' once it is gone).
 inline char ProcessState(int pid) {
-  const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = ProcFile(pid, "stat");
   const size_t end = stat.rfind(')');  // of the program's name, which may hold anything
   return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '?';
 }
