@@ -6,7 +6,6 @@
 
 #include <signal.h>
 #include <sys/inotify.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
