@@ -249,8 +249,26 @@ void WriteWithin(int fd, const char* p, size_t n, int ms) {
   errno = saved;
 }
 
+// A stop signal the program was started with ignored (SIGHUP under nohup,
+// SIGINT and SIGQUIT for a job a script sent to the background) stays
+// ignored, as the one who started it asked.
+bool IgnoredFromTheStart(int sig) {
+  static sigset_t ignored;
+  static bool known = false;
+  if (!known) {
+    sigemptyset(&ignored);
+    for (int s : StopSignals) {
+      struct sigaction was;
+      if (::sigaction(s, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) sigaddset(&ignored, s);
+    }
+    known = true;
+  }
+  return sigismember(&ignored, sig) == 1;
+}
+
 void InstallStopSignals() {
-  for (int sig : StopSignals) SetSignalAction(sig, OnStopSignal, SA_RESTART);
+  for (int sig : StopSignals)
+    if (!IgnoredFromTheStart(sig)) SetSignalAction(sig, OnStopSignal, SA_RESTART);
   SetSignalAction(SIGALRM, OnStopOverdue, 0);
   SetSignalAction(SIGXFSZ, SIG_IGN, 0);
 }
@@ -264,7 +282,7 @@ void NoteStopSignal(int sig) {
 void ResetStopSignals() {
   ::alarm(0);
   SetSignalAction(SIGALRM, SIG_DFL, 0);
-  for (int sig : StopSignals) SetSignalAction(sig, SIG_DFL, 0);
+  for (int sig : StopSignals) SetSignalAction(sig, IgnoredFromTheStart(sig) ? SIG_IGN : SIG_DFL, 0);
 }
 
 int StopSignalNoted() { return stopSignal; }

@@ -605,4 +605,26 @@ TEST_F(StopTest, ResetStopSignalsGivesTheDefaultActionsBack) {
   EXPECT_EQ(r.Out, "");
 }
 
+// Started with a stop signal ignored (nohup, a script's background job),
+// the program keeps ignoring it, also after the stop signals are reset;
+// the others still stop it.
+TEST_F(StopTest, AStopSignalIgnoredFromTheStartStaysIgnored) {
+  const ChildResult r = RunInChild([] {
+    ::signal(SIGHUP, SIG_IGN);
+    InstallStopSignals();
+    ::kill(::getpid(), SIGHUP);
+    Report(StopSignalNoted() == 0 ? "hup ignored " : "hup noted ");
+    ResetStopSignals();
+    struct sigaction now;
+    ::sigaction(SIGHUP, nullptr, &now);
+    Report(now.sa_handler == SIG_IGN ? "still ignored " : "default ");
+    InstallStopSignals();
+    ::kill(::getpid(), SIGTERM);
+    ServiceStopSignal();
+  });
+  ASSERT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, 128 + SIGTERM);
+  EXPECT_EQ(r.Out, "hup ignored still ignored ");
+}
+
 }  // namespace
