@@ -78,11 +78,20 @@ char32_t GlyphOf(uint8_t b) {
   return High[b - 128];
 }
 
-int ByteOfTyped(char32_t ch) {
+int ByteOfGlyph(char32_t ch) {
   if (ch >= 32 && ch < 127) return static_cast<int>(ch);
+  if (ch == U'\u2302') return 127;
+  for (int i = 1; i < 32; ++i)
+    if (Low[i] == ch) return i;
   for (int i = 0; i < 128; ++i)
     if (High[i] == ch) return 128 + i;
   return -1;
+}
+
+// The glyphs of the control characters are no typed text.
+int ByteOfTyped(char32_t ch) {
+  const int byte = ByteOfGlyph(ch);
+  return byte >= 128 || (byte >= 32 && byte < 127) ? byte : -1;
 }
 
 NarrowGlyph NarrowGlyphOf(uint8_t b) {

@@ -47,6 +47,18 @@ TEST(Glyphs, TypedCharactersFindTheirBytes) {
   EXPECT_EQ(ByteOfTyped(10), -1);
 }
 
+// The way back from a glyph, for text that holds the characters themselves:
+// every byte but the blank 0 is found from its glyph, the control bytes'
+// pictures too.
+TEST(Glyphs, EveryGlyphLeadsBackToItsByte) {
+  for (int b = 1; b < 256; ++b) EXPECT_EQ(ByteOfGlyph(GlyphOf(static_cast<uint8_t>(b))), b) << "byte " << b;
+  EXPECT_EQ(ByteOfGlyph(U'\u2022'), 7);  // the bullet
+  EXPECT_EQ(ByteOfGlyph(U'\u2302'), 127);
+  EXPECT_EQ(ByteOfGlyph(U'\u4E00'), -1);
+  EXPECT_EQ(ByteOfGlyph(U'\u20AC'), -1);  // the euro sign: no cell
+  EXPECT_EQ(ByteOfGlyph(9), -1);           // a tab is no glyph
+}
+
 TEST(Glyphs, WithoutUnicodeLinesBecomePiecesAndTheRestPlainCharacters) {
   for (int b = 0; b < 256; ++b) {
     const NarrowGlyph g = NarrowGlyphOf(static_cast<uint8_t>(b));
