@@ -245,12 +245,21 @@ std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place)
 
 void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, PageEncoding encoding) {
   Console& con = *d.Con;
+  // The notice and the pages change the window, the cursor, the colours and
+  // the cursor's shape: they are put back for the screen underneath.
+  const Console was = con;
+  const auto putBack = [&] {
+    SetWindow(con, was.WinX1, was.WinY1, was.WinX2, was.WinY2);
+    MoveCursor(con, was.CurX, was.CurY);
+    con.TextAttr = was.TextAttr;
+    SetCursorLines(con, was.CursorStart, was.CursorEnd);
+  };
   PageIndex idx;
   if (!OpenPageIndex(idx, io, s)) {
     NoticeBox(d, s.InputFile + " NOT FOUND!");
+    putBack();
     return;
   }
-  const uint8_t cursorStart = con.CursorStart, cursorEnd = con.CursorEnd;
   uint8_t curX = 0, curY = 0;
   SaveHandle handle;
   SaveScreen(d, 1, 1, ScreenCols, ScreenRows, curX, curY, handle);
@@ -275,7 +284,6 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, PageEncoding enc
     else if (!IsMouse(key))
       Beep(con);
   }
-
   RestoreScreen(d, curX, curY, handle);
-  SetCursorLines(con, cursorStart, cursorEnd);
+  putBack();
 }

@@ -282,6 +282,8 @@ TEST_F(PreviewTest, LeavesTheScreenAsItWasAndWritesNothing) {
 TEST_F(PreviewTest, AnInputTheJobRefusesGetsItsNotice) {
   WriteBytes("EMPTY.TXT", "");
   WriteBytes("TAB.TXT", "a\tb\r\n");
+  SetForeground(con, 14);
+  MoveCursor(con, 30, 20);
   for (const char* name : {"MISSING.TXT", "EMPTY.TXT", "TAB.TXT", ""}) {
     s.InputFile = name;
     PaintDots();
@@ -291,6 +293,11 @@ TEST_F(PreviewTest, AnInputTheJobRefusesGetsItsNotice) {
     ASSERT_EQ(Notices().size(), notices + 1) << name;
     EXPECT_EQ(Notices().back(), std::string(name) + " NOT FOUND!");
     EXPECT_EQ(std::string(con.Mem, con.Mem + ScreenBytes), std::string(before.Mem, before.Mem + ScreenBytes));
+    EXPECT_EQ(WindowOf(con), WindowOf(before)) << "the notice's window goes";
+    EXPECT_EQ(ShapeOfCursor(con), ShapeOfCursor(before)) << "and its hidden cursor";
+    EXPECT_EQ(con.TextAttr, before.TextAttr);
+    EXPECT_EQ(CursorColumn(con), 30);
+    EXPECT_EQ(CursorRow(con), 20);
   }
   EXPECT_TRUE(rec.KeyWaits.empty()) << "no key was waited for";
 }
