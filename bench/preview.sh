@@ -22,15 +22,8 @@ tmux_() { tmux -L "$server" -f /dev/null "$@"; }
 trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 
-make_text() {
-  awk -v n="$1" 'BEGIN {
-    words = "The quick brown fox jumps over the lazy dog, then sleeps in the sun"
-    for (i = 1; i <= n; i++) printf "%07d %s\n", i, substr(words, 1, (i * 37) % 60)
-  }' >"$2"
-}
-write_settings() {
-  printf '%s\r\n' "$1" "" "" 176 "" 3 5 L R 50 0 1 "" R L "" 196 60 >"$2"
-}
+# shellcheck source=bench/inputs.sh
+. "$root/bench/inputs.sh"
 
 make_text 1000000 text.txt
 write_settings text.txt job.dat

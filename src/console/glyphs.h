@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The Unicode character of each byte's glyph; byte 0 shows as a space.
 char32_t GlyphOf(uint8_t byte);
+
+// Appends the UTF-8 bytes of a glyph (every glyph is below U+10000).
+void AppendUtf8(std::string& out, char32_t glyph);
 
 // The byte whose glyph is ch: ASCII 32-126 as they are, the glyphs of 1-31,
 // 127 and 128-255 as their bytes; -1 for a character no byte shows (byte 0

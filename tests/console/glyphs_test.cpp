@@ -36,6 +36,24 @@ TEST(Glyphs, UpperHalfMatchesTheSystemCodePage) {
   iconv_close(cd);
 }
 
+// The glyphs' UTF-8, against the C library's own conversion.
+TEST(Glyphs, Utf8OfTheUpperHalfMatchesTheSystemCodePage) {
+  iconv_t cd = iconv_open("UTF-8", "IBM437");
+  if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "iconv has no IBM437 here";
+  for (int b = 0x20; b <= 0xFF; ++b) {
+    if (b == 0x7F) continue;  // iconv keeps it a control character
+    char in = static_cast<char>(b), out[8] = {};
+    char* ip = &in;
+    char* op = out;
+    size_t il = 1, ol = sizeof out;
+    ASSERT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<size_t>(-1)) << b;
+    std::string mine;
+    AppendUtf8(mine, GlyphOf(static_cast<uint8_t>(b)));
+    EXPECT_EQ(mine, std::string(out, op)) << "byte " << b;
+  }
+  iconv_close(cd);
+}
+
 TEST(Glyphs, TypedCharactersFindTheirBytes) {
   for (int b = 32; b < 256; ++b) {
     if (b == 127) continue;

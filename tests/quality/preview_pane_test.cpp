@@ -27,19 +27,7 @@ const std::string SettingsText = [] {
 // blanks at the end cut (tmux hands back no trailing blanks).
 std::string Shown(const std::string& line) {
   std::string text;
-  for (unsigned char byte : line) {
-    const char32_t g = GlyphOf(byte);
-    if (g < 0x80) {
-      text += static_cast<char>(g);
-    } else if (g < 0x800) {
-      text += static_cast<char>(0xC0 | (g >> 6));
-      text += static_cast<char>(0x80 | (g & 0x3F));
-    } else {
-      text += static_cast<char>(0xE0 | (g >> 12));
-      text += static_cast<char>(0x80 | ((g >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (g & 0x3F));
-    }
-  }
+  for (unsigned char byte : line) AppendUtf8(text, GlyphOf(byte));
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
