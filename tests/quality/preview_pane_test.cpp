@@ -124,4 +124,32 @@ INSTANTIATE_TEST_SUITE_P(Terms, PreviewInAPane,
                                          PaneCase{"no colours", "leaftrim-mono", "", true, 0, true}),
                          ByName());
 
+// As everywhere in the program: a terminal made too small shows its notice
+// and drops the keys typed meanwhile, the preview comes back as it was once
+// the screen fits, and Ctrl-C ends the program there with 130, leaving the
+// terminal clean.
+TEST(PreviewInAPane, KeepsUpWithAResizeAndEndsOnCtrlC) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane p;
+  WriteBytes("IN.TXT", NumberedLines(130));
+  ASSERT_TRUE(p.Start());
+  ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
+  p.T.Literal("IN.TXT");
+  p.T.Keys({"F2"});
+  ASSERT_TRUE(p.T.WaitForText("Preview IN.TXT: page 1 of 3")) << p.T.Screen();
+  p.T.Resize(70, 22);
+  ASSERT_TRUE(p.T.WaitForText("Terminal too small")) << p.T.Screen();
+  p.T.Keys({"NPage"});
+  p.T.Resize(80, 25);
+  ASSERT_TRUE(p.T.WaitForText("Preview IN.TXT: page 1 of 3")) << p.T.Screen();
+  EXPECT_EQ(Rows(p.T.Screen())[7], "line 1 of the input") << "the page key typed meanwhile is dropped";
+  p.T.Keys({"NPage"});
+  ASSERT_TRUE(p.T.WaitForText("page 2 of 3")) << p.T.Screen();
+  p.T.Keys({"C-c"});
+  int status = -1;
+  ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
+  EXPECT_EQ(status, 130);
+  EXPECT_EQ(Modes(p.T), "0 0 0");
+}
+
 }  // namespace
