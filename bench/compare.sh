@@ -21,19 +21,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/leaftrim-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# LINES lines of 8 to 67 characters (about 38.5 bytes a line with its LF).
-make_text() {
-  awk -v n="$1" 'BEGIN {
-    words = "The quick brown fox jumps over the lazy dog, then sleeps in the sun"
-    for (i = 1; i <= n; i++) printf "%07d %s\n", i, substr(words, 1, (i * 37) % 60)
-  }' >"$2"
-}
-
-# The job's settings, in the settings file's own format: the defaults with
-# the input's name (the output is named on the command line).
-write_settings() {
-  printf '%s\r\n' "$1" "" "" 176 "" 3 5 L R 50 0 1 "" R L "" 196 60 >"$2"
-}
+# shellcheck source=bench/inputs.sh
+. "$root/bench/inputs.sh"
 
 seconds() { # command... : runs it, prints its wall time in seconds
   local start=$EPOCHREALTIME

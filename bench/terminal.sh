@@ -26,12 +26,11 @@ trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 
 # The same input and settings as bench/compare.sh.
-awk -v n=1000000 'BEGIN {
-  words = "The quick brown fox jumps over the lazy dog, then sleeps in the sun"
-  for (i = 1; i <= n; i++) printf "%07d %s\n", i, substr(words, 1, (i * 37) % 60)
-}' >text.txt
-printf '%s\r\n' text.txt headless.out "" 176 "" 3 5 L R 50 0 1 "" R L "" 196 60 >headless.dat
-printf '%s\r\n' text.txt terminal.out "" 176 "" 3 5 L R 50 0 1 "" R L "" 196 60 >terminal.dat
+# shellcheck source=bench/inputs.sh
+. "$root/bench/inputs.sh"
+make_text 1000000 text.txt
+write_settings text.txt headless.dat headless.out
+write_settings text.txt terminal.dat terminal.out
 echo "input: $(wc -l <text.txt) lines, $(stat -c %s text.txt) bytes; $runs runs each; TERM=$term, 80x25 tmux pane"
 
 # One run in a fresh 80x25 pane: NAME ARGS... ; the shell in the pane times

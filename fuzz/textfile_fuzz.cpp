@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the text-file reader: lines, characters and numbers
-// read in an order the data chooses. Checks the reader's promises.
+// read in an order the data chooses, and seeks back to a line's offset.
+// Checks the reader's promises.
 #include <string>
 
 #include "files/textfile.h"
@@ -20,10 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch ((plan >> (2 * (step % 4))) & 3) {
       case 0: {
         const size_t max = 1 + step % 300;
+        const uint64_t at = ReadOffset(f);
         std::string peeked;
         PeekText(f, max, peeked);
         const std::string line = ReadText(f, max);
         Require(peeked == line, "PeekText gives what ReadText reads next");
+        if (step % 2 == 1) {
+          SeekRead(f, at);
+          Require(ReadText(f, max) == line, "a seek to the offset before a line reads the line again");
+        }
         Require(line.size() <= max, "ReadText keeps to its maximum");
         Require(line.find_first_of(std::string("\r\n\x1a", 3)) == std::string::npos,
                 "ReadText stops before a line end or 26");

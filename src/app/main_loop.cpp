@@ -41,6 +41,7 @@ void MainLoop(Program& p) {
       p.Loop.FormFieldsExist = true;
     }
     DefineSettingsFields(p.Fields, p.Settings, p.Form);
+    HookPreviewKey(p.Fields, p.Dlg, p.Io, p.Settings, p.Form, PageEncoding::Cp437);
     Edit_Fields(p.Fields, 1);
     CopyLettersBack(p.Settings, p.Form);
 

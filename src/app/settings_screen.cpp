@@ -4,6 +4,7 @@
 
 #include "app/version.h"
 #include "console/console.h"
+#include "console/keys.h"
 #include "fields/fields.h"
 
 namespace {
@@ -58,6 +59,8 @@ constexpr FormRow Rows[FormFields] = {
     {{1, 21, "ASCII char "}, 15, 21, {}, 33, 255, &JobSettings::FootDivider},
     {{1, 22, "Lines/page "}, 15, 22, {}, 0, 80, &JobSettings::LinesPerPage},
 };
+
+constexpr std::string_view PreviewHint = "F2 shows the pages these settings make, before anything is written";
 
 template <class... F>
 struct Overloaded : F... {
@@ -125,6 +128,7 @@ void DrawSettingsScreen(Console& con) {
     DrawLabel(con, r.Heading);
     DrawLabel(con, r.Label);
   }
+  PutStringAt(con, 1, 23, 7, 0, PreviewHint);
 }
 
 void DefineSettingsFields(FieldEngine& eng, JobSettings& s, SettingsForm& form) {
@@ -139,9 +143,28 @@ void DefineSettingsFields(FieldEngine& eng, JobSettings& s, SettingsForm& form) 
 }
 
 void CopyLettersBack(JobSettings& s, SettingsForm& form) {
-  for (uint8_t i = 0; i < FormFields; ++i)
-    if (Rows[i].Letter) TakeLetter(s, Rows[i].Setting, form.LetterCopies[i]);
+  s = SettingsAsShown(s, form);
   // The next pass redraws the kept fields from their copies before it binds
   // them again, so an emptied copy would show no letter where one is kept.
   SetLetterCopies(s, form);
+}
+
+JobSettings SettingsAsShown(const JobSettings& s, const SettingsForm& form) {
+  JobSettings shown = s;
+  for (uint8_t i = 0; i < FormFields; ++i)
+    if (Rows[i].Letter) TakeLetter(shown, Rows[i].Setting, form.LetterCopies[i]);
+  return shown;
+}
+
+void HookPreviewKey(FieldEngine& eng, Dialogs& d, IoState& io, const JobSettings& s, const SettingsForm& form,
+                    PageEncoding encoding) {
+  CurrentFieldTable(eng)->Key_Hook = [&d, &io, &s, &form, encoding](FieldEngine& e, uint8_t& key, uint8_t&,
+                                                                     uint8_t&) {
+    if (key != KeyF2) return;
+    key = KeyNone;
+    const uint8_t id = CurrentFieldTable(e)->CurrentField;
+    if (Validate_Field(e, id) != FieldAccepted) return;
+    Store_Field(e, id);
+    ShowPreview(d, io, SettingsAsShown(s, form), encoding);
+  };
 }

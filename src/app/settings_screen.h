@@ -6,8 +6,11 @@
 #include <string>
 
 #include "console/console.h"
+#include "dialogs/dialogs.h"
 #include "fields/fields.h"
+#include "files/textfile.h"
 #include "format/job_settings.h"
+#include "format/preview.h"
 
 constexpr uint8_t FormFields = 18;
 
@@ -18,7 +21,8 @@ struct SettingsForm {
   std::string LetterCopies[FormFields];  // by field id - 1; only the letter fields use theirs
 };
 
-// The grey title row and the yellow labels, over whatever the screen shows.
+// The grey title row, the yellow labels and the hint of F2 on row 23, over
+// whatever the screen shows.
 void DrawSettingsScreen(Console& con);
 // Places and binds the 18 fields; the four justify letters go through their
 // one-character copies, set here from the letters.
@@ -26,3 +30,15 @@ void DefineSettingsFields(FieldEngine& eng, JobSettings& s, SettingsForm& form);
 // Takes the letters back from their copies; an emptied copy keeps its letter
 // (and shows it again).
 void CopyLettersBack(JobSettings& s, SettingsForm& form);
+// The settings as the form stands: s with the letters of their copies (an
+// emptied copy keeps its letter). s and the copies stay as they are.
+JobSettings SettingsAsShown(const JobSettings& s, const SettingsForm& form);
+
+// F2 in any field: the field is validated as Tab would do it (a refused
+// value gets its correction message, and that is all) and stored, then the
+// preview shows the pages that the settings as the form stands make of the
+// input, with encoding. The key goes no further: the form comes back with
+// the same field current. Sets the form table's Key_Hook, which keeps
+// references to d, io, s and form.
+void HookPreviewKey(FieldEngine& eng, Dialogs& d, IoState& io, const JobSettings& s, const SettingsForm& form,
+                    PageEncoding encoding);

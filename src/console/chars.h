@@ -14,6 +14,7 @@ enum : uint8_t {
   LightShade = 176,       // the shaded backgrounds, the header divider
   BoxHorizontal = 196,    // the footer divider
   FullBlock = 219,        // the progress bar
+  BlackSquare = 254,      // stands in for a character the screen has no cell for
 };
 
 // ASCII case: only a-z and A-Z change, as the code page's other letters have

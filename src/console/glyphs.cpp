@@ -78,11 +78,33 @@ char32_t GlyphOf(uint8_t b) {
   return High[b - 128];
 }
 
-int ByteOfTyped(char32_t ch) {
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+int ByteOfGlyph(char32_t ch) {
   if (ch >= 32 && ch < 127) return static_cast<int>(ch);
+  if (ch == U'\u2302') return 127;
+  for (int i = 1; i < 32; ++i)
+    if (Low[i] == ch) return i;
   for (int i = 0; i < 128; ++i)
     if (High[i] == ch) return 128 + i;
   return -1;
+}
+
+// The glyphs of the control characters are no typed text.
+int ByteOfTyped(char32_t ch) {
+  const int byte = ByteOfGlyph(ch);
+  return byte >= 128 || (byte >= 32 && byte < 127) ? byte : -1;
 }
 
 NarrowGlyph NarrowGlyphOf(uint8_t b) {

@@ -4,9 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The Unicode character of each byte's glyph; byte 0 shows as a space.
 char32_t GlyphOf(uint8_t byte);
+
+// Appends the UTF-8 bytes of a glyph (every glyph is below U+10000).
+void AppendUtf8(std::string& out, char32_t glyph);
+
+// The byte whose glyph is ch: ASCII 32-126 as they are, the glyphs of 1-31,
+// 127 and 128-255 as their bytes; -1 for a character no byte shows (byte 0
+// has no glyph of its own, it shows blank).
+int ByteOfGlyph(char32_t ch);
 
 // The byte whose glyph is ch, for characters typed on the keyboard: ASCII
 // 32-126 as they are, the glyphs of 128-255 as their bytes; -1 for the rest.

@@ -181,6 +181,11 @@ void WaitOnOutput(TextFile& f, int fd) {
 
 // Writes out what the buffer holds; a failure sets the error and drops it.
 void FlushWrite(TextFile& f) {
+  if (f.InMemory) {
+    if (f.Memory) f.Memory->append(reinterpret_cast<const char*>(f.Buf), f.Pos);
+    f.Pos = 0;
+    return;
+  }
   size_t done = 0;
   const int fd = OutputFd(f);
   WaitOnOutput(f, fd);
@@ -229,6 +234,8 @@ int Release(TextFile& f) {
   if (f.OwnsFd && f.Fd >= 0 && ::close(f.Fd) != 0 && errno != EINTR) err = errno;
   f.Fd = -1;
   f.OwnsFd = false;
+  f.InMemory = false;
+  f.Memory = nullptr;
   f.Mode = FileMode::Closed;
   ReleaseBuffer(f);
   if (!f.Replacing.Target.empty()) {
@@ -495,6 +502,17 @@ void OpenAppend(TextFile& f, SrcLoc at) {
   Check(f, at);
 }
 
+void OpenInMemory(IoState& io, TextFile& f, std::string* into, SrcLoc at) {
+  BindFile(io, f, "");
+  if (!Pending(f)) {
+    f.Mode = FileMode::Writing;
+    f.InMemory = true;
+    f.Memory = into;
+    TakeBuffer(f, false, at);
+  }
+  Check(f, at);
+}
+
 void CloseFile(TextFile& f, SrcLoc at) {
   if (f.Mode == FileMode::Closed) {
     Fail(f, IoNotOpen);
@@ -617,6 +635,40 @@ bool AtEnd(TextFile& f, SrcLoc at) {
   }
   Check(f, at);
   return end;
+}
+
+uint64_t ReadOffset(TextFile& f, SrcLoc at) {
+  uint64_t offset = 0;
+  if (CanRead(f)) {
+    // The descriptor stands where the buffered bytes end.
+    const off_t end = ::lseek(f.Fd, 0, SEEK_CUR);
+    if (end < 0) {
+      const int err = errno;
+      Fail(f, IoDiskRead, err);
+    } else {
+      offset = static_cast<uint64_t>(end) - (f.Len - f.Pos);
+    }
+  }
+  Check(f, at);
+  return offset;
+}
+
+void SeekRead(TextFile& f, uint64_t offset, SrcLoc at) {
+  if (CanRead(f)) {
+    // A place among the buffered bytes is reached without reading again.
+    const off_t end = ::lseek(f.Fd, 0, SEEK_CUR);
+    const uint64_t bufferEnd = end < 0 ? 0 : static_cast<uint64_t>(end);
+    if (end >= 0 && offset <= bufferEnd && offset + f.Len >= bufferEnd) {
+      f.Pos = static_cast<size_t>(offset + f.Len - bufferEnd);
+    } else if (::lseek(f.Fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+      const int err = errno;
+      Fail(f, IoDiskRead, err);
+    } else {
+      f.Pos = f.Len = 0;
+      f.SawEnd = false;
+    }
+  }
+  Check(f, at);
 }
 
 void PutText(TextFile& f, std::string_view text, int width, SrcLoc at) {

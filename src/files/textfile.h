@@ -73,6 +73,10 @@ struct TextFile {
   // flags before; -1 while none is.
   int WaitFd = -1;
   int WaitFdFlags = 0;
+  // Writing into memory (OpenInMemory): no descriptor; what is written out
+  // goes on the end of *Memory, or nowhere while Memory is null.
+  bool InMemory = false;
+  std::string* Memory = nullptr;
 
   TextFile() = default;
   ~TextFile();  // writes out what it still holds and closes
@@ -92,6 +96,12 @@ void OpenCreate(TextFile& f, SrcLoc at = SrcLoc::current());
 // link): 5 otherwise. The empty name is standard output, as for OpenCreate.
 void OpenNew(TextFile& f, SrcLoc at = SrcLoc::current());
 void OpenAppend(TextFile& f, SrcLoc at = SrcLoc::current());
+// An output that is no file: f is bound to no name and opened for writing
+// into memory. What is written is appended to *into as the buffer fills and
+// at the close (CloseFile, SyncFile); with into null it is dropped, for a
+// pass that wants only to know where things fall. Only f's own operations
+// touch *into, which must outlive the open file.
+void OpenInMemory(IoState& io, TextFile& f, std::string* into, SrcLoc at = SrcLoc::current());
 // Writes out what the file holds (even while an error is pending, so the
 // output keeps what was written before it) and closes; 103 if not open.
 void CloseFile(TextFile& f, SrcLoc at = SrcLoc::current());
@@ -115,6 +125,13 @@ void PeekText(TextFile& f, size_t max, std::string& into, SrcLoc at = SrcLoc::cu
 int32_t ReadNumber(TextFile& f, SrcLoc at = SrcLoc::current());
 uint8_t ReadChar(TextFile& f, SrcLoc at = SrcLoc::current());
 bool AtEnd(TextFile& f, SrcLoc at = SrcLoc::current());
+// Places in a file open for reading that can seek (a regular file), for a
+// reader that comes back to where it has been: the offset from the file's
+// start of the next character a read gives, and a jump after which the reads
+// go on from offset. Where the file cannot seek (a pipe), the error of a
+// failed read.
+uint64_t ReadOffset(TextFile& f, SrcLoc at = SrcLoc::current());
+void SeekRead(TextFile& f, uint64_t offset, SrcLoc at = SrcLoc::current());
 
 // Writing; width pads with spaces in front.
 void PutText(TextFile& f, std::string_view text, int width = 0, SrcLoc at = SrcLoc::current());

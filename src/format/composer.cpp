@@ -91,18 +91,27 @@ void WritePageFooter(const JobSettings& s, TextFile& out, uint32_t& page, uint16
   needHeader = true;
 }
 
-void ComposePages(const JobSettings& s, TextFile& in, TextFile& out, uint32_t total, ProgressSink& progress) {
-  uint32_t page = s.PageStart;
-  uint16_t used = 0, bodyCount = 0;
+namespace {
+
+// The body loop, from a page's first line: the whole of a job, or the pages
+// a watch asks for. onPage(page, headerLines, bodyLines) is called at each
+// page's end with the input at the next page's first line; false stops the
+// loop there. The job's onPage is a constant true, so its loop pays nothing
+// for the watch. Gives the lines done.
+template <class OnPage>
+uint64_t ComposeFrom(const JobSettings& s, TextFile& in, TextFile& out, uint32_t page, ProgressSink& progress,
+                     uint64_t nextReport, OnPage onPage) {
+  uint16_t used = 0, bodyCount = 0, headerLines = 0;
   uint64_t linesDone = 0;
   bool needHeader = true;
-
-  uint64_t nextReport = progress.Begin(total);
 
   std::string line, shifted;
   shifted.reserve(MaxSettingText);
   while (!AtEnd(in)) {
-    if (needHeader) WritePageHeader(s, out, needHeader, page, used);
+    if (needHeader) {
+      WritePageHeader(s, out, needHeader, page, used);
+      headerLines = used;
+    }
     ReadText(in, MaxSettingText, line);
     SkipLine(in);
 
@@ -130,14 +139,44 @@ void ComposePages(const JobSettings& s, TextFile& in, TextFile& out, uint32_t to
     ++bodyCount;
     ++used;
     if (bodyCount >= s.BodyLength) {
+      const uint32_t ended = page;
       WritePageFooter(s, out, page, used, needHeader);
+      const uint16_t bodyLines = used - headerLines;
       bodyCount = used = 0;
+      if (!onPage(ended, headerLines, bodyLines)) return linesDone;
     }
     if (linesDone >= nextReport) nextReport = progress.Tell(linesDone);
   }
-  if (used > 0) WritePageFooter(s, out, page, used, needHeader);
+  if (used > 0) {
+    const uint32_t ended = page;
+    WritePageFooter(s, out, page, used, needHeader);
+    onPage(ended, headerLines, static_cast<uint16_t>(used - headerLines));
+  }
+  return linesDone;
+}
 
+// A watched run tells no one how far it got.
+struct NoProgress final : ProgressSink {
+  uint64_t Begin(uint32_t) override { return ProgressNever; }
+  uint64_t Tell(uint64_t) override { return ProgressNever; }
+  void End(uint64_t) override {}
+};
+
+}  // namespace
+
+void ComposePages(const JobSettings& s, TextFile& in, TextFile& out, uint32_t total, ProgressSink& progress) {
+  const uint64_t nextReport = progress.Begin(total);
+  const uint64_t linesDone =
+      ComposeFrom(s, in, out, s.PageStart, progress, nextReport, [](uint32_t, uint16_t, uint16_t) { return true; });
   CloseFile(in);
   CloseFile(out);
   progress.End(linesDone);
+}
+
+void ComposePagesFrom(const JobSettings& s, TextFile& in, TextFile& out, uint32_t firstPage, PageWatch& watch) {
+  NoProgress none;
+  ComposeFrom(s, in, out, firstPage, none, ProgressNever,
+              [&](uint32_t page, uint16_t headerLines, uint16_t bodyLines) {
+                return watch.PageEnded(page, headerLines, bodyLines);
+              });
 }

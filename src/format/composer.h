@@ -18,6 +18,24 @@ constexpr uint8_t PageTextWidth = 60;
 // progress. The settings are only read.
 void ComposePages(const JobSettings& s, TextFile& in, TextFile& out, uint32_t total, ProgressSink& progress);
 
+// Told of each page as the composer ends it, for a reader that takes the
+// pages one at a time (the preview) rather than a whole job.
+struct PageWatch {
+  virtual ~PageWatch() = default;
+  // Page number page is written: its header block of headerLines lines,
+  // bodyLines body lines, then its footer block, the form-feed line last.
+  // The input stands at the next page's first line, or at its end. False
+  // stops the composer after this page.
+  virtual bool PageEnded(uint32_t page, uint16_t headerLines, uint16_t bodyLines) = 0;
+};
+
+// Pre: in is open for reading at a page's first line, out open for writing.
+// Composes the pages from there, the first one numbered firstPage, as the
+// job does, until the input ends or watch stops it; both files stay open.
+// At a page's start the job holds nothing but the input's place and the
+// page's number, so these pages are byte for byte the job's.
+void ComposePagesFrom(const JobSettings& s, TextFile& in, TextFile& out, uint32_t firstPage, PageWatch& watch);
+
 // One header block for page; adds its lines to used; needHeader := false.
 void WritePageHeader(const JobSettings& s, TextFile& out, bool& needHeader, uint32_t page, uint16_t& used);
 // One footer block for a page that holds used counted lines; page += 1;

@@ -35,10 +35,11 @@ JobSettings Defaults() {
   return s;
 }
 
-// Rows of the settings screen that hold no label and no field: a box or a
-// notice left over from a question would show there.
+// Rows of the settings screen that hold no label and no field, and the
+// hint's row: a box or a notice left over from a question would show there.
 void ExpectNoRemains(const Console& form) {
-  for (int row : {11, 16, 19, 23, 24, 25}) EXPECT_EQ(ScreenRow(form, row), std::string(80, ' ')) << "row " << row;
+  for (int row : {11, 16, 19, 24, 25}) EXPECT_EQ(ScreenRow(form, row), std::string(80, ' ')) << "row " << row;
+  EXPECT_EQ(ScreenRow(form, 23), std::string(FormHint) + std::string(80 - FormHint.size(), ' '));
 }
 
 // The text of the field whose first cell is at (col, row), up to its end.

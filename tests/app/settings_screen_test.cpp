@@ -50,7 +50,9 @@ TEST_F(ProgramTest, TheDefaultFormShowsTheLabelsAndTheDefaultValues) {
       "Lines/page    60",
   };
   for (int row = 2; row <= 22; ++row) EXPECT_EQ(Trimmed(ScreenRow(form, row)), rows[row]) << "row " << row;
-  for (int row = 23; row <= 25; ++row) EXPECT_EQ(Trimmed(ScreenRow(form, row)), "") << "row " << row;
+  EXPECT_EQ(Trimmed(ScreenRow(form, 23)), FormHint);
+  EXPECT_EQ(RowAttrs(form, 23), std::string(80, '\x07'));
+  for (int row = 24; row <= 25; ++row) EXPECT_EQ(Trimmed(ScreenRow(form, row)), "") << "row " << row;
 
   // Labels yellow on black; field 1 active, the others inactive.
   EXPECT_EQ(CellAttr(form, 1, 3), 0x0E);
@@ -192,5 +194,106 @@ INSTANTIATE_TEST_SUITE_P(Table, EmptiedLetter,
                                          LetterPlace{"even_number", 14, 15, 17, 'L'},
                                          LetterPlace{"odd_number", 15, 15, 18, 'R'}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// --- F2: the preview -------------------------------------------------------------
+
+// The keys of a script, for finding the wait at a key.
+size_t KeyCount(std::string_view script) {
+  HeadlessPlatform count;
+  PushScript(count, script);
+  return count.Keys.size();
+}
+
+bool IsPreview(const Console& shown) { return ScreenRow(shown, 1).rfind("Preview ", 0) == 0; }
+
+std::string Cells(const Console& c) { return std::string(c.Mem, c.Mem + ScreenBytes); }
+
+// The form as it stood when F2 was pressed, cursor and all.
+void ExpectSameForm(const Console& back, const Console& atF2) {
+  EXPECT_EQ(ScreenKind(back), "form");
+  EXPECT_EQ(Cells(back), Cells(atF2));
+  EXPECT_EQ(CursorColumn(back), CursorColumn(atF2));
+  EXPECT_EQ(CursorRow(back), CursorRow(atF2));
+  EXPECT_EQ(ShapeOfCursor(back), ShapeOfCursor(atF2));
+}
+
+// F2 stores the field being edited and shows the pages of the form as it
+// stands; Esc brings the form back as it was, the cursor in the middle of
+// the field where it was left. Nothing is written.
+TEST_F(ProgramTest, F2ShowsThePagesOfTheFormAsItStandsAndBringsItBack) {
+  WriteBytes("IN.TXT", "first\r\nsecond\r\n");
+  const auto files = FolderFiles();
+  const std::string before = "IN.TXT<Tab><Tab>Hello<Left><Left>";
+  RunLoop(before + "<F2><Esc>" + AcceptAndLeave());
+  const size_t atF2 = KeyCount(before);
+  ASSERT_GT(Rec.KeyWaits.size(), atF2 + 2);
+  const Console& preview = Rec.KeyWaits[atF2 + 1];
+  ASSERT_TRUE(IsPreview(preview)) << ScreenRow(preview, 1);
+  EXPECT_EQ(ScreenRow(preview, 1).substr(0, 48), "Preview IN.TXT: page 1 of 1, no. 1, line 1 col 1");
+  EXPECT_EQ(ScreenRow(preview, 5), "     Hello" + std::string(70, ' '));
+  EXPECT_EQ(ScreenRow(preview, 9).substr(0, 7), "first  ");
+  ExpectSameForm(Rec.KeyWaits[atF2 + 2], Rec.KeyWaits[atF2]);
+  EXPECT_EQ(P->Settings.TopHeader, "Hello");
+  EXPECT_EQ(FolderFiles(), files);
+}
+
+// A value the field refuses gets its correction prompt, as Tab would, and
+// no preview: Esc at the prompt brings the stored value back, and F2 then
+// shows the pages.
+TEST_F(ProgramTest, F2OnARefusedValueGivesTheCorrectionPromptAndNoPreview) {
+  WriteBytes("IN.TXT", "first\r\n");
+  const std::string before = "IN.TXT" + ToField(10) + "<AltD>71";
+  RunLoop(before + "<F2><Esc><F2><Esc>" + AcceptAndLeave());
+  const size_t atF2 = KeyCount(before);
+  const Console& prompt = Rec.KeyWaits.at(atF2 + 1);
+  EXPECT_FALSE(IsPreview(prompt));
+  EXPECT_NE(ScreenRow(prompt, 24).find("Error value must be in the range 1 to 70"), std::string::npos)
+      << ScreenRow(prompt, 24);
+  EXPECT_EQ(ScreenKind(Rec.KeyWaits.at(atF2 + 2)), "form");
+  EXPECT_TRUE(IsPreview(Rec.KeyWaits.at(atF2 + 3)));
+  EXPECT_EQ(ScreenKind(Rec.KeyWaits.at(atF2 + 4)), "form");
+  EXPECT_EQ(P->Settings.BodyLength, 50);
+}
+
+// An input the job would refuse gets the job's notice; the form comes back.
+TEST_F(ProgramTest, F2WithAMissingInputShowsTheNoticeAndTheForm) {
+  const auto files = FolderFiles();
+  const std::string before = "NOPE.TXT";
+  RunLoop(before + "<F2>" + AcceptAndLeave());
+  const size_t atF2 = KeyCount(before);
+  bool noticed = false;
+  const std::string notice = "NOPE.TXT NOT FOUND!";
+  for (const RecordingPlatform::Wait& w : Rec.Waits)
+    noticed |= w.Ms == 150 * notice.size() && ScreenRow(w.Shown, 11).find(notice) != std::string::npos;
+  EXPECT_TRUE(noticed);
+  for (const Console& shown : Rec.KeyWaits) EXPECT_FALSE(IsPreview(shown));
+  ExpectSameForm(Rec.KeyWaits.at(atF2 + 1), Rec.KeyWaits.at(atF2));
+  EXPECT_EQ(FolderFiles(), files);
+}
+
+// The justify letters go through copies of their own until the form is
+// left: the preview uses the letter the field holds now.
+TEST_F(ProgramTest, F2UsesTheLettersTheFormShows) {
+  WriteBytes("IN.TXT", "first\r\n");
+  const std::string before = "IN.TXT<Tab><Tab>Mid" + std::string("<Tab><Tab><Tab><Tab><Tab><Tab>") + "<AltD>c";
+  RunLoop(before + "<F2><Esc>" + AcceptAndLeave());
+  const Console& preview = Rec.KeyWaits.at(KeyCount(before) + 1);
+  ASSERT_TRUE(IsPreview(preview));
+  EXPECT_EQ(ScreenRow(preview, 5), std::string(5 + 28, ' ') + "Mid" + std::string(44, ' '));  // page 1 is odd
+  EXPECT_EQ(P->Settings.OddJustify, "C");
+}
+
+// An output that is the input is no reason to refuse a preview: nothing is
+// written. And after RESET the new fields take F2 as well.
+TEST_F(ProgramTest, F2PreviewsAnInputThatIsTheOutputAndAfterAReset) {
+  WriteBytes("IN.TXT", "first\r\n");
+  const auto files = FolderFiles();
+  const std::string before = "IN.TXT<Tab>IN.TXT";
+  const std::string reset = std::string("<F10>") + Answer::No + Answer::Reset + "IN.TXT";
+  RunLoop(before + "<F2><Esc>" + reset + "<F2><Esc>" + AcceptAndLeave());
+  EXPECT_TRUE(IsPreview(Rec.KeyWaits.at(KeyCount(before) + 1)));
+  EXPECT_TRUE(IsPreview(Rec.KeyWaits.at(KeyCount(before + "<F2><Esc>" + reset) + 1)));
+  EXPECT_EQ(FolderFiles(), files);
+}
 
 }  // namespace

@@ -36,6 +36,24 @@ TEST(Glyphs, UpperHalfMatchesTheSystemCodePage) {
   iconv_close(cd);
 }
 
+// The glyphs' UTF-8, against the C library's own conversion.
+TEST(Glyphs, Utf8OfTheUpperHalfMatchesTheSystemCodePage) {
+  iconv_t cd = iconv_open("UTF-8", "IBM437");
+  if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "iconv has no IBM437 here";
+  for (int b = 0x20; b <= 0xFF; ++b) {
+    if (b == 0x7F) continue;  // iconv keeps it a control character
+    char in = static_cast<char>(b), out[8] = {};
+    char* ip = &in;
+    char* op = out;
+    size_t il = 1, ol = sizeof out;
+    ASSERT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<size_t>(-1)) << b;
+    std::string mine;
+    AppendUtf8(mine, GlyphOf(static_cast<uint8_t>(b)));
+    EXPECT_EQ(mine, std::string(out, op)) << "byte " << b;
+  }
+  iconv_close(cd);
+}
+
 TEST(Glyphs, TypedCharactersFindTheirBytes) {
   for (int b = 32; b < 256; ++b) {
     if (b == 127) continue;
@@ -45,6 +63,18 @@ TEST(Glyphs, TypedCharactersFindTheirBytes) {
   EXPECT_EQ(ByteOfTyped(U'\u4E00'), -1);
   EXPECT_EQ(ByteOfTyped(U'\u263A'), -1);  // a control byte's picture is not a typed character
   EXPECT_EQ(ByteOfTyped(10), -1);
+}
+
+// The way back from a glyph, for text that holds the characters themselves:
+// every byte but the blank 0 is found from its glyph, the control bytes'
+// pictures too.
+TEST(Glyphs, EveryGlyphLeadsBackToItsByte) {
+  for (int b = 1; b < 256; ++b) EXPECT_EQ(ByteOfGlyph(GlyphOf(static_cast<uint8_t>(b))), b) << "byte " << b;
+  EXPECT_EQ(ByteOfGlyph(U'\u2022'), 7);  // the bullet
+  EXPECT_EQ(ByteOfGlyph(U'\u2302'), 127);
+  EXPECT_EQ(ByteOfGlyph(U'\u4E00'), -1);
+  EXPECT_EQ(ByteOfGlyph(U'\u20AC'), -1);  // the euro sign: no cell
+  EXPECT_EQ(ByteOfGlyph(9), -1);           // a tab is no glyph
 }
 
 TEST(Glyphs, WithoutUnicodeLinesBecomePiecesAndTheRestPlainCharacters) {

@@ -1309,6 +1309,119 @@ TEST_F(TextFileTest, PeekTextWaitsForTheRestOfALineFromAPipe) {
   EXPECT_EQ(peeked, "first half|first half");
 }
 
+// --- Coming back to a place ----------------------------------------------------------
+
+// Lines of every length across several buffers, with CR LF, LF and CR line
+// ends: the offset taken before a line's read brings the same line back,
+// whether the place is still buffered, behind the buffer or ahead of it.
+TEST_F(TextFileTest, ASeekToAnOffsetTakenEarlierReadsTheSameLineAgain) {
+  std::string bytes;
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  for (size_t i = 0; bytes.size() < 3 * TextBufferSize + 100; ++i)
+    bytes += Pattern(i * 7 % 300, i) + ends[i % 3];
+  const std::string p = Make("in.txt", bytes);
+  TextFile f;
+  BindFile(io, f, p);
+  OpenRead(f);
+  std::vector<std::pair<uint64_t, std::string>> places;
+  while (!AtEnd(f)) {
+    const uint64_t at = ReadOffset(f);
+    places.emplace_back(at, ReadText(f, 255));
+    SkipLine(f);
+  }
+  EXPECT_EQ(ReadOffset(f), bytes.size());
+  ASSERT_GT(places.size(), 100u);
+  for (size_t i = 1; i < places.size(); ++i) ASSERT_LT(places[i - 1].first, places[i].first);
+  EXPECT_EQ(places[0].first, 0u);
+
+  // Backwards over the whole file, then forwards in long jumps, then the
+  // line after the one just read (still in the buffer).
+  std::vector<size_t> order;
+  for (size_t i = places.size(); i-- > 0;) order.push_back(i);
+  for (size_t i = 0; i < places.size(); i += 97) order.push_back(i);
+  for (size_t i : order) {
+    SeekRead(f, places[i].first);
+    EXPECT_EQ(ReadOffset(f), places[i].first) << "line " << i;
+    ASSERT_EQ(ReadText(f, 255), places[i].second) << "line " << i;
+    SkipLine(f);
+    if (i + 1 < places.size()) {
+      EXPECT_EQ(ReadOffset(f), places[i + 1].first);
+      SeekRead(f, places[i + 1].first);
+      ASSERT_EQ(ReadText(f, 255), places[i + 1].second) << "line " << i + 1;
+    }
+  }
+  SeekRead(f, bytes.size());
+  EXPECT_TRUE(AtEnd(f));
+  SeekRead(f, 0);
+  EXPECT_FALSE(AtEnd(f));
+  std::string peeked;
+  PeekText(f, 255, peeked);  // a look moves the buffer, not the place
+  EXPECT_EQ(ReadOffset(f), 0u);
+  CloseFile(f);
+  EXPECT_EQ(io.Pending, 0);
+}
+
+TEST_F(TextFileTest, WhatCannotSeekHasNoOffsets) {
+  const ChildResult r = RunInChild([] {
+    IoState cio;
+    cio.Checks = false;
+    TextFile in;
+    BindFile(cio, in, "");
+    OpenRead(in);  // standard input: the child's pipe
+    ReadOffset(in);
+    const uint16_t offset = LastIoError(cio);
+    SeekRead(in, 0);
+    const uint16_t seek = LastIoError(cio);
+    TextFile closed;
+    BindFile(cio, closed, "x");
+    ReadOffset(closed);
+    Report(std::to_string(offset) + " " + std::to_string(seek) + " " + std::to_string(LastIoError(cio)));
+  });
+  EXPECT_EQ(r.Out, "100 100 103");
+}
+
+// --- Writing into memory ---------------------------------------------------------------
+
+TEST_F(TextFileTest, AFileInMemoryHoldsWhatIsWrittenAndTouchesNoFile) {
+  const auto before = FolderNames(Dir);
+  std::string text = "kept: ";
+  TextFile f;
+  OpenInMemory(io, f, &text);
+  EXPECT_EQ(f.Mode, FileMode::Writing);
+  std::string expected = "kept: ";
+  // More than a buffer's worth, so it is written out on the way too.
+  for (int i = 0; expected.size() < 3 * TextBufferSize; ++i) {
+    const std::string line = Pattern(static_cast<size_t>(i % 200), static_cast<size_t>(i));
+    PutText(f, line, 150);
+    EndLine(f);
+    expected += std::string(line.size() < 150 ? 150 - line.size() : 0, ' ') + line + "\r\n";
+  }
+  PutChar(f, 12);
+  expected += '\f';
+  EXPECT_LT(text.size(), expected.size()) << "the last part is held until the close";
+  CloseFile(f);
+  EXPECT_EQ(text, expected);
+  EXPECT_EQ(f.Mode, FileMode::Closed);
+  EXPECT_EQ(FolderNames(Dir), before);
+
+  // Into nothing: written, then dropped.
+  OpenInMemory(io, f, nullptr);
+  for (int i = 0; i < 5000; ++i) PutText(f, Pattern(100));
+  CloseFile(f);
+  EXPECT_EQ(text, expected);
+
+  // It is an output, like any other.
+  {
+    IoChecksOff quiet(io);
+    OpenInMemory(io, f, &text);
+    ReadText(f, 10);
+    EXPECT_EQ(LastIoError(io), IoNotOpenForInput);
+    CloseFile(f);
+  }
+  EXPECT_EQ(io.Pending, 0);
+  EXPECT_EQ(FolderNames(Dir), before);
+}
+
 // --- Creating only where nothing is -------------------------------------------------
 
 TEST_F(TextFileTest, OpenNewCreatesOnlyWhereNothingIs) {

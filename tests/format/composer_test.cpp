@@ -265,6 +265,89 @@ TEST_P(ComposeLayout, WritesThePages) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ComposeLayout, testing::ValuesIn(LayoutCases), ByName());
 
+// --- A page at a time ------------------------------------------------------------
+
+// What a watch hears of a page.
+struct PageReport {
+  uint32_t Page;
+  uint16_t HeaderLines, BodyLines;
+  uint64_t NextAt;  // where the input stands then
+  bool operator==(const PageReport&) const = default;
+};
+void PrintTo(const PageReport& r, std::ostream* os) {
+  *os << "{page " << r.Page << ", " << r.HeaderLines << " header, " << r.BodyLines << " body, next at " << r.NextAt
+      << "}";
+}
+
+struct OnePageWatch final : PageWatch {
+  TextFile& In;
+  std::vector<PageReport> Reports;
+  explicit OnePageWatch(TextFile& in) : In(in) {}
+  bool PageEnded(uint32_t page, uint16_t headerLines, uint16_t bodyLines) override {
+    Reports.push_back({page, headerLines, bodyLines, ReadOffset(In)});
+    return false;
+  }
+};
+
+// The pages of input composed one call at a time, each started where the
+// last one left the input with the next number, into memory; with what the
+// watch heard of each.
+std::string PagesOneAtATime(const JobSettings& s, const Lines& input, std::vector<PageReport>& reports) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), JoinLines(input));
+  IoState io;
+  TextFile in, out;
+  BindFile(io, in, dir.File("in.txt"));
+  OpenRead(in);
+  OnePageWatch watch(in);
+  std::string pages;
+  for (uint32_t page = s.PageStart; !AtEnd(in); page = watch.Reports.back().Page + 1) {
+    OpenInMemory(io, out, &pages);
+    ComposePagesFrom(s, in, out, page, watch);
+    CloseFile(out);
+  }
+  CloseFile(in);
+  EXPECT_EQ(io.Pending, 0);
+  reports = watch.Reports;
+  return pages;
+}
+
+TEST_P(ComposeLayout, GivesTheSamePagesOneAtATime) {
+  JobSettings s = SmallPage();
+  GetParam().Tweak(s);
+  std::vector<PageReport> reports;
+  EXPECT_EQ(SplitLines(PagesOneAtATime(s, GetParam().Input, reports)), GetParam().Expected);
+  size_t bodyLines = 0;
+  for (const PageReport& r : reports) bodyLines += r.BodyLines;
+  EXPECT_EQ(bodyLines, GetParam().Input.size());
+}
+
+// Each page's blocks and where its next page begins: after the header rows,
+// headers, divider and two empty lines come the body lines.
+TEST(ComposePagesFrom, TellsEachPagesBlocksAndTheNextPagesPlace) {
+  JobSettings small = SmallPage();
+  JobSettings headed = small;
+  headed.TopHeader = "Top";
+  headed.SubHeader = "Sub";
+  headed.HeaderRows = 3;
+  headed.PageStart = 7;
+  struct {
+    const char* Name;
+    const JobSettings& Settings;
+    Lines Input;
+    std::vector<PageReport> Expected;
+  } const cases[] = {
+      {"full and partial", small, {"a", "b", "c"}, {{1, 4, 2, 6}, {2, 4, 1, 9}}},
+      {"a form feed ends a page", small, {"a\fb", "c", "d"}, {{1, 4, 1, 5}, {2, 4, 2, 11}}},
+      {"headers and rows", headed, {"ab", "cd", "ef"}, {{7, 8, 2, 8}, {8, 8, 1, 12}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<PageReport> reports;
+    PagesOneAtATime(c.Settings, c.Input, reports);
+    EXPECT_EQ(reports, c.Expected) << c.Name;
+  }
+}
+
 // An empty bottom header with a letter that does not pad gives no line, so
 // the page is one line shorter.
 class EmptyBottomHeader : public testing::TestWithParam<char> {};

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -79,6 +81,35 @@ inline char ProcessState(int pid) {
   const std::string stat = ProcFile(pid, "stat");
   const size_t end = stat.rfind(')');  // of the program's name, which may hold anything
   return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '?';
+}
+
+// How the terminal must show a PC attribute (background * 16 + foreground):
+// with 16 colours of its own, with 8 (bright foregrounds as bold), or on the
+// monochrome display (reverse on a light background, underline for blue on
+// black, bold for bright).
+inline void ExpectLook(const TmuxCell& cell, int steps, uint8_t attr, const std::string& what) {
+  SCOPED_TRACE(what + ": \"" + cell.Text + "\"");
+  static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int fg = attr & 15, bg = (attr >> 4) & 7;
+  if (steps == 16) {
+    EXPECT_EQ(cell.Fg, ansi[fg & 7] + (fg & 8));
+    EXPECT_EQ(cell.Bg, ansi[bg]);
+    EXPECT_FALSE(cell.Bold);
+  } else if (steps == 8) {
+    EXPECT_EQ(cell.Fg, ansi[fg & 7]);
+    EXPECT_EQ(cell.Bg, ansi[bg]);
+    EXPECT_EQ(cell.Bold, (fg & 8) != 0);
+  } else {
+    EXPECT_EQ(cell.Fg, -1);
+    EXPECT_EQ(cell.Bg, -1);
+    EXPECT_EQ(cell.Reverse, bg != 0);
+    EXPECT_EQ(cell.Underline, bg == 0 && (fg & 7) == 1);
+    EXPECT_EQ(cell.Bold, (fg & 8) != 0);
+  }
+  if (steps) {
+    EXPECT_FALSE(cell.Reverse);
+    EXPECT_FALSE(cell.Underline);
+  }
 }
 
 // The program in a pane, in a scratch folder that is the test's current

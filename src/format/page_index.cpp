@@ -1,0 +1,126 @@
+#include "format/page_index.h"
+
+#include "format/composer.h"
+#include "format/job_start.h"
+
+namespace {
+
+// Keeps the start of page, if the stride takes it.
+void KeepStart(PageIndex& idx, uint64_t page, uint64_t offset) {
+  if (page % idx.Stride != 0) return;
+  if (idx.Starts.size() >= idx.MaxStarts) {
+    // Every other start goes: what stays is every page of twice the stride.
+    size_t kept = 0;
+    for (size_t k = 0; k < idx.Starts.size(); k += 2) idx.Starts[kept++] = idx.Starts[k];
+    idx.Starts.resize(kept);
+    idx.Stride *= 2;
+    if (page % idx.Stride != 0) return;
+  }
+  idx.Starts.push_back(offset);
+}
+
+// Indexes each page as it ends, up to Until pages.
+struct IndexWatch final : PageWatch {
+  PageIndex& Idx;
+  uint64_t Until;
+  IndexWatch(PageIndex& idx, uint64_t until) : Idx(idx), Until(until) {}
+
+  bool PageEnded(uint32_t, uint16_t, uint16_t) override {
+    ++Idx.Ended;
+    if (AtEnd(Idx.Input)) {
+      Idx.Complete = true;
+      return false;
+    }
+    const bool stop = Idx.Ended >= Until;
+    // The place costs a system call: asked only where it is kept.
+    if (stop || Idx.Ended % Idx.Stride == 0) {
+      Idx.Frontier = ReadOffset(Idx.Input);
+      KeepStart(Idx, Idx.Ended, Idx.Frontier);
+    }
+    return !stop;
+  }
+};
+
+// Stops after Pages pages; tells the last one's blocks.
+struct CountWatch final : PageWatch {
+  uint64_t Pages;
+  uint16_t HeaderLines = 0, BodyLines = 0;
+  explicit CountWatch(uint64_t pages) : Pages(pages) {}
+
+  bool PageEnded(uint32_t, uint16_t headerLines, uint16_t bodyLines) override {
+    HeaderLines = headerLines;
+    BodyLines = bodyLines;
+    return --Pages > 0;
+  }
+};
+
+// Composes pages pages from where the input stands, numbered from page on,
+// into *into, or into nothing.
+CountWatch ComposeInto(PageIndex& idx, uint64_t page, uint64_t pages, std::string* into) {
+  TextFile out;
+  OpenInMemory(*idx.Io, out, into);
+  CountWatch watch(pages);
+  ComposePagesFrom(idx.Settings, idx.Input, out, PageNumber(idx, page), watch);
+  CloseFile(out);
+  return watch;
+}
+
+}  // namespace
+
+void SplitPageLines(PageText& text, uint16_t headerLines, uint16_t bodyLines) {
+  text.Lines.clear();
+  const std::string_view bytes = text.Bytes;
+  for (size_t from = 0; from < bytes.size();) {
+    size_t end = bytes.find('\n', from);
+    if (end == std::string_view::npos) end = bytes.size();
+    const size_t next = end + 1;
+    if (end > from && bytes[end - 1] == '\r') --end;
+    const size_t i = text.Lines.size();
+    const bool body = i >= headerLines && i < size_t{headerLines} + bodyLines;
+    text.Lines.push_back({from, end - from, body ? LineKind::Body : LineKind::Layout});
+    from = next;
+  }
+  if (!text.Lines.empty()) text.Lines.pop_back();  // the form feed's
+}
+
+bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s) {
+  if (!FileExists(s.InputFile)) return false;
+  const InputLook look = OpenJobInput(io, idx.Input, s.InputFile);
+  if (look.Fault != InputFault::None || !OnRegularFile(idx.Input)) {
+    if (idx.Input.Mode != FileMode::Closed) CloseFile(idx.Input);
+    return false;
+  }
+  idx.Io = &io;
+  idx.Settings = s;
+  idx.Starts.assign(1, ReadOffset(idx.Input));
+  idx.Frontier = idx.Starts[0];
+  return true;
+}
+
+void IndexPages(PageIndex& idx, uint64_t pages) {
+  if (idx.Complete || idx.Ended >= pages) return;
+  SeekRead(idx.Input, idx.Frontier);
+  TextFile out;
+  OpenInMemory(*idx.Io, out, nullptr);
+  IndexWatch watch(idx, pages);
+  ComposePagesFrom(idx.Settings, idx.Input, out, PageNumber(idx, idx.Ended), watch);
+  CloseFile(out);
+}
+
+uint32_t PageNumber(const PageIndex& idx, uint64_t page) {
+  // The composer's page number is 32 bits wide and wraps as it does.
+  return static_cast<uint32_t>(idx.Settings.PageStart + page);
+}
+
+bool ComposePage(PageIndex& idx, uint64_t page, PageText& text) {
+  IndexPages(idx, page + 1);
+  if (page >= idx.Ended) return false;
+  const uint64_t kept = page / idx.Stride * idx.Stride;
+  SeekRead(idx.Input, idx.Starts[page / idx.Stride]);
+  if (kept < page) ComposeInto(idx, kept, page - kept, nullptr);
+  text.Bytes.clear();
+  const CountWatch last = ComposeInto(idx, page, 1, &text.Bytes);
+  text.Number = PageNumber(idx, page);
+  SplitPageLines(text, last.HeaderLines, last.BodyLines);
+  return true;
+}

@@ -1,0 +1,79 @@
+// The pages a job would write, one at a time and without writing them (for
+// the preview): an index of where the pages start in the input, built by the
+// composer itself only as far as pages are asked for, and any one page
+// composed again from its start into memory.
+//
+// At a page's start the composer holds nothing but the input's place and the
+// page's number (its counts are 0, a header is due), and the number follows
+// from the page's position, so the index keeps places alone: a few bytes a
+// page, never the pages themselves.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/textfile.h"
+#include "format/job_settings.h"
+
+// What a line of a page is: made from the settings (the header and footer
+// blocks) or an input line.
+enum class LineKind : uint8_t { Layout, Body };
+
+struct PageLine {
+  size_t From = 0, Length = 0;  // in the page's bytes, without the line end
+  LineKind Kind = LineKind::Layout;
+};
+
+// One page as the job writes it.
+struct PageText {
+  std::string Bytes;            // from its first header row to the end of its form-feed line
+  std::vector<PageLine> Lines;  // its lines before the form-feed line
+  uint32_t Number = 0;          // the number printed on it
+
+  std::string_view Line(size_t i) const { return std::string_view(Bytes).substr(Lines[i].From, Lines[i].Length); }
+};
+
+// Cuts text.Bytes into text.Lines. A line ends at LF, and a CR just before
+// it belongs to the line end (the job's CR LF, or a bare LF): no line the
+// job writes holds a LF of its own, the divider of a hand-made settings file
+// aside. The last line, the form feed's, is left out; the first headerLines
+// lines are the header block's, the bodyLines after them input lines, the
+// rest the footer block's.
+void SplitPageLines(PageText& text, uint16_t headerLines, uint16_t bodyLines);
+
+struct PageIndex {
+  IoState* Io = nullptr;
+  JobSettings Settings;  // the layout, taken when the index opens
+  TextFile Input;        // open for as long as the index is used
+  // Starts[k]: where page k * Stride begins (pages counted from 0).
+  std::vector<uint64_t> Starts;
+  uint64_t Stride = 1;
+  // Past this many starts every other one goes and Stride doubles, so the
+  // index stays small whatever the input's size; a page between two kept
+  // starts is found by composing on from the one before it.
+  size_t MaxStarts = size_t{1} << 18;
+  uint64_t Ended = 0;     // pages composed through once, from the first on
+  bool Complete = false;  // the last of them is the input's last page: Ended is the count
+  uint64_t Frontier = 0;  // where page Ended begins, while not Complete
+};
+
+// Opens s.InputFile for idx (a fresh one) and starts its index at the
+// input's first page. False, with nothing left open, for an input the
+// form's job refuses (missing, not readable and writable, empty, a first
+// line outside 32..126) and for one that cannot be read twice (a pipe or
+// device: pages are composed again from their places).
+bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s);
+
+// Composes on from the frontier, writing nothing, until pages pages are
+// indexed or the input ends.
+void IndexPages(PageIndex& idx, uint64_t pages);
+
+// The number printed on page (counted from 0).
+uint32_t PageNumber(const PageIndex& idx, uint64_t page);
+
+// Composes page (counted from 0) into text, indexing as far as that needs;
+// false, with text untouched, when the job has no such page.
+bool ComposePage(PageIndex& idx, uint64_t page, PageText& text);

@@ -1,0 +1,49 @@
+// The preview: the pages that the settings make of the input, on the whole
+// screen and before anything is written, a page at a time. The pages come
+// from the job's own composer (format/page_index.h); this unit draws them
+// into the screen memory and reads the keys that move about in them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dialogs/dialogs.h"
+#include "files/textfile.h"
+#include "format/job_settings.h"
+
+// How the bytes of the pages are read: as code page 437 characters, or as
+// the UTF-8 that a job with that encoding writes.
+enum class PageEncoding : uint8_t { Cp437, Utf8 };
+
+// The screen cells of one page line: each byte as its code page 437
+// character, a tab as spaces up to the next multiple of 8 columns, as a
+// printer or a pager shows it. With Utf8, each UTF-8 character is the code
+// page 437 character of its glyph where there is one (é, ░, ─, •), else one
+// BlackSquare; a byte that is no part of a UTF-8 character stands for
+// itself.
+std::string LineCells(std::string_view line, PageEncoding encoding);
+
+// Where the preview stands, for its status row.
+struct PreviewPlace {
+  uint64_t Page = 0;        // from 0
+  uint64_t Pages = 0;       // pages of the job, 0 while not yet known
+  uint32_t Number = 0;      // the number printed on the page
+  uint32_t Line = 0;        // first line shown, from 0
+  uint32_t Column = 0;      // first column shown, from 0
+};
+
+// Row 1, 80 characters: "Preview NAME: page P of T, no. N, line L col C"
+// ("of ..." while T is not known) and the keys at the right end. Where that
+// is too long the keys go (the page keys last), then the name's beginning.
+std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place);
+
+// F2's preview of the pages s makes of s.InputFile, over the whole screen
+// until Esc or F2. PgDn, PgUp, Home, End, Ctrl-PgDn and Ctrl-PgUp go to the
+// next, previous, first, last page and ten pages on or back; Down and Up
+// move one line, Right and Left 8 columns; a key that cannot move beeps.
+// The first page shows at once; the rest of the job is indexed between keys.
+// An input the form's job refuses gets its " NOT FOUND!" notice instead.
+// Nothing is written; the screen, the cursor and its shape come back as
+// they were.
+void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, PageEncoding encoding);

@@ -1,0 +1,267 @@
+// The pages of a job taken one at a time without writing them: each page
+// composed again from its place is the job's page, the index grows only as
+// far as pages are asked for and stays small, and the lines are told apart
+// into the job's layout and the input's body.
+#include "format/page_index.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/case_name.h"
+#include "support/job_fixture.h"
+#include "support/pages.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The body lines a job makes of the input's lines: shifted by LeftControl
+// (at most 255 characters), the first form feed gone.
+Lines BodyLinesOf(const Lines& input, int16_t leftControl) {
+  Lines body;
+  for (std::string line : input) {
+    if (leftControl < 0)
+      line.erase(0, std::min<size_t>(line.size(), static_cast<size_t>(-leftControl)));
+    else
+      line = (std::string(static_cast<size_t>(leftControl), ' ') + line).substr(0, 255);
+    if (const size_t ff = line.find('\f'); ff != std::string::npos) line.erase(ff, 1);
+    body.push_back(line);
+  }
+  return body;
+}
+
+std::string Numbered(int n, const std::string& end = "\r\n") {
+  std::string text;
+  for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + end;
+  return text;
+}
+
+struct PagesCase {
+  const char* Name;
+  std::function<void(JobSettings&)> Tweak;
+  std::string Input;
+};
+
+const PagesCase PagesCases[] = {
+    {"defaults, three pages", [](JobSettings&) {}, Numbered(120)},
+    {"defaults, exactly two full pages", [](JobSettings&) {}, Numbered(100)},
+    {"form feeds end pages early, a second one stays",
+     [](JobSettings& s) { s.BodyLength = 5; },
+     "a\r\nb\fc\r\n\fd\r\ne\r\n\f\f\r\nf\r\ng\r\n"},
+    {"long lines are cut at 255, even past a buffer", [](JobSettings& s) { s.BodyLength = 3; },
+     std::string(300, 'x') + "\r\nshort\r\n" + std::string(70000, 'y') + "\r\n" + std::string(256, 'z') + "\r\nend\r\n"},
+    {"left control adds spaces", [](JobSettings& s) { s.LeftControl = 60; }, std::string(250, 'w') + "\r\n" + Numbered(7)},
+    {"left control cuts characters", [](JobSettings& s) { s.LeftControl = -6; }, "ab\r\n" + Numbered(60)},
+    {"page numbers from near 65535 on", [](JobSettings& s) { s.PageStart = 65534, s.BodyLength = 2; }, Numbered(9)},
+    {"lines per page 0", [](JobSettings& s) { s.LinesPerPage = 0, s.BodyLength = 4; }, Numbered(10)},
+    {"lines per page 80", [](JobSettings& s) { s.LinesPerPage = 80; }, Numbered(75)},
+    {"body length 1", [](JobSettings& s) { s.BodyLength = 1; }, Numbered(30)},
+    {"headers, null and centre letters, page 0",
+     [](JobSettings& s) {
+       s.TopHeader = "Top of it";
+       s.SubHeader = " sub ";
+       s.BotHeader = "bottom";
+       s.EvenJustify = "N";
+       s.OddJustify = "C";
+       s.PagePrefix = "p.";
+       s.PageStart = 0;
+       s.HeaderRows = 0;
+       s.HeaderMargin = 0;
+       s.BodyLength = 3;
+     },
+     Numbered(8)},
+    {"CR, LF and CR LF line ends, a last line without one", [](JobSettings& s) { s.BodyLength = 2; },
+     "one\rtwo\nthree\r\nfour\n\nsix"},
+    {"the end of text mark ends the input", [](JobSettings& s) { s.BodyLength = 2; }, "a\r\nb\r\nc\r\n\x1A" "d\r\n"},
+};
+
+void PrintTo(const PagesCase& c, std::ostream* os) { *os << c.Name; }
+
+// How the pages are asked for: in order, backwards, at random, and with an
+// index allowed only a few starts.
+struct Order {
+  const char* Name;
+  size_t MaxStarts;
+  std::function<std::vector<uint64_t>(uint64_t pages)> Pages;
+};
+
+const Order Orders[] = {
+    {"forwards", size_t{1} << 18,
+     [](uint64_t n) {
+       std::vector<uint64_t> v(n);
+       for (uint64_t i = 0; i < n; ++i) v[i] = i;
+       return v;
+     }},
+    {"backwards, few starts kept", 3,
+     [](uint64_t n) {
+       std::vector<uint64_t> v(n);
+       for (uint64_t i = 0; i < n; ++i) v[i] = n - 1 - i;
+       return v;
+     }},
+    {"at random, few starts kept", 2,
+     [](uint64_t n) {
+       std::vector<uint64_t> v(n);
+       for (uint64_t i = 0; i < n; ++i) v[i] = i;
+       std::shuffle(v.begin(), v.end(), std::mt19937(7));
+       return v;
+     }},
+};
+
+void PrintTo(const Order& o, std::ostream* os) { *os << o.Name; }
+
+class JobPages : public JobTest, public testing::WithParamInterface<std::tuple<PagesCase, Order>> {};
+
+// Every page's lines, joined with the job's line ends and form-feed lines,
+// are the job's output byte for byte; the body lines are the input's lines.
+TEST_P(JobPages, AreTheJobsPagesByteForByte) {
+  const auto& [c, order] = GetParam();
+  c.Tweak(s);
+  WriteBytes("IN.TXT", c.Input);
+  Run();
+  const std::string job = ReadBytes("OUT.TXT");
+  ASSERT_FALSE(job.empty());
+
+  PageIndex idx;
+  idx.MaxStarts = order.MaxStarts;
+  ASSERT_TRUE(OpenPageIndex(idx, io, s));
+  IndexPages(idx, UINT64_MAX);
+  ASSERT_TRUE(idx.Complete);
+  const uint64_t pages = idx.Ended;
+  EXPECT_LE(idx.Starts.size(), order.MaxStarts);
+
+  std::vector<PageText> texts(pages);
+  for (uint64_t page : order.Pages(pages)) ASSERT_TRUE(ComposePage(idx, page, texts[page])) << "page " << page;
+  PageText beyond;
+  EXPECT_FALSE(ComposePage(idx, pages, beyond));
+
+  std::string joined;
+  Lines body;
+  for (uint64_t page = 0; page < pages; ++page) {
+    const PageText& t = texts[page];
+    EXPECT_EQ(t.Number, static_cast<uint32_t>(s.PageStart + page));
+    for (size_t i = 0; i < t.Lines.size(); ++i) {
+      joined += std::string(t.Line(i)) + "\r\n";
+      if (t.Lines[i].Kind == LineKind::Body) body.push_back(std::string(t.Line(i)));
+    }
+    joined += "\f\r\n";
+  }
+  EXPECT_EQ(joined, job);
+  EXPECT_EQ(body, BodyLinesOf(TextLines(c.Input), s.LeftControl));
+  EXPECT_EQ(io.Pending, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, JobPages, testing::Combine(testing::ValuesIn(PagesCases), testing::ValuesIn(Orders)),
+                         [](const auto& info) {
+                           return CaseName(std::string(std::get<0>(info.param).Name) + " " +
+                                           std::get<1>(info.param).Name);
+                         });
+
+// The default page told apart: header rows, divider and the two empty lines
+// are layout, then the body, then fill, bottom header, divider and number.
+TEST_F(JobTest, APagesLinesAreLayoutOrBody) {
+  WriteBytes("IN.TXT", Numbered(3));
+  PageIndex idx;
+  ASSERT_TRUE(OpenPageIndex(idx, io, s));
+  PageText t;
+  ASSERT_TRUE(ComposePage(idx, 0, t));
+  ASSERT_EQ(t.Lines.size(), 60u);
+  std::string kinds;
+  for (const PageLine& l : t.Lines) kinds += l.Kind == LineKind::Body ? 'B' : 'L';
+  EXPECT_EQ(kinds, std::string(6, 'L') + "BBB" + std::string(51, 'L'));
+  EXPECT_EQ(t.Line(6), "line 1");
+  EXPECT_EQ(t.Line(3), "     " + std::string(60, '\xB0'));
+  EXPECT_EQ(t.Line(59), "     " + std::string(59, ' ') + "1");
+}
+
+// The first page needs only the first page: the index grows as far as pages
+// are asked for.
+TEST_F(JobTest, TheIndexGrowsOnlyAsFarAsPagesAreAskedFor) {
+  WriteBytes("IN.TXT", Numbered(50 * 1000 + 1));
+  PageIndex idx;
+  ASSERT_TRUE(OpenPageIndex(idx, io, s));
+  PageText t;
+  ASSERT_TRUE(ComposePage(idx, 0, t));
+  EXPECT_FALSE(idx.Complete);
+  EXPECT_LE(idx.Ended, 1u);
+  ASSERT_TRUE(ComposePage(idx, 9, t));
+  EXPECT_EQ(idx.Ended, 10u);
+  EXPECT_EQ(t.Line(6), "line 451");
+  IndexPages(idx, 500);
+  EXPECT_EQ(idx.Ended, 500u);
+  EXPECT_FALSE(idx.Complete);
+  IndexPages(idx, UINT64_MAX);
+  EXPECT_TRUE(idx.Complete);
+  EXPECT_EQ(idx.Ended, 1001u);
+  ASSERT_TRUE(ComposePage(idx, 1000, t));
+  EXPECT_EQ(t.Line(6), "line 50001");
+  EXPECT_EQ(t.Line(7), "");
+}
+
+// Past MaxStarts every other start goes: the index stays within it however
+// many pages there are, and keeps every Stride-th page's start.
+TEST_F(JobTest, TheIndexKeepsAtMostMaxStarts) {
+  s.BodyLength = 1;
+  WriteBytes("IN.TXT", Numbered(1000));
+  PageIndex idx;
+  idx.MaxStarts = 16;
+  ASSERT_TRUE(OpenPageIndex(idx, io, s));
+  IndexPages(idx, UINT64_MAX);
+  EXPECT_EQ(idx.Ended, 1000u);
+  EXPECT_LE(idx.Starts.size(), 16u);
+  EXPECT_EQ(idx.Stride, 64u);  // 1000 pages in 16 starts
+  const std::string text = Numbered(1000);
+  for (size_t k = 0; k < idx.Starts.size(); ++k) {
+    const std::string first = "line " + std::to_string(k * idx.Stride + 1) + "\r\n";
+    EXPECT_EQ(text.compare(idx.Starts[k], first.size(), first), 0) << "start " << k;
+  }
+}
+
+// Refused as the form's job refuses it, and what cannot be read twice:
+// nothing is left open or pending.
+TEST_F(JobTest, AnInputTheJobRefusesOpensNoIndex) {
+  WriteBytes("empty.txt", "");
+  WriteBytes("tab.txt", "a\tb\r\nx\r\n");
+  std::filesystem::create_directory("folder");
+  ASSERT_EQ(mkfifo("fifo", 0644), 0);
+  const int writer = open("fifo", O_RDWR);  // so that a reader's open does not wait
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "plain\r\n", 7), 7);
+  for (const char* name : {"", "missing.txt", "empty.txt", "tab.txt", "folder", "fifo"}) {
+    PageIndex idx;
+    s.InputFile = name;
+    EXPECT_FALSE(OpenPageIndex(idx, io, s)) << name;
+    EXPECT_EQ(idx.Input.Mode, FileMode::Closed) << name;
+    EXPECT_EQ(io.Pending, 0) << name;
+  }
+  close(writer);
+}
+
+// The lines of a page end at LF, with or without CR before it; the form
+// feed's line is none of them.
+TEST(SplitPageLines, TakesCrLfAndLfLineEndsAlike) {
+  for (const char* end : {"\r\n", "\n"}) {
+    PageText t;
+    for (const char* line : {"", "head", "a\rb", "body", "", "foot", "\f"}) t.Bytes += std::string(line) + end;
+    SplitPageLines(t, 2, 2);
+    ASSERT_EQ(t.Lines.size(), 6u) << "line end " << (end[0] == '\r' ? "CR LF" : "LF");
+    const Lines expected = {"", "head", "a\rb", "body", "", "foot"};
+    const LineKind kinds[] = {LineKind::Layout, LineKind::Layout, LineKind::Body,
+                              LineKind::Body,   LineKind::Layout, LineKind::Layout};
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(t.Line(i), expected[i]) << i;
+      EXPECT_EQ(t.Lines[i].Kind, kinds[i]) << i;
+    }
+  }
+}
+
+}  // namespace

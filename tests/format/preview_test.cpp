@@ -1,0 +1,305 @@
+// The preview on the headless console: the cells a page line becomes, the
+// status row, the screen of a small job with its colours, every key, and
+// that the screen comes back with nothing written.
+#include "format/preview.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/chars.h"
+#include "support/case_name.h"
+#include "support/job_fixture.h"
+#include "support/key_script.h"
+#include "support/scratch_dir.h"
+#include "support/screen.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// --- The cells of a line -------------------------------------------------------
+
+struct CellsCase {
+  const char* Name;
+  PageEncoding Encoding;
+  std::string Line;
+  std::string Cells;
+};
+
+const CellsCase CellsCases[] = {
+    {"bytes are their code page characters", PageEncoding::Cp437, "a\x01\xB0\xC4\x7F\f\xFF",
+     "a\x01\xB0\xC4\x7F\f\xFF"},
+    {"a tab goes to the next multiple of 8", PageEncoding::Cp437, "a\tbcdefgh\tX\t\t", "a       bcdefgh X" + std::string(15, ' ')},
+    {"a tab at a multiple of 8 goes 8 on", PageEncoding::Cp437, "12345678\t|", "12345678        |"},
+    {"code page bytes that look like UTF-8 stay bytes", PageEncoding::Cp437, "\xC3\xA9", "\xC3\xA9"},
+    {"UTF-8 characters with a cell", PageEncoding::Utf8, "caf\xC3\xA9 \xE2\x96\x91\xE2\x94\x80 \xE2\x80\xA2 \xC2\xA0",
+     "caf\x82 \xB0\xC4 \x07 \xFF"},
+    {"UTF-8 characters without a cell are one square each", PageEncoding::Utf8,
+     "\xE2\x82\xAC|\xF0\x9F\x98\x80|\xE4\xB8\x80", "\xFE|\xFE|\xFE"},
+    {"bytes that are no UTF-8 stand for themselves", PageEncoding::Utf8,
+     "\xFF|\xC3|\x80|\xE2\x96|\xC0\xAF|\xED\xA0\x80|\xF4\x90\x80\x80",
+     "\xFF|\xC3|\x80|\xE2\x96|\xC0\xAF|\xED\xA0\x80|\xF4\x90\x80\x80"},
+    {"a tab counts cells, not bytes", PageEncoding::Utf8, "\xC3\xA9\xC3\xA9\t|", "\x82\x82      |"},
+    {"ASCII control bytes are their code page characters", PageEncoding::Utf8, std::string("\0\x01\f", 3),
+     std::string("\0\x01\f", 3)},
+};
+
+void PrintTo(const CellsCase& c, std::ostream* os) { *os << c.Name; }
+
+class PageLineCells : public testing::TestWithParam<CellsCase> {};
+
+TEST_P(PageLineCells, AreTheCharactersAsTheScreenShowsThem) {
+  EXPECT_EQ(LineCells(GetParam().Line, GetParam().Encoding), GetParam().Cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PageLineCells, testing::ValuesIn(CellsCases), ByName());
+
+// --- The status row ----------------------------------------------------------------
+
+const std::string Keys = "PgUp PgDn Home End Esc";
+
+std::string Padded(const std::string& left, const std::string& right) {
+  return left + std::string(80 - left.size() - right.size(), ' ') + right;
+}
+
+struct StatusCase {
+  const char* Name;
+  std::string InputName;
+  PreviewPlace Place;
+  std::string Row;
+};
+
+const StatusCase StatusCases[] = {
+    {"a small job", "IN.TXT", {0, 1, 1, 0, 0}, Padded("Preview IN.TXT: page 1 of 1, no. 1, line 1 col 1", Keys)},
+    {"the count not known yet", "IN.TXT", {4, 0, 305, 12, 8},
+     Padded("Preview IN.TXT: page 5 of ..., no. 305, line 13 col 9", Keys)},
+    {"the page keys stay longest", "CHAPTER1.TXT", {11, 345, 12, 0, 0},
+     Padded("Preview CHAPTER1.TXT: page 12 of 345, no. 12, line 1 col 1", "PgUp PgDn Esc")},
+    {"then the keys go", "twenty-characters.tx", {122, 20000, 123, 36, 24},
+     Padded("Preview twenty-characters.tx: page 123 of 20000, no. 123, line 37 col 25", "")},
+    {"big numbers", "IN.TXT", {123456788, 987654321, 4294967295u, 299, 999},
+     Padded("Preview IN.TXT: page 123456789 of 987654321, no. 4294967295, line 300 col 1000", "")},
+    {"and last the name's beginning", std::string(79, 'n') + "E", {1, 3, 2, 0, 0},
+     "Preview .." + std::string(35, 'n') + "E: page 2 of 3, no. 2, line 1 col 1"},
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.Name; }
+
+class StatusRow : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(StatusRow, FitsItsPartsInto80Columns) {
+  const std::string row = PreviewStatus(GetParam().InputName, GetParam().Place);
+  EXPECT_EQ(row.size(), 80u);
+  EXPECT_EQ(row, GetParam().Row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StatusRow, testing::ValuesIn(StatusCases), ByName());
+
+// --- The screen ----------------------------------------------------------------------
+
+struct PreviewTest : JobTest {
+  // Each step's keys are typed a second after the last step's, so what each
+  // one sounds can be told apart.
+  void Type(const std::string& keys) {
+    p.TypingAtMs += 1000;
+    PushScript(p, keys);
+  }
+  void Preview(PageEncoding encoding = PageEncoding::Cp437) {
+    ShowPreview(d, io, s, encoding);
+    EXPECT_TRUE(p.Keys.empty()) << p.Keys.size() << " keys left over";
+    EXPECT_EQ(io.Pending, 0);
+  }
+  // The beeps that sounded from the moment step n's keys were typed until
+  // the next step's.
+  int BeepsOfStep(size_t n) const {
+    int beeps = 0;
+    for (const ToneRecord& t : p.Tones)
+      beeps += t.Hertz == 750 && t.AtMs >= (n + 1) * 1000 && t.AtMs < (n + 2) * 1000;
+    return beeps;
+  }
+};
+
+std::string Row(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+// A small job's page: the status row in the title row's colours, the page
+// from its first line, the layout in light cyan, the body in light grey, a
+// tab spread out and code page characters as they are; Right moves all of
+// it 8 columns.
+TEST_F(PreviewTest, ShowsThePageWithItsLayoutInAColourOfItsOwn) {
+  s.TopHeader = "Title";
+  const std::string digits = "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789";
+  WriteBytes("IN.TXT", "plain text\r\na\tb\tc\r\n\x01\xB0\xC4 glyphs\r\n" + digits + "\r\n");
+  Type("<Right><Esc>");
+  Preview();
+  ASSERT_EQ(rec.KeyWaits.size(), 2u);
+  const Console& shown = rec.KeyWaits[0];
+
+  EXPECT_EQ(ScreenRow(shown, 1), Padded("Preview IN.TXT: page 1 of 1, no. 1, line 1 col 1", Keys));
+  EXPECT_EQ(RowAttrs(shown, 1), std::string(80, '\x70'));
+  const std::string title = "     Title" + std::string(55, ' ');
+  const Lines rows = {
+      "", "", "", title, "     " + std::string(60, '\xB0'), "", "",
+      "plain text", "a       b       c", "\x01\xB0\xC4 glyphs", digits.substr(0, 80),
+  };
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(ScreenRow(shown, 2 + int(i)), Row(rows[i])) << "row " << 2 + i;
+  for (int row = 13; row <= 25; ++row) EXPECT_EQ(ScreenRow(shown, row), Row("")) << "fill line on row " << row;
+  EXPECT_EQ(RowAttrs(shown, 5), std::string(65, '\x0B') + std::string(15, '\x07')) << "the top header";
+  EXPECT_EQ(RowAttrs(shown, 6), std::string(65, '\x0B') + std::string(15, '\x07')) << "the divider";
+  for (int row : {2, 7, 9, 10, 11, 12, 25}) EXPECT_EQ(RowAttrs(shown, row), std::string(80, '\x07')) << "row " << row;
+
+  const Console& right = rec.KeyWaits[1];
+  EXPECT_EQ(ScreenRow(right, 1), Padded("Preview IN.TXT: page 1 of 1, no. 1, line 1 col 9", Keys));
+  EXPECT_EQ(ScreenRow(right, 5), Row("le" + std::string(55, ' ')));
+  EXPECT_EQ(RowAttrs(right, 5), std::string(57, '\x0B') + std::string(23, '\x07'));
+  EXPECT_EQ(ScreenRow(right, 10), Row("b       c"));
+  EXPECT_EQ(ScreenRow(right, 12), digits.substr(8, 80));
+}
+
+// The last page of three, down to its end: the footer below the body, and
+// no form-feed line after the number.
+TEST_F(PreviewTest, TheFooterEndsThePageAndTheFormFeedLineIsNotShown) {
+  std::string text;
+  for (int i = 1; i <= 120; ++i) text += "line " + std::to_string(i) + "\r\n";
+  WriteBytes("IN.TXT", text);
+  Type("<End>");
+  for (int i = 0; i < 36; ++i) Type("<Down>");
+  Type("<Down>");
+  Type("<Esc>");
+  Preview();
+  const Console& bottom = rec.KeyWaits.back();
+  EXPECT_EQ(ScreenRow(bottom, 1), Padded("Preview IN.TXT: page 3 of 3, no. 3, line 37 col 1", Keys));
+  EXPECT_EQ(BeepsOfStep(37), 1) << "no line after the 60th";
+  // Lines 37 to 60 of page 3: 6 header lines and 20 body lines, fill lines
+  // up to line 57, then the bottom header, the divider and the number.
+  for (int row = 2; row <= 22; ++row) EXPECT_EQ(ScreenRow(bottom, row), Row("")) << "row " << row;
+  EXPECT_EQ(ScreenRow(bottom, 23), Row(std::string(65, ' ')));
+  EXPECT_EQ(ScreenRow(bottom, 24), Row("     " + std::string(60, '\xC4')));
+  EXPECT_EQ(ScreenRow(bottom, 25), Row("     " + std::string(59, ' ') + "3"));
+  EXPECT_EQ(RowAttrs(bottom, 25), std::string(65, '\x0B') + std::string(15, '\x07'));
+}
+
+// Every key: where it goes, and a beep where it cannot move.
+struct Step {
+  const char* Keys;
+  const char* Place;  // "page P of T, no. N, line L col C" as the status row shows them
+  int Beeps;
+};
+
+TEST_F(PreviewTest, EveryKeyMovesOrBeeps) {
+  std::string text = "first line\r\n";
+  for (int i = 2; i <= 260; ++i) text += i == 5 ? std::string(100, 'x') + "\r\n" : "line " + std::to_string(i) + "\r\n";
+  WriteBytes("IN.TXT", text);  // 6 pages: 50, 50, 50, 50, 50, 10 lines
+  const Step steps[] = {
+      {"<PgUp>", "page 1 of 6, no. 1, line 1 col 1", 1},
+      {"<Home>", "page 1 of 6, no. 1, line 1 col 1", 1},
+      {"<Up>", "page 1 of 6, no. 1, line 1 col 1", 1},
+      {"<Left>", "page 1 of 6, no. 1, line 1 col 1", 1},
+      {"<CtrlPgUp>", "page 1 of 6, no. 1, line 1 col 1", 1},
+      {"<Down>", "page 1 of 6, no. 1, line 2 col 1", 0},
+      {"<PgDn>", "page 2 of 6, no. 2, line 1 col 1", 0},
+      {"<PgUp>", "page 1 of 6, no. 1, line 1 col 1", 0},
+      {"<End>", "page 6 of 6, no. 6, line 1 col 1", 0},
+      {"<PgDn>", "page 6 of 6, no. 6, line 1 col 1", 1},
+      {"<End>", "page 6 of 6, no. 6, line 1 col 1", 1},
+      {"<CtrlPgDn>", "page 6 of 6, no. 6, line 1 col 1", 1},
+      {"<CtrlPgUp>", "page 1 of 6, no. 1, line 1 col 1", 0},
+      {"<CtrlPgDn>", "page 6 of 6, no. 6, line 1 col 1", 0},
+      {"<Home>", "page 1 of 6, no. 1, line 1 col 1", 0},
+      {"<Right>", "page 1 of 6, no. 1, line 1 col 9", 0},
+      {"<Right><Right>", "page 1 of 6, no. 1, line 1 col 25", 0},
+      {"<Right>", "page 1 of 6, no. 1, line 1 col 25", 1},
+      {"<Left>", "page 1 of 6, no. 1, line 1 col 17", 0},
+      {"<PgDn>", "page 2 of 6, no. 2, line 1 col 1", 0},  // nothing there to the right
+      {"<Right>", "page 2 of 6, no. 2, line 1 col 1", 1},
+      {"<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
+       "<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
+       "<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>",
+       "page 2 of 6, no. 2, line 37 col 1", 0},
+      {"<Down>", "page 2 of 6, no. 2, line 37 col 1", 1},
+      {"<Up>", "page 2 of 6, no. 2, line 36 col 1", 0},
+      {"<M128><M131><M133>", "page 2 of 6, no. 2, line 36 col 1", 0},
+      {"x<Enter><F10>", "page 2 of 6, no. 2, line 36 col 1", 3},
+  };
+  for (const Step& step : steps) Type(step.Keys);
+  Type("<F2>");
+  Preview();
+
+  // The screen at the wait for the key after a step shows where it went.
+  size_t wait = 0;
+  for (size_t n = 0; n < std::size(steps); ++n) {
+    HeadlessPlatform count;
+    PushScript(count, steps[n].Keys);
+    wait += count.Keys.size();
+    ASSERT_LT(wait, rec.KeyWaits.size());
+    const std::string status = ScreenRow(rec.KeyWaits[wait], 1);
+    EXPECT_NE(status.find(steps[n].Place), std::string::npos) << "after " << steps[n].Keys << ": " << status;
+    EXPECT_EQ(BeepsOfStep(n), steps[n].Beeps) << "after " << steps[n].Keys;
+  }
+}
+
+// A page of UTF-8 text, as a job with that encoding would write its body:
+// each character in the cell of its glyph, a square where there is none,
+// the rest byte for byte; the same page without the encoding shows its
+// bytes.
+TEST_F(PreviewTest, ReadsUtf8PagesAsTheirCharacters) {
+  WriteBytes("IN.TXT", "plain\r\nna\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC" "5 \xFF\tend\r\n");
+  Type("<Esc>");
+  Preview(PageEncoding::Utf8);
+  Type("<Esc>");
+  Preview(PageEncoding::Cp437);
+  ASSERT_EQ(rec.KeyWaits.size(), 2u);
+  EXPECT_EQ(ScreenRow(rec.KeyWaits[0], 9), Row("na\x8Bve caf\x82 \xC4\xB0 \xFE" "5 \xFF      end"));
+  EXPECT_EQ(ScreenRow(rec.KeyWaits[1], 9),
+            Row("na\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC" "5 \xFF      end"));
+}
+
+// Whatever the preview did, the screen, the cursor and its shape come back,
+// and no file was touched: not the output, not the settings file.
+TEST_F(PreviewTest, LeavesTheScreenAsItWasAndWritesNothing) {
+  WriteBytes("IN.TXT", "one\r\ntwo\r\n");
+  WriteBytes("OUT.TXT", "old pages\r\n");
+  PaintDots();
+  MoveCursor(con, 17, 4);
+  UnderlineCursor(con);
+  const Console before = con;
+  const auto files = FolderFiles();
+  Type("<PgDn><Down><Right><End>x<F2>");
+  Preview();
+  EXPECT_NE(ScreenRow(rec.KeyWaits.at(0), 1).find("Preview"), std::string::npos);
+  EXPECT_EQ(std::string(con.Mem, con.Mem + ScreenBytes), std::string(before.Mem, before.Mem + ScreenBytes));
+  EXPECT_EQ(CursorColumn(con), 17);
+  EXPECT_EQ(CursorRow(con), 4);
+  EXPECT_EQ(ShapeOfCursor(con), CursorShape::Underline);
+  EXPECT_EQ(ShapeOfCursor(rec.KeyWaits.at(0)), CursorShape::Hidden) << "no cursor over the pages";
+  EXPECT_EQ(WindowOf(con), WindowOf(before));
+  EXPECT_EQ(con.TextAttr, before.TextAttr);
+  EXPECT_EQ(FolderFiles(), files);
+}
+
+// An input the job refuses gets the job's notice, and no preview.
+TEST_F(PreviewTest, AnInputTheJobRefusesGetsItsNotice) {
+  WriteBytes("EMPTY.TXT", "");
+  WriteBytes("TAB.TXT", "a\tb\r\n");
+  SetForeground(con, 14);
+  MoveCursor(con, 30, 20);
+  for (const char* name : {"MISSING.TXT", "EMPTY.TXT", "TAB.TXT", ""}) {
+    s.InputFile = name;
+    PaintDots();
+    const Console before = con;
+    const size_t notices = Notices().size();
+    Preview();
+    ASSERT_EQ(Notices().size(), notices + 1) << name;
+    EXPECT_EQ(Notices().back(), std::string(name) + " NOT FOUND!");
+    EXPECT_EQ(std::string(con.Mem, con.Mem + ScreenBytes), std::string(before.Mem, before.Mem + ScreenBytes));
+    EXPECT_EQ(WindowOf(con), WindowOf(before)) << "the notice's window goes";
+    EXPECT_EQ(ShapeOfCursor(con), ShapeOfCursor(before)) << "and its hidden cursor";
+    EXPECT_EQ(con.TextAttr, before.TextAttr);
+    EXPECT_EQ(CursorColumn(con), 30);
+    EXPECT_EQ(CursorRow(con), 20);
+  }
+  EXPECT_TRUE(rec.KeyWaits.empty()) << "no key was waited for";
+}
+
+}  // namespace
