@@ -36,7 +36,7 @@
 #include "dialogs/dialogs.h"
 #include "files/textfile.h"
 #include "format/job_settings.h"
-#include "format/preview.h"
+#include "app/preview.h"
 #include "format/settings_file.h"
 
 namespace {

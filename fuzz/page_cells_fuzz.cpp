@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/preview.h"
+#include "app/preview.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

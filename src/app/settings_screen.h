@@ -10,7 +10,7 @@
 #include "fields/fields.h"
 #include "files/textfile.h"
 #include "format/job_settings.h"
-#include "format/preview.h"
+#include "app/preview.h"
 
 constexpr uint8_t FormFields = 18;
 

@@ -1,4 +1,4 @@
-#include "format/preview.h"
+#include "app/preview.h"
 
 #include <algorithm>
 #include <vector>

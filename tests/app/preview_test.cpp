@@ -1,7 +1,7 @@
 // The preview on the headless console: the cells a page line becomes, the
 // status row, the screen of a small job with its colours, every key, and
 // that the screen comes back with nothing written.
-#include "format/preview.h"
+#include "app/preview.h"
 
 #include <gtest/gtest.h>
 
