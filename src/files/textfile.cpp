@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint8_t CR = 13, LF = 10, EndOfText = 26;
+constexpr uint8_t CR = 13, LF = 10, FormFeed = 12, EndOfText = 26;
 constexpr size_t BreakWords = TextBufferSize / 64 + 1;  // one spare for NextBreak
 
 uint64_t IsBreak(unsigned char c) { return c == CR || c == LF || c == EndOfText; }
@@ -28,28 +28,109 @@ uint64_t IsBreak(unsigned char c) { return c == CR || c == LF || c == EndOfText;
 // Marks every CR, LF and 26 of the n buffered bytes, once per fill. Lines are
 // short and of every length, so scanning each one for its end stalls on a
 // mispredicted loop exit per line; the marks turn that into a word test.
-void MarkBreaks(const unsigned char* buf, size_t n, uint64_t* words) {
+// Gives whether the bytes hold a form feed: a line read looks for one only
+// in a buffer that has one.
+bool MarkBreaks(const unsigned char* buf, size_t n, uint64_t* words) {
   size_t i = 0;
+  bool feeds = false;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8(CR), lf = _mm_set1_epi8(LF), eot = _mm_set1_epi8(EndOfText);
+  const __m128i ff = _mm_set1_epi8(FormFeed);
+  __m128i anyFeed = _mm_setzero_si128();
   for (; i + 64 <= n; i += 64) {
     uint64_t bits = 0;
     for (int k = 0; k < 4; ++k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i + 16 * k));
       const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
                                        _mm_cmpeq_epi8(v, eot));
+      anyFeed = _mm_or_si128(anyFeed, _mm_cmpeq_epi8(v, ff));
       bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
     }
     words[i / 64] = bits;
   }
+  feeds = _mm_movemask_epi8(anyFeed) != 0;
 #endif
   for (; i < n; i += 64) {
     uint64_t bits = 0;
     const size_t end = std::min(n, i + 64);
-    for (size_t j = i; j < end; ++j) bits |= IsBreak(buf[j]) << (j - i);
+    for (size_t j = i; j < end; ++j) {
+      bits |= IsBreak(buf[j]) << (j - i);
+      feeds |= buf[j] == FormFeed;
+    }
     words[i / 64] = bits;
   }
+  return feeds;
 }
+
+// What a count of lines has seen so far: the line ends (a CR LF is one), and
+// what the last byte was, for a CR LF split between two fills and a last
+// line without a line end.
+struct LineTally {
+  uint64_t Ends = 0;
+  bool LastCr = false;  // the last byte was a CR: an LF after it ends no line
+  bool Open = false;    // bytes came after the last line end
+};
+
+// Adds the k bytes whose CRs and LFs cr and lf mark (bit i: byte i).
+[[gnu::always_inline]] inline void TallyChunk(uint64_t cr, uint64_t lf, unsigned k, LineTally& t) {
+  if (k == 0) return;
+  const uint64_t paired = (cr << 1) | static_cast<uint64_t>(t.LastCr);
+  t.Ends += static_cast<uint64_t>(__builtin_popcountll(cr)) + static_cast<uint64_t>(__builtin_popcountll(lf & ~paired));
+  t.LastCr = (cr >> (k - 1)) & 1;
+  t.Open = !(((cr | lf) >> (k - 1)) & 1);
+}
+
+// Tallies the n bytes at p up to the first 26; gives how many it took (n,
+// or the 26's place). A line is a line however long: the lines are the line
+// ends, and one more for bytes after the last.
+[[gnu::always_inline]] inline size_t TallyBody(const unsigned char* p, size_t n, LineTally& t) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(CR), lf = _mm_set1_epi8(LF), eot = _mm_set1_epi8(EndOfText);
+  for (; i + 64 <= n; i += 64) {
+    uint64_t crBits = 0, lfBits = 0;
+    __m128i any26 = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
+      crBits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << (16 * k);
+      lfBits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * k);
+      any26 = _mm_or_si128(any26, _mm_cmpeq_epi8(v, eot));
+    }
+    if (_mm_movemask_epi8(any26) != 0) break;  // the bytes below find it
+    TallyChunk(crBits, lfBits, 64, t);
+  }
+#endif
+  for (; i < n; i += 64) {
+    const unsigned k = static_cast<unsigned>(std::min<size_t>(n - i, 64));
+    uint64_t crBits = 0, lfBits = 0;
+    unsigned j = 0;
+    for (; j < k && p[i + j] != EndOfText; ++j) {
+      crBits |= uint64_t{p[i + j] == CR} << j;
+      lfBits |= uint64_t{p[i + j] == LF} << j;
+    }
+    TallyChunk(crBits, lfBits, j, t);
+    if (j < k) return i + j;
+  }
+  return n;
+}
+
+size_t TallyPlain(const unsigned char* p, size_t n, LineTally& t) { return TallyBody(p, n, t); }
+
+// The count of a large file is mostly bit counts; without the processor's
+// own instruction each is a call. Every x86-64 has SSE2, not every one has
+// the bit count, so it is chosen at run time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__)
+[[gnu::target("popcnt")]] size_t TallyPopcnt(const unsigned char* p, size_t n, LineTally& t) {
+  return TallyBody(p, n, t);
+}
+
+size_t Tally(const unsigned char* p, size_t n, LineTally& t) {
+  static const bool popcnt = __builtin_cpu_supports("popcnt");
+  return popcnt ? TallyPopcnt(p, n, t) : TallyPlain(p, n, t);
+}
+#else
+size_t Tally(const unsigned char* p, size_t n, LineTally& t) { return TallyPlain(p, n, t); }
+#endif
 
 // The first marked byte at or after from, or f.Len. Most lines end within
 // the next two words, and that case needs no loop. Words past the filled
@@ -142,6 +223,8 @@ void ReleaseBuffer(TextFile& f) {
   f.Breaks = nullptr;
   f.Pos = f.Len = 0;
   f.SawEnd = false;
+  f.FeedsHeld = false;
+  f.LongLine.clear();
 }
 
 // A failed memory request stops the program, as every other one does.
@@ -260,9 +343,10 @@ bool CanWrite(TextFile& f) {
   return false;
 }
 
-// Reads more of the file into the buffer after the f.Len bytes it holds;
-// false at the physical end or on a read error (which is then pending).
-bool ReadMore(TextFile& f) {
+// Reads more of the file into the buffer after the f.Len bytes it holds and
+// marks the buffer's line ends, unless the caller only counts them; false at
+// the physical end or on a read error (which is then pending).
+bool ReadMore(TextFile& f, bool mark = true) {
   if (f.SawEnd) return false;
   for (;;) {
     const ssize_t n = ::read(f.Fd, f.Buf + f.Len, TextBufferSize - f.Len);
@@ -274,23 +358,51 @@ bool ReadMore(TextFile& f) {
       return false;
     }
     f.Len += static_cast<size_t>(n);
-    MarkBreaks(f.Buf, f.Len, f.Breaks);
+    if (mark) f.FeedsHeld = MarkBreaks(f.Buf, f.Len, f.Breaks);
     return true;
   }
 }
 
 // Makes at least one unread byte available; false at the physical end or on
 // a read error (which is then pending).
-bool Refill(TextFile& f) {
+bool Refill(TextFile& f, bool mark = true) {
   if (f.SawEnd) return false;
   f.Pos = f.Len = 0;
-  return ReadMore(f);
+  return ReadMore(f, mark);
 }
 
 inline bool Fill(TextFile& f) { return f.Pos < f.Len || Refill(f); }
 
+// Moves the unread bytes to the buffer's front, to read more after them.
+void Compact(TextFile& f) {
+  if (f.Pos == 0) return;
+  std::memmove(f.Buf, f.Buf + f.Pos, f.Len - f.Pos);
+  f.Len -= f.Pos;
+  f.Pos = 0;
+}
+
 // The next byte, or -1 at the physical end.
 inline int Peek(TextFile& f) { return Fill(f) ? f.Buf[f.Pos] : -1; }
+
+// Passes the rest of the line and its line end (CR, CR LF or LF); stops
+// before a 26.
+void PassLine(TextFile& f) {
+  while (Fill(f)) {
+    const size_t stop = NextBreak(f, f.Pos);
+    if (stop == f.Len) {
+      f.Pos = f.Len;
+      continue;
+    }
+    const unsigned char c = f.Buf[stop];
+    if (c == EndOfText) {
+      f.Pos = stop;
+      break;
+    }
+    f.Pos = stop + 1;
+    if (c == CR && Peek(f) == LF) ++f.Pos;
+    break;
+  }
+}
 
 void PutSlow(TextFile& f, const char* p, size_t n) {
   while (n > 0) {
@@ -521,24 +633,75 @@ std::string ReadText(TextFile& f, size_t max, SrcLoc at) {
 }
 
 void SkipLine(TextFile& f, SrcLoc at) {
-  if (CanRead(f)) {
-    while (Fill(f)) {
-      const size_t stop = NextBreak(f, f.Pos);
-      if (stop == f.Len) {
-        f.Pos = f.Len;
-        continue;
-      }
-      const unsigned char c = f.Buf[stop];
-      if (c == EndOfText) {
+  if (CanRead(f)) PassLine(f);
+  Check(f, at);
+}
+
+namespace {
+
+// A line that goes on past what the buffer can hold: its first max
+// characters (the line up to stop, the buffer's end or its last byte, a CR)
+// are kept aside while the rest is passed.
+[[gnu::noinline]] void TakeLongLine(TextFile& f, size_t max, size_t stop, TextLine& line) {
+  f.LongLine.assign(reinterpret_cast<const char*>(f.Buf + f.Pos), std::min(stop - f.Pos, max));
+  f.Pos = stop;
+  PassLine(f);
+  line.Text = f.LongLine;
+  line.FormFeed = f.LongLine.find(static_cast<char>(FormFeed)) != std::string::npos;
+}
+
+// The line at f.Pos, which Fill has made available. A line that the buffer
+// holds only in part is moved to the front and read on; so is one that ends
+// at a CR in the buffer's last byte, for the LF that may follow it.
+bool TakeLine(TextFile& f, size_t max, TextLine& line) {
+  for (;;) {
+    const size_t stop = NextBreak(f, f.Pos);
+    const bool crAtEdge = stop + 1 == f.Len && f.Buf[stop] == CR;
+    if ((stop < f.Len && !crAtEdge) || f.SawEnd) {
+      const unsigned char c = stop < f.Len ? f.Buf[stop] : 0;
+      if (c == EndOfText && stop == f.Pos) return false;
+      const size_t n = std::min(stop - f.Pos, max);
+      const unsigned char* text = f.Buf + f.Pos;
+      line.Text = std::string_view(reinterpret_cast<const char*>(text), n);
+      line.FormFeed = f.FeedsHeld && std::memchr(text, FormFeed, n) != nullptr;
+      if (stop == f.Len || c == EndOfText)
         f.Pos = stop;
+      else
+        f.Pos = stop + 1 + (c == CR && stop + 1 < f.Len && f.Buf[stop + 1] == LF);
+      return true;
+    }
+    if (f.Len - f.Pos > max) {
+      TakeLongLine(f, max, stop, line);
+      return true;
+    }
+    Compact(f);
+    ReadMore(f);  // at the end (or on an error) SawEnd: the line is what is held
+  }
+}
+
+}  // namespace
+
+bool ReadLine(TextFile& f, size_t max, TextLine& line, SrcLoc at) {
+  const bool got = CanRead(f) && Fill(f) && TakeLine(f, max, line);
+  Check(f, at);
+  return got;
+}
+
+uint64_t SkipToEnd(TextFile& f, SrcLoc at) {
+  LineTally tally;
+  if (CanRead(f)) {
+    // Only counted: the fills need no marks, except the one left at a 26,
+    // which later reads look at.
+    for (bool more = f.Pos < f.Len; more || Refill(f, false); more = false) {
+      f.Pos += Tally(f.Buf + f.Pos, f.Len - f.Pos, tally);
+      if (f.Pos < f.Len) {
+        f.FeedsHeld = MarkBreaks(f.Buf, f.Len, f.Breaks);
         break;
       }
-      f.Pos = stop + 1;
-      if (c == CR && Peek(f) == LF) ++f.Pos;
-      break;
     }
   }
   Check(f, at);
+  return tally.Ends + tally.Open;
 }
 
 void PeekText(TextFile& f, size_t max, std::string& into, SrcLoc at) {
@@ -554,10 +717,8 @@ void PeekText(TextFile& f, size_t max, std::string& into, SrcLoc at) {
       // The line goes on past what the buffer holds: the unread part moves to
       // the front, and more is read after it.
       if (f.Pos > 0) {
-        std::memmove(f.Buf, f.Buf + f.Pos, f.Len - f.Pos);
-        f.Len -= f.Pos;
-        f.Pos = 0;
-        MarkBreaks(f.Buf, f.Len, f.Breaks);
+        Compact(f);
+        f.FeedsHeld = MarkBreaks(f.Buf, f.Len, f.Breaks);
       }
       if (!ReadMore(f)) {
         into.assign(reinterpret_cast<const char*>(f.Buf), f.Len);
@@ -633,7 +794,24 @@ void PutNumber(TextFile& f, int32_t value, int width, SrcLoc at) {
 }
 
 void EndLine(TextFile& f, SrcLoc at) {
-  if (CanWrite(f)) Put(f, "\r\n", 2);
+  if (CanWrite(f)) Put(f, LineEnd.data(), LineEnd.size());
+  Check(f, at);
+}
+
+void PutLine(TextFile& f, std::string_view text, int width, SrcLoc at) {
+  if (CanWrite(f)) {
+    const size_t n = text.size();
+    if (width <= static_cast<int>(n) && n + LineEnd.size() <= TextBufferSize - f.Pos) {
+      // An empty text may come without characters at all (a null pointer),
+      // which memcpy must not be given even for no bytes.
+      if (n > 0) std::memcpy(f.Buf + f.Pos, text.data(), n);
+      std::memcpy(f.Buf + f.Pos + n, LineEnd.data(), LineEnd.size());
+      f.Pos += n + LineEnd.size();
+    } else {
+      PutPadded(f, text, width);
+      if (!Pending(f)) Put(f, LineEnd.data(), LineEnd.size());
+    }
+  }
   Check(f, at);
 }
 
