@@ -12,7 +12,7 @@
 #include <new>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "files/number_text.h"
@@ -25,18 +25,33 @@ constexpr size_t BreakWords = TextBufferSize / 64 + 1;  // one spare for NextBre
 
 uint64_t IsBreak(unsigned char c) { return c == CR || c == LF || c == EndOfText; }
 
+// Which vector instructions the scans use. Every x86-64 has SSE2; the wider
+// AVX2 and the bit count are the processor's to tell, at run time, so the
+// program still runs on any x86-64 (and builds elsewhere, with byte loops).
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
+#define LEAFTRIM_X86_CHOICE 1
+struct CpuHas {
+  bool Avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  bool Popcnt = __builtin_cpu_supports("popcnt");
+};
+const CpuHas& Cpu() {
+  static const CpuHas has;
+  return has;
+}
+#endif
+
 // Marks every CR, LF and 26 of the n buffered bytes, once per fill. Lines are
 // short and of every length, so scanning each one for its end stalls on a
 // mispredicted loop exit per line; the marks turn that into a word test.
-// Gives whether the bytes hold a form feed: a line read looks for one only
-// in a buffer that has one.
-bool MarkBreaks(const unsigned char* buf, size_t n, uint64_t* words) {
-  size_t i = 0;
-  bool feeds = false;
+// The chunk functions do whole 64-byte words and give how far they got; the
+// byte loop does the rest. They also tell whether the bytes hold a form
+// feed: a line read looks for one only in a buffer that has one.
 #if defined(__SSE2__)
+size_t MarkChunksSse2(const unsigned char* buf, size_t n, uint64_t* words, bool& feeds) {
   const __m128i cr = _mm_set1_epi8(CR), lf = _mm_set1_epi8(LF), eot = _mm_set1_epi8(EndOfText);
   const __m128i ff = _mm_set1_epi8(FormFeed);
   __m128i anyFeed = _mm_setzero_si128();
+  size_t i = 0;
   for (; i + 64 <= n; i += 64) {
     uint64_t bits = 0;
     for (int k = 0; k < 4; ++k) {
@@ -49,6 +64,39 @@ bool MarkBreaks(const unsigned char* buf, size_t n, uint64_t* words) {
     words[i / 64] = bits;
   }
   feeds = _mm_movemask_epi8(anyFeed) != 0;
+  return i;
+}
+#endif
+
+#if defined(LEAFTRIM_X86_CHOICE)
+[[gnu::target("avx2")]] size_t MarkChunksAvx2(const unsigned char* buf, size_t n, uint64_t* words, bool& feeds) {
+  const __m256i cr = _mm256_set1_epi8(CR), lf = _mm256_set1_epi8(LF), eot = _mm256_set1_epi8(EndOfText);
+  const __m256i ff = _mm256_set1_epi8(FormFeed);
+  __m256i anyFeed = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    uint64_t bits = 0;
+    for (int k = 0; k < 2; ++k) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buf + i + 32 * k));
+      const __m256i hit = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf)),
+                                          _mm256_cmpeq_epi8(v, eot));
+      anyFeed = _mm256_or_si256(anyFeed, _mm256_cmpeq_epi8(v, ff));
+      bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hit))) << (32 * k);
+    }
+    words[i / 64] = bits;
+  }
+  feeds = _mm256_movemask_epi8(anyFeed) != 0;
+  return i;
+}
+#endif
+
+bool MarkBreaks(const unsigned char* buf, size_t n, uint64_t* words) {
+  size_t i = 0;
+  bool feeds = false;
+#if defined(LEAFTRIM_X86_CHOICE)
+  i = Cpu().Avx2 ? MarkChunksAvx2(buf, n, words, feeds) : MarkChunksSse2(buf, n, words, feeds);
+#elif defined(__SSE2__)
+  i = MarkChunksSse2(buf, n, words, feeds);
 #endif
   for (; i < n; i += 64) {
     uint64_t bits = 0;
@@ -80,13 +128,14 @@ struct LineTally {
   t.Open = !(((cr | lf) >> (k - 1)) & 1);
 }
 
-// Tallies the n bytes at p up to the first 26; gives how many it took (n,
-// or the 26's place). A line is a line however long: the lines are the line
-// ends, and one more for bytes after the last.
-[[gnu::always_inline]] inline size_t TallyBody(const unsigned char* p, size_t n, LineTally& t) {
-  size_t i = 0;
+// A count goes up to the first 26. The lines are the line ends, and one more
+// for bytes after the last, however long the lines are. As for the marks,
+// the chunk functions do whole 64-byte words (they stop before one that
+// holds a 26) and the byte loop the rest.
 #if defined(__SSE2__)
+[[gnu::always_inline]] inline size_t TallyChunksSse2(const unsigned char* p, size_t n, LineTally& t) {
   const __m128i cr = _mm_set1_epi8(CR), lf = _mm_set1_epi8(LF), eot = _mm_set1_epi8(EndOfText);
+  size_t i = 0;
   for (; i + 64 <= n; i += 64) {
     uint64_t crBits = 0, lfBits = 0;
     __m128i any26 = _mm_setzero_si128();
@@ -96,9 +145,45 @@ struct LineTally {
       lfBits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * k);
       any26 = _mm_or_si128(any26, _mm_cmpeq_epi8(v, eot));
     }
-    if (_mm_movemask_epi8(any26) != 0) break;  // the bytes below find it
+    if (_mm_movemask_epi8(any26) != 0) break;
     TallyChunk(crBits, lfBits, 64, t);
   }
+  return i;
+}
+#endif
+
+#if defined(LEAFTRIM_X86_CHOICE)
+// Without the processor's bit count each count of a word is a call.
+[[gnu::target("popcnt")]] size_t TallyChunksPopcnt(const unsigned char* p, size_t n, LineTally& t) {
+  return TallyChunksSse2(p, n, t);
+}
+
+[[gnu::target("avx2,popcnt")]] size_t TallyChunksAvx2(const unsigned char* p, size_t n, LineTally& t) {
+  const __m256i cr = _mm256_set1_epi8(CR), lf = _mm256_set1_epi8(LF), eot = _mm256_set1_epi8(EndOfText);
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+    if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, eot), _mm256_cmpeq_epi8(hi, eot))) != 0) break;
+    const uint64_t crBits =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, cr))) |
+        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, cr)))) << 32;
+    const uint64_t lfBits =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, lf))) |
+        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, lf)))) << 32;
+    TallyChunk(crBits, lfBits, 64, t);
+  }
+  return i;
+}
+#endif
+
+size_t Tally(const unsigned char* p, size_t n, LineTally& t) {
+  size_t i = 0;
+#if defined(LEAFTRIM_X86_CHOICE)
+  const CpuHas& has = Cpu();
+  i = has.Avx2 ? TallyChunksAvx2(p, n, t) : has.Popcnt ? TallyChunksPopcnt(p, n, t) : TallyChunksSse2(p, n, t);
+#elif defined(__SSE2__)
+  i = TallyChunksSse2(p, n, t);
 #endif
   for (; i < n; i += 64) {
     const unsigned k = static_cast<unsigned>(std::min<size_t>(n - i, 64));
@@ -113,24 +198,6 @@ struct LineTally {
   }
   return n;
 }
-
-size_t TallyPlain(const unsigned char* p, size_t n, LineTally& t) { return TallyBody(p, n, t); }
-
-// The count of a large file is mostly bit counts; without the processor's
-// own instruction each is a call. Every x86-64 has SSE2, not every one has
-// the bit count, so it is chosen at run time.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__)
-[[gnu::target("popcnt")]] size_t TallyPopcnt(const unsigned char* p, size_t n, LineTally& t) {
-  return TallyBody(p, n, t);
-}
-
-size_t Tally(const unsigned char* p, size_t n, LineTally& t) {
-  static const bool popcnt = __builtin_cpu_supports("popcnt");
-  return popcnt ? TallyPopcnt(p, n, t) : TallyPlain(p, n, t);
-}
-#else
-size_t Tally(const unsigned char* p, size_t n, LineTally& t) { return TallyPlain(p, n, t); }
-#endif
 
 // The first marked byte at or after from, or f.Len. Most lines end within
 // the next two words, and that case needs no loop. Words past the filled
@@ -373,12 +440,14 @@ bool Refill(TextFile& f, bool mark = true) {
 
 inline bool Fill(TextFile& f) { return f.Pos < f.Len || Refill(f); }
 
-// Moves the unread bytes to the buffer's front, to read more after them.
+// Moves the unread bytes to the buffer's front, to read more after them;
+// their marks move with them.
 void Compact(TextFile& f) {
   if (f.Pos == 0) return;
   std::memmove(f.Buf, f.Buf + f.Pos, f.Len - f.Pos);
   f.Len -= f.Pos;
   f.Pos = 0;
+  f.FeedsHeld = MarkBreaks(f.Buf, f.Len, f.Breaks);
 }
 
 // The next byte, or -1 at the physical end.
@@ -401,6 +470,31 @@ void PassLine(TextFile& f) {
     f.Pos = stop + 1;
     if (c == CR && Peek(f) == LF) ++f.Pos;
     break;
+  }
+}
+
+// Copies n bytes. Most lines are short, and for them a call of the library's
+// copy costs about as much as the copy: up to 64 bytes are moved in at most
+// four blocks of 16 that may overlap.
+[[gnu::always_inline]] inline void CopyShort(unsigned char* to, const char* from, size_t n) {
+  const auto block = [&](size_t at, size_t size) { std::memcpy(to + at, from + at, size); };
+  if (n >= 16 && n <= 64) {
+    block(0, 16);
+    block(n - 16, 16);
+    if (n > 32) {
+      block(16, 16);
+      block(n - 32, 16);
+    }
+  } else if (n >= 4 && n < 16) {
+    if (n >= 8) {
+      block(0, 8);
+      block(n - 8, 8);
+    } else {
+      block(0, 4);
+      block(n - 4, 4);
+    }
+  } else if (n > 0) {
+    std::memcpy(to, from, n);
   }
 }
 
@@ -650,10 +744,11 @@ namespace {
   line.FormFeed = f.LongLine.find(static_cast<char>(FormFeed)) != std::string::npos;
 }
 
-// The line at f.Pos, which Fill has made available. A line that the buffer
-// holds only in part is moved to the front and read on; so is one that ends
-// at a CR in the buffer's last byte, for the LF that may follow it.
-bool TakeLine(TextFile& f, size_t max, TextLine& line) {
+// The line at f.Pos, which Fill has made available, as TakeLine gives it.
+// A line that the buffer holds only in part is moved to the front and read
+// on; so is one that ends at a CR in the buffer's last byte, for the LF that
+// may follow it.
+[[gnu::noinline]] bool TakeLineAtEdge(TextFile& f, size_t max, TextLine& line) {
   for (;;) {
     const size_t stop = NextBreak(f, f.Pos);
     const bool crAtEdge = stop + 1 == f.Len && f.Buf[stop] == CR;
@@ -677,6 +772,24 @@ bool TakeLine(TextFile& f, size_t max, TextLine& line) {
     Compact(f);
     ReadMore(f);  // at the end (or on an error) SawEnd: the line is what is held
   }
+}
+
+// Most lines end, with the byte after their end, inside the buffer.
+inline bool TakeLine(TextFile& f, size_t max, TextLine& line) {
+  const size_t stop = NextBreak(f, f.Pos);
+  if (stop + 1 >= f.Len) return TakeLineAtEdge(f, max, line);
+  const unsigned char c = f.Buf[stop];
+  const unsigned char* text = f.Buf + f.Pos;
+  const size_t n = std::min(stop - f.Pos, max);
+  if (c == EndOfText) {
+    if (stop == f.Pos) return false;
+    f.Pos = stop;
+  } else {
+    f.Pos = stop + 1 + (c == CR && f.Buf[stop + 1] == LF);
+  }
+  line.Text = std::string_view(reinterpret_cast<const char*>(text), n);
+  line.FormFeed = f.FeedsHeld && std::memchr(text, FormFeed, n) != nullptr;
+  return true;
 }
 
 }  // namespace
@@ -716,10 +829,7 @@ void PeekText(TextFile& f, size_t max, std::string& into, SrcLoc at) {
       }
       // The line goes on past what the buffer holds: the unread part moves to
       // the front, and more is read after it.
-      if (f.Pos > 0) {
-        Compact(f);
-        f.FeedsHeld = MarkBreaks(f.Buf, f.Len, f.Breaks);
-      }
+      Compact(f);
       if (!ReadMore(f)) {
         into.assign(reinterpret_cast<const char*>(f.Buf), f.Len);
         break;
@@ -802,9 +912,7 @@ void PutLine(TextFile& f, std::string_view text, int width, SrcLoc at) {
   if (CanWrite(f)) {
     const size_t n = text.size();
     if (width <= static_cast<int>(n) && n + LineEnd.size() <= TextBufferSize - f.Pos) {
-      // An empty text may come without characters at all (a null pointer),
-      // which memcpy must not be given even for no bytes.
-      if (n > 0) std::memcpy(f.Buf + f.Pos, text.data(), n);
+      CopyShort(f.Buf + f.Pos, text.data(), n);
       std::memcpy(f.Buf + f.Pos + n, LineEnd.data(), LineEnd.size());
       f.Pos += n + LineEnd.size();
     } else {
