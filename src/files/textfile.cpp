@@ -25,20 +25,28 @@ constexpr size_t BreakWords = TextBufferSize / 64 + 1;  // one spare for NextBre
 
 uint64_t IsBreak(unsigned char c) { return c == CR || c == LF || c == EndOfText; }
 
-// Which vector instructions the scans use. Every x86-64 has SSE2; the wider
-// AVX2 and the bit count are the processor's to tell, at run time, so the
-// program still runs on any x86-64 (and builds elsewhere, with byte loops).
+// The scans of the reads use the widest vectors at hand. Every x86-64 has
+// SSE2; AVX2 and the bit count are the processor's to tell, at run time, so
+// the program runs on any x86-64 (and builds elsewhere, with byte loops).
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
 #define LEAFTRIM_X86_CHOICE 1
-struct CpuHas {
-  bool Avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-  bool Popcnt = __builtin_cpu_supports("popcnt");
-};
-const CpuHas& Cpu() {
-  static const CpuHas has;
-  return has;
-}
 #endif
+
+ScanWidth ProcessorScan() {
+#if defined(LEAFTRIM_X86_CHOICE)
+  __builtin_cpu_init();  // this runs before main, perhaps before the library's own set-up
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return ScanWidth::Avx2;
+  if (__builtin_cpu_supports("popcnt")) return ScanWidth::Sse2Popcnt;
+  return ScanWidth::Sse2;
+#elif defined(__SSE2__)
+  return ScanWidth::Sse2;
+#else
+  return ScanWidth::Bytes;
+#endif
+}
+
+const ScanWidth widestScan = ProcessorScan();
+ScanWidth scanWidth = widestScan;
 
 // Marks every CR, LF and 26 of the n buffered bytes, once per fill. Lines are
 // short and of every length, so scanning each one for its end stalls on a
@@ -94,9 +102,10 @@ bool MarkBreaks(const unsigned char* buf, size_t n, uint64_t* words) {
   size_t i = 0;
   bool feeds = false;
 #if defined(LEAFTRIM_X86_CHOICE)
-  i = Cpu().Avx2 ? MarkChunksAvx2(buf, n, words, feeds) : MarkChunksSse2(buf, n, words, feeds);
-#elif defined(__SSE2__)
-  i = MarkChunksSse2(buf, n, words, feeds);
+  if (scanWidth == ScanWidth::Avx2) i = MarkChunksAvx2(buf, n, words, feeds);
+#endif
+#if defined(__SSE2__)
+  if (scanWidth != ScanWidth::Avx2 && scanWidth != ScanWidth::Bytes) i = MarkChunksSse2(buf, n, words, feeds);
 #endif
   for (; i < n; i += 64) {
     uint64_t bits = 0;
@@ -180,10 +189,11 @@ struct LineTally {
 size_t Tally(const unsigned char* p, size_t n, LineTally& t) {
   size_t i = 0;
 #if defined(LEAFTRIM_X86_CHOICE)
-  const CpuHas& has = Cpu();
-  i = has.Avx2 ? TallyChunksAvx2(p, n, t) : has.Popcnt ? TallyChunksPopcnt(p, n, t) : TallyChunksSse2(p, n, t);
-#elif defined(__SSE2__)
-  i = TallyChunksSse2(p, n, t);
+  if (scanWidth == ScanWidth::Avx2) i = TallyChunksAvx2(p, n, t);
+  if (scanWidth == ScanWidth::Sse2Popcnt) i = TallyChunksPopcnt(p, n, t);
+#endif
+#if defined(__SSE2__)
+  if (scanWidth == ScanWidth::Sse2) i = TallyChunksSse2(p, n, t);
 #endif
   for (; i < n; i += 64) {
     const unsigned k = static_cast<unsigned>(std::min<size_t>(n - i, 64));
@@ -1054,3 +1064,7 @@ void WriteOutOpenFiles() {
 }
 
 void SetOutputWaiter(OutputWaiter waiter) { outputWaiter = waiter; }
+
+ScanWidth WidestScan() { return widestScan; }
+
+void UseScan(ScanWidth width) { scanWidth = std::min(width, widestScan); }
