@@ -128,13 +128,12 @@ struct LineTally {
   bool Open = false;    // bytes came after the last line end
 };
 
-// Adds the k bytes whose CRs and LFs cr and lf mark (bit i: byte i).
-[[gnu::always_inline]] inline void TallyChunk(uint64_t cr, uint64_t lf, unsigned k, LineTally& t) {
-  if (k == 0) return;
+// Adds the 64 bytes whose CRs and LFs cr and lf mark (bit i: byte i).
+[[gnu::always_inline]] inline void TallyChunk(uint64_t cr, uint64_t lf, LineTally& t) {
   const uint64_t paired = (cr << 1) | static_cast<uint64_t>(t.LastCr);
   t.Ends += static_cast<uint64_t>(__builtin_popcountll(cr)) + static_cast<uint64_t>(__builtin_popcountll(lf & ~paired));
-  t.LastCr = (cr >> (k - 1)) & 1;
-  t.Open = !(((cr | lf) >> (k - 1)) & 1);
+  t.LastCr = cr >> 63;
+  t.Open = ((cr | lf) >> 63) == 0;
 }
 
 // A count goes up to the first 26. The lines are the line ends, and one more
@@ -155,7 +154,7 @@ struct LineTally {
       any26 = _mm_or_si128(any26, _mm_cmpeq_epi8(v, eot));
     }
     if (_mm_movemask_epi8(any26) != 0) break;
-    TallyChunk(crBits, lfBits, 64, t);
+    TallyChunk(crBits, lfBits, t);
   }
   return i;
 }
@@ -180,7 +179,7 @@ struct LineTally {
     const uint64_t lfBits =
         static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, lf))) |
         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, lf)))) << 32;
-    TallyChunk(crBits, lfBits, 64, t);
+    TallyChunk(crBits, lfBits, t);
   }
   return i;
 }
@@ -195,16 +194,12 @@ size_t Tally(const unsigned char* p, size_t n, LineTally& t) {
 #if defined(__SSE2__)
   if (scanWidth == ScanWidth::Sse2) i = TallyChunksSse2(p, n, t);
 #endif
-  for (; i < n; i += 64) {
-    const unsigned k = static_cast<unsigned>(std::min<size_t>(n - i, 64));
-    uint64_t crBits = 0, lfBits = 0;
-    unsigned j = 0;
-    for (; j < k && p[i + j] != EndOfText; ++j) {
-      crBits |= uint64_t{p[i + j] == CR} << j;
-      lfBits |= uint64_t{p[i + j] == LF} << j;
-    }
-    TallyChunk(crBits, lfBits, j, t);
-    if (j < k) return i + j;
+  for (; i < n; ++i) {
+    const unsigned char c = p[i];
+    if (c == EndOfText) return i;
+    t.Ends += c == CR || (c == LF && !t.LastCr);
+    t.LastCr = c == CR;
+    t.Open = c != CR && c != LF;
   }
   return n;
 }
