@@ -800,6 +800,8 @@ inline bool TakeLine(TextFile& f, size_t max, TextLine& line) {
 }  // namespace
 
 bool ReadLine(TextFile& f, size_t max, TextLine& line, SrcLoc at) {
+  // A line longer than the buffer must leave it room to read on.
+  max = std::min(max, TextBufferSize - 1);
   const bool got = CanRead(f) && Fill(f) && TakeLine(f, max, line);
   Check(f, at);
   return got;

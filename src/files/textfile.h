@@ -128,8 +128,8 @@ bool AtEnd(TextFile& f, SrcLoc at = SrcLoc::current());
 // One line as ReadText with max and then SkipLine give it, in one call:
 // false, with nothing read, where AtEnd would be true. The text is a view
 // that lives until the next operation on f (it points into the buffer where
-// the line lies whole in it); FormFeed tells whether it holds a 12. max is
-// below TextBufferSize.
+// the line lies whole in it); FormFeed tells whether it holds a 12. A max
+// of TextBufferSize or more counts as TextBufferSize - 1.
 struct TextLine {
   std::string_view Text;
   bool FormFeed = false;

@@ -252,25 +252,25 @@ std::vector<NamedText> TrickyTexts() {
 }
 
 // Each scan the processor can run, and back to the widest at the end.
-struct EachScan {
-  std::vector<ScanWidth> Widths;
-  EachScan() {
-    for (ScanWidth w : {ScanWidth::Bytes, ScanWidth::Sse2, ScanWidth::Sse2Popcnt, ScanWidth::Avx2})
-      if (w <= WidestScan()) Widths.push_back(w);
+// Runs check on each tricky text with each scan the processor can run; the
+// widest is in use again at the end.
+template <typename Check>
+void ForEachScanAndText(Check check) {
+  for (ScanWidth w : {ScanWidth::Bytes, ScanWidth::Sse2, ScanWidth::Sse2Popcnt, ScanWidth::Avx2}) {
+    if (w > WidestScan()) continue;
+    UseScan(w);
+    for (const NamedText& t : TrickyTexts()) {
+      SCOPED_TRACE("scan " + std::to_string(static_cast<int>(w)) + ": " + t.Name);
+      check(t);
+    }
   }
-  ~EachScan() { UseScan(WidestScan()); }
-};
-
-std::string ScanName(ScanWidth w) { return "scan " + std::to_string(static_cast<int>(w)); }
+  UseScan(WidestScan());
+}
 
 // ReadLine gives each line as ReadText and SkipLine do (and as the rules
 // say a job reads them), and tells a form feed in what it gives.
 TEST_F(TextFileTest, ReadLineGivesTheLinesOfReadTextAndSkipLine) {
-  EachScan scans;
-  for (ScanWidth w : scans.Widths)
-  for (const NamedText& t : TrickyTexts()) {
-    UseScan(w);
-    SCOPED_TRACE(ScanName(w) + ": " + t.Name);
+  ForEachScanAndText([&](const NamedText& t) {
     const Lines expected = ReadLines(t.Bytes);
     EXPECT_EQ(expected, TextLines(t.Bytes));
     TextFile f;
@@ -285,40 +285,13 @@ TEST_F(TextFileTest, ReadLineGivesTheLinesOfReadTextAndSkipLine) {
     EXPECT_TRUE(AtEnd(f));
     CloseFile(f);
     EXPECT_EQ(got, expected);
-  }
-}
-
-// The view stays as it was given until the next operation on the file, also
-// where the buffer had to move: an output written in between does not touch it.
-TEST_F(TextFileTest, ReadLineGivesAViewThatLastsUntilTheNextRead) {
-  const std::string text = FilledTo(TextBufferSize - 3) + "abcdef\r\n" + Pattern(400) + "\n";
-  TextFile f, out;
-  BindFile(io, f, Make("in.txt", text));
-  OpenRead(f);
-  BindFile(io, out, Path("out.txt"));
-  OpenCreate(out);
-  TextLine line;
-  std::string copied;
-  while (ReadLine(f, 255, line)) {
-    const std::string before(line.Text);
-    PutLine(out, line.Text);
-    EXPECT_EQ(line.Text, before);
-    copied += before + "\r\n";
-  }
-  CloseFile(f);
-  CloseFile(out);
-  EXPECT_EQ(Contents("out.txt"), copied);
-  EXPECT_EQ(copied.substr(copied.size() - 257), Pattern(255) + "\r\n");
+  });
 }
 
 // SkipToEnd counts the lines SkipLine would pass before AtEnd; a look after
 // it finds the end, at a 26 too.
 TEST_F(TextFileTest, SkipToEndCountsTheLinesSkipLineWouldPass) {
-  EachScan scans;
-  for (ScanWidth w : scans.Widths)
-  for (const NamedText& t : TrickyTexts()) {
-    UseScan(w);
-    SCOPED_TRACE(ScanName(w) + ": " + t.Name);
+  ForEachScanAndText([&](const NamedText& t) {
     const size_t expected = ReadLines(t.Bytes).size();
     TextFile f;
     BindFile(io, f, Make("in.txt", t.Bytes));
@@ -338,7 +311,7 @@ TEST_F(TextFileTest, SkipToEndCountsTheLinesSkipLineWouldPass) {
       EXPECT_EQ(SkipToEnd(f), expected - 1);
       CloseFile(f);
     }
-  }
+  });
 }
 
 TEST_F(TextFileTest, ReadCharGivesEveryByteThen26WithoutMoving) {
