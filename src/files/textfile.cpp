@@ -128,6 +128,11 @@ struct LineTally {
   bool Open = false;    // bytes came after the last line end
 };
 
+// A count goes up to the first 26. The lines are the line ends, and one more
+// for bytes after the last, however long the lines are. As for the marks,
+// the chunk functions do whole 64-byte words (they stop before one that
+// holds a 26) and the byte loop the rest.
+#if defined(__SSE2__)
 // Adds the 64 bytes whose CRs and LFs cr and lf mark (bit i: byte i).
 [[gnu::always_inline]] inline void TallyChunk(uint64_t cr, uint64_t lf, LineTally& t) {
   const uint64_t paired = (cr << 1) | static_cast<uint64_t>(t.LastCr);
@@ -136,11 +141,6 @@ struct LineTally {
   t.Open = ((cr | lf) >> 63) == 0;
 }
 
-// A count goes up to the first 26. The lines are the line ends, and one more
-// for bytes after the last, however long the lines are. As for the marks,
-// the chunk functions do whole 64-byte words (they stop before one that
-// holds a 26) and the byte loop the rest.
-#if defined(__SSE2__)
 [[gnu::always_inline]] inline size_t TallyChunksSse2(const unsigned char* p, size_t n, LineTally& t) {
   const __m128i cr = _mm_set1_epi8(CR), lf = _mm_set1_epi8(LF), eot = _mm_set1_epi8(EndOfText);
   size_t i = 0;
