@@ -7,14 +7,17 @@
 // for a progress line on a terminal), lays the lines out in the default
 // pages and writes them to OUTPUT (created or emptied) through a 1 MiB
 // buffer. Lines end at CR, CR LF or LF, the text at the first 26; a line
-// keeps its first 255 characters; the first form feed of a line goes and
-// ends its page. The line ends are found with SSE2 compares, 16 bytes at a
-// time, which every x86-64 has (elsewhere a byte loop).
+// keeps its first 255 characters; the first form feed of a line (within
+// those) goes and ends its page. The line ends are found with SSE2 compares,
+// 16 bytes at a time, and counted with SSE2 byte sums, which every x86-64
+// has (elsewhere byte loops); the library's memcpy copies.
 //
 // It does not: read standard input or a pipe (it maps the file), take any
-// other setting, show progress, append, or report errors as the program
-// does (a failed write is exit 2). bench/compare.sh checks with cmp that its
-// pages are the job's before it times the two.
+// other setting, show progress, append, check that the output is not the
+// input, or report errors as the program does (a failed write is exit 2; a
+// count that differs from the lines laid out, exit 3, says it is broken).
+// bench/compare.sh checks with cmp that its pages are the job's before it
+// times the two.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
