@@ -12,6 +12,7 @@
 #include "files/program_stop.h"
 
 int main(int argc, char** argv) {
+  GuardStandardStreams();
   CommandLine line;
   std::string problem;
   if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, problem)) {

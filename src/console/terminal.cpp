@@ -153,6 +153,7 @@ bool StartTerminal(Console& con, std::string& error) {
   t.TooSmallShown = false;
   t.Sounding = false;
   t.Stopping = false;
+  t.Gone = false;
   t.KeptRows.clear();
   t.Active = true;
   active = &t;
@@ -183,15 +184,21 @@ bool StartTerminal(Console& con, std::string& error) {
 void StopTerminal() {
   TerminalPlatform* t = active;
   if (!t || !t->Active) return;
+  // A Ctrl-Z meanwhile waits until the terminal is given back, and then
+  // stops the program as it would any other.
+  SuspendHeld held;
   t->Active = false;
   DisarmEmergencyRestore();
-  t->SendModesOff();
-  mousemask(0, nullptr);
-  curs_set(1);
-  endwin();
-  std::fflush(t->Out);
+  if (!t->Gone) {
+    t->SendModesOff();
+    mousemask(0, nullptr);
+    curs_set(1);
+    endwin();
+    std::fflush(t->Out);
+  }
   ResetSignals();
   FlushStandardOutputSpool();
+  if (t->Gone) return;
   for (const std::string& row : t->KeptRows) {
     std::fputs(row.c_str(), t->Out);
     std::fputc('\n', t->Out);

@@ -103,6 +103,7 @@ void TerminalPlatform::Present(const Console& con) {
 
 void TerminalPlatform::Show(const Console& con) {
   if (!Active) return;
+  SuspendHeld held;
   Con = &con;
   if (TooSmall) {
     if (TooSmallShown) return;

@@ -2,6 +2,7 @@
 // decoder into PC key events, the waits (for a key, for time) that keep
 // looking for signals, and the key names learned from terminfo.
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include <ctime>
 #include <string>
@@ -11,6 +12,23 @@
 #include "console/terminal_platform.h"
 
 constexpr int WaitSliceMs = 50;  // longest blind wait: signals and resizes are seen this often
+
+namespace {
+
+constexpr short Broken = POLLHUP | POLLERR | POLLNVAL;
+
+// Curses gives no key both when none came in time and when the input has
+// ended (a terminal that hung up reads as its end, or fails): the input has
+// ended when it cannot be read or reads as ready with nothing in it.
+bool InputEnded(int fd) {
+  struct pollfd p = {fd, POLLIN, 0};
+  if (::poll(&p, 1, 0) <= 0) return false;
+  if (p.revents & Broken) return true;
+  int unread = 0;
+  return (p.revents & POLLIN) && (::ioctl(fd, FIONREAD, &unread) != 0 || unread == 0);
+}
+
+}  // namespace
 
 bool TerminalPlatform::NextEvent(KeyEvent& ev, int timeoutMs) {
   const uint64_t start = CoarseMs();
@@ -35,6 +53,7 @@ bool TerminalPlatform::NextEvent(KeyEvent& ev, int timeoutMs) {
     const int r = wget_wch(stdscr, &wc);
     now = CoarseMs();
     if (r == ERR) {
+      if (InputEnded(fileno(In))) TerminalGone();
       DecodeIdle(Keys, now);
     } else if (r == KEY_CODE_YES) {
       if (wc == KEY_MOUSE) {
@@ -80,8 +99,9 @@ void TerminalPlatform::WaitForOutput(int fd) {
     else
       Show(*Con);
   }
-  struct pollfd p = {fd, POLLOUT, 0};
-  ::poll(&p, 1, WaitSliceMs);  // a signal cuts it short
+  // The terminal is watched meanwhile: one that hangs up is noted as SIGHUP.
+  struct pollfd p[2] = {{fd, POLLOUT, 0}, {Gone ? -1 : fileno(In), 0, 0}};
+  if (::poll(p, 2, WaitSliceMs) > 0 && (p[1].revents & Broken)) TerminalGone();  // a signal cuts it short
 }
 
 void TerminalPlatform::SleepMs(uint32_t ms) {
@@ -103,7 +123,9 @@ void TerminalPlatform::SleepMs(uint32_t ms) {
     const long long slice = left < WaitSliceMs * 1000000LL ? left : WaitSliceMs * 1000000LL;
     step.tv_sec = static_cast<time_t>(slice / 1000000000LL);
     step.tv_nsec = static_cast<long>(slice % 1000000000LL);
-    ::nanosleep(&step, nullptr);
+    // Slept watching the terminal, which wakes the sleep only if it hangs up.
+    struct pollfd p = {Gone ? -1 : fileno(In), 0, 0};
+    if (::ppoll(&p, 1, &step, nullptr) > 0 && (p.revents & Broken)) TerminalGone();
   }
 }
 

@@ -1,7 +1,8 @@
 // The terminal backend's own record, shared by the units it is split into by
 // job: drawing (terminal_draw.cpp), input (terminal_input.cpp) and the
 // process's life (terminal.cpp: start, stop and the kept screen text;
-// terminal_signals.cpp: signals, suspend, resize, the emergency restore).
+// terminal_signals.cpp: signals, suspend, resize, a terminal gone, the
+// emergency restore).
 // Private to src/console; the rest of the program knows the backend only
 // through console/terminal.h.
 #pragma once
@@ -39,6 +40,16 @@ inline const char* Cap(const char* name) {
   return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? nullptr : s;
 }
 
+// Holds Ctrl-Z off while it lives, so that the suspend handler gives the
+// screen up between two writes to the terminal, never inside one.
+struct SuspendHeld {
+  SuspendHeld();
+  ~SuspendHeld();
+  SuspendHeld(const SuspendHeld&) = delete;
+  SuspendHeld& operator=(const SuspendHeld&) = delete;
+  sigset_t Was;
+};
+
 struct TerminalPlatform final : Platform {
   SCREEN* Screen = nullptr;
   FILE* Out = nullptr;
@@ -70,6 +81,9 @@ struct TerminalPlatform final : Platform {
 
   bool Sounding = false;
   bool Stopping = false;
+  // The terminal hung up, or its input ended: nothing reaches it any more,
+  // and the stop leaves it as it is.
+  bool Gone = false;
   std::vector<std::string> KeptRows;
 
   void Present(const Console& con) override;
@@ -83,11 +97,14 @@ struct TerminalPlatform final : Platform {
   void Tone(uint16_t) override {
     // The terminal has only its bell: one ring per sound, however many
     // pitches the sound runs through.
-    if (!Sounding) beep();
+    if (!Sounding) Bell();
     Sounding = true;
   }
   void ToneOff() override { Sounding = false; }
-  void Bell() override { beep(); }
+  void Bell() override {
+    SuspendHeld held;
+    beep();
+  }
 
   // Present without looking for signals first.
   void Show(const Console& con);
@@ -95,8 +112,9 @@ struct TerminalPlatform final : Platform {
   void WaitForOutput(int fd);
 
   void ServiceSignals();
-  void Suspend();
+  void Resume();
   void Resize();
+  void TerminalGone();
   void Send(const char* s) {
     if (s) std::fputs(s, Out);
   }
@@ -120,7 +138,7 @@ void LearnKeyNames(TerminalPlatform& t);
 void InstallSignals();
 void ResetSignals();
 
-// What a crash signal writes to t's terminal, precomputed now, with the
-// shell's terminal modes; disarmed once the terminal is given back.
+// What a fatal signal and Ctrl-Z write to t's terminal, precomputed now,
+// with the shell's terminal modes; disarmed once the terminal is given back.
 void ArmEmergencyRestore(TerminalPlatform& t);
 void DisarmEmergencyRestore();

@@ -1,10 +1,11 @@
 // The terminal backend's part in the process's life: the signal handlers
-// (suspend, resize, crash; the stop signals are the program stop's), acted on
-// where the program waits or asks the clock, and the precomputed emergency
-// restore for crashes and overdue stops.
+// (suspend, resize, fatal signals; the stop signals are the program stop's),
+// acted on where the program waits or asks the clock, and the precomputed
+// emergency restore for fatal signals, overdue stops and Ctrl-Z.
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -16,37 +17,71 @@ volatile sig_atomic_t resizeAsked = 0;
 
 namespace {
 
-// Signals noted by the handlers and acted on where the program waits or asks
-// the clock. Process-wide, as signals are.
-volatile sig_atomic_t suspendAsked = 0;
+// Set by the suspend handler once the program goes on after fg; acted on
+// where the program waits or asks the clock. Process-wide, as signals are.
+volatile sig_atomic_t resumed = 0;
 
-// The emergency restore for crash signals: precomputed, written with write(2).
+// The emergency restore: precomputed, written with write(2).
 char crashRestore[512];
 size_t crashRestoreLen = 0;
 int crashFd = -1;
 struct termios crashModes;
 bool crashHaveModes = false;
 
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+// Crashes, and the signals that end a process unless it acts on them, which
+// this program does not: it puts the terminal right and dies of them. One
+// ignored from the start stays ignored. SIGXFSZ is ignored instead (a write
+// past the size limit fails), and the stop signals are the program stop's.
+constexpr int FatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGSYS,    SIGTRAP, SIGXCPU,
+                                SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGPWR,  SIGSTKFLT, SIGIO};
+// Those given the handler.
+sigset_t fatalHandled;
 
-// Async-signal-safe: the precomputed restore string and the shell's modes.
+template <class Each>
+void ForEachFatalSignal(Each each) {
+  for (int sig : FatalSignals) each(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
+}
+
+// Async-signal-safe: the precomputed restore string and the shell's modes,
+// written without waiting on a terminal that takes nothing (its output
+// suspended).
 void EmergencyRestore() {
   if (crashFd < 0) return;
-  ssize_t ignored = ::write(crashFd, crashRestore, crashRestoreLen);
-  (void)ignored;
+  WriteWithin(crashFd, crashRestore, crashRestoreLen, EmergencyWriteMs);
   if (crashHaveModes) ::tcsetattr(crashFd, TCSANOW, &crashModes);
 }
 
-void OnSuspend(int) { suspendAsked = 1; }
+// Ctrl-Z: the screen is given up here and now, and the program stops with
+// SIGTSTP's own action before the handler returns. Done later, where the
+// program looks for it, the shell could take the terminal back first
+// (another process of the group, such as make or sh -c, stops at once):
+// giving up the screen from the background then stopped the program on
+// SIGTTOU, and after fg it stopped once more. SIGTTOU is held off while the
+// handler runs, so the restore goes through from the background too.
+void OnSuspend(int) {
+  const int saved = errno;
+  EmergencyRestore();
+  SetSignalAction(SIGTSTP, SIG_DFL, 0);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  ::raise(SIGTSTP);  // held off while its handler runs
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);  // stopped here until fg
+  SetSignalAction(SIGTSTP, OnSuspend, SA_RESTART, SIGTTOU);
+  resumed = 1;
+  errno = saved;
+}
+
 void OnResize(int) { resizeAsked = 1; }
 
-void OnCrash(int sig) {
+void OnFatal(int sig) {
   EmergencyRestore();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
 
-// The precomputed restore for crash signals and Ctrl-Z: our own modes off,
+// The precomputed restore for fatal signals and Ctrl-Z: our own modes off,
 // then what endwin would send.
 void BuildRestoreString(TerminalPlatform& t) {
   std::string s;
@@ -67,16 +102,24 @@ void BuildRestoreString(TerminalPlatform& t) {
 void InstallSignals() {
   InstallStopSignals();
   SetEmergencyRestore(EmergencyRestore);
-  SetSignalAction(SIGTSTP, OnSuspend, SA_RESTART);
+  SetSignalAction(SIGTSTP, OnSuspend, SA_RESTART, SIGTTOU);
   SetSignalAction(SIGWINCH, OnResize, SA_RESTART);
-  for (int sig : CrashSignals) SetSignalAction(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+  sigemptyset(&fatalHandled);
+  ForEachFatalSignal([](int sig) {
+    struct sigaction was;
+    if (::sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) return;
+    SetSignalAction(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+    sigaddset(&fatalHandled, sig);
+  });
 }
 
 void ResetSignals() {
   // The terminal is given back: past here a stop signal's alarm has nothing
   // left to rescue.
   ResetStopSignals();
-  for (int sig : CrashSignals) SetSignalAction(sig, SIG_DFL, 0);
+  ForEachFatalSignal([](int sig) {
+    if (sigismember(&fatalHandled, sig) == 1) SetSignalAction(sig, SIG_DFL, 0);
+  });
   SetSignalAction(SIGTSTP, SIG_DFL, 0);
   SetSignalAction(SIGWINCH, SIG_DFL, 0);
 }
@@ -90,33 +133,45 @@ void ArmEmergencyRestore(TerminalPlatform& t) {
 
 void DisarmEmergencyRestore() { crashFd = -1; }
 
+SuspendHeld::SuspendHeld() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  ::sigprocmask(SIG_BLOCK, &set, &Was);
+}
+
+SuspendHeld::~SuspendHeld() { ::sigprocmask(SIG_SETMASK, &Was, nullptr); }
+
 void TerminalPlatform::ServiceSignals() {
   if (!Active || Stopping) return;
   if (const int sig = StopSignalNoted()) {
     Stopping = true;
     StopProgram(128 + sig);
   }
-  if (suspendAsked) Suspend();
+  if (resumed) Resume();
   if (resizeAsked) Resize();
 }
 
-// Ctrl-Z: put the terminal back as the shell had it, stop, and repaint on fg.
-void TerminalPlatform::Suspend() {
-  suspendAsked = 0;
-  SendModesOff();
+// A terminal gone is a hang-up, whether or not SIGHUP reached the program
+// (it may be blocked, as some shells and supervisors leave it): the stop
+// comes where the program looks for signals, or by the stop's alarm.
+void TerminalPlatform::TerminalGone() {
+  if (Gone) return;
+  Gone = true;
+  NoteStopSignal(SIGHUP);
+}
+
+// After fg: back into curses' program mode (the handler gave the screen up
+// behind its back, so it is ended and resumed) and everything redrawn, as
+// the size may have changed meanwhile.
+void TerminalPlatform::Resume() {
+  SuspendHeld held;
+  resumed = 0;
   endwin();
-  SetSignalAction(SIGTSTP, SIG_DFL, 0);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(SIGTSTP);
-  // Continued.
-  SetSignalAction(SIGTSTP, OnSuspend, SA_RESTART);
-  refresh();  // back into curses' program mode
+  refresh();
   keypad(stdscr, TRUE);
   SendModes();
-  resizeAsked = 1;  // the size may have changed meanwhile; redraw everything anyway
+  resizeAsked = 1;
 }
 
 void TerminalPlatform::Resize() {

@@ -1,5 +1,7 @@
 #include "dialogs/notice_box.h"
 
+#include <algorithm>
+
 #include "console/chars.h"
 #include "dialogs/colour_scheme.h"
 #include "dialogs/frames.h"
@@ -43,7 +45,9 @@ void NoticeBox(Dialogs& d, std::string_view msg) {
   ClearWindow(con);
   MoveCursor(con, 3, 1);
   WriteText(con, text);
-  WaitMs(con, static_cast<uint32_t>(text.size()) * MsPerCharacter);
+  // Timed by the whole message, also where only its ends are shown.
+  const size_t length = std::min(msg.size(), ShortStringMax);
+  WaitMs(con, static_cast<uint32_t>(length) * MsPerCharacter);
 
   RestoreScreen(d, curX, curY, handle);
 }

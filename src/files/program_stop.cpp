@@ -1,5 +1,7 @@
 #include "files/program_stop.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -16,7 +19,11 @@ namespace {
 void (*terminalRestore)() = nullptr;
 void (*outputWriteOut)() = nullptr;
 int spoolFd = -1;
+// The system's reason why copying out the spool failed; 0 while it did not.
+int spoolError = 0;
 bool stopping = false;
+// Which of the standard descriptors 0 to 2 were closed at the start.
+bool closedAtStart[3] = {false, false, false};
 // The program's name for plain run-time error messages; empty: the
 // run-time's own message, on standard output.
 char plainProgram[32] = "";
@@ -43,14 +50,22 @@ uint16_t SourceFileCode(const char* path) {
 
 namespace {
 
-void WriteAll(int fd, const char* p, size_t n) {
+// The system's reason when not all of it was written, else 0.
+int WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {
     const ssize_t w = ::write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
+    if (w <= 0) return w < 0 ? errno : EIO;
     p += w;
     n -= static_cast<size_t>(w);
   }
+  return 0;
+}
+
+int64_t MonotonicMs() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 // Formats without the heap: this also reports that memory ran out.
@@ -67,13 +82,13 @@ void EraseStandardErrorLine() {
   size_t width = static_cast<size_t>(standardErrorLine);
   standardErrorLine = 0;
   if (width == 0) return;
-  WriteAll(STDERR_FILENO, "\r", 1);
+  WriteWithin(STDERR_FILENO, "\r", 1, EmergencyWriteMs);
   while (width > 0) {
     const size_t n = std::min(width, sizeof spaces - 1);
-    WriteAll(STDERR_FILENO, spaces, n);
+    WriteWithin(STDERR_FILENO, spaces, n, EmergencyWriteMs);
     width -= n;
   }
-  WriteAll(STDERR_FILENO, "\r", 1);
+  WriteWithin(STDERR_FILENO, "\r", 1, EmergencyWriteMs);
 }
 
 // The same without the heap, cut to fit text.
@@ -89,6 +104,25 @@ size_t FormatPlainMessage(char (&text)[256], std::string_view program, uint16_t 
   return n > 0 ? std::min(static_cast<size_t>(n), sizeof text - 1) : 0;
 }
 
+// The run-time error's message, plain on standard error or the run-time's
+// own on standard output, in text; gives its length and its stream in fd.
+size_t FormatStopMessage(char (&text)[256], uint16_t code, const SrcLoc& at, const FaultDetail& detail, int& fd) {
+  size_t n;
+  if (plainProgram[0] != 0) {
+    n = FormatPlainMessage(text, plainProgram, code, detail);
+    text[n++] = '\n';  // FormatPlainMessage leaves room for it
+    fd = STDERR_FILENO;
+  } else {
+    char form[64];
+    n = FormatMessage(form, code, at);
+    std::memcpy(text, form, n);
+    text[n++] = '\r';
+    text[n++] = '\n';
+    fd = STDOUT_FILENO;
+  }
+  return n;
+}
+
 [[noreturn]] void Finish(int exitCode, int fd, const char* message, size_t length) {
   // A stop from within the clean-up (the terminal's restore failing, say)
   // must not run it again.
@@ -98,7 +132,18 @@ size_t FormatPlainMessage(char (&text)[256], std::string_view program, uint16_t 
   RestoreTerminal();
   EraseStandardErrorLine();
   std::fflush(stdout);
-  WriteAll(fd, message, length);
+  char lost[256];
+  if (exitCode == 0 && spoolError != 0) {
+    length = FormatStopMessage(lost, IoDiskFull, SrcLoc::current(), {"standard output", spoolError}, fd);
+    message = lost;
+    exitCode = IoDiskFull;
+  }
+  // The terminal's restore gave SIGPIPE its default action back: a reader
+  // that has gone must not end the process before its message and status.
+  SetSignalAction(SIGPIPE, SIG_IGN, 0);
+  const bool written = length == 0 || (!StandardStreamWasClosed(fd) && WriteAll(fd, message, length) == 0);
+  if (!written && fd != STDERR_FILENO && !StandardStreamWasClosed(STDERR_FILENO))
+    WriteAll(STDERR_FILENO, message, length);
   std::_Exit(exitCode);
 }
 
@@ -153,26 +198,15 @@ void ReportRunTimeErrorsPlainly(std::string_view program) {
 void StopProgram(int exitCode) { Finish(exitCode, STDOUT_FILENO, "", 0); }
 
 void RunTimeError(uint16_t code, SrcLoc at, const FaultDetail& detail) {
-  if (plainProgram[0] != 0) {
-    char text[256];
-    size_t n = FormatPlainMessage(text, plainProgram, code, detail);
-    text[n++] = '\n';  // FormatPlainMessage leaves room for it
-    Finish(code, STDERR_FILENO, text, n);
-  }
-  char text[64];
-  size_t n = FormatMessage(text, code, at);
-  text[n++] = '\r';
-  text[n++] = '\n';
-  Finish(code, STDOUT_FILENO, text, n);
+  char text[256];
+  int fd = STDOUT_FILENO;
+  const size_t n = FormatStopMessage(text, code, at, detail, fd);
+  Finish(code, fd, text, n);
 }
 
 namespace {
 
-void OnStopSignal(int sig) {
-  if (stopSignal) return;
-  stopSignal = sig;
-  ::alarm(StopGraceSeconds);
-}
+void OnStopSignal(int sig) { NoteStopSignal(sig); }
 
 // The program did not get to the stop in time: it is stuck in a system call.
 // What it has written stays written; what it still holds is lost with it.
@@ -184,18 +218,47 @@ void OnStopOverdue(int) {
 
 }  // namespace
 
-void SetSignalAction(int sig, void (*fn)(int), int flags) {
+void SetSignalAction(int sig, void (*fn)(int), int flags, int alsoBlocked) {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = fn;
   sa.sa_flags = flags;
   sigemptyset(&sa.sa_mask);
+  if (alsoBlocked != 0) sigaddset(&sa.sa_mask, alsoBlocked);
   ::sigaction(sig, &sa, nullptr);
+}
+
+void WriteWithin(int fd, const char* p, size_t n, int ms) {
+  const int saved = errno;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && !(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const int64_t end = MonotonicMs() + ms;
+  while (n > 0 && flags >= 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno != EAGAIN && errno != EINTR) break;
+    const int64_t left = end - MonotonicMs();
+    struct pollfd wait = {fd, POLLOUT, 0};
+    if (left <= 0 || ::poll(&wait, 1, static_cast<int>(left)) == 0) break;
+  }
+  if (flags >= 0 && !(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags);
+  errno = saved;
 }
 
 void InstallStopSignals() {
   for (int sig : StopSignals) SetSignalAction(sig, OnStopSignal, SA_RESTART);
   SetSignalAction(SIGALRM, OnStopOverdue, 0);
+  SetSignalAction(SIGXFSZ, SIG_IGN, 0);
+}
+
+void NoteStopSignal(int sig) {
+  if (stopSignal) return;
+  stopSignal = sig;
+  ::alarm(StopGraceSeconds);
 }
 
 void ResetStopSignals() {
@@ -241,10 +304,26 @@ void FlushStandardOutputSpool() {
   char buf[65536];
   ssize_t n;
   ::lseek(spoolFd, 0, SEEK_SET);
-  while ((n = ::read(spoolFd, buf, sizeof buf)) > 0) WriteAll(STDOUT_FILENO, buf, static_cast<size_t>(n));
+  while (spoolError == 0 && (n = ::read(spoolFd, buf, sizeof buf)) > 0)
+    spoolError = WriteAll(STDOUT_FILENO, buf, static_cast<size_t>(n));
   ::close(spoolFd);
   spoolFd = -1;
 }
+
+void GuardStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    closedAtStart[fd] = true;
+    // The lowest free number: this one, as those below it are open.
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+}
+
+bool StandardStreamWasClosed(int fd) { return fd >= 0 && fd <= 2 && closedAtStart[fd]; }
 
 void SetOutputWriteOut(void (*writeOut)()) { outputWriteOut = writeOut; }
 

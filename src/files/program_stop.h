@@ -65,7 +65,9 @@ void ReportRunTimeErrorsPlainly(std::string_view program);
 [[noreturn]] void StopProgram(int exitCode);
 // The same, with the run-time error message and a CR LF on standard output
 // after everything else and the error number as exit code. A failed memory
-// request stops with RunTimeError(IoOutOfMemory).
+// request stops with RunTimeError(IoOutOfMemory). A message its stream does
+// not take (a pipe whose reader has gone, a stream closed at the start) goes
+// to standard error; a reader gone never ends the stop with SIGPIPE.
 [[noreturn]] void RunTimeError(uint16_t code, SrcLoc at = SrcLoc::current(), const FaultDetail& detail = {});
 
 // The stop signals: SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE are noted by
@@ -74,9 +76,16 @@ void ReportRunTimeErrorsPlainly(std::string_view program);
 // nobody writes) would never look, so the first one also arms an alarm that
 // ends the process 2 seconds later from the handler, with 128 plus the
 // signal, after the emergency restore; what it had written stays written.
+// SIGXFSZ is ignored from here on, so that a file grown to the size limit
+// fails its write (EFBIG, error 101) instead of ending the process unasked.
 void InstallStopSignals();
-// Back to the default actions; an armed alarm is called off.
+// Back to the default actions; an armed alarm is called off. SIGXFSZ stays
+// ignored.
 void ResetStopSignals();
+// Notes sig as its handler does (the first one only), alarm and all: for a
+// stop the program finds itself, such as a terminal that hung up while
+// SIGHUP is blocked.
+void NoteStopSignal(int sig);
 // The stop signal noted, or 0.
 int StopSignalNoted();
 // Stops the program with 128 plus the signal when a stop signal was noted.
@@ -84,8 +93,16 @@ void ServiceStopSignal();
 // An async-signal-safe restore of the terminal for the alarm to run first
 // (nullptr: none).
 void SetEmergencyRestore(void (*restore)());
-// sigaction with fn (or SIG_DFL, SIG_IGN) and flags, nothing blocked.
-void SetSignalAction(int sig, void (*fn)(int), int flags);
+// sigaction with fn (or SIG_DFL, SIG_IGN) and flags; while fn runs, also
+// blocked (0: no other signal) is held off.
+void SetSignalAction(int sig, void (*fn)(int), int flags, int alsoBlocked = 0);
+// Async-signal-safe: writes what fd takes within ms milliseconds, without
+// waiting in write, and gives up on the rest, so that an emergency is never
+// held up by an output that takes nothing (a terminal whose output is
+// suspended, a pipe nobody reads). fd's flags are given back; errno is kept.
+void WriteWithin(int fd, const char* p, size_t n, int ms);
+// How long an emergency's writes may take.
+constexpr int EmergencyWriteMs = 200;
 
 // The terminal backend's clean-up, run once before the process ends by any
 // of the stops above. Process-wide, like the terminal itself.
@@ -94,12 +111,24 @@ void SetTerminalRestore(void (*restore)());
 // the pages held meanwhile.
 void RestoreTerminal();
 
+// The standard descriptors 0 to 2 that are closed when the program starts
+// get /dev/null, before anything else is opened: the terminal and the files
+// would otherwise take their numbers and be read or written as standard
+// input, output or error. Which ones were closed is remembered: pages for a
+// standard output that was closed stop with error 105, a standard input that
+// was closed gives 104, and a message for a standard output that was closed
+// goes to standard error.
+void GuardStandardStreams();
+bool StandardStreamWasClosed(int fd);
+
 // Standard output for the pages. While the screen is on a terminal that is
 // also standard output, pages go to a spool, so they neither garble the
 // screen nor get lost; FlushStandardOutputSpool copies them out, in order,
 // and every stop runs it after restoring the terminal. StandardOutputFd
 // starts the spool itself when a terminal clean-up is set and standard
-// output is a terminal; SpoolStandardOutput starts it unasked.
+// output is a terminal; SpoolStandardOutput starts it unasked. Should the
+// copy fail, a stop that would end with 0 stops with run-time error 101
+// instead: pages lost are no success.
 int StandardOutputFd();
 void SpoolStandardOutput();
 void FlushStandardOutputSpool();

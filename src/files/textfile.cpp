@@ -265,7 +265,7 @@ void UnregisterOpenFile(TextFile* f) {
 bool Pending(const TextFile& f) { return f.Io && f.Io->Pending != 0; }
 
 // A replacement's errors wait for its commit, which removes the temporary
-// before it stops the program.
+// before it stops the program; one written in place has none to remove.
 inline void Check(TextFile& f, const SrcLoc& at) {
   if (f.Io && f.Io->Pending != 0 && f.Io->Checks && f.Replacing.Temp.empty()) IoTest(*f.Io, at);
 }
@@ -386,8 +386,8 @@ int Release(TextFile& f) {
   f.OwnsFd = false;
   f.Mode = FileMode::Closed;
   ReleaseBuffer(f);
-  if (!f.Replacing.Temp.empty()) {
-    ::unlink(f.Replacing.Temp.c_str());
+  if (!f.Replacing.Target.empty()) {
+    if (!f.Replacing.Temp.empty()) ::unlink(f.Replacing.Temp.c_str());
     f.Replacing = Replacement{};
   }
   return err;
@@ -605,7 +605,10 @@ void OpenRead(TextFile& f, SrcLoc at) {
     const bool owns = !f.Name.empty();
     if (owns) fd = ::open(f.Name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     struct stat st;
-    if (fd < 0) {
+    if (!owns && StandardStreamWasClosed(STDIN_FILENO)) {
+      Fail(f, IoNotOpenForInput);
+      f.Io->PendingFile = "standard input";  // Fail goes by a mode not yet set
+    } else if (fd < 0) {
       const int err = errno;
       Fail(f, OpenError(f.Name, err, false), err);
     } else if (owns && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -658,6 +661,10 @@ void OpenForWriting(TextFile& f, WriteOpen how, const SrcLoc& at) {
   if (Pending(f)) return;
   int fd = -1;
   const bool owns = !f.Name.empty();
+  if (!owns && StandardStreamWasClosed(STDOUT_FILENO)) {
+    Fail(f, IoNotOpenForOutput);
+    return;
+  }
   if (owns) {
     // Appending reads the old tail, so it needs reading as well.
     constexpr int common = O_CLOEXEC | O_NOCTTY;
@@ -942,23 +949,82 @@ void SyncFile(TextFile& f, SrcLoc at) {
   Check(f, at);
 }
 
+namespace {
+
+// The file a name leads to: its symbolic links followed as far as they lead
+// (one that leads nowhere gives the name it leads to). A circle of links is
+// left for the open to report.
+std::string FollowLinks(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    char to[4096];
+    const ssize_t n = ::readlink(path.c_str(), to, sizeof to);
+    if (n <= 0 || static_cast<size_t>(n) == sizeof to) return path;
+    const std::string link(to, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+  }
+  return path;
+}
+
+// A temporary beside target, with the old file's owner, group and
+// permissions (a first file's: what creating it gives); -1, and temp
+// cleared, where it cannot be made so.
+int MakeTemporary(std::string& temp, const std::string& target, const struct stat* old) {
+  temp = target + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  bool made = fd >= 0;
+  if (made && old) {
+    made = ::fchown(fd, old->st_uid, old->st_gid) == 0 && ::fchmod(fd, old->st_mode & 07777) == 0;
+  } else if (made) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    made = ::fchmod(fd, 0666 & ~mask) == 0;
+  }
+  if (made) return fd;
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+  }
+  temp.clear();
+  return -1;
+}
+
+}  // namespace
+
 void OpenReplacement(IoState& io, TextFile& f, std::string_view name, SrcLoc at) {
   BindFile(io, f, name);
   Replacement r;
+  r.Target = FollowLinks(f.Name);
   struct stat old;
-  r.HadOld = ::stat(f.Name.c_str(), &old) == 0;
-  if (r.HadOld) {
-    // The rename alone would replace a file that may not be written.
-    const int fd = ::open(f.Name.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) RunTimeError(IoErrorFromErrno(errno, true), at, {f.Name, errno});
-    ::close(fd);
-    r.Mode = old.st_mode & 07777;
-    r.Uid = old.st_uid;
-    r.Gid = old.st_gid;
+  const bool hadOld = ::stat(r.Target.c_str(), &old) == 0;
+  int fd = -1;
+  if (hadOld) {
+    // The rename would replace a file that may not be written all the same.
+    fd = ::open(r.Target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+      const int err = errno;
+      RunTimeError(OpenError(f.Name, err, true), at, {f.Name, err});
+    }
   }
-  r.Temp = f.Name + ".XXXXXX";
-  const int fd = ::mkostemp(r.Temp.data(), O_CLOEXEC);
-  if (fd < 0) RunTimeError(IoErrorFromErrno(errno, true), at, {f.Name, errno});
+  // A new file takes the old one's place only for a regular file of one name.
+  const bool renameKeepsIt = !hadOld || (S_ISREG(old.st_mode) && old.st_nlink == 1);
+  const int temp = renameKeepsIt ? MakeTemporary(r.Temp, r.Target, hadOld ? &old : nullptr) : -1;
+  if (temp >= 0) {
+    if (fd >= 0) ::close(fd);
+    fd = temp;
+  } else if (fd >= 0) {
+    if (S_ISREG(old.st_mode) && ::ftruncate(fd, 0) != 0) {
+      const int err = errno;
+      ::close(fd);
+      RunTimeError(IoErrorFromErrno(err, true), at, {f.Name, err});
+    }
+  } else {
+    fd = ::open(r.Target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+      const int err = errno;
+      RunTimeError(OpenError(f.Name, err, true), at, {f.Name, err});
+    }
+  }
   f.Fd = fd;
   f.OwnsFd = true;
   f.Mode = FileMode::Writing;
@@ -968,7 +1034,7 @@ void OpenReplacement(IoState& io, TextFile& f, std::string_view name, SrcLoc at)
 }
 
 void CommitReplacement(TextFile& f, SrcLoc at) {
-  if (f.Replacing.Temp.empty()) {
+  if (f.Replacing.Target.empty()) {
     Fail(f, IoNotOpen);
     Check(f, at);
     return;
@@ -977,6 +1043,11 @@ void CommitReplacement(TextFile& f, SrcLoc at) {
   // is this call's to remove.
   const Replacement r = std::move(f.Replacing);
   f.Replacing = Replacement{};
+  if (r.Temp.empty()) {
+    SyncFile(f, at);
+    CloseFile(f, at);
+    return;
+  }
   IoFault error;
   {
     IoChecksOff quiet(*f.Io);
@@ -984,29 +1055,15 @@ void CommitReplacement(TextFile& f, SrcLoc at) {
     CloseFile(f, at);
     error = TakeIoFault(*f.Io);
   }
-  if (error.Code == 0) {
-    mode_t mode;
-    if (r.HadOld) {
-      if (::chown(r.Temp.c_str(), r.Uid, r.Gid) != 0) {
-        // Only root may keep another user's ownership; the new file is then
-        // ours, which the old one's write permission allowed anyway.
-      }
-      mode = r.Mode;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    if (::chmod(r.Temp.c_str(), mode) != 0 || ::rename(r.Temp.c_str(), f.Name.c_str()) != 0)
-      error = IoFault{IoErrorFromErrno(errno, true), f.Name, errno};
-  }
+  if (error.Code == 0 && ::rename(r.Temp.c_str(), r.Target.c_str()) != 0)
+    error = IoFault{IoErrorFromErrno(errno, true), f.Name, errno};
   if (error.Code != 0) {
     ::unlink(r.Temp.c_str());
     RunTimeError(error.Code, at, {error.File, error.SysError});
   }
   // Makes the rename itself last; some file systems cannot sync a folder,
   // and the file is whole either way.
-  const int dir = ::open(FolderOf(f.Name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = ::open(FolderOf(r.Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);

@@ -37,14 +37,13 @@ struct IoChecksOff {
 
 enum class FileMode : uint8_t { Closed, Reading, Writing };
 
-// A file being written to take another's place whole (OpenReplacement): the
-// text goes to Temp, in the same folder, until the commit renames it over
-// the file's name.
+// A file being written to take another's place whole (OpenReplacement):
+// Target is the file itself (the name with its symbolic links followed);
+// the text goes to Temp, in Target's folder, until the commit renames it
+// over Target. Without Temp the text goes into Target in place.
 struct Replacement {
-  std::string Temp;     // empty: the file replaces nothing
-  bool HadOld = false;  // the name existed: its permissions and owner pass on
-  uint32_t Mode = 0;    // the old file's permission bits
-  uint32_t Uid = 0, Gid = 0;
+  std::string Target;  // empty: the file replaces nothing
+  std::string Temp;    // empty: written in place
 };
 
 // A file's name is cut to this many characters when it is bound.
@@ -154,18 +153,28 @@ void PutLine(TextFile& f, std::string_view text, int width = 0, SrcLoc at = SrcL
 // open, 105 if open for reading; standard output is only written out.
 void SyncFile(TextFile& f, SrcLoc at = SrcLoc::current());
 
-// Replacing a file whole, so that a failure never leaves it cut short.
-// OpenReplacement binds f to name and opens it for writing under a temporary
-// name beside it; the text is written as to any output (PutText, EndLine,
-// ...), and an error there stays pending for the commit instead of stopping
-// the program. An existing file that may not be written stops the program
-// here, as emptying it would have. CommitReplacement writes the text out and
-// syncs it, gives it the old file's permissions and, where allowed, its owner
-// (a first file gets what creating it would have given), renames it over
-// name and syncs the folder. Any failure removes the temporary and stops the
-// program with the run-time error; the old file stays as it was (103 for a
-// file that is no replacement). Closing f or binding it anew before the
+// Replacing a file whole, so that a failure never leaves it cut short,
+// without changing what the file is: a symbolic link stays a link (the file
+// it leads to is replaced, in that file's folder; a link that leads nowhere
+// gets that file created, as a write through it would), and the file keeps
+// its owner, group and permissions (a first file gets what creating it would
+// have given). OpenReplacement binds f to name and opens a temporary file for
+// writing beside the target, with the target's owner, group and permissions;
+// the text is written as to any output (PutText, EndLine, ...), and an error
+// there stays pending for the commit instead of stopping the program.
+// CommitReplacement writes the text out and syncs it, renames it over the
+// target and syncs the folder. Any failure removes the temporary and stops
+// the program with the run-time error; the old file stays as it was (103 for
+// a file that is no replacement). Closing f or binding it anew before the
 // commit drops the replacement: the temporary goes, the old file stays.
+//
+// Where a new file would not be the same file (one with other hard links,
+// one that is no regular file, one whose owner or group a new file cannot be
+// given) or where no temporary can be made beside it (a folder that may not
+// be written), the target is written in place instead: emptied at the open,
+// written, synced and closed at the commit, with the I/O test after each
+// step as for any output, so a failure there leaves it cut short. An existing
+// file that may not be written stops the program at the open, either way.
 void OpenReplacement(IoState& io, TextFile& f, std::string_view name, SrcLoc at = SrcLoc::current());
 void CommitReplacement(TextFile& f, SrcLoc at = SrcLoc::current());
 

@@ -378,6 +378,64 @@ TEST_P(RunTimeErrors, ExitWithTheErrorNumberAndAPlainMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RunTimeErrors, testing::ValuesIn(ErrorCases), ByName());
 
+// The pages go into a pipe whose reader goes after 1000 bytes: error 101,
+// its message on standard error, as a full disk gives.
+TEST_F(CommandTest, AReaderOfThePagesThatGoesStopsTheRunWith101) {
+  WriteBytes("IN.TXT", Text(20000));
+  ProgramRun run;
+  run.Args = {"-r", "layout.dat", "-o", "-"};
+  run.OutputRead = 1000;
+  const ProgramResult r = RunProgram(run);
+  EXPECT_TRUE(r.Exited) << "ended by signal " << r.Signal;
+  EXPECT_EQ(r.Code, 101);
+  EXPECT_EQ(r.Err, "leaftrim: standard output: Broken pipe (error 101)\n");
+  EXPECT_TRUE(r.Out == PagesOf(Text(20000)).substr(0, r.Out.size()));
+}
+
+// --- Standard streams closed at the start ----------------------------------------------
+
+struct ClosedCase {
+  const char* Name;
+  std::vector<int> Closed;
+  Args Arguments;
+  int Code;
+  std::string Message;  // standard error; empty: nothing
+  bool Pages;           // NEW.OUT holds the pages; else there is none
+};
+
+void PrintTo(const ClosedCase& c, std::ostream* os) { *os << c.Name; }
+
+const ClosedCase ClosedCases[] = {
+    // The input file took descriptor 1 and was refused as the output.
+    {"standard output closed, pages to it", {1}, {"-r", "layout.dat", "-o", "-"}, IoNotOpenForOutput,
+     "leaftrim: standard output: file not open for output (error 105)\n", false},
+    // The read failed with EBADF, error 100.
+    {"standard input closed, text from it", {0}, {"-r", "layout.dat", "-i", "-"}, RefusedExitCode,
+     "leaftrim: standard input: file not open for input\n", false},
+    {"all three closed, files named", {0, 1, 2}, {"-r", "layout.dat"}, 0, "", true},
+};
+
+struct ClosedStreams : CommandTest, testing::WithParamInterface<ClosedCase> {};
+
+TEST_P(ClosedStreams, AreNotTakenForTheFiles) {
+  const ClosedCase& c = GetParam();
+  ProgramRun run;
+  run.Args = c.Arguments;
+  run.Closed = c.Closed;
+  const ProgramResult r = RunProgram(run);
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, c.Code);
+  EXPECT_EQ(r.Err, c.Message);
+  EXPECT_EQ(r.Out, "");
+  if (c.Pages) {
+    EXPECT_EQ(ReadBytes("NEW.OUT"), DefaultPages({"hello"}));
+  } else {
+    EXPECT_FALSE(fs::exists("NEW.OUT"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClosedStreams, testing::ValuesIn(ClosedCases), ByName());
+
 // --- Without a terminal, and without privileges --------------------------------------
 
 // As from cron: a session of its own, with no controlling terminal at all.

@@ -93,9 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"SixtyFiveCharactersReachColumn1", false, std::string(65, 'X'), 1, 79, 5, 75, std::string(65, 'X'),
                    8, 9750},
         // Longer messages keep their start and end around "..." and get the
-        // layout and time of 65 characters.
+        // layout of 65 characters, but the time of the whole message, up to
+        // the 255 characters a message holds.
         NoticeCase{"LongerMessageShortenedInTheMiddle", false, Name70 + " NOT FOUND!", 1, 79, 5, 75,
-                   Name70.substr(0, 31) + "..." + (Name70 + " NOT FOUND!").substr(50), 8, 9750}),
+                   Name70.substr(0, 31) + "..." + (Name70 + " NOT FOUND!").substr(50), 8, 81 * 150},
+        NoticeCase{"MessagePast255CharactersTimedBy255", false, std::string(300, 'L'), 1, 79, 5, 75,
+                   std::string(31, 'L') + "..." + std::string(31, 'L'), 8, 255 * 150}),
     [](const testing::TestParamInfo<NoticeCase>& i) { return std::string(i.param.name); });
 
 TEST(NoticeText, ShortensOnlyBeyondSixtyFiveCharacters) {

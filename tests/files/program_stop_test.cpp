@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <string>
 
 #include "files/textfile.h"
+#include "support/case_name.h"
 #include "support/child_run.h"
 
 namespace {
@@ -287,6 +291,184 @@ TEST_F(StopTest, PagesForTheScreensTerminalWaitForItsRestore) {
   if (!ok) GTEST_SKIP() << "no pseudo-terminal here";
   EXPECT_EQ(on, "<screen><restored>" + all + "\r\n");
   EXPECT_EQ(OnTerminal(job, ok), all + "\r\n<screen>");
+}
+
+// --- Streams closed at the start, outputs that fail at the stop --------------------
+
+// Each standard descriptor closed at the start is /dev/null afterwards, so
+// neither the terminal nor a file takes its number, and is remembered as
+// closed; the open ones stay as they were.
+TEST_F(StopTest, ClosedStandardStreamsGetDevNullAndAreRemembered) {
+  struct stat null;
+  ASSERT_EQ(stat("/dev/null", &null), 0);
+  for (int closed = 0; closed < 8; ++closed) {
+    const ChildResult r = RunInChild([&] {
+      const int report = dup(STDOUT_FILENO);
+      for (int fd = 0; fd <= 2; ++fd)
+        if (closed & (1 << fd)) close(fd);
+      GuardStandardStreams();
+      std::string got;
+      for (int fd = 0; fd <= 2; ++fd) {
+        struct stat st;
+        const bool isNull = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == null.st_rdev;
+        got += StandardStreamWasClosed(fd) ? (isNull ? "closed, null; " : "closed, not null; ") : "open; ";
+      }
+      dprintf(report, "%s", got.c_str());
+    });
+    std::string expected;
+    for (int fd = 0; fd <= 2; ++fd) expected += closed & (1 << fd) ? "closed, null; " : "open; ";
+    EXPECT_EQ(r.Out, expected) << "closed: " << closed;
+  }
+}
+
+// Pages for a standard output that was closed stop with 105, the message
+// going to standard error; text from a standard input that was closed gives
+// 104.
+TEST_F(StopTest, ClosedStandardStreamsAreNotOpenForText) {
+  const std::string err = Dir + "/err.txt";
+  const ChildResult r = RunInChild([&] {
+    const int report = dup(STDOUT_FILENO);
+    close(STDIN_FILENO);
+    close(STDOUT_FILENO);
+    GuardStandardStreams();
+    dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), STDERR_FILENO);
+    IoState io;
+    TextFile in, out;
+    {
+      IoChecksOff quiet(io);
+      BindFile(io, in, "");
+      OpenRead(in);
+      const IoFault fault = TakeIoFault(io);
+      dprintf(report, "%u %s; ", static_cast<unsigned>(fault.Code), fault.File.c_str());
+    }
+    BindFile(io, out, "");
+    OpenCreate(out);
+    dprintf(report, "not stopped");
+  });
+  EXPECT_EQ(r.Code, IoNotOpenForOutput);
+  EXPECT_EQ(r.Out, "104 standard input; ");
+  EXPECT_EQ(Contents(err).rfind("Runtime error 105 at ", 0), 0u) << Contents(err);
+}
+
+struct SpoolFailCase {
+  const char* Name;
+  bool Plain;    // run-time errors reported plainly
+  int StopCode;  // the stop's own status
+  int Code;      // the status it ends with
+  const char* Message;  // the start of what standard error gets
+};
+
+void PrintTo(const SpoolFailCase& c, std::ostream* os) { *os << c.Name; }
+
+class HeldPagesLost : public StopTest, public testing::WithParamInterface<SpoolFailCase> {};
+
+// The pages held for standard output cannot be written out at the stop (a
+// full device here): a stop that would end with 0 ends with error 101, its
+// message on standard error as standard output takes nothing; a stop that
+// fails already keeps its status.
+TEST_P(HeldPagesLost, AreARunTimeErrorNeverSuccess) {
+  const SpoolFailCase& c = GetParam();
+  const std::string err = Dir + "/err.txt";
+  const ChildResult r = RunInChild([&] {
+    dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), STDERR_FILENO);
+    if (c.Plain) ReportRunTimeErrorsPlainly("leaftrim");
+    SpoolStandardOutput();
+    IoState io;
+    TextFile f;
+    BindFile(io, f, "");
+    OpenCreate(f);
+    PutText(f, "pages");
+    CloseFile(f);
+    dup2(::open("/dev/full", O_WRONLY | O_CLOEXEC), STDOUT_FILENO);
+    StopProgram(c.StopCode);
+  });
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, c.Code);
+  EXPECT_EQ(Contents(err).substr(0, std::string(c.Message).size()), c.Message);
+  if (*c.Message == 0) {
+    EXPECT_EQ(Contents(err), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeldPagesLost,
+    testing::Values(SpoolFailCase{"a stop with 0 ends with 101", false, 0, 101, "Runtime error 101 at "},
+                    SpoolFailCase{"reported plainly", true, 0, 101,
+                                  "leaftrim: standard output: No space left on device (error 101)\n"},
+                    SpoolFailCase{"a stop that fails keeps its status", false, 130, 130, ""}),
+    ByName());
+
+// A message for a pipe whose reader has gone goes to standard error, and the
+// stop ends with its status: SIGPIPE, at its default action again once the
+// terminal is given back, killed it before.
+TEST_F(StopTest, AMessageThePipeTakesNotGoesToStandardError) {
+  const std::string err = Dir + "/err.txt";
+  const ChildResult r = RunInChild([&] {
+    int gone[2];
+    if (pipe(gone) != 0) _exit(ChildCannotSetUp);
+    close(gone[0]);
+    dup2(gone[1], STDOUT_FILENO);
+    dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), STDERR_FILENO);
+    SetSignalAction(SIGPIPE, SIG_DFL, 0);
+    RunTimeError(IoDiskFull);
+  });
+  EXPECT_TRUE(r.Exited) << "ended by a signal";
+  EXPECT_EQ(r.Code, IoDiskFull);
+  EXPECT_EQ(Contents(err).rfind("Runtime error 101 at ", 0), 0u) << Contents(err);
+}
+
+// Past the file size limit a write fails (EFBIG, error 101) rather than
+// SIGXFSZ ending the process: the stop signals ignore it. The child may
+// make files of 1000 bytes.
+TEST_F(StopTest, AWritePastTheSizeLimitStopsWith101) {
+  const std::string out = Dir + "/out.txt";
+  const ChildResult r = RunInChild([&] {
+    signal(SIGXFSZ, SIG_DFL);
+    InstallStopSignals();
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    IoState io;
+    TextFile f;
+    BindFile(io, f, out);
+    OpenCreate(f);
+    PutText(f, std::string(2000, 'x'));
+    CloseFile(f);
+  });
+  EXPECT_TRUE(r.Exited) << "ended by a signal";
+  EXPECT_EQ(r.Code, IoDiskFull);
+  EXPECT_EQ(r.Out.rfind("Runtime error 101 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(Contents(out), std::string(1000, 'x'));
+}
+
+// An emergency's write gives up within its bound on an output that takes
+// nothing, and leaves the descriptor's flags as they were; where the output
+// takes it, it is written.
+TEST(WriteWithin, GivesUpInItsTimeOnAFullPipeAndKeepsItsFlags) {
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  const int flags = fcntl(p[1], F_GETFL);
+  fcntl(p[1], F_SETFL, flags | O_NONBLOCK);
+  const std::string block(4096, 'f');
+  size_t held = 0;
+  for (ssize_t n; (n = write(p[1], block.data(), block.size())) > 0;) held += static_cast<size_t>(n);
+  fcntl(p[1], F_SETFL, flags);
+
+  const auto start = std::chrono::steady_clock::now();
+  WriteWithin(p[1], "lost", 4, 100);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(ms, 90);
+  EXPECT_LT(ms, 1000);
+  EXPECT_EQ(fcntl(p[1], F_GETFL), flags);
+
+  std::string got(held, 0);
+  ASSERT_EQ(read(p[0], got.data(), held), static_cast<ssize_t>(held));
+  WriteWithin(p[1], "kept", 4, 100);
+  char kept[8] = {};
+  EXPECT_EQ(read(p[0], kept, sizeof kept), 4);
+  EXPECT_STREQ(kept, "kept");
+  close(p[0]);
+  close(p[1]);
 }
 
 // --- Plain messages --------------------------------------------------------------

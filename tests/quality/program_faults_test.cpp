@@ -6,7 +6,6 @@
 
 #include <signal.h>
 #include <sys/inotify.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -194,35 +193,6 @@ TEST_P(SignalDuringTheForm, EndsWith128PlusTheSignalAndKeepsTheEarlierPages) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringTheForm, testing::ValuesIn(SignalCases), ByName());
 
-// Starts a job of text from IN.TXT into the FIFO OUT.FIFO; the overwrite
-// question is answered once pages can read the FIFO.
-testing::AssertionResult StartJobIntoFifo(ProgramPane& p, const std::string& text,
-                                          std::unique_ptr<FifoReader>& pages) {
-  WriteBytes("IN.TXT", text);
-  if (::mkfifo("OUT.FIFO", 0666) != 0) return testing::AssertionFailure() << "mkfifo OUT.FIFO failed";
-  if (!p.Start() || !p.WaitForForm()) return testing::AssertionFailure() << "no form:\n" << p.T.Screen();
-  p.FillNames("IN.TXT", "OUT.FIFO");
-  if (!p.LeaveForm()) return testing::AssertionFailure() << "the form stays:\n" << p.T.Screen();
-  p.T.Keys({"Enter"});
-  if (!p.T.WaitForText("OUT.FIFO already exists!"))
-    return testing::AssertionFailure() << "no overwrite question:\n" << p.T.Screen();
-  pages = std::make_unique<FifoReader>("OUT.FIFO");
-  if (pages->Fd < 0) return testing::AssertionFailure() << "cannot read OUT.FIFO";
-  if (pages->Size <= 0) return testing::AssertionFailure() << "cannot set the size of OUT.FIFO";
-  p.T.Keys({"Enter"});
-  return testing::AssertionSuccess();
-}
-
-// Waits until the FIFO holds all its pipe can take: the program then waits
-// in its write. It writes its pages in pieces of its 64 KB buffer, so the
-// pipe fills to its last byte first.
-testing::AssertionResult WaitUntilFull(const FifoReader& pages) {
-  int held = 0;
-  if (Tmux::WaitFor([&] { return ::ioctl(pages.Fd, FIONREAD, &held) == 0 && held == pages.Size; }))
-    return testing::AssertionSuccess();
-  return testing::AssertionFailure() << held << " of " << pages.Size << " bytes in the pipe";
-}
-
 class SignalDuringAJob : public testing::TestWithParam<SignalCase> {};
 
 // The pages go into a FIFO that the test reads slowly, so the job is surely
@@ -287,13 +257,6 @@ TEST_P(SignalWhileStuck, WritingToAFifoNobodyReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileStuck, testing::ValuesIn(SignalCases), ByName());
-
-// The state letter of a process, from /proc ('S' while it sleeps).
-char ProcessState(int pid) {
-  const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
-  const size_t end = stat.rfind(')');  // of the program's name, which may hold anything
-  return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '?';
-}
 
 // The opens and closes of one file that have ended so far, as words
 // ("open close "); an open that still waits is not among them.

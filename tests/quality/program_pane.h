@@ -4,16 +4,20 @@
 // the terminal.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <functional>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -54,6 +58,27 @@ inline const std::string& ExtraTerminfo() {
   };
   static const Compiled compiled;
   return compiled.Path;
+}
+
+// A file of /proc/PID: empty when the process is gone, also while it is read
+// (where a stream would throw).
+inline std::string ProcFile(int pid, const char* name) {
+  const int fd = ::open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return n < 0 ? "" : text;
+}
+
+// The state letter of a process, from /proc ('S' while it sleeps, 'T' while
+// it is stopped, '?' once it is gone).
+inline char ProcessState(int pid) {
+  const std::string stat = ProcFile(pid, "stat");
+  const size_t end = stat.rfind(')');  // of the program's name, which may hold anything
+  return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '?';
 }
 
 // The program in a pane, in a scratch folder that is the test's current
@@ -164,3 +189,35 @@ struct FifoReader {
     return false;
   }
 };
+
+// Starts a job of text from IN.TXT into the FIFO OUT.FIFO; the overwrite
+// question is answered once pages can read the FIFO. The program is started
+// as the pane's command (command, or the program alone when empty).
+inline testing::AssertionResult StartJobIntoFifo(ProgramPane& p, const std::string& text,
+                                                 std::unique_ptr<FifoReader>& pages,
+                                                 const std::string& command = "") {
+  WriteBytes("IN.TXT", text);
+  if (::mkfifo("OUT.FIFO", 0666) != 0) return testing::AssertionFailure() << "mkfifo OUT.FIFO failed";
+  const bool started = command.empty() ? p.Start() : p.T.Start(command);
+  if (!started || !p.WaitForForm()) return testing::AssertionFailure() << "no form:\n" << p.T.Screen();
+  p.FillNames("IN.TXT", "OUT.FIFO");
+  if (!p.LeaveForm()) return testing::AssertionFailure() << "the form stays:\n" << p.T.Screen();
+  p.T.Keys({"Enter"});
+  if (!p.T.WaitForText("OUT.FIFO already exists!"))
+    return testing::AssertionFailure() << "no overwrite question:\n" << p.T.Screen();
+  pages = std::make_unique<FifoReader>("OUT.FIFO");
+  if (pages->Fd < 0) return testing::AssertionFailure() << "cannot read OUT.FIFO";
+  if (pages->Size <= 0) return testing::AssertionFailure() << "cannot set the size of OUT.FIFO";
+  p.T.Keys({"Enter"});
+  return testing::AssertionSuccess();
+}
+
+// Waits until the FIFO holds all its pipe can take: the program then waits
+// in its write. It writes its pages in pieces of its 64 KB buffer, so the
+// pipe fills to its last byte first.
+inline testing::AssertionResult WaitUntilFull(const FifoReader& pages) {
+  int held = 0;
+  if (Tmux::WaitFor([&] { return ::ioctl(pages.Fd, FIONREAD, &held) == 0 && held == pages.Size; }))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << held << " of " << pages.Size << " bytes in the pipe";
+}

@@ -28,7 +28,8 @@ ProgramResult RunProgram(const ProgramRun& run) {
         (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
       ::_exit(ProgramCannotSetUp);
     if (run.FileSizeLimit > 0) {
-      std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the program
+      // As a shell's ulimit leaves it: the program must not die of SIGXFSZ.
+      std::signal(SIGXFSZ, SIG_DFL);
       const rlimit limit{static_cast<rlim_t>(run.FileSizeLimit), static_cast<rlim_t>(run.FileSizeLimit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
@@ -40,6 +41,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
     }
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
+    for (int fd : run.Closed) ::close(fd);
     std::vector<char*> argv = {const_cast<char*>(LeaftrimProgram.c_str())};
     for (const std::string& a : run.Args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -76,6 +78,11 @@ ProgramResult RunProgram(const ProgramRun& run) {
       else
         (i == 0 ? outOpen : errOpen) = false;
     }
+    if (outOpen && r.Out.size() >= run.OutputRead) {
+      ::close(out[0]);
+      out[0] = -1;
+      outOpen = false;
+    }
     if (toChild >= 0 && fds[2].revents != 0) {
       const ssize_t n = ::write(toChild, run.Input.data() + sent, run.Input.size() - sent);
       if (n > 0) sent += static_cast<size_t>(n);
@@ -86,7 +93,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
     }
   }
   if (toChild >= 0) ::close(toChild);
-  ::close(out[0]);
+  if (out[0] >= 0) ::close(out[0]);
   ::close(err[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);

@@ -3,6 +3,7 @@
 // output and standard error collected apart.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@ struct ProgramRun {
   std::string InputFrom;          // standard input: this file instead
   bool NoTerminal = false;        // in a session of its own: no controlling terminal
   bool Unprivileged = false;      // as user 65534 when the test runs as root
-  long FileSizeLimit = 0;         // bytes a file may grow to (SIGXFSZ ignored); 0: no limit
+  long FileSizeLimit = 0;         // bytes a file may grow to (SIGXFSZ at its default); 0: no limit
+  std::vector<int> Closed;        // standard descriptors (0, 1, 2) the program starts without
+  size_t OutputRead = SIZE_MAX;   // standard output's reader goes away after this many bytes
 };
 
 // Exit code of a child that could not become the unprivileged user.

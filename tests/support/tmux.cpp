@@ -201,6 +201,8 @@ void Tmux::RecordOutput(const std::string& path) {
   Run({"pipe-pane", "-t", "test", "-O", "cat >> " + Quote(path)});
 }
 
+void Tmux::HangUp() { Run({"kill-pane", "-t", "test"}); }
+
 bool Tmux::WaitFor(const std::function<bool()>& cond, int timeoutMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {

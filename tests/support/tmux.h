@@ -69,6 +69,10 @@ struct Tmux {
   // From now on, appends every byte the pane's program writes to its
   // terminal to the file at path (tmux pipe-pane).
   void RecordOutput(const std::string& path);
+  // Closes the pane and its terminal, as a terminal window closed or a
+  // connection lost does: its programs see a hang-up, and the pane and its
+  // screen are gone.
+  void HangUp();
 
   // Polls cond (every 20 ms) until it holds or timeoutMs ran out.
   static bool WaitFor(const std::function<bool()>& cond, int timeoutMs = 5000);
