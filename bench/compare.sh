@@ -1,21 +1,41 @@
 #!/usr/bin/env bash
-# Times a whole job of `leaftrim --run` against `pr -l 60` and `cat` on the
-# same 1,000,000-line text file, in rounds: each round runs the job, pr and
-# cat one after the other, each writing a fresh file in the same folder (so
-# no run pays for emptying an earlier output), and gives the two ratios of
-# that round; the medians of the ratios and of the times are reported. Then
-# compares the job's peak memory on a 1 MB and a 100 MB input, and last
-# times the form's job on a real terminal (bench/terminal.sh; NO_TERMINAL=1
-# skips it).
+# Times a whole job on a 1,000,000-line text file (38.5 MB) against a plain
+# tight program of the same work (bench/reference.cpp, leaftrim-reference),
+# `pr -l 60` and `cat`, into a file and into /dev/null, in rounds: each round
+# runs every command once, one after the other, in an order that turns round
+# from one round to the next, each writing a fresh file in the same folder
+# (its old outputs are removed outside the timed runs). The figures are the
+# medians of the rounds' ratios, so a drift in the machine's speed between
+# rounds does not move them, and the median times beside them.
+#
+# Two jobs are timed, each against the reference doing the same:
+# - the form's job (bench/form_job.cpp, headless): the first-line test, the
+#   count for the progress bar, the pages; against the reference with its
+#   count;
+# - `leaftrim --run` as users run it from a script (standard error no
+#   terminal: no progress line, so no count); against the reference with
+#   --no-count.
+# Before timing, the pages of all four are checked to be the same bytes.
+# Then the peak memory of both jobs on a 1 MB and a 400 MB input, and last
+# the form's job on a real terminal (bench/terminal.sh; NO_TERMINAL=1 skips
+# it).
 #
 #   bench/compare.sh            (after `make bench`)
-#   RUNS=9 LEAFTRIM=build-x/leaftrim bench/compare.sh
+#   RUNS=21 PIN_CPU=3 LEAFTRIM=build-x/leaftrim bench/compare.sh
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${LEAFTRIM:-$root/build/leaftrim}")
-runs=${RUNS:-7}
-[ -x "$program" ] || { echo "no program at $program; run make bench first" >&2; exit 2; }
+bin=$(dirname "$program")/bench
+form_job=$(realpath "${FORM_JOB:-$bin/leaftrim-form-job}")
+reference=$(realpath "${REFERENCE:-$bin/leaftrim-reference}")
+runs=${RUNS:-11}
+pin=${PIN_CPU:-}   # a CPU number: every timed command runs on it (taskset)
+for p in "$program" "$form_job" "$reference"; do
+  [ -x "$p" ] || { echo "no program at $p; run make bench first" >&2; exit 2; }
+done
+on=()
+[ -n "$pin" ] && on=(taskset -c "$pin")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/leaftrim-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -34,43 +54,87 @@ seconds() { # command... : runs it, prints its wall time in seconds
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 make_text 1000000 text.txt
-write_settings text.txt job.dat
-echo "input: $(wc -l <text.txt) lines, $(stat -c %s text.txt) bytes; $runs rounds"
+write_settings text.txt null.dat /dev/null
+echo "input: $(wc -l <text.txt) lines, $(stat -c %s text.txt) bytes; $runs rounds${pin:+, on CPU $pin}"
 
+# OUT is a file name or /dev/null. The form's job asks before it writes over
+# a file that exists; its driver answers OVERWRITE, which /dev/null needs.
 # Standard error is not a terminal here, as in a script: no progress line.
-run_job() { "$program" --run job.dat -o "job.$1.out" 2>/dev/null; }
-run_pr() { pr -l 60 text.txt >"pr.$1.out"; }
-run_cat() { cat text.txt >"cat.$1.out"; }
+# A file's settings are written before its run (form_settings).
+form() { if [ "$1" = /dev/null ]; then "${on[@]}" "$form_job" null.dat; else "${on[@]}" "$form_job" "form.dat.$1"; fi; }
+form_settings() { write_settings text.txt "form.dat.$1" "$1"; }
+run() { "${on[@]}" "$program" --run null.dat -o "$1" --overwrite 2>/dev/null; }
+ref() { "${on[@]}" "$reference" text.txt "$1"; }
+ref_nocount() { "${on[@]}" "$reference" --no-count text.txt "$1"; }
+pr_() { "${on[@]}" pr -l 60 text.txt >"$1"; }
+cat_() { "${on[@]}" cat text.txt >"$1"; }
+commands=(form ref run ref_nocount pr_ cat_)
 
-run_job warm; run_pr warm; run_cat warm   # the page cache and the programs
-cmp -s job.warm.out <("$program" --run job.dat -o - 2>/dev/null) || { echo "the job's pages differ" >&2; exit 1; }
-echo "output: leaftrim $(stat -c %s job.warm.out) bytes, pr $(stat -c %s pr.warm.out) bytes"
-rm -f ./*.warm.out
-: >rounds
+# Warms the page cache and the programs, and checks the pages.
+form_settings warm.form
+form_settings out.form
+for c in "${commands[@]}"; do "$c" "warm.$c"; done
+for c in ref run ref_nocount; do
+  cmp -s warm.form "warm.$c" || { echo "the pages of $c differ from the form's job" >&2; exit 1; }
+done
+echo "output: $(stat -c %s warm.form) bytes from each job and the reference (pr: $(stat -c %s warm.pr_) bytes)"
+rm -f ./warm.*
+
+# One line per round and output: the six times, in the order of commands.
+: >rounds.file
+: >rounds.null
 for ((r = 0; r < runs; r++)); do
-  j=$(seconds run_job "$r"); p=$(seconds run_pr "$r"); c=$(seconds run_cat "$r")
-  echo "$j $p $c" >>rounds
-  rm -f "job.$r.out" "pr.$r.out" "cat.$r.out"   # outside the timed runs
+  order=("${commands[@]}")
+  if ((r % 2 == 1)); then order=(cat_ pr_ ref_nocount run ref form); fi
+  for target in file null; do
+    declare -A t=()
+    for c in "${order[@]}"; do
+      if [ "$target" = file ]; then
+        t[$c]=$(seconds "$c" "out.$c")
+        rm -f "out.$c"   # outside the timed runs
+      else
+        t[$c]=$(seconds "$c" /dev/null)
+      fi
+    done
+    echo "${t[form]} ${t[ref]} ${t[run]} ${t[ref_nocount]} ${t[pr_]} ${t[cat_]}" >>"rounds.$target"
+    unset t
+  done
 done
 
-t_job=$(awk '{ print $1 }' rounds | median); t_pr=$(awk '{ print $2 }' rounds | median)
-t_cat=$(awk '{ print $3 }' rounds | median)
-r_pr=$(awk '{ print $2 / $1 }' rounds | median); r_cat=$(awk '{ print $1 / $3 }' rounds | median)
-awk -v j="$t_job" -v p="$t_pr" -v c="$t_cat" -v rp="$r_pr" -v rc="$r_cat" 'BEGIN {
-  printf "median seconds: leaftrim --run %.4f   pr -l 60 %.4f   cat %.4f\n", j, p, c
-  printf "median of the rounds: pr / leaftrim  = %.2f   (goal: at least 4)   %s\n", rp, (rp >= 4) ? "met" : "NOT met"
-  printf "median of the rounds: leaftrim / cat = %.2f   (goal: at most 3)    %s\n", rc, (rc <= 3) ? "met" : "NOT met"
-}'
+report() { # FILE WHERE
+  local f=$1
+  col() { awk -v c="$1" '{ print $c }' "$f" | median; }
+  ratio() { awk -v a="$1" -v b="$2" '{ print $a / $b }' "$f" | median; }
+  awk -v where="$2" -v tf="$(col 1)" -v tr="$(col 2)" -v tu="$(col 3)" -v tn="$(col 4)" -v tp="$(col 5)" \
+      -v tc="$(col 6)" -v fr="$(ratio 1 2)" -v un="$(ratio 3 4)" -v pf="$(ratio 5 1)" -v pu="$(ratio 5 3)" \
+      -v fc="$(ratio 1 6)" -v uc="$(ratio 3 6)" 'BEGIN {
+    printf "--- into %s ---\n", where
+    printf "median seconds: form job %.4f  reference %.4f  |  leaftrim --run %.4f  reference --no-count %.4f  |  pr -l 60 %.4f  cat %.4f\n",
+           tf, tr, tu, tn, tp, tc
+    printf "form job / reference              = %.2f   (goal: at most 1.3)   %s\n", fr, (fr <= 1.3) ? "met" : "NOT met"
+    printf "leaftrim --run / reference --no-count = %.2f   (goal: at most 1.3)   %s\n", un, (un <= 1.3) ? "met" : "NOT met"
+    printf "pr / form job = %.2f   pr / leaftrim --run = %.2f   (goal: at least 6)   %s\n", pf, pu,
+           (pf >= 6 && pu >= 6) ? "met" : "NOT met"
+    printf "form job / cat = %.2f   leaftrim --run / cat = %.2f\n", fc, uc
+  }'
+}
+report rounds.file "a file"
+report rounds.null /dev/null
 
 # Peak memory does not grow with the input.
 if [ -x /usr/bin/time ]; then
   make_text 26000 small.txt      # about 1 MB
-  make_text 2600000 big.txt      # about 100 MB
-  write_settings small.txt small.dat
-  write_settings big.txt big.dat
-  peak() { /usr/bin/time -f %M "$program" --run "$1" -o /dev/null --overwrite 2>&1 >/dev/null | tail -n 1; }
-  echo "peak memory (KB): $(stat -c %s small.txt)-byte input $(peak small.dat)," \
-       "$(stat -c %s big.txt)-byte input $(peak big.dat)"
+  make_text 10400000 big.txt     # about 400 MB
+  for size in small big; do
+    write_settings "$size.txt" "$size.dat" /dev/null
+  done
+  peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+  echo "peak memory (KB), form job: $(stat -c %s small.txt)-byte input $(peak "$form_job" small.dat)," \
+       "$(stat -c %s big.txt)-byte input $(peak "$form_job" big.dat)"
+  echo "peak memory (KB), leaftrim --run: $(stat -c %s small.txt)-byte input" \
+       "$(peak "$program" --run small.dat -o /dev/null --overwrite)," \
+       "$(stat -c %s big.txt)-byte input $(peak "$program" --run big.dat -o /dev/null --overwrite)"
+  rm -f small.txt big.txt
 else
   echo "no /usr/bin/time: peak memory not measured"
 fi
@@ -78,5 +142,5 @@ fi
 if [ -z "${NO_TERMINAL:-}" ]; then
   echo
   echo "--- the form's job on a real terminal ---"
-  FORM_JOB="${FORM_JOB:-$(dirname "$program")/bench/leaftrim-form-job}" RUNS="$runs" bash "$root/bench/terminal.sh"
+  FORM_JOB="$form_job" RUNS="$runs" PIN_CPU="$pin" bash "$root/bench/terminal.sh"
 fi

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     }
   } else {
     InitConsole(con, &headless);
+    PushKey(headless, KeyEnter);  // read only if the output exists
   }
   Dialogs d;
   InitDialogs(d, con);

@@ -1,6 +1,8 @@
-// The page composer's two passes over a large input: the count (AtEnd and
-// SkipLine) and the copy (ReadText, SkipLine, PutText, EndLine). For scale,
-// a plain read/write copy of the same file in 128 KB blocks, as cat does.
+// The two passes of a job over a large input, each in the calls of a line at
+// a time and in those that do a line (or the whole count) in one: the count
+// (AtEnd and SkipLine, or SkipToEnd) and the copy (ReadText, SkipLine,
+// PutText, EndLine, or ReadLine and PutLine). For scale, a plain read/write
+// copy of the same file in 128 KB blocks, as cat does.
 //
 // Two inputs of 1,000,000 lines ended by a bare LF, 40 MB each: "varied",
 // lines of 0 to 78 characters at random (39 on average), and "even", every
@@ -89,6 +91,34 @@ void BM_CountPass(benchmark::State& state) {
 }
 BENCHMARK(BM_CountPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Args: lines (0 varied, 1 even); the scan (ScanWidth: 0 bytes, 1 SSE2,
+// 2 SSE2 with the bit count, 3 AVX2), as far as the processor has it.
+void BM_SkipToEnd(benchmark::State& state) {
+  const bool even = state.range(0) != 0;
+  const auto width = static_cast<ScanWidth>(state.range(1));
+  if (width > WidestScan()) {
+    state.SkipWithError("the processor has no such scan");
+    return;
+  }
+  UseScan(width);
+  const std::string& path = InputPath(even);
+  IoState io;
+  TextFile in;
+  uint64_t lines = 0;
+  for (auto _ : state) {
+    BindFile(io, in, path);
+    OpenRead(in);
+    lines = SkipToEnd(in);
+    CloseFile(in);
+    benchmark::DoNotOptimize(lines);
+  }
+  UseScan(WidestScan());
+  if (lines != InputLines) state.SkipWithError("wrong line count");
+  state.SetLabel(Shape(even));
+  state.SetBytesProcessed(state.iterations() * InputBytes(even));
+}
+BENCHMARK(BM_SkipToEnd)->ArgsProduct({{0, 1}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+
 // Args: lines (0 varied, 1 even); 0 reads each line into one kept string,
 // 1 takes a fresh string from ReadText for each line.
 void BM_CopyPass(benchmark::State& state) {
@@ -121,6 +151,30 @@ void BM_CopyPass(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * InputBytes(even));
 }
 BENCHMARK(BM_CopyPass)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+// Arg: lines (0 varied, 1 even); each line read and written in one call.
+void BM_CopyPassByLine(benchmark::State& state) {
+  const bool even = state.range(0) != 0;
+  const std::string& path = InputPath(even);
+  const std::string outPath = TempPath("output");
+  IoState io;
+  TextFile in, out;
+  TextLine line;
+  for (auto _ : state) {
+    std::remove(outPath.c_str());
+    BindFile(io, in, path);
+    OpenRead(in);
+    BindFile(io, out, outPath);
+    OpenCreate(out);
+    while (ReadLine(in, 255, line)) PutLine(out, line.Text);
+    CloseFile(in);
+    CloseFile(out);
+  }
+  std::remove(outPath.c_str());
+  state.SetLabel(Shape(even));
+  state.SetBytesProcessed(state.iterations() * InputBytes(even));
+}
+BENCHMARK(BM_CopyPassByLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PlainCopy(benchmark::State& state) {
   const std::string& path = InputPath(false);

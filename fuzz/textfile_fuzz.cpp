@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the text-file reader: lines, characters and numbers
 // read in an order the data chooses, and seeks back to a line's offset.
-// Checks the reader's promises.
+// Checks the reader's promises, and that a line read in one call and the
+// count of what is left agree with the reads they stand for, whichever scan
+// does the work.
 #include <string>
 
 #include "files/textfile.h"
@@ -50,5 +52,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CloseFile(f);
   LastIoError(io);
+
+  // The same file three ways: ReadLine, ReadText and SkipLine, SkipToEnd.
+  UseScan(static_cast<ScanWidth>(plan % 4));
+  TextFile byLine, byText, counted;
+  BindFile(io, byLine, path);
+  BindFile(io, byText, path);
+  BindFile(io, counted, path);
+  OpenRead(byLine);
+  OpenRead(byText);
+  OpenRead(counted);
+  const size_t max = 1 + plan % 255;
+  uint64_t lines = 0;
+  TextLine line;
+  while (io.Pending == 0 && ReadLine(byLine, max, line)) {
+    Require(!AtEnd(byText), "ReadLine gives a line where AtEnd is false");
+    const std::string text = ReadText(byText, max);
+    SkipLine(byText);
+    Require(line.Text == text, "ReadLine gives what ReadText gives");
+    Require(line.FormFeed == (text.find('\f') != std::string::npos), "ReadLine tells a form feed in its line");
+    ++lines;
+  }
+  Require(AtEnd(byText), "ReadLine ends where AtEnd is true");
+  Require(SkipToEnd(counted) == lines, "SkipToEnd counts the lines ReadLine gives");
+  CloseFile(byLine);
+  CloseFile(byText);
+  CloseFile(counted);
+  LastIoError(io);
+  UseScan(WidestScan());
   return 0;
 }

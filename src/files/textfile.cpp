@@ -12,7 +12,7 @@
 #include <new>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "files/number_text.h"
@@ -20,35 +20,188 @@
 
 namespace {
 
-constexpr uint8_t CR = 13, LF = 10, EndOfText = 26;
+constexpr uint8_t CR = 13, LF = 10, FormFeed = 12, EndOfText = 26;
 constexpr size_t BreakWords = TextBufferSize / 64 + 1;  // one spare for NextBreak
 
 uint64_t IsBreak(unsigned char c) { return c == CR || c == LF || c == EndOfText; }
 
+// The scans of the reads use the widest vectors at hand. Every x86-64 has
+// SSE2; AVX2 and the bit count are the processor's to tell, at run time, so
+// the program runs on any x86-64 (and builds elsewhere, with byte loops).
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
+#define LEAFTRIM_X86_CHOICE 1
+#endif
+
+ScanWidth ProcessorScan() {
+#if defined(LEAFTRIM_X86_CHOICE)
+  __builtin_cpu_init();  // this runs before main, perhaps before the library's own set-up
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return ScanWidth::Avx2;
+  if (__builtin_cpu_supports("popcnt")) return ScanWidth::Sse2Popcnt;
+  return ScanWidth::Sse2;
+#elif defined(__SSE2__)
+  return ScanWidth::Sse2;
+#else
+  return ScanWidth::Bytes;
+#endif
+}
+
+const ScanWidth widestScan = ProcessorScan();
+ScanWidth scanWidth = widestScan;
+
 // Marks every CR, LF and 26 of the n buffered bytes, once per fill. Lines are
 // short and of every length, so scanning each one for its end stalls on a
 // mispredicted loop exit per line; the marks turn that into a word test.
-void MarkBreaks(const unsigned char* buf, size_t n, uint64_t* words) {
-  size_t i = 0;
+// The chunk functions do whole 64-byte words and give how far they got; the
+// byte loop does the rest. They also tell whether the bytes hold a form
+// feed: a line read looks for one only in a buffer that has one.
 #if defined(__SSE2__)
+size_t MarkChunksSse2(const unsigned char* buf, size_t n, uint64_t* words, bool& feeds) {
   const __m128i cr = _mm_set1_epi8(CR), lf = _mm_set1_epi8(LF), eot = _mm_set1_epi8(EndOfText);
+  const __m128i ff = _mm_set1_epi8(FormFeed);
+  __m128i anyFeed = _mm_setzero_si128();
+  size_t i = 0;
   for (; i + 64 <= n; i += 64) {
     uint64_t bits = 0;
     for (int k = 0; k < 4; ++k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i + 16 * k));
       const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
                                        _mm_cmpeq_epi8(v, eot));
+      anyFeed = _mm_or_si128(anyFeed, _mm_cmpeq_epi8(v, ff));
       bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
     }
     words[i / 64] = bits;
   }
+  feeds = _mm_movemask_epi8(anyFeed) != 0;
+  return i;
+}
+#endif
+
+#if defined(LEAFTRIM_X86_CHOICE)
+[[gnu::target("avx2")]] size_t MarkChunksAvx2(const unsigned char* buf, size_t n, uint64_t* words, bool& feeds) {
+  const __m256i cr = _mm256_set1_epi8(CR), lf = _mm256_set1_epi8(LF), eot = _mm256_set1_epi8(EndOfText);
+  const __m256i ff = _mm256_set1_epi8(FormFeed);
+  __m256i anyFeed = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    uint64_t bits = 0;
+    for (int k = 0; k < 2; ++k) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buf + i + 32 * k));
+      const __m256i hit = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf)),
+                                          _mm256_cmpeq_epi8(v, eot));
+      anyFeed = _mm256_or_si256(anyFeed, _mm256_cmpeq_epi8(v, ff));
+      bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hit))) << (32 * k);
+    }
+    words[i / 64] = bits;
+  }
+  feeds = _mm256_movemask_epi8(anyFeed) != 0;
+  return i;
+}
+#endif
+
+bool MarkBreaks(const unsigned char* buf, size_t n, uint64_t* words) {
+  size_t i = 0;
+  bool feeds = false;
+#if defined(LEAFTRIM_X86_CHOICE)
+  if (scanWidth == ScanWidth::Avx2) i = MarkChunksAvx2(buf, n, words, feeds);
+#endif
+#if defined(__SSE2__)
+  if (scanWidth != ScanWidth::Avx2 && scanWidth != ScanWidth::Bytes) i = MarkChunksSse2(buf, n, words, feeds);
 #endif
   for (; i < n; i += 64) {
     uint64_t bits = 0;
     const size_t end = std::min(n, i + 64);
-    for (size_t j = i; j < end; ++j) bits |= IsBreak(buf[j]) << (j - i);
+    for (size_t j = i; j < end; ++j) {
+      bits |= IsBreak(buf[j]) << (j - i);
+      feeds |= buf[j] == FormFeed;
+    }
     words[i / 64] = bits;
   }
+  return feeds;
+}
+
+// What a count of lines has seen so far: the line ends (a CR LF is one), and
+// what the last byte was, for a CR LF split between two fills and a last
+// line without a line end.
+struct LineTally {
+  uint64_t Ends = 0;
+  bool LastCr = false;  // the last byte was a CR: an LF after it ends no line
+  bool Open = false;    // bytes came after the last line end
+};
+
+// A count goes up to the first 26. The lines are the line ends, and one more
+// for bytes after the last, however long the lines are. As for the marks,
+// the chunk functions do whole 64-byte words (they stop before one that
+// holds a 26) and the byte loop the rest.
+#if defined(__SSE2__)
+// Adds the 64 bytes whose CRs and LFs cr and lf mark (bit i: byte i).
+[[gnu::always_inline]] inline void TallyChunk(uint64_t cr, uint64_t lf, LineTally& t) {
+  const uint64_t paired = (cr << 1) | static_cast<uint64_t>(t.LastCr);
+  t.Ends += static_cast<uint64_t>(__builtin_popcountll(cr)) + static_cast<uint64_t>(__builtin_popcountll(lf & ~paired));
+  t.LastCr = cr >> 63;
+  t.Open = ((cr | lf) >> 63) == 0;
+}
+
+[[gnu::always_inline]] inline size_t TallyChunksSse2(const unsigned char* p, size_t n, LineTally& t) {
+  const __m128i cr = _mm_set1_epi8(CR), lf = _mm_set1_epi8(LF), eot = _mm_set1_epi8(EndOfText);
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    uint64_t crBits = 0, lfBits = 0;
+    __m128i any26 = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
+      crBits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << (16 * k);
+      lfBits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * k);
+      any26 = _mm_or_si128(any26, _mm_cmpeq_epi8(v, eot));
+    }
+    if (_mm_movemask_epi8(any26) != 0) break;
+    TallyChunk(crBits, lfBits, t);
+  }
+  return i;
+}
+#endif
+
+#if defined(LEAFTRIM_X86_CHOICE)
+// Without the processor's bit count each count of a word is a call.
+[[gnu::target("popcnt")]] size_t TallyChunksPopcnt(const unsigned char* p, size_t n, LineTally& t) {
+  return TallyChunksSse2(p, n, t);
+}
+
+[[gnu::target("avx2,popcnt")]] size_t TallyChunksAvx2(const unsigned char* p, size_t n, LineTally& t) {
+  const __m256i cr = _mm256_set1_epi8(CR), lf = _mm256_set1_epi8(LF), eot = _mm256_set1_epi8(EndOfText);
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+    if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, eot), _mm256_cmpeq_epi8(hi, eot))) != 0) break;
+    const uint64_t crBits =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, cr))) |
+        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, cr)))) << 32;
+    const uint64_t lfBits =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, lf))) |
+        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, lf)))) << 32;
+    TallyChunk(crBits, lfBits, t);
+  }
+  return i;
+}
+#endif
+
+size_t Tally(const unsigned char* p, size_t n, LineTally& t) {
+  size_t i = 0;
+#if defined(LEAFTRIM_X86_CHOICE)
+  if (scanWidth == ScanWidth::Avx2) i = TallyChunksAvx2(p, n, t);
+  if (scanWidth == ScanWidth::Sse2Popcnt) i = TallyChunksPopcnt(p, n, t);
+#endif
+#if defined(__SSE2__)
+  if (scanWidth == ScanWidth::Sse2) i = TallyChunksSse2(p, n, t);
+#endif
+  for (; i < n; ++i) {
+    const unsigned char c = p[i];
+    if (c == EndOfText) return i;
+    t.Ends += c == CR || (c == LF && !t.LastCr);
+    t.LastCr = c == CR;
+    t.Open = c != CR && c != LF;
+  }
+  return n;
 }
 
 // The first marked byte at or after from, or f.Len. Most lines end within
@@ -142,6 +295,8 @@ void ReleaseBuffer(TextFile& f) {
   f.Breaks = nullptr;
   f.Pos = f.Len = 0;
   f.SawEnd = false;
+  f.FeedsHeld = false;
+  f.LongLine.clear();
 }
 
 // A failed memory request stops the program, as every other one does.
@@ -267,9 +422,10 @@ bool CanWrite(TextFile& f) {
   return false;
 }
 
-// Reads more of the file into the buffer after the f.Len bytes it holds;
-// false at the physical end or on a read error (which is then pending).
-bool ReadMore(TextFile& f) {
+// Reads more of the file into the buffer after the f.Len bytes it holds and
+// marks the buffer's line ends, unless the caller only counts them; false at
+// the physical end or on a read error (which is then pending).
+bool ReadMore(TextFile& f, bool mark = true) {
   if (f.SawEnd) return false;
   for (;;) {
     const ssize_t n = ::read(f.Fd, f.Buf + f.Len, TextBufferSize - f.Len);
@@ -281,23 +437,78 @@ bool ReadMore(TextFile& f) {
       return false;
     }
     f.Len += static_cast<size_t>(n);
-    MarkBreaks(f.Buf, f.Len, f.Breaks);
+    if (mark) f.FeedsHeld = MarkBreaks(f.Buf, f.Len, f.Breaks);
     return true;
   }
 }
 
 // Makes at least one unread byte available; false at the physical end or on
 // a read error (which is then pending).
-bool Refill(TextFile& f) {
+bool Refill(TextFile& f, bool mark = true) {
   if (f.SawEnd) return false;
   f.Pos = f.Len = 0;
-  return ReadMore(f);
+  return ReadMore(f, mark);
 }
 
 inline bool Fill(TextFile& f) { return f.Pos < f.Len || Refill(f); }
 
+// Moves the unread bytes to the buffer's front, to read more after them;
+// their marks move with them.
+void Compact(TextFile& f) {
+  if (f.Pos == 0) return;
+  std::memmove(f.Buf, f.Buf + f.Pos, f.Len - f.Pos);
+  f.Len -= f.Pos;
+  f.Pos = 0;
+  f.FeedsHeld = MarkBreaks(f.Buf, f.Len, f.Breaks);
+}
+
 // The next byte, or -1 at the physical end.
 inline int Peek(TextFile& f) { return Fill(f) ? f.Buf[f.Pos] : -1; }
+
+// Passes the rest of the line and its line end (CR, CR LF or LF); stops
+// before a 26.
+void PassLine(TextFile& f) {
+  while (Fill(f)) {
+    const size_t stop = NextBreak(f, f.Pos);
+    if (stop == f.Len) {
+      f.Pos = f.Len;
+      continue;
+    }
+    const unsigned char c = f.Buf[stop];
+    if (c == EndOfText) {
+      f.Pos = stop;
+      break;
+    }
+    f.Pos = stop + 1;
+    if (c == CR && Peek(f) == LF) ++f.Pos;
+    break;
+  }
+}
+
+// Copies n bytes. Most lines are short, and for them a call of the library's
+// copy costs about as much as the copy: up to 64 bytes are moved in at most
+// four blocks of 16 that may overlap.
+[[gnu::always_inline]] inline void CopyShort(unsigned char* to, const char* from, size_t n) {
+  const auto block = [&](size_t at, size_t size) { std::memcpy(to + at, from + at, size); };
+  if (n >= 16 && n <= 64) {
+    block(0, 16);
+    block(n - 16, 16);
+    if (n > 32) {
+      block(16, 16);
+      block(n - 32, 16);
+    }
+  } else if (n >= 4 && n < 16) {
+    if (n >= 8) {
+      block(0, 8);
+      block(n - 8, 8);
+    } else {
+      block(0, 4);
+      block(n - 4, 4);
+    }
+  } else if (n > 0) {
+    std::memcpy(to, from, n);
+  }
+}
 
 void PutSlow(TextFile& f, const char* p, size_t n) {
   while (n > 0) {
@@ -546,24 +757,96 @@ std::string ReadText(TextFile& f, size_t max, SrcLoc at) {
 }
 
 void SkipLine(TextFile& f, SrcLoc at) {
-  if (CanRead(f)) {
-    while (Fill(f)) {
-      const size_t stop = NextBreak(f, f.Pos);
-      if (stop == f.Len) {
-        f.Pos = f.Len;
-        continue;
-      }
-      const unsigned char c = f.Buf[stop];
-      if (c == EndOfText) {
+  if (CanRead(f)) PassLine(f);
+  Check(f, at);
+}
+
+namespace {
+
+// A line that goes on past what the buffer can hold: its first max
+// characters (the line up to stop, the buffer's end or its last byte, a CR)
+// are kept aside while the rest is passed.
+[[gnu::noinline]] void TakeLongLine(TextFile& f, size_t max, size_t stop, TextLine& line) {
+  f.LongLine.assign(reinterpret_cast<const char*>(f.Buf + f.Pos), std::min(stop - f.Pos, max));
+  f.Pos = stop;
+  PassLine(f);
+  line.Text = f.LongLine;
+  line.FormFeed = f.LongLine.find(static_cast<char>(FormFeed)) != std::string::npos;
+}
+
+// The line at f.Pos, which Fill has made available, as TakeLine gives it.
+// A line that the buffer holds only in part is moved to the front and read
+// on; so is one that ends at a CR in the buffer's last byte, for the LF that
+// may follow it.
+[[gnu::noinline]] bool TakeLineAtEdge(TextFile& f, size_t max, TextLine& line) {
+  for (;;) {
+    const size_t stop = NextBreak(f, f.Pos);
+    const bool crAtEdge = stop + 1 == f.Len && f.Buf[stop] == CR;
+    if ((stop < f.Len && !crAtEdge) || f.SawEnd) {
+      const unsigned char c = stop < f.Len ? f.Buf[stop] : 0;
+      if (c == EndOfText && stop == f.Pos) return false;
+      const size_t n = std::min(stop - f.Pos, max);
+      const unsigned char* text = f.Buf + f.Pos;
+      line.Text = std::string_view(reinterpret_cast<const char*>(text), n);
+      line.FormFeed = f.FeedsHeld && std::memchr(text, FormFeed, n) != nullptr;
+      if (stop == f.Len || c == EndOfText)
         f.Pos = stop;
+      else
+        f.Pos = stop + 1 + (c == CR && stop + 1 < f.Len && f.Buf[stop + 1] == LF);
+      return true;
+    }
+    if (f.Len - f.Pos > max) {
+      TakeLongLine(f, max, stop, line);
+      return true;
+    }
+    Compact(f);
+    ReadMore(f);  // at the end (or on an error) SawEnd: the line is what is held
+  }
+}
+
+// Most lines end, with the byte after their end, inside the buffer.
+inline bool TakeLine(TextFile& f, size_t max, TextLine& line) {
+  const size_t stop = NextBreak(f, f.Pos);
+  if (stop + 1 >= f.Len) return TakeLineAtEdge(f, max, line);
+  const unsigned char c = f.Buf[stop];
+  const unsigned char* text = f.Buf + f.Pos;
+  const size_t n = std::min(stop - f.Pos, max);
+  if (c == EndOfText) {
+    if (stop == f.Pos) return false;
+    f.Pos = stop;
+  } else {
+    f.Pos = stop + 1 + (c == CR && f.Buf[stop + 1] == LF);
+  }
+  line.Text = std::string_view(reinterpret_cast<const char*>(text), n);
+  line.FormFeed = f.FeedsHeld && std::memchr(text, FormFeed, n) != nullptr;
+  return true;
+}
+
+}  // namespace
+
+bool ReadLine(TextFile& f, size_t max, TextLine& line, SrcLoc at) {
+  // A line longer than the buffer must leave it room to read on.
+  max = std::min(max, TextBufferSize - 1);
+  const bool got = CanRead(f) && Fill(f) && TakeLine(f, max, line);
+  Check(f, at);
+  return got;
+}
+
+uint64_t SkipToEnd(TextFile& f, SrcLoc at) {
+  LineTally tally;
+  if (CanRead(f)) {
+    // Only counted: the fills need no marks, except the one left at a 26,
+    // which later reads look at.
+    for (bool more = f.Pos < f.Len; more || Refill(f, false); more = false) {
+      f.Pos += Tally(f.Buf + f.Pos, f.Len - f.Pos, tally);
+      if (f.Pos < f.Len) {
+        f.FeedsHeld = MarkBreaks(f.Buf, f.Len, f.Breaks);
         break;
       }
-      f.Pos = stop + 1;
-      if (c == CR && Peek(f) == LF) ++f.Pos;
-      break;
     }
   }
   Check(f, at);
+  return tally.Ends + tally.Open;
 }
 
 void PeekText(TextFile& f, size_t max, std::string& into, SrcLoc at) {
@@ -578,12 +861,7 @@ void PeekText(TextFile& f, size_t max, std::string& into, SrcLoc at) {
       }
       // The line goes on past what the buffer holds: the unread part moves to
       // the front, and more is read after it.
-      if (f.Pos > 0) {
-        std::memmove(f.Buf, f.Buf + f.Pos, f.Len - f.Pos);
-        f.Len -= f.Pos;
-        f.Pos = 0;
-        MarkBreaks(f.Buf, f.Len, f.Breaks);
-      }
+      Compact(f);
       if (!ReadMore(f)) {
         into.assign(reinterpret_cast<const char*>(f.Buf), f.Len);
         break;
@@ -692,7 +970,22 @@ void PutNumber(TextFile& f, int32_t value, int width, SrcLoc at) {
 }
 
 void EndLine(TextFile& f, SrcLoc at) {
-  if (CanWrite(f)) Put(f, "\r\n", 2);
+  if (CanWrite(f)) Put(f, LineEnd.data(), LineEnd.size());
+  Check(f, at);
+}
+
+void PutLine(TextFile& f, std::string_view text, int width, SrcLoc at) {
+  if (CanWrite(f)) {
+    const size_t n = text.size();
+    if (width <= static_cast<int>(n) && n + LineEnd.size() <= TextBufferSize - f.Pos) {
+      CopyShort(f.Buf + f.Pos, text.data(), n);
+      std::memcpy(f.Buf + f.Pos + n, LineEnd.data(), LineEnd.size());
+      f.Pos += n + LineEnd.size();
+    } else {
+      PutPadded(f, text, width);
+      if (!Pending(f)) Put(f, LineEnd.data(), LineEnd.size());
+    }
+  }
   Check(f, at);
 }
 
@@ -877,3 +1170,7 @@ void WriteOutOpenFiles() {
 }
 
 void SetOutputWaiter(OutputWaiter waiter) { outputWaiter = waiter; }
+
+ScanWidth WidestScan() { return widestScan; }
+
+void UseScan(ScanWidth width) { scanWidth = std::min(width, widestScan); }

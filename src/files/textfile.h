@@ -50,8 +50,14 @@ struct Replacement {
 constexpr size_t MaxNameLength = 79;
 
 // Large enough that reading and writing cost little more than the copy
-// itself; the run-time's 128 bytes survive only in the append rule.
-constexpr size_t TextBufferSize = 64 * 1024;
+// itself (a few hundred system calls for a file of 40 MB), small enough that
+// the buffers of a job stay in the processor's cache; the run-time's 128
+// bytes survive only in the append rule.
+constexpr size_t TextBufferSize = 256 * 1024;
+
+// What ends every line the text files write (EndLine, PutLine), and what a
+// caller that lays out several lines at once puts between them.
+constexpr std::string_view LineEnd = "\r\n";
 
 struct TextFile {
   IoState* Io = nullptr;
@@ -66,6 +72,8 @@ struct TextFile {
   size_t Pos = 0;  // reading: next byte; writing: bytes held
   size_t Len = 0;  // reading: bytes in the buffer
   bool SawEnd = false;  // reading: the physical end was reached
+  bool FeedsHeld = false;  // reading: the buffer holds a form feed (12)
+  std::string LongLine;  // reading: the start of a line that went on past the buffer
   // Writing: the list of open output files that a program stop writes out.
   TextFile* NextOpen = nullptr;
   Replacement Replacing;  // writing: the file it is to replace, if any
@@ -133,11 +141,29 @@ bool AtEnd(TextFile& f, SrcLoc at = SrcLoc::current());
 uint64_t ReadOffset(TextFile& f, SrcLoc at = SrcLoc::current());
 void SeekRead(TextFile& f, uint64_t offset, SrcLoc at = SrcLoc::current());
 
+// One line as ReadText with max and then SkipLine give it, in one call:
+// false, with nothing read, where AtEnd would be true. The text is a view
+// that lives until the next operation on f (it points into the buffer where
+// the line lies whole in it); FormFeed tells whether it holds a 12. A max
+// of TextBufferSize or more counts as TextBufferSize - 1.
+struct TextLine {
+  std::string_view Text;
+  bool FormFeed = false;
+};
+bool ReadLine(TextFile& f, size_t max, TextLine& line, SrcLoc at = SrcLoc::current());
+// Passes every line that is left, as SkipLine until AtEnd would, and gives
+// how many there were: a last line without a line end counts, and so does a
+// line of any length; the text ends at the physical end or a 26, before
+// which it stops.
+uint64_t SkipToEnd(TextFile& f, SrcLoc at = SrcLoc::current());
+
 // Writing; width pads with spaces in front.
 void PutText(TextFile& f, std::string_view text, int width = 0, SrcLoc at = SrcLoc::current());
 void PutChar(TextFile& f, uint8_t ch, int width = 0, SrcLoc at = SrcLoc::current());
 void PutNumber(TextFile& f, int32_t value, int width = 0, SrcLoc at = SrcLoc::current());
 void EndLine(TextFile& f, SrcLoc at = SrcLoc::current());
+// PutText and EndLine in one call.
+void PutLine(TextFile& f, std::string_view text, int width = 0, SrcLoc at = SrcLoc::current());
 
 // Writes out what an output file holds and waits until it is on the disk,
 // for a file that is to replace another only once it is whole. 103 if not
@@ -218,3 +244,11 @@ void WriteOutOpenFiles();
 // stop the program: the file then holds only what is still to be written.
 using OutputWaiter = void (*)(int fd);
 void SetOutputWaiter(OutputWaiter waiter);
+
+// The vector instructions that the scans of a read (its line ends, its
+// count) use: the widest the processor has, chosen at the start. Each gives
+// the same results; UseScan takes a narrower one (at most WidestScan), for
+// tests of each.
+enum class ScanWidth : uint8_t { Bytes, Sse2, Sse2Popcnt, Avx2 };
+ScanWidth WidestScan();
+void UseScan(ScanWidth width);

@@ -1,7 +1,7 @@
 #include "format/composer.h"
 
 #include <algorithm>
-#include <iterator>
+#include <charconv>
 #include <string>
 
 #include "format/justify.h"
@@ -11,6 +11,7 @@ namespace {
 constexpr uint8_t FormFeed = 12;
 
 bool IsEven(uint32_t page) { return page % 2 == 0; }
+size_t Parity(uint32_t page) { return page % 2; }
 
 // The letter of a header-letter setting is its first character; an empty
 // setting names no mode, so the texts stay as they are.
@@ -25,70 +26,121 @@ std::string Justified(const std::string& text, uint8_t letter) {
   return copy;
 }
 
-void PutSpaces(TextFile& out, int count) {
-  if (count > 0) PutText(out, std::string_view(), count);
+// Lines are laid out in memory with the line end the text files write.
+void AddMargin(const JobSettings& s, std::string& to) { to.append(s.HeaderMargin, ' '); }
+
+void AddTextLine(const JobSettings& s, const std::string& text, std::string& to) {
+  AddMargin(s, to);
+  to += text;
+  to += LineEnd;
 }
 
-void PutMargin(const JobSettings& s, TextFile& out) { PutSpaces(out, s.HeaderMargin); }
-
-void PutDividerLine(const JobSettings& s, TextFile& out, uint8_t ch) {
-  char line[PageTextWidth];
-  std::fill(std::begin(line), std::end(line), static_cast<char>(ch));
-  PutMargin(s, out);
-  PutText(out, std::string_view(line, PageTextWidth));
-  EndLine(out);
+void AddDividerLine(const JobSettings& s, uint8_t ch, std::string& to) {
+  AddMargin(s, to);
+  to.append(PageTextWidth, static_cast<char>(ch));
+  to += LineEnd;
 }
 
-void PutTextLine(const JobSettings& s, TextFile& out, const std::string& text) {
-  PutMargin(s, out);
-  PutText(out, text);
-  EndLine(out);
+// What every page of one parity shares, laid out once per job: the header
+// block, and the footer's bottom-header and divider lines. Only the fill
+// lines and the page number differ from page to page.
+struct ParityBlocks {
+  std::string Header;
+  uint16_t HeaderLines = 0;
+  std::string FooterTop;
+  uint8_t NumberLetter = 0;
+};
+
+ParityBlocks LayOutParity(const JobSettings& s, uint32_t page) {
+  ParityBlocks b;
+  const uint8_t letter = HeaderLetter(s, page);
+  for (int i = 0; i < s.HeaderRows; ++i) b.Header += LineEnd;
+  b.HeaderLines = s.HeaderRows;
+  if (!s.TopHeader.empty()) {
+    AddTextLine(s, Justified(s.TopHeader, letter), b.Header);
+    ++b.HeaderLines;
+  }
+  AddDividerLine(s, s.Divider, b.Header);
+  ++b.HeaderLines;
+  if (!s.SubHeader.empty()) {
+    AddTextLine(s, Justified(s.SubHeader, letter), b.Header);
+    ++b.HeaderLines;
+  }
+  b.Header += LineEnd;
+  b.Header += LineEnd;
+  b.HeaderLines += 2;
+
+  // Tested after justification: an empty bottom header still gives a line
+  // when its letter pads it.
+  const std::string bottom = Justified(s.BotHeader, letter);
+  if (!bottom.empty()) {
+    b.FooterTop.append(std::max<size_t>(s.HeaderMargin, 1), ' ');
+    b.FooterTop += bottom;
+    b.FooterTop += LineEnd;
+  }
+  AddDividerLine(s, s.FootDivider, b.FooterTop);
+  b.NumberLetter = IsEven(page) ? s.EvenNumberJustify : s.OddNumberJustify;
+  return b;
+}
+
+// A job's layout, [0] for even pages and [1] for odd ones, with the room the
+// footers are made in, so that a page costs no memory request.
+struct PageLayout {
+  ParityBlocks Blocks[2];
+  std::string Number;  // the page-number text
+  std::string Footer;  // a page's footer block
+};
+
+void LayOutPages(const JobSettings& s, uint32_t page, PageLayout& layout) {
+  layout.Blocks[Parity(page)] = LayOutParity(s, page);
+  layout.Blocks[Parity(page + 1)] = LayOutParity(s, page + 1);
+  layout.Number.reserve(2 * MaxSettingText);
+  layout.Footer.reserve(8 * MaxSettingText);
+}
+
+void PutHeader(const PageLayout& layout, TextFile& out, bool& needHeader, uint32_t page, uint16_t& used) {
+  const ParityBlocks& b = layout.Blocks[Parity(page)];
+  PutText(out, b.Header);
+  used += b.HeaderLines;
+  needHeader = false;
+}
+
+void PutFooter(const JobSettings& s, PageLayout& layout, TextFile& out, uint32_t& page, uint16_t used,
+               bool& needHeader) {
+  const ParityBlocks& b = layout.Blocks[Parity(page)];
+  std::string& foot = layout.Footer;
+  foot.clear();
+  // Three lines are kept for the bottom header, the divider and the number.
+  for (int fill = int{s.LinesPerPage} - (used + 3); fill > 0; --fill) foot += LineEnd;
+  foot += b.FooterTop;
+
+  std::string& number = layout.Number;
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, page);
+  number.assign(s.PagePrefix);
+  number.append(digits, end);
+  Justify(b.NumberLetter, ' ', PageTextWidth, number);
+  AddTextLine(s, number, foot);
+
+  foot += static_cast<char>(FormFeed);
+  foot += LineEnd;
+  PutText(out, foot);
+  ++page;
+  needHeader = true;
 }
 
 }  // namespace
 
 void WritePageHeader(const JobSettings& s, TextFile& out, bool& needHeader, uint32_t page, uint16_t& used) {
-  const uint8_t letter = HeaderLetter(s, page);
-  for (int i = 0; i < s.HeaderRows; ++i) EndLine(out);
-  used += s.HeaderRows;
-  if (!s.TopHeader.empty()) {
-    PutTextLine(s, out, Justified(s.TopHeader, letter));
-    ++used;
-  }
-  PutDividerLine(s, out, s.Divider);
-  ++used;
-  if (!s.SubHeader.empty()) {
-    PutTextLine(s, out, Justified(s.SubHeader, letter));
-    ++used;
-  }
-  EndLine(out);
-  EndLine(out);
-  used += 2;
-  needHeader = false;
+  PageLayout layout;
+  LayOutPages(s, page, layout);
+  PutHeader(layout, out, needHeader, page, used);
 }
 
 void WritePageFooter(const JobSettings& s, TextFile& out, uint32_t& page, uint16_t used, bool& needHeader) {
-  // Three lines are kept for the bottom header, the divider and the number.
-  for (int fill = int{s.LinesPerPage} - (used + 3); fill > 0; --fill) EndLine(out);
-
-  // Tested after justification: an empty bottom header still gives a line
-  // when its letter pads it.
-  const std::string bottom = Justified(s.BotHeader, HeaderLetter(s, page));
-  if (!bottom.empty()) {
-    PutSpaces(out, std::max<int>(s.HeaderMargin, 1));
-    PutText(out, bottom);
-    EndLine(out);
-  }
-  PutDividerLine(s, out, s.FootDivider);
-
-  std::string number = s.PagePrefix + std::to_string(page);
-  Justify(IsEven(page) ? s.EvenNumberJustify : s.OddNumberJustify, ' ', PageTextWidth, number);
-  PutTextLine(s, out, number);
-
-  PutChar(out, FormFeed);
-  EndLine(out);
-  ++page;
-  needHeader = true;
+  PageLayout layout;
+  LayOutPages(s, page, layout);
+  PutFooter(s, layout, out, page, used, needHeader);
 }
 
 namespace {
@@ -104,43 +156,39 @@ uint64_t ComposeFrom(const JobSettings& s, TextFile& in, TextFile& out, uint32_t
   uint16_t used = 0, bodyCount = 0, headerLines = 0;
   uint64_t linesDone = 0;
   bool needHeader = true;
+  PageLayout layout;
+  LayOutPages(s, page, layout);
 
-  std::string line, shifted;
-  shifted.reserve(MaxSettingText);
-  while (!AtEnd(in)) {
+  // The shift of the body lines: characters cut from their start, or spaces
+  // put in front (at most a short string: what is pushed past its end is lost).
+  const size_t cut = s.LeftControl < 0 ? static_cast<size_t>(-int{s.LeftControl}) : 0;
+  const size_t spaces = s.LeftControl > 0 ? std::min<size_t>(static_cast<size_t>(s.LeftControl), MaxSettingText) : 0;
+
+  TextLine line;
+  while (ReadLine(in, MaxSettingText, line)) {
     if (needHeader) {
-      WritePageHeader(s, out, needHeader, page, used);
+      PutHeader(layout, out, needHeader, page, used);
       headerLines = used;
     }
-    ReadText(in, MaxSettingText, line);
-    SkipLine(in);
-
-    // The shifted line, without copying it where that can be helped.
-    std::string_view body = line;
-    if (s.LeftControl < 0) {
-      body.remove_prefix(std::min<size_t>(body.size(), static_cast<size_t>(-int{s.LeftControl})));
-    } else if (s.LeftControl > 0) {
-      // At most a short string: what is pushed past the end is lost.
-      const size_t spaces = std::min<size_t>(static_cast<size_t>(s.LeftControl), MaxSettingText);
-      shifted.assign(spaces, ' ');
-      shifted.append(line, 0, MaxSettingText - spaces);
-      body = shifted;
-    }
+    std::string_view body = line.Text;
+    if (cut > 0) body.remove_prefix(std::min(body.size(), cut));
+    if (spaces > 0) body = body.substr(0, MaxSettingText - spaces);
     // A form feed ends the page after this line; only the first one goes.
-    if (const size_t ff = body.find(static_cast<char>(FormFeed)); ff != std::string_view::npos) {
-      PutText(out, body.substr(0, ff));
-      body.remove_prefix(ff + 1);
+    const size_t ff = line.FormFeed ? body.find(static_cast<char>(FormFeed)) : std::string_view::npos;
+    if (ff != std::string_view::npos) {
+      PutText(out, body.substr(0, ff), static_cast<int>(spaces + ff));
+      PutLine(out, body.substr(ff + 1));
       bodyCount = s.BodyLength;
+    } else {
+      PutLine(out, body, static_cast<int>(spaces + body.size()));
     }
-    PutText(out, body);
-    EndLine(out);
 
     ++linesDone;
     ++bodyCount;
     ++used;
     if (bodyCount >= s.BodyLength) {
       const uint32_t ended = page;
-      WritePageFooter(s, out, page, used, needHeader);
+      PutFooter(s, layout, out, page, used, needHeader);
       const uint16_t bodyLines = used - headerLines;
       bodyCount = used = 0;
       if (!onPage(ended, headerLines, bodyLines)) return linesDone;
@@ -149,7 +197,7 @@ uint64_t ComposeFrom(const JobSettings& s, TextFile& in, TextFile& out, uint32_t
   }
   if (used > 0) {
     const uint32_t ended = page;
-    WritePageFooter(s, out, page, used, needHeader);
+    PutFooter(s, layout, out, page, used, needHeader);
     onPage(ended, headerLines, static_cast<uint16_t>(used - headerLines));
   }
   return linesDone;

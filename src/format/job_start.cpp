@@ -50,12 +50,8 @@ uint32_t CountLines(IoState& io, std::string_view name) {
   TextFile f;
   BindFile(io, f, name);
   OpenRead(f);
-  uint32_t count = 0;
-  while (!AtEnd(f)) {
-    SkipLine(f);
-    // Saturates rather than wrapping round to 0, which would read as "no lines".
-    if (count != UINT32_MAX) ++count;
-  }
+  // Saturates rather than wrapping round to 0, which would read as "no lines".
+  const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(SkipToEnd(f), UINT32_MAX));
   CloseFile(f);
   return count;
 }

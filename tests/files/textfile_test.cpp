@@ -27,6 +27,7 @@
 #include "files/program_stop.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
+#include "support/pages.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -111,26 +112,27 @@ struct LineCase {
   Lines Expected;
 };
 
+const LineCase LineCases[] = {
+    {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+    {"bare LF", "one\ntwo\n", {"one", "two"}},
+    {"bare CR", "one\rtwo\r", {"one", "two"}},
+    {"no final line end", "one\ntwo", {"one", "two"}},
+    {"empty lines with LF", "one\n\ntwo\n", {"one", "", "two"}},
+    {"empty lines with CR LF", "one\r\n\r\ntwo\r\n", {"one", "", "two"}},
+    {"LF then CR is two line ends", "one\n\rtwo", {"one", "", "two"}},
+    {"CR then CR LF is two line ends", "one\r\r\ntwo", {"one", "", "two"}},
+    {"mixed", "a\nb\r\nc\rd", {"a", "b", "c", "d"}},
+    {"empty file", "", {}},
+    {"only a line end", "\n", {""}},
+    {"26 ends the text", std::string("one\ntwo\x1a") + "three\n", {"one", "two"}},
+    {"26 at the start", std::string("\x1a") + "one\n", {}},
+    {"26 after a line end", std::string("one\r\n\x1a\r\ntwo"), {"one"}},
+    {"form feed and tab are ordinary", "a\fb\tc\n", {"a\fb\tc"}},
+    {"bytes above 127 are ordinary", "\xb0\xc4\xff\n", {"\xb0\xc4\xff"}},
+};
+
 TEST_F(TextFileTest, LineEndsAndEndOfText) {
-  const std::vector<LineCase> cases = {
-      {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
-      {"bare LF", "one\ntwo\n", {"one", "two"}},
-      {"bare CR", "one\rtwo\r", {"one", "two"}},
-      {"no final line end", "one\ntwo", {"one", "two"}},
-      {"empty lines with LF", "one\n\ntwo\n", {"one", "", "two"}},
-      {"empty lines with CR LF", "one\r\n\r\ntwo\r\n", {"one", "", "two"}},
-      {"LF then CR is two line ends", "one\n\rtwo", {"one", "", "two"}},
-      {"CR then CR LF is two line ends", "one\r\r\ntwo", {"one", "", "two"}},
-      {"mixed", "a\nb\r\nc\rd", {"a", "b", "c", "d"}},
-      {"empty file", "", {}},
-      {"only a line end", "\n", {""}},
-      {"26 ends the text", std::string("one\ntwo\x1a") + "three\n", {"one", "two"}},
-      {"26 at the start", std::string("\x1a") + "one\n", {}},
-      {"26 after a line end", std::string("one\r\n\x1a\r\ntwo"), {"one"}},
-      {"form feed and tab are ordinary", "a\fb\tc\n", {"a\fb\tc"}},
-      {"bytes above 127 are ordinary", "\xb0\xc4\xff\n", {"\xb0\xc4\xff"}},
-  };
-  for (const LineCase& c : cases) EXPECT_EQ(ReadLines(c.Bytes), c.Expected) << c.Name;
+  for (const LineCase& c : LineCases) EXPECT_EQ(ReadLines(c.Bytes), c.Expected) << c.Name;
 }
 
 // Lines around the word and buffer sizes the reader works in, each followed
@@ -197,6 +199,120 @@ TEST_F(TextFileTest, ReadTextTakesAtMostMaxAndLeavesTheLineEnd) {
   EXPECT_EQ(kept, "next");
   EXPECT_EQ(ReadText(f, 0), "");
   CloseFile(f);
+}
+
+// --- A line in one call, and the count of what is left ----------------------------
+
+// Short lines of exactly n bytes in all.
+std::string FilledTo(size_t n) {
+  std::string text;
+  for (size_t i = 0; text.size() < n; ++i) {
+    const size_t left = n - text.size();
+    text += Pattern(std::min<size_t>(left, 40) - 1, i) + "\n";
+  }
+  return text;
+}
+
+struct NamedText {
+  std::string Name;
+  std::string Bytes;
+};
+
+// Texts whose line ends, 26s, form feeds and long lines fall at the places
+// where the reader changes how it works: the 64-byte words of its marks and
+// counts, the end of its first buffer (where a line is moved to the front
+// before the next read), and lines around the 255 characters kept.
+std::vector<NamedText> TrickyTexts() {
+  std::vector<NamedText> texts;
+  for (const LineCase& c : LineCases) texts.push_back({c.Name, c.Bytes});
+  const std::pair<const char*, std::string> tails[] = {
+      {"CR LF", "\r\n"},      {"CR", "\r"},          {"LF", "\n"},
+      {"26", "\x1a"},          {"CR 26", "\r\x1a"},    {"form feed", "\f"},
+      {"CR CR LF", "\r\r\n"}, {"LF CR", "\n\r"},
+  };
+  const size_t places[] = {0,  1,   62,  63,  64, 65, 127, 128, TextBufferSize - 2, TextBufferSize - 1,
+                           TextBufferSize, TextBufferSize + 1, TextBufferSize + 2};
+  for (const auto& [tailName, tail] : tails) {
+    for (size_t at : places) {
+      const std::string head = FilledTo(at >= 4 ? at - 4 : 0) + std::string("abcd").substr(0, std::min<size_t>(at, 4));
+      const std::string name = std::string(tailName) + " at byte " + std::to_string(at);
+      texts.push_back({name, head + tail + "next\r\nlast"});
+      texts.push_back({name + ", the text's end", head + tail});
+    }
+  }
+  for (size_t n : {254, 255, 256, 300, 5000}) {
+    texts.push_back({"a line of " + std::to_string(n), Pattern(n) + "\r\nnext\n"});
+    texts.push_back({"a line of " + std::to_string(n) + " across the buffer's end",
+                     FilledTo(TextBufferSize - 100) + Pattern(n) + "\r\nnext\r"});
+  }
+  for (size_t n : {TextBufferSize - 2, TextBufferSize - 1, TextBufferSize, TextBufferSize + 1, 3 * TextBufferSize})
+    texts.push_back({"a line of the buffer's size " + std::to_string(n), Pattern(n) + "\r\nx\r\ny"});
+  texts.push_back({"form feeds at bytes 0 and 254, and one past the 255 kept",
+                   "\fa\n" + Pattern(254) + "\f\n" + Pattern(255) + "\f\n"});
+  return texts;
+}
+
+// Each scan the processor can run, and back to the widest at the end.
+// Runs check on each tricky text with each scan the processor can run; the
+// widest is in use again at the end.
+template <typename Check>
+void ForEachScanAndText(Check check) {
+  for (ScanWidth w : {ScanWidth::Bytes, ScanWidth::Sse2, ScanWidth::Sse2Popcnt, ScanWidth::Avx2}) {
+    if (w > WidestScan()) continue;
+    UseScan(w);
+    for (const NamedText& t : TrickyTexts()) {
+      SCOPED_TRACE("scan " + std::to_string(static_cast<int>(w)) + ": " + t.Name);
+      check(t);
+    }
+  }
+  UseScan(WidestScan());
+}
+
+// ReadLine gives each line as ReadText and SkipLine do (and as the rules
+// say a job reads them), and tells a form feed in what it gives.
+TEST_F(TextFileTest, ReadLineGivesTheLinesOfReadTextAndSkipLine) {
+  ForEachScanAndText([&](const NamedText& t) {
+    const Lines expected = ReadLines(t.Bytes);
+    EXPECT_EQ(expected, TextLines(t.Bytes));
+    TextFile f;
+    BindFile(io, f, Make("in.txt", t.Bytes));
+    OpenRead(f);
+    Lines got;
+    TextLine line;
+    while (got.size() <= t.Bytes.size() && ReadLine(f, 255, line)) {
+      got.emplace_back(line.Text);
+      EXPECT_EQ(line.FormFeed, got.back().find('\f') != std::string::npos) << "line " << got.size();
+    }
+    EXPECT_TRUE(AtEnd(f));
+    CloseFile(f);
+    EXPECT_EQ(got, expected);
+  });
+}
+
+// SkipToEnd counts the lines SkipLine would pass before AtEnd; a look after
+// it finds the end, at a 26 too.
+TEST_F(TextFileTest, SkipToEndCountsTheLinesSkipLineWouldPass) {
+  ForEachScanAndText([&](const NamedText& t) {
+    const size_t expected = ReadLines(t.Bytes).size();
+    TextFile f;
+    BindFile(io, f, Make("in.txt", t.Bytes));
+    OpenRead(f);
+    EXPECT_EQ(SkipToEnd(f), expected);
+    EXPECT_TRUE(AtEnd(f));
+    EXPECT_EQ(ReadText(f, 255), "");
+    EXPECT_EQ(ReadChar(f), 26);
+    EXPECT_EQ(SkipToEnd(f), 0u);
+    CloseFile(f);
+    // From a line in the middle, with its buffer half read.
+    if (expected >= 2) {
+      BindFile(io, f, Path("in.txt"));
+      OpenRead(f);
+      TextLine line;
+      ASSERT_TRUE(ReadLine(f, 255, line));
+      EXPECT_EQ(SkipToEnd(f), expected - 1);
+      CloseFile(f);
+    }
+  });
 }
 
 TEST_F(TextFileTest, ReadCharGivesEveryByteThen26WithoutMoving) {
@@ -305,19 +421,29 @@ TEST_F(TextFileTest, WritesPadInFrontAndEndLinesWithCrLf) {
     PutChar(f, 0);
     PutText(f, "z", 130);
     EndLine(f);
+    PutLine(f, "ab", 4);
+    PutLine(f, "");
+    PutLine(f, std::string_view());
   });
   EXPECT_EQ(got, "   ababcdef\r\n   -420-2147483648\r\n  x\xb0" + std::string(1, '\0') + std::string(129, ' ') +
-                     "z\r\n");
+                     "z\r\n  ab\r\n\r\n\r\n");
 }
 
 TEST_F(TextFileTest, LargeOutputArrivesWhole) {
   std::string expected;
   const std::string got = Written([&](TextFile& f) {
+    // Lines of every length up to 300, written in two calls and in one,
+    // padded or not, so they also fall across the buffer's end.
     for (size_t i = 0; expected.size() < 3 * TextBufferSize + 100; ++i) {
       const std::string line = Pattern(i % 300, i);
-      PutText(f, line);
-      EndLine(f);
-      expected += line + "\r\n";
+      const int width = i % 7 == 0 ? static_cast<int>(i % 50) : 0;
+      if (i % 3 == 0) {
+        PutText(f, line, width);
+        EndLine(f);
+      } else {
+        PutLine(f, line, width);
+      }
+      expected += std::string(std::max<size_t>(width, line.size()) - line.size(), ' ') + line + "\r\n";
     }
   });
   EXPECT_EQ(got, expected);
@@ -537,6 +663,10 @@ TEST_F(TextFileTest, ModeErrors) {
       {"read a character from output", [&] { ReadChar(out); }, 104},
       {"skip a line of output", [&] { SkipLine(out); }, 104},
       {"end test of output", [&] { AtEnd(out); }, 104},
+      {"read a line of output", [&] { TextLine l; ReadLine(out, 255, l); }, 104},
+      {"count the lines of output", [&] { SkipToEnd(out); }, 104},
+      {"read a line of a closed file", [&] { TextLine l; ReadLine(closed, 255, l); }, 103},
+      {"write a line to input", [&] { PutLine(in, "x"); }, 105},
       {"write text to input", [&] { PutText(in, "x"); }, 105},
       {"write a number to input", [&] { PutNumber(in, 1); }, 105},
       {"write a character to input", [&] { PutChar(in, 'x'); }, 105},
@@ -669,6 +799,10 @@ TEST_F(TextFileTest, APendingErrorStopsAllFiles) {
   EXPECT_EQ(ReadChar(in), 26);
   EXPECT_EQ(ReadNumber(in), 0);
   EXPECT_FALSE(AtEnd(in));
+  TextLine line;
+  EXPECT_FALSE(ReadLine(in, 255, line));
+  EXPECT_EQ(SkipToEnd(in), 0u);
+  PutLine(out, "while");
   PutText(out, "while");
   PutNumber(out, 5);
   PutChar(out, 'c');
@@ -1550,6 +1684,9 @@ const StopCase StopCases[] = {
     {"close a closed file", 103, __LINE__, [](TextFile& f, const std::string&) { CloseFile(f); }},
     {"read output", 104, __LINE__, [](TextFile& f, const std::string& d) { BindFile(*f.Io, f, d + "/o"); OpenCreate(f); ReadText(f, 9); }},
     {"write input", 105, __LINE__, [](TextFile& f, const std::string& d) { BindFile(*f.Io, f, d + "/n"); OpenRead(f); PutText(f, "x"); }},
+    {"read a line of output", 104, __LINE__, [](TextFile& f, const std::string& d) { BindFile(*f.Io, f, d + "/o"); OpenCreate(f); TextLine l; ReadLine(f, 9, l); }},
+    {"count the lines of output", 104, __LINE__, [](TextFile& f, const std::string& d) { BindFile(*f.Io, f, d + "/o"); OpenCreate(f); SkipToEnd(f); }},
+    {"write a line to input", 105, __LINE__, [](TextFile& f, const std::string& d) { BindFile(*f.Io, f, d + "/n"); OpenRead(f); PutLine(f, "x"); }},
     {"bad number", 106, __LINE__, [](TextFile& f, const std::string& d) { BindFile(*f.Io, f, d + "/n"); OpenRead(f); ReadNumber(f); }},
     {"full disk", 101, __LINE__, [](TextFile& f, const std::string&) { BindFile(*f.Io, f, "/dev/full"); OpenCreate(f); PutText(f, "x"); CloseFile(f); }},
 };

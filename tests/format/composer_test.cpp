@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "console/headless.h"
 #include "format/job_settings.h"
+#include "format/job_start.h"
 #include "format/progress_bar.h"
 #include "support/case_name.h"
 #include "support/pages.h"
@@ -186,6 +188,27 @@ const LayoutCase LayoutCases[] = {
     {"second form feed in a line stays", [](JobSettings&) {},
      {"a\fb\fc"},
      {"", Head, "", "", "ab\fc", "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
+    {"form feed at a line's first byte", [](JobSettings&) {},
+     {"\fab", "c"},
+     {"", Head, "", "", "ab", "", "", EmptyBottom, Foot, M + Right60("1"), "\f",
+      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
+    {"form feed at the last byte kept", [](JobSettings&) {},
+     {Rep(254, 'x') + "\fyz", "c"},
+     {"", Head, "", "", Rep(254, 'x'), "", "", EmptyBottom, Foot, M + Right60("1"), "\f",
+      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
+    {"form feed past the 255 kept is lost", [](JobSettings&) {},
+     {Rep(255, 'x') + "\f", "c"},
+     {"", Head, "", "", Rep(255, 'x'), "c", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
+    {"form feed pushed past 255 by the spaces is lost", [](JobSettings& s) { s.LeftControl = 3; },
+     {Rep(252, 'x') + "\f", "c"},
+     {"", Head, "", "", Rep(3) + Rep(252, 'x'), "   c", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
+    {"form feed cut off with the first characters", [](JobSettings& s) { s.LeftControl = -2; },
+     {"a\fbc", "d"},
+     {"", Head, "", "", "bc", "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
+    {"form feed in a line longer than the read buffer", [](JobSettings&) {},
+     {Rep(10, 'x') + "\f" + Rep(TextBufferSize, 'y'), "c"},
+     {"", Head, "", "", Rep(10, 'x') + Rep(244, 'y'), "", "", EmptyBottom, Foot, M + Right60("1"), "\f",
+      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
     {"left control adds spaces", [](JobSettings& s) { s.LeftControl = 3; },
      {"ab", ""},
      {"", Head, "", "", "   ab", "   ", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
@@ -195,6 +218,9 @@ const LayoutCase LayoutCases[] = {
     {"long line keeps 255 characters", [](JobSettings& s) { s.BodyLength = 1; },
      {Rep(300, 'x')},
      {"", Head, "", "", Rep(255, 'x'), "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
+    {"line longer than the read buffer keeps 255 characters", [](JobSettings&) {},
+     {Rep(TextBufferSize + 10, 'x'), "y"},
+     {"", Head, "", "", Rep(255, 'x'), "y", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
     {"spaces pushed past 255 are lost", [](JobSettings& s) { s.BodyLength = 1, s.LeftControl = 3; },
      {Rep(254, 'x') + "yz"},
      {"", Head, "", "", Rep(3) + Rep(252, 'x'), "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
@@ -478,6 +504,30 @@ TEST(ComposePages, InputsPast65535LinesKeepTheBarAndPageNumbers) {
   EXPECT_EQ(pages.back()[pages.back().size() - 2], Rep(5) + Right60("71999"));
   // The bar counts on past 65535 lines: 39 cells halfway, 78 at the end.
   EXPECT_EQ(BodyBars(rec), BarsShown(70000));
+}
+
+// The count comes before the job reads the input: one that grew or shrank
+// meanwhile is laid out as it is now, and the bar stays within its width.
+TEST(ComposePages, AnInputThatChangedSinceItsCountIsLaidOutAsItIsNow) {
+  JobSettings s;
+  SetDefaults(s);
+  for (const int now : {20, 130}) {
+    ScratchDir dir;
+    Lines counted(60, "counted line"), lines;
+    WriteBytes(dir.File("in.txt"), JoinLines(counted));
+    IoState io;
+    const uint32_t total = CountLines(io, dir.File("in.txt"));
+    ASSERT_EQ(total, 60u);
+    for (int i = 1; i <= now; ++i) lines.push_back("line " + std::to_string(i));
+    BarRecorder rec;
+    Console con;
+    InitConsole(con, &rec);
+    ProgressBar bar(con);
+    ComposeIn(dir, s, JoinLines(lines), total, bar);
+    EXPECT_EQ(ReadBytes(dir.File("out.txt")), DefaultPages(lines)) << now;
+    ASSERT_FALSE(rec.Bars.empty());
+    EXPECT_LE(*std::max_element(rec.Bars.begin(), rec.Bars.end()), 60) << now;
+  }
 }
 
 // --- Telling the progress -----------------------------------------------------
