@@ -15,7 +15,10 @@
 # - `leaftrim --run` as users run it from a script (standard error no
 #   terminal: no progress line, so no count); against the reference with
 #   --no-count.
-# Before timing, the pages of all four are checked to be the same bytes.
+# And the same run with --encoding=utf-8 --line-ends=lf, the pages for Linux
+# tools, against the default run in the same round.
+# Before timing, the pages of all four default jobs are checked to be the
+# same bytes, and the UTF-8 run's to be those pages in UTF-8 with LF.
 # Then the peak memory of both jobs on a 1 MB and a 400 MB input, and last
 # the form's job on a real terminal (bench/terminal.sh; NO_TERMINAL=1 skips
 # it).
@@ -64,11 +67,12 @@ echo "input: $(wc -l <text.txt) lines, $(stat -c %s text.txt) bytes; $runs round
 form() { if [ "$1" = /dev/null ]; then "${on[@]}" "$form_job" null.dat; else "${on[@]}" "$form_job" "form.dat.$1"; fi; }
 form_settings() { write_settings text.txt "form.dat.$1" "$1"; }
 run() { "${on[@]}" "$program" --run null.dat -o "$1" --overwrite 2>/dev/null; }
+run_utf8() { "${on[@]}" "$program" --run null.dat -o "$1" --overwrite --encoding=utf-8 --line-ends=lf 2>/dev/null; }
 ref() { "${on[@]}" "$reference" text.txt "$1"; }
 ref_nocount() { "${on[@]}" "$reference" --no-count text.txt "$1"; }
 pr_() { "${on[@]}" pr -l 60 text.txt >"$1"; }
 cat_() { "${on[@]}" cat text.txt >"$1"; }
-commands=(form ref run ref_nocount pr_ cat_)
+commands=(form ref run ref_nocount pr_ cat_ run_utf8)
 
 # Warms the page cache and the programs, and checks the pages.
 form_settings warm.form
@@ -77,15 +81,17 @@ for c in "${commands[@]}"; do "$c" "warm.$c"; done
 for c in ref run ref_nocount; do
   cmp -s warm.form "warm.$c" || { echo "the pages of $c differ from the form's job" >&2; exit 1; }
 done
+iconv -f UTF-8 -t IBM437 warm.run_utf8 | sed 's/$/\r/' | cmp -s warm.form - ||
+  { echo "the UTF-8 pages are not the form's job's pages in UTF-8 with LF" >&2; exit 1; }
 echo "output: $(stat -c %s warm.form) bytes from each job and the reference (pr: $(stat -c %s warm.pr_) bytes)"
 rm -f ./warm.*
 
-# One line per round and output: the six times, in the order of commands.
+# One line per round and output: the seven times, in the order of commands.
 : >rounds.file
 : >rounds.null
 for ((r = 0; r < runs; r++)); do
   order=("${commands[@]}")
-  if ((r % 2 == 1)); then order=(cat_ pr_ ref_nocount run ref form); fi
+  if ((r % 2 == 1)); then order=(run_utf8 cat_ pr_ ref_nocount run ref form); fi
   for target in file null; do
     declare -A t=()
     for c in "${order[@]}"; do
@@ -96,7 +102,7 @@ for ((r = 0; r < runs; r++)); do
         t[$c]=$(seconds "$c" /dev/null)
       fi
     done
-    echo "${t[form]} ${t[ref]} ${t[run]} ${t[ref_nocount]} ${t[pr_]} ${t[cat_]}" >>"rounds.$target"
+    echo "${t[form]} ${t[ref]} ${t[run]} ${t[ref_nocount]} ${t[pr_]} ${t[cat_]} ${t[run_utf8]}" >>"rounds.$target"
     unset t
   done
 done
@@ -107,7 +113,7 @@ report() { # FILE WHERE
   ratio() { awk -v a="$1" -v b="$2" '{ print $a / $b }' "$f" | median; }
   awk -v where="$2" -v tf="$(col 1)" -v tr="$(col 2)" -v tu="$(col 3)" -v tn="$(col 4)" -v tp="$(col 5)" \
       -v tc="$(col 6)" -v fr="$(ratio 1 2)" -v un="$(ratio 3 4)" -v pf="$(ratio 5 1)" -v pu="$(ratio 5 3)" \
-      -v fc="$(ratio 1 6)" -v uc="$(ratio 3 6)" 'BEGIN {
+      -v fc="$(ratio 1 6)" -v uc="$(ratio 3 6)" -v t8="$(col 7)" -v u8="$(ratio 7 3)" 'BEGIN {
     printf "--- into %s ---\n", where
     printf "median seconds: form job %.4f  reference %.4f  |  leaftrim --run %.4f  reference --no-count %.4f  |  pr -l 60 %.4f  cat %.4f\n",
            tf, tr, tu, tn, tp, tc
@@ -116,6 +122,8 @@ report() { # FILE WHERE
     printf "pr / form job = %.2f   pr / leaftrim --run = %.2f   (goal: at least 6)   %s\n", pf, pu,
            (pf >= 6 && pu >= 6) ? "met" : "NOT met"
     printf "form job / cat = %.2f   leaftrim --run / cat = %.2f\n", fc, uc
+    printf "leaftrim --run --encoding=utf-8 --line-ends=lf %.4f s; / leaftrim --run = %.2f   (goal: at most 1.15)   %s\n",
+           t8, u8, (u8 <= 1.15) ? "met" : "NOT met"
   }'
 }
 report rounds.file "a file"

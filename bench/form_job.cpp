@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   }
   Dialogs d;
   InitDialogs(d, con);
-  RunJob(d, io, input, output, s);
+  RunJob(d, io, input, output, s, PageFormat{});
   if (terminal) StopTerminal();
   return 0;
 }

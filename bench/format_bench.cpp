@@ -71,6 +71,8 @@ void BM_ComposePages(benchmark::State& state) {
   s.TopHeader = "Quarterly report";
   s.SubHeader = "Draft";
   s.LeftControl = static_cast<int16_t>(state.range(0));
+  PageFormat format;
+  if (state.range(1) != 0) format = {PageEncoding::Utf8, PageLineEnds::Lf};
   IoState io;
   const uint32_t total = CountInputLines(io, input.Name);
   HeadlessPlatform platform;
@@ -83,13 +85,17 @@ void BM_ComposePages(benchmark::State& state) {
     BindFile(io, out, "/dev/null");
     OpenCreate(out);
     ProgressBar bar(con);
-    ComposePages(s, in, out, total, bar);
+    ComposePages(s, format, in, out, total, bar);
   }
   state.SetItemsProcessed(state.iterations() * total);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(input.Bytes));
 }
-// The argument is LeftControl: body lines as they are, shifted right, cut.
-BENCHMARK(BM_ComposePages)->ArgName("left_control")->Arg(0)->Arg(4)->Arg(-4)->Unit(benchmark::kMillisecond);
+// The arguments are LeftControl (body lines as they are, shifted right,
+// cut) and the pages' format (0 code page 437 with CR LF, 1 UTF-8 with LF).
+BENCHMARK(BM_ComposePages)
+    ->ArgNames({"left_control", "utf8_lf"})
+    ->ArgsProduct({{0, 4, -4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CountInputLines(benchmark::State& state) {
   const InputFile& input = SharedInput();

@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   timing.Keys.push_back(CharEvent(KeyEsc));
 
   const double start = ClockMs();
-  ShowPreview(d, io, s, PageEncoding::Cp437);
+  ShowPreview(d, io, s, PageFormat{});
   if (terminal) StopTerminal();
 
   struct rusage usage;

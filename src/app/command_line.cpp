@@ -2,13 +2,15 @@
 
 #include <getopt.h>
 
+#include <utility>
+
 #include "app/version.h"
 #include "format/settings_file.h"
 
 namespace {
 
 // Values of the long options without a short one.
-enum : int { OptOverwrite = 256, OptAppend };
+enum : int { OptOverwrite = 256, OptAppend, OptEncoding, OptLineEnds };
 
 const option LongOptions[] = {
     {"run", no_argument, nullptr, 'r'},
@@ -16,6 +18,8 @@ const option LongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"overwrite", no_argument, nullptr, OptOverwrite},
     {"append", no_argument, nullptr, OptAppend},
+    {"encoding", required_argument, nullptr, OptEncoding},
+    {"line-ends", required_argument, nullptr, OptLineEnds},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -36,6 +40,40 @@ std::string Spelled(int val) {
       return text;
     }
   return "?";
+}
+
+// The words --encoding and --line-ends take.
+template <class T>
+using Words = std::pair<std::string_view, T>[2];
+constexpr Words<PageEncoding> EncodingWords = {{"cp437", PageEncoding::Cp437}, {"utf-8", PageEncoding::Utf8}};
+constexpr Words<PageLineEnds> LineEndWords = {{"crlf", PageLineEnds::CrLf}, {"lf", PageLineEnds::Lf}};
+
+template <class T>
+std::string Choices(const Words<T>& words) {
+  return std::string(words[0].first) + " or " + std::string(words[1].first);
+}
+
+// "needs cp437 or utf-8": what an option of words lacks without its word.
+std::string NeedsWord(int val) {
+  return "option " + Spelled(val) + " needs " +
+         (val == OptEncoding ? Choices(EncodingWords) : val == OptLineEnds ? Choices(LineEndWords) : "a file name");
+}
+
+// Takes optarg as one of words, once.
+template <class T>
+bool TakeWord(int val, const Words<T>& words, bool& given, T& into, std::string& problem) {
+  if (given) {
+    problem = "option " + Spelled(val) + " given twice";
+    return false;
+  }
+  for (const auto& [word, value] : words)
+    if (word == optarg) {
+      given = true;
+      into = value;
+      return true;
+    }
+  problem = "option " + Spelled(val) + " takes " + Choices(words) + ", not '" + optarg + "'";
+  return false;
 }
 
 bool IsOption(int val) {
@@ -72,6 +110,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   const int argc = static_cast<int>(words.size());
 
   bool run = false, help = false, version = false, overwrite = false, append = false;
+  bool encoding = false, lineEnds = false;
   std::string jobOption;  // the first option that only --run takes
   std::vector<std::string> settings;
   auto job = [&](int val) {
@@ -121,6 +160,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         job(c);
         line.Quiet = true;
         break;
+      case OptEncoding:
+        if (!TakeWord(c, EncodingWords, encoding, line.Format.Encoding, problem)) return false;
+        break;
+      case OptLineEnds:
+        if (!TakeWord(c, LineEndWords, lineEnds, line.Format.LineEnds, problem)) return false;
+        break;
       case 'h':
         help = true;
         break;
@@ -128,7 +173,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         version = true;
         break;
       case ':':
-        problem = "option " + Spelled(optopt) + " needs a file name";
+        problem = NeedsWord(optopt);
         return false;
       default:  // '?'; a long option is behind optind by then
         problem = BadOption(argv[optind - 1], optopt);
@@ -158,7 +203,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     return false;
   }
   if (help || version) {
-    line = CommandLine{};
+    line = CommandLine{};  // with the pages' format too: nothing is written
     line.Action = help ? CommandAction::Help : CommandAction::Version;
     return true;
   }
@@ -171,7 +216,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
 }
 
 std::string_view UsageText() {
-  return "Usage: leaftrim                      the settings screen\n"
+  return "Usage: leaftrim [--encoding=ENC] [--line-ends=END]   the settings screen\n"
          "       leaftrim --run [SETTINGS] [OPTION]...\n"
          "       leaftrim --help | --version\n"
          "Lays plain text files out in pages. With --run, runs the job saved in\n"
@@ -186,17 +231,23 @@ std::string_view UsageText() {
          "      --append         an output file that exists is appended to (its old\n"
          "                       text ends at a Ctrl-Z in its last 128 bytes)\n"
          "  -q, --quiet          no progress line\n"
+         "      --encoding=ENC   the characters of the pages: cp437 (code page 437,\n"
+         "                       the default) or utf-8 (the same characters in UTF-8)\n"
+         "      --line-ends=END  the end of each line of the pages: crlf (CR LF, the\n"
+         "                       default) or lf\n"
          "  -h, --help           this text\n"
          "  -V, --version        the version\n"
          "\n"
-         "Without --overwrite or --append an output file that exists is left alone\n"
-         "and the run refused. Exit status: 0 done; 1 refused, nothing written;\n"
-         "64 a wrong command line; 128 + N ended by signal N; else the run-time\n"
-         "error's number (2-5, 100-106, 203). See leaftrim(1).\n"
+         "--encoding and --line-ends serve the screen's jobs too; the other options\n"
+         "need --run. Without --overwrite or --append an output file that exists is\n"
+         "left alone and the run refused. Exit status: 0 done; 1 refused, nothing\n"
+         "written; 64 a wrong command line; 128 + N ended by signal N; else the\n"
+         "run-time error's number (2-5, 100-106, 203). See leaftrim(1).\n"
          "\n"
          "Examples:\n"
          "  for f in *.txt; do leaftrim --run layout.dat -i \"$f\" -o \"${f%.txt}.pages\" --overwrite; done\n"
-         "  cmd | leaftrim -r layout.dat -i - -o - | lpr\n";
+         "  cmd | leaftrim -r layout.dat -i - -o - | lpr\n"
+         "  leaftrim -r layout.dat -i notes.txt -o - --encoding=utf-8 --line-ends=lf | less\n";
 }
 
 std::string VersionText() {

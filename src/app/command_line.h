@@ -1,11 +1,14 @@
 // The program's command line: no arguments for the settings screen, --run
-// for the saved job without the screen, --help and --version.
+// for the saved job without the screen, --help and --version; for the
+// screen and --run alike, how the pages are written.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "format/page_format.h"
 
 enum class CommandAction : uint8_t { Form, Run, Help, Version };
 
@@ -21,6 +24,7 @@ struct CommandLine {
   std::string Output;            // "-": standard output
   ExistingOutput Existing = ExistingOutput::Refuse;
   bool Quiet = false;            // no progress line
+  PageFormat Format;             // --encoding and --line-ends, for the form's jobs or the run
 };
 
 // Reads the arguments (those after the program's name) with getopt_long.

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
 
   auto program = std::make_unique<Program>();
   Program& p = *program;
+  p.Format = line.Format;
   std::string error;
   if (!StartTerminal(p.Con, error)) {
     std::fprintf(stderr, "leaftrim: %s\n", error.c_str());

@@ -33,7 +33,7 @@ void MainLoop(Program& p) {
   if (FileExists(SettingsFileName)) LoadSettings(p.Dlg, p.Io, p.Input, p.Settings);
   bool done = false;
   while (!done) {
-    DrawSettingsScreen(p.Con);
+    DrawSettingsScreen(p.Con, p.Format);
     if (p.Loop.FormFieldsExist) {
       Display_Fields(p.Fields);
     } else {
@@ -41,12 +41,12 @@ void MainLoop(Program& p) {
       p.Loop.FormFieldsExist = true;
     }
     DefineSettingsFields(p.Fields, p.Settings, p.Form);
-    HookPreviewKey(p.Fields, p.Dlg, p.Io, p.Settings, p.Form, PageEncoding::Cp437);
+    HookPreviewKey(p.Fields, p.Dlg, p.Io, p.Settings, p.Form, p.Format);
     Edit_Fields(p.Fields, 1);
     CopyLettersBack(p.Settings, p.Form);
 
     Ask(p, "Do it to it?", "YES   NO   EDIT");
-    if (p.Loop.MenuChoice == 1) RunJob(p.Dlg, p.Io, p.Input, p.Output, p.Settings);
+    if (p.Loop.MenuChoice == 1) RunJob(p.Dlg, p.Io, p.Input, p.Output, p.Settings, p.Format);
     if (p.Loop.MenuChoice == 3) {
       ClearScreen(p.Con);
       continue;

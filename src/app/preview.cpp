@@ -29,34 +29,6 @@ constexpr std::string_view ShortKeysText = "PgUp PgDn Esc";
 // The shortest cut name: ".." and a few characters of its end.
 constexpr size_t ShortestName = 8;
 
-// The length of the well-formed UTF-8 character that bytes begin with, and
-// its code point; 0 when they begin with none (a stray continuation byte, an
-// overlong form, a surrogate, a sequence cut short).
-size_t Utf8Character(std::string_view bytes, char32_t& code) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-  size_t length = 0;
-  if (byte(0) >= 0xC2 && byte(0) <= 0xDF) {
-    length = 2;
-    code = byte(0) & 0x1F;
-  } else if (byte(0) >= 0xE0 && byte(0) <= 0xEF) {
-    length = 3;
-    code = byte(0) & 0x0F;
-  } else if (byte(0) >= 0xF0 && byte(0) <= 0xF4) {
-    length = 4;
-    code = byte(0) & 0x07;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    code = code << 6 | (byte(i) & 0x3F);
-  }
-  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-  if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
 // What the preview shows of its page.
 struct PreviewView {
   uint64_t Page = 0;
@@ -76,14 +48,14 @@ uint32_t LastColumn(const PreviewView& v) {
 
 // Shows page from its first line, at the column shown before as far as the
 // page is wide.
-void LoadPage(PageIndex& idx, PreviewView& v, uint64_t page, PageEncoding encoding) {
+void LoadPage(PageIndex& idx, PreviewView& v, uint64_t page) {
   ComposePage(idx, page, v.Text);
   v.Page = page;
   v.Line = 0;
   v.Cells.clear();
   v.Widest = 0;
   for (size_t i = 0; i < v.Text.Lines.size(); ++i) {
-    v.Cells.push_back(LineCells(v.Text.Line(i), encoding));
+    v.Cells.push_back(LineCells(v.Text.Line(i), idx.Format.Encoding));
     v.Widest = std::max(v.Widest, v.Cells.back().size());
   }
   v.Column = std::min(v.Column, LastColumn(v));
@@ -161,7 +133,7 @@ uint64_t PageAskedFor(Console& con, PageIndex& idx, const PreviewView& v, uint8_
 }
 
 // Acts on key; false when it cannot move.
-bool MoveBy(Console& con, PageIndex& idx, PreviewView& v, uint8_t key, PageEncoding encoding) {
+bool MoveBy(Console& con, PageIndex& idx, PreviewView& v, uint8_t key) {
   switch (key) {
     case KeyDown:
       if (size_t{v.Line} + BodyRows >= v.Cells.size()) return false;
@@ -187,7 +159,7 @@ bool MoveBy(Console& con, PageIndex& idx, PreviewView& v, uint8_t key, PageEncod
     case KeyEnd: {
       const uint64_t page = PageAskedFor(con, idx, v, key);
       if (page == v.Page) return false;
-      LoadPage(idx, v, page, encoding);
+      LoadPage(idx, v, page);
       return true;
     }
     default:
@@ -243,7 +215,7 @@ std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place)
   return text;
 }
 
-void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, PageEncoding encoding) {
+void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat& format) {
   Console& con = *d.Con;
   // The notice and the pages change the window, the cursor, the colours and
   // the cursor's shape: they are put back for the screen underneath.
@@ -255,7 +227,7 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, PageEncoding enc
     SetCursorLines(con, was.CursorStart, was.CursorEnd);
   };
   PageIndex idx;
-  if (!OpenPageIndex(idx, io, s)) {
+  if (!OpenPageIndex(idx, io, s, format)) {
     NoticeBox(d, s.InputFile + " NOT FOUND!");
     putBack();
     return;
@@ -266,7 +238,7 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, PageEncoding enc
   SetCursorShape(d, 0, 0);
 
   PreviewView v;
-  LoadPage(idx, v, 0, encoding);
+  LoadPage(idx, v, 0);
   DrawPreview(con, s.InputFile, idx, v);
   PresentIfDue(con);
   for (;;) {
@@ -279,7 +251,7 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, PageEncoding enc
     }
     const uint8_t key = ReadKeyCode(con);
     if (key == KeyEsc || key == KeyF2) break;
-    if (MoveBy(con, idx, v, key, encoding))
+    if (MoveBy(con, idx, v, key))
       DrawPreview(con, s.InputFile, idx, v);
     else if (!IsMouse(key))
       Beep(con);

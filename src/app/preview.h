@@ -11,17 +11,14 @@
 #include "dialogs/dialogs.h"
 #include "files/textfile.h"
 #include "format/job_settings.h"
-
-// How the bytes of the pages are read: as code page 437 characters, or as
-// the UTF-8 that a job with that encoding writes.
-enum class PageEncoding : uint8_t { Cp437, Utf8 };
+#include "format/page_format.h"
 
 // The screen cells of one page line: each byte as its code page 437
 // character, a tab as spaces up to the next multiple of 8 columns, as a
-// printer or a pager shows it. With Utf8, each UTF-8 character is the code
-// page 437 character of its glyph where there is one (é, ░, ─, •), else one
-// BlackSquare; a byte that is no part of a UTF-8 character stands for
-// itself.
+// printer or a pager shows it. With Utf8 (a UTF-8 job's pages), each UTF-8
+// character is the code page 437 character of its glyph where there is one
+// (é, ░, ─, •), else one BlackSquare; a byte that is no part of a UTF-8
+// character stands for itself.
 std::string LineCells(std::string_view line, PageEncoding encoding);
 
 // Where the preview stands, for its status row.
@@ -38,12 +35,13 @@ struct PreviewPlace {
 // is too long the keys go (the page keys last), then the name's beginning.
 std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place);
 
-// F2's preview of the pages s makes of s.InputFile, over the whole screen
-// until Esc or F2. PgDn, PgUp, Home, End, Ctrl-PgDn and Ctrl-PgUp go to the
-// next, previous, first, last page and ten pages on or back; Down and Up
-// move one line, Right and Left 8 columns; a key that cannot move beeps.
+// F2's preview of the pages a job with s and format makes of s.InputFile,
+// read in format's encoding, over the whole screen until Esc or F2. PgDn,
+// PgUp, Home, End, Ctrl-PgDn and Ctrl-PgUp go to the next, previous, first,
+// last page and ten pages on or back; Down and Up move one line, Right and
+// Left 8 columns; a key that cannot move beeps.
 // The first page shows at once; the rest of the job is indexed between keys.
 // An input the form's job refuses gets its " NOT FOUND!" notice instead.
 // Nothing is written; the screen, the cursor and its shape come back as
 // they were.
-void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, PageEncoding encoding);
+void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat& format);

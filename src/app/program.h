@@ -10,6 +10,7 @@
 #include "dialogs/dialogs.h"
 #include "fields/fields.h"
 #include "format/job_settings.h"
+#include "format/page_format.h"
 #include "format/settings_file.h"
 
 // The main loop's state between its passes.
@@ -24,6 +25,7 @@ struct Program {
   TextFile Input;   // the job's input; also reads the settings file
   TextFile Output;  // the job's output; also writes the settings file
   JobSettings Settings;
+  PageFormat Format;  // how the job writes its pages, from the command line
   Dialogs Dlg;
   FieldEngine Fields;
   SettingsForm Form;

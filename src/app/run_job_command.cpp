@@ -84,6 +84,6 @@ int RunJobCommand(const CommandLine& line) {
                                                                   : OutputOpen::Create);
   ProgressLine progressLine;
   QuietProgress quiet;
-  ComposePages(s, input, output, total, showLine ? static_cast<ProgressSink&>(progressLine) : quiet);
+  ComposePages(s, line.Format, input, output, total, showLine ? static_cast<ProgressSink&>(progressLine) : quiet);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "app/preview.h"
 #include "app/version.h"
 #include "console/console.h"
 #include "console/keys.h"
@@ -61,6 +62,18 @@ constexpr FormRow Rows[FormFields] = {
 };
 
 constexpr std::string_view PreviewHint = "F2 shows the pages these settings make, before anything is written";
+// The hint beside the pages' format, where that is not the default.
+constexpr std::string_view ShortPreviewHint = "F2 shows the pages before they are written";
+// In white: bold on a monochrome display and with 8 colours.
+constexpr uint8_t FormatFore = 15;
+
+// How the job writes its pages, where that differs from the default; empty
+// where it does not.
+std::string FormatNotice(const PageFormat& f) {
+  if (f == PageFormat{}) return std::string();
+  return std::string("Pages: ") + (f.Encoding == PageEncoding::Utf8 ? "UTF-8" : "code page 437") + ", " +
+         (f.LineEnds == PageLineEnds::Lf ? "LF" : "CR LF") + " line ends";
+}
 
 template <class... F>
 struct Overloaded : F... {
@@ -116,7 +129,7 @@ void SetLetterCopies(const JobSettings& s, SettingsForm& form) {
 
 }  // namespace
 
-void DrawSettingsScreen(Console& con) {
+void DrawSettingsScreen(Console& con, const PageFormat& format) {
   MoveCursor(con, 1, 1);
   SetForeground(con, 0);
   SetBackground(con, 7);
@@ -128,7 +141,13 @@ void DrawSettingsScreen(Console& con) {
     DrawLabel(con, r.Heading);
     DrawLabel(con, r.Label);
   }
-  PutStringAt(con, 1, 23, 7, 0, PreviewHint);
+  const std::string notice = FormatNotice(format);
+  if (notice.empty()) {
+    PutStringAt(con, 1, 23, 7, 0, PreviewHint);
+  } else {
+    PutStringAt(con, 1, 23, 7, 0, ShortPreviewHint);
+    PutStringAt(con, ScreenCols + 1 - static_cast<int>(notice.size()), 23, FormatFore, 0, notice);
+  }
 }
 
 void DefineSettingsFields(FieldEngine& eng, JobSettings& s, SettingsForm& form) {
@@ -157,14 +176,14 @@ JobSettings SettingsAsShown(const JobSettings& s, const SettingsForm& form) {
 }
 
 void HookPreviewKey(FieldEngine& eng, Dialogs& d, IoState& io, const JobSettings& s, const SettingsForm& form,
-                    PageEncoding encoding) {
-  CurrentFieldTable(eng)->Key_Hook = [&d, &io, &s, &form, encoding](FieldEngine& e, uint8_t& key, uint8_t&,
-                                                                     uint8_t&) {
+                    const PageFormat& format) {
+  CurrentFieldTable(eng)->Key_Hook = [&d, &io, &s, &form, format](FieldEngine& e, uint8_t& key, uint8_t&,
+                                                                   uint8_t&) {
     if (key != KeyF2) return;
     key = KeyNone;
     const uint8_t id = CurrentFieldTable(e)->CurrentField;
     if (Validate_Field(e, id) != FieldAccepted) return;
     Store_Field(e, id);
-    ShowPreview(d, io, SettingsAsShown(s, form), encoding);
+    ShowPreview(d, io, SettingsAsShown(s, form), format);
   };
 }

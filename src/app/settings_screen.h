@@ -10,7 +10,7 @@
 #include "fields/fields.h"
 #include "files/textfile.h"
 #include "format/job_settings.h"
-#include "app/preview.h"
+#include "format/page_format.h"
 
 constexpr uint8_t FormFields = 18;
 
@@ -22,8 +22,10 @@ struct SettingsForm {
 };
 
 // The grey title row, the yellow labels and the hint of F2 on row 23, over
-// whatever the screen shows.
-void DrawSettingsScreen(Console& con);
+// whatever the screen shows. Row 23 also names the pages' encoding and line
+// end when format is not the default (code page 437, CR LF), in plain words
+// that every terminal shows: "Pages: UTF-8, LF line ends".
+void DrawSettingsScreen(Console& con, const PageFormat& format);
 // Places and binds the 18 fields; the four justify letters go through their
 // one-character copies, set here from the letters.
 void DefineSettingsFields(FieldEngine& eng, JobSettings& s, SettingsForm& form);
@@ -36,9 +38,9 @@ JobSettings SettingsAsShown(const JobSettings& s, const SettingsForm& form);
 
 // F2 in any field: the field is validated as Tab would do it (a refused
 // value gets its correction message, and that is all) and stored, then the
-// preview shows the pages that the settings as the form stands make of the
-// input, with encoding. The key goes no further: the form comes back with
-// the same field current. Sets the form table's Key_Hook, which keeps
-// references to d, io, s and form.
+// preview shows the pages that a job with the settings as the form stands
+// and with format makes of the input. The key goes no further: the form
+// comes back with the same field current. Sets the form table's Key_Hook,
+// which keeps references to d, io, s and form.
 void HookPreviewKey(FieldEngine& eng, Dialogs& d, IoState& io, const JobSettings& s, const SettingsForm& form,
-                    PageEncoding encoding);
+                    const PageFormat& format);

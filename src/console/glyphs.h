@@ -3,14 +3,22 @@
 // that does not (a non-UTF-8 locale). Also the way back, for typed characters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The Unicode character of each byte's glyph; byte 0 shows as a space.
 char32_t GlyphOf(uint8_t byte);
 
 // Appends the UTF-8 bytes of a glyph (every glyph is below U+10000).
 void AppendUtf8(std::string& out, char32_t glyph);
+
+// The length of the well-formed UTF-8 character that bytes begin with (1 for
+// ASCII), with its code point in code; 0 when they begin with none (nothing,
+// a stray continuation byte, an overlong form, a surrogate, a sequence cut
+// short).
+size_t Utf8Character(std::string_view bytes, char32_t& code);
 
 // The byte whose glyph is ch: ASCII 32-126 as they are, the glyphs of 1-31,
 // 127 and 128-255 as their bytes; -1 for a character no byte shows (byte 0

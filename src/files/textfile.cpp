@@ -974,20 +974,31 @@ void EndLine(TextFile& f, SrcLoc at) {
   Check(f, at);
 }
 
-void PutLine(TextFile& f, std::string_view text, int width, SrcLoc at) {
+namespace {
+
+// A line in one copy where it fits the buffer. The line end is a template
+// argument so that its size and bytes are constants of the copy.
+template <const std::string_view& End>
+void PutLineEnded(TextFile& f, std::string_view text, int width, SrcLoc at) {
   if (CanWrite(f)) {
     const size_t n = text.size();
-    if (width <= static_cast<int>(n) && n + LineEnd.size() <= TextBufferSize - f.Pos) {
+    if (width <= static_cast<int>(n) && n + End.size() <= TextBufferSize - f.Pos) {
       CopyShort(f.Buf + f.Pos, text.data(), n);
-      std::memcpy(f.Buf + f.Pos + n, LineEnd.data(), LineEnd.size());
-      f.Pos += n + LineEnd.size();
+      std::memcpy(f.Buf + f.Pos + n, End.data(), End.size());
+      f.Pos += n + End.size();
     } else {
       PutPadded(f, text, width);
-      if (!Pending(f)) Put(f, LineEnd.data(), LineEnd.size());
+      if (!Pending(f)) Put(f, End.data(), End.size());
     }
   }
   Check(f, at);
 }
+
+}  // namespace
+
+void PutLine(TextFile& f, std::string_view text, int width, SrcLoc at) { PutLineEnded<LineEnd>(f, text, width, at); }
+
+void PutLineLf(TextFile& f, std::string_view text, int width, SrcLoc at) { PutLineEnded<LineEndLf>(f, text, width, at); }
 
 void SyncFile(TextFile& f, SrcLoc at) {
   if (CanWrite(f)) {

@@ -5,7 +5,8 @@
 // itself with LastIoError).
 //
 // Lines end at CR, CR LF or a bare LF (Linux text files end lines with LF);
-// written lines end with CR LF. Character 26 ends the text.
+// written lines end with CR LF, or LF for a writer that asks for it.
+// Character 26 ends the text.
 #pragma once
 
 #include <cstddef>
@@ -56,8 +57,10 @@ constexpr size_t MaxNameLength = 79;
 constexpr size_t TextBufferSize = 256 * 1024;
 
 // What ends every line the text files write (EndLine, PutLine), and what a
-// caller that lays out several lines at once puts between them.
+// caller that lays out several lines at once puts between them; and the
+// line end of a writer that asks for Linux text (PutLineLf).
 constexpr std::string_view LineEnd = "\r\n";
+constexpr std::string_view LineEndLf = "\n";
 
 struct TextFile {
   IoState* Io = nullptr;
@@ -164,6 +167,9 @@ void PutNumber(TextFile& f, int32_t value, int width = 0, SrcLoc at = SrcLoc::cu
 void EndLine(TextFile& f, SrcLoc at = SrcLoc::current());
 // PutText and EndLine in one call.
 void PutLine(TextFile& f, std::string_view text, int width = 0, SrcLoc at = SrcLoc::current());
+// The same with LineEndLf, for writers that end their lines as Linux text
+// files do.
+void PutLineLf(TextFile& f, std::string_view text, int width = 0, SrcLoc at = SrcLoc::current());
 
 // Writes out what an output file holds and waits until it is on the disk,
 // for a file that is to replace another only once it is whole. 103 if not

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "format/justify.h"
+#include "format/page_format.h"
 
 namespace {
 
@@ -26,24 +27,25 @@ std::string Justified(const std::string& text, uint8_t letter) {
   return copy;
 }
 
-// Lines are laid out in memory with the line end the text files write.
+// Lines are laid out in memory with the job's line end.
 void AddMargin(const JobSettings& s, std::string& to) { to.append(s.HeaderMargin, ' '); }
 
-void AddTextLine(const JobSettings& s, const std::string& text, std::string& to) {
+void AddTextLine(const JobSettings& s, const std::string& text, std::string_view end, std::string& to) {
   AddMargin(s, to);
   to += text;
-  to += LineEnd;
+  to += end;
 }
 
-void AddDividerLine(const JobSettings& s, uint8_t ch, std::string& to) {
+void AddDividerLine(const JobSettings& s, uint8_t ch, std::string_view end, std::string& to) {
   AddMargin(s, to);
   to.append(PageTextWidth, static_cast<char>(ch));
-  to += LineEnd;
+  to += end;
 }
 
 // What every page of one parity shares, laid out once per job: the header
-// block, and the footer's bottom-header and divider lines. Only the fill
-// lines and the page number differ from page to page.
+// block, and the footer's bottom-header and divider lines, in the job's
+// encoding. Only the fill lines and the page number differ from page to
+// page.
 struct ParityBlocks {
   std::string Header;
   uint16_t HeaderLines = 0;
@@ -51,23 +53,24 @@ struct ParityBlocks {
   uint8_t NumberLetter = 0;
 };
 
-ParityBlocks LayOutParity(const JobSettings& s, uint32_t page) {
+ParityBlocks LayOutParity(const JobSettings& s, const PageFormat& format, uint32_t page) {
   ParityBlocks b;
+  const std::string_view end = LineEndOf(format.LineEnds);
   const uint8_t letter = HeaderLetter(s, page);
-  for (int i = 0; i < s.HeaderRows; ++i) b.Header += LineEnd;
+  for (int i = 0; i < s.HeaderRows; ++i) b.Header += end;
   b.HeaderLines = s.HeaderRows;
   if (!s.TopHeader.empty()) {
-    AddTextLine(s, Justified(s.TopHeader, letter), b.Header);
+    AddTextLine(s, Justified(s.TopHeader, letter), end, b.Header);
     ++b.HeaderLines;
   }
-  AddDividerLine(s, s.Divider, b.Header);
+  AddDividerLine(s, s.Divider, end, b.Header);
   ++b.HeaderLines;
   if (!s.SubHeader.empty()) {
-    AddTextLine(s, Justified(s.SubHeader, letter), b.Header);
+    AddTextLine(s, Justified(s.SubHeader, letter), end, b.Header);
     ++b.HeaderLines;
   }
-  b.Header += LineEnd;
-  b.Header += LineEnd;
+  b.Header += end;
+  b.Header += end;
   b.HeaderLines += 2;
 
   // Tested after justification: an empty bottom header still gives a line
@@ -76,9 +79,11 @@ ParityBlocks LayOutParity(const JobSettings& s, uint32_t page) {
   if (!bottom.empty()) {
     b.FooterTop.append(std::max<size_t>(s.HeaderMargin, 1), ' ');
     b.FooterTop += bottom;
-    b.FooterTop += LineEnd;
+    b.FooterTop += end;
   }
-  AddDividerLine(s, s.FootDivider, b.FooterTop);
+  AddDividerLine(s, s.FootDivider, end, b.FooterTop);
+  EncodeLayout(b.Header, format.Encoding);
+  EncodeLayout(b.FooterTop, format.Encoding);
   b.NumberLetter = IsEven(page) ? s.EvenNumberJustify : s.OddNumberJustify;
   return b;
 }
@@ -87,13 +92,19 @@ ParityBlocks LayOutParity(const JobSettings& s, uint32_t page) {
 // footers are made in, so that a page costs no memory request.
 struct PageLayout {
   ParityBlocks Blocks[2];
+  std::string_view End;  // the job's line end
+  // The page-number text is encoded on each page only where the prefix
+  // needs it: the digits, the fill and the NULs are ASCII.
+  PageEncoding NumberEncoding = PageEncoding::Cp437;
   std::string Number;  // the page-number text
   std::string Footer;  // a page's footer block
 };
 
-void LayOutPages(const JobSettings& s, uint32_t page, PageLayout& layout) {
-  layout.Blocks[Parity(page)] = LayOutParity(s, page);
-  layout.Blocks[Parity(page + 1)] = LayOutParity(s, page + 1);
+void LayOutPages(const JobSettings& s, const PageFormat& format, uint32_t page, PageLayout& layout) {
+  layout.Blocks[Parity(page)] = LayOutParity(s, format, page);
+  layout.Blocks[Parity(page + 1)] = LayOutParity(s, format, page + 1);
+  layout.End = LineEndOf(format.LineEnds);
+  layout.NumberEncoding = HasHighBytes(s.PagePrefix) ? format.Encoding : PageEncoding::Cp437;
   layout.Number.reserve(2 * MaxSettingText);
   layout.Footer.reserve(8 * MaxSettingText);
 }
@@ -111,7 +122,7 @@ void PutFooter(const JobSettings& s, PageLayout& layout, TextFile& out, uint32_t
   std::string& foot = layout.Footer;
   foot.clear();
   // Three lines are kept for the bottom header, the divider and the number.
-  for (int fill = int{s.LinesPerPage} - (used + 3); fill > 0; --fill) foot += LineEnd;
+  for (int fill = int{s.LinesPerPage} - (used + 3); fill > 0; --fill) foot += layout.End;
   foot += b.FooterTop;
 
   std::string& number = layout.Number;
@@ -120,10 +131,11 @@ void PutFooter(const JobSettings& s, PageLayout& layout, TextFile& out, uint32_t
   number.assign(s.PagePrefix);
   number.append(digits, end);
   Justify(b.NumberLetter, ' ', PageTextWidth, number);
-  AddTextLine(s, number, foot);
+  EncodeLayout(number, layout.NumberEncoding);
+  AddTextLine(s, number, layout.End, foot);
 
   foot += static_cast<char>(FormFeed);
-  foot += LineEnd;
+  foot += layout.End;
   PutText(out, foot);
   ++page;
   needHeader = true;
@@ -131,15 +143,17 @@ void PutFooter(const JobSettings& s, PageLayout& layout, TextFile& out, uint32_t
 
 }  // namespace
 
-void WritePageHeader(const JobSettings& s, TextFile& out, bool& needHeader, uint32_t page, uint16_t& used) {
+void WritePageHeader(const JobSettings& s, const PageFormat& format, TextFile& out, bool& needHeader, uint32_t page,
+                     uint16_t& used) {
   PageLayout layout;
-  LayOutPages(s, page, layout);
+  LayOutPages(s, format, page, layout);
   PutHeader(layout, out, needHeader, page, used);
 }
 
-void WritePageFooter(const JobSettings& s, TextFile& out, uint32_t& page, uint16_t used, bool& needHeader) {
+void WritePageFooter(const JobSettings& s, const PageFormat& format, TextFile& out, uint32_t& page, uint16_t used,
+                     bool& needHeader) {
   PageLayout layout;
-  LayOutPages(s, page, layout);
+  LayOutPages(s, format, page, layout);
   PutFooter(s, layout, out, page, used, needHeader);
 }
 
@@ -149,38 +163,50 @@ namespace {
 // a watch asks for. onPage(page, headerLines, bodyLines) is called at each
 // page's end with the input at the next page's first line; false stops the
 // loop there. The job's onPage is a constant true, so its loop pays nothing
-// for the watch. Gives the lines done.
-template <class OnPage>
-uint64_t ComposeFrom(const JobSettings& s, TextFile& in, TextFile& out, uint32_t page, ProgressSink& progress,
-                     uint64_t nextReport, OnPage onPage) {
+// for the watch; a code page 437 job's loop pays nothing for UTF-8's rules,
+// and one with CR LF line ends nothing for another line end. Gives the
+// lines done.
+template <bool Utf8, bool CrLf, class OnPage>
+uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t page,
+                     ProgressSink& progress, uint64_t nextReport, OnPage onPage) {
   uint16_t used = 0, bodyCount = 0, headerLines = 0;
   uint64_t linesDone = 0;
   bool needHeader = true;
   PageLayout layout;
-  LayOutPages(s, page, layout);
+  LayOutPages(s, format, page, layout);
 
   // The shift of the body lines: characters cut from their start, or spaces
   // put in front (at most a short string: what is pushed past its end is lost).
   const size_t cut = s.LeftControl < 0 ? static_cast<size_t>(-int{s.LeftControl}) : 0;
   const size_t spaces = s.LeftControl > 0 ? std::min<size_t>(static_cast<size_t>(s.LeftControl), MaxSettingText) : 0;
+  const auto putLine = [&out](std::string_view text, int width) {
+    if constexpr (CrLf)
+      PutLine(out, text, width);
+    else
+      PutLineLf(out, text, width);
+  };
 
   TextLine line;
-  while (ReadLine(in, MaxSettingText, line)) {
+  while (ReadLine(in, Utf8 ? Utf8LineRead : MaxSettingText, line)) {
     if (needHeader) {
       PutHeader(layout, out, needHeader, page, used);
       headerLines = used;
     }
     std::string_view body = line.Text;
-    if (cut > 0) body.remove_prefix(std::min(body.size(), cut));
-    if (spaces > 0) body = body.substr(0, MaxSettingText - spaces);
+    if constexpr (Utf8) {
+      body = Utf8BodyLine(body, cut, spaces);
+    } else {
+      if (cut > 0) body.remove_prefix(std::min(body.size(), cut));
+      if (spaces > 0) body = body.substr(0, MaxSettingText - spaces);
+    }
     // A form feed ends the page after this line; only the first one goes.
     const size_t ff = line.FormFeed ? body.find(static_cast<char>(FormFeed)) : std::string_view::npos;
     if (ff != std::string_view::npos) {
       PutText(out, body.substr(0, ff), static_cast<int>(spaces + ff));
-      PutLine(out, body.substr(ff + 1));
+      putLine(body.substr(ff + 1), 0);
       bodyCount = s.BodyLength;
     } else {
-      PutLine(out, body, static_cast<int>(spaces + body.size()));
+      putLine(body, static_cast<int>(spaces + body.size()));
     }
 
     ++linesDone;
@@ -210,21 +236,34 @@ struct NoProgress final : ProgressSink {
   void End(uint64_t) override {}
 };
 
+// The loop for the format.
+template <class OnPage>
+uint64_t ComposeInFormat(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t page,
+                         ProgressSink& progress, uint64_t nextReport, OnPage onPage) {
+  const bool utf8 = format.Encoding == PageEncoding::Utf8, crLf = format.LineEnds == PageLineEnds::CrLf;
+  if (utf8 && crLf) return ComposeFrom<true, true>(s, format, in, out, page, progress, nextReport, onPage);
+  if (utf8) return ComposeFrom<true, false>(s, format, in, out, page, progress, nextReport, onPage);
+  if (crLf) return ComposeFrom<false, true>(s, format, in, out, page, progress, nextReport, onPage);
+  return ComposeFrom<false, false>(s, format, in, out, page, progress, nextReport, onPage);
+}
+
 }  // namespace
 
-void ComposePages(const JobSettings& s, TextFile& in, TextFile& out, uint32_t total, ProgressSink& progress) {
+void ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
+                  ProgressSink& progress) {
   const uint64_t nextReport = progress.Begin(total);
-  const uint64_t linesDone =
-      ComposeFrom(s, in, out, s.PageStart, progress, nextReport, [](uint32_t, uint16_t, uint16_t) { return true; });
+  const uint64_t linesDone = ComposeInFormat(s, format, in, out, s.PageStart, progress, nextReport,
+                                             [](uint32_t, uint16_t, uint16_t) { return true; });
   CloseFile(in);
   CloseFile(out);
   progress.End(linesDone);
 }
 
-void ComposePagesFrom(const JobSettings& s, TextFile& in, TextFile& out, uint32_t firstPage, PageWatch& watch) {
+void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out,
+                      uint32_t firstPage, PageWatch& watch) {
   NoProgress none;
-  ComposeFrom(s, in, out, firstPage, none, ProgressNever,
-              [&](uint32_t page, uint16_t headerLines, uint16_t bodyLines) {
-                return watch.PageEnded(page, headerLines, bodyLines);
-              });
+  ComposeInFormat(s, format, in, out, firstPage, none, ProgressNever,
+                  [&](uint32_t page, uint16_t headerLines, uint16_t bodyLines) {
+                    return watch.PageEnded(page, headerLines, bodyLines);
+                  });
 }

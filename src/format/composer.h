@@ -7,16 +7,19 @@
 
 #include "files/textfile.h"
 #include "format/job_settings.h"
+#include "format/page_format.h"
 #include "format/progress.h"
 
 // Width of header texts, divider lines and the page-number text.
 constexpr uint8_t PageTextWidth = 60;
 
 // Pre: in is open for reading at its start, out open for writing, total is
-// the input's line count (0 when it was not counted). Tells progress of the
-// lines written, at the counts it asks for; closes both files, then ends the
-// progress. The settings are only read.
-void ComposePages(const JobSettings& s, TextFile& in, TextFile& out, uint32_t total, ProgressSink& progress);
+// the input's line count (0 when it was not counted). Writes the pages in
+// format's encoding and line end. Tells progress of the lines written, at
+// the counts it asks for; closes both files, then ends the progress. The
+// settings are only read.
+void ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
+                  ProgressSink& progress);
 
 // Told of each page as the composer ends it, for a reader that takes the
 // pages one at a time (the preview) rather than a whole job.
@@ -34,10 +37,13 @@ struct PageWatch {
 // job does, until the input ends or watch stops it; both files stay open.
 // At a page's start the job holds nothing but the input's place and the
 // page's number, so these pages are byte for byte the job's.
-void ComposePagesFrom(const JobSettings& s, TextFile& in, TextFile& out, uint32_t firstPage, PageWatch& watch);
+void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out,
+                      uint32_t firstPage, PageWatch& watch);
 
 // One header block for page; adds its lines to used; needHeader := false.
-void WritePageHeader(const JobSettings& s, TextFile& out, bool& needHeader, uint32_t page, uint16_t& used);
+void WritePageHeader(const JobSettings& s, const PageFormat& format, TextFile& out, bool& needHeader, uint32_t page,
+                     uint16_t& used);
 // One footer block for a page that holds used counted lines; page += 1;
 // needHeader := true.
-void WritePageFooter(const JobSettings& s, TextFile& out, uint32_t& page, uint16_t used, bool& needHeader);
+void WritePageFooter(const JobSettings& s, const PageFormat& format, TextFile& out, uint32_t& page, uint16_t used,
+                     bool& needHeader);

@@ -133,7 +133,8 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s)
   }
 }
 
-void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s) {
+void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
+            const PageFormat& format) {
   const uint32_t count = OpenInput(io, input, s);
   if (count == 0) {
     if (input.Mode != FileMode::Closed) CloseFile(input);
@@ -152,5 +153,5 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
     return;
   }
   ProgressBar bar(*d.Con);
-  ComposePages(s, input, output, count, bar);
+  ComposePages(s, format, input, output, count, bar);
 }

@@ -13,6 +13,7 @@
 #include "files/textfile.h"
 #include "dialogs/dialogs.h"
 #include "format/job_settings.h"
+#include "format/page_format.h"
 
 // --- What a job needs before it composes ---------------------------------------
 
@@ -89,8 +90,9 @@ uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s);
 // program with the run-time error.
 bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s);
 
-// One job: opens the input and the output and composes the pages with the
-// progress bar on *d.Con. An unusable input, an output that is the input and
-// a cancelled overwrite end with a notice instead. No file is open when it
-// returns.
-void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s);
+// One job: opens the input and the output and composes the pages, written
+// as format says, with the progress bar on *d.Con. An unusable input, an
+// output that is the input and a cancelled overwrite end with a notice
+// instead. No file is open when it returns.
+void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
+            const PageFormat& format);

@@ -60,7 +60,7 @@ CountWatch ComposeInto(PageIndex& idx, uint64_t page, uint64_t pages, std::strin
   TextFile out;
   OpenInMemory(*idx.Io, out, into);
   CountWatch watch(pages);
-  ComposePagesFrom(idx.Settings, idx.Input, out, PageNumber(idx, page), watch);
+  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, out, PageNumber(idx, page), watch);
   CloseFile(out);
   return watch;
 }
@@ -83,7 +83,7 @@ void SplitPageLines(PageText& text, uint16_t headerLines, uint16_t bodyLines) {
   if (!text.Lines.empty()) text.Lines.pop_back();  // the form feed's
 }
 
-bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s) {
+bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format) {
   if (!FileExists(s.InputFile)) return false;
   const InputLook look = OpenJobInput(io, idx.Input, s.InputFile);
   if (look.Fault != InputFault::None || !OnRegularFile(idx.Input)) {
@@ -92,6 +92,7 @@ bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s) {
   }
   idx.Io = &io;
   idx.Settings = s;
+  idx.Format = format;
   idx.Starts.assign(1, ReadOffset(idx.Input));
   idx.Frontier = idx.Starts[0];
   return true;
@@ -103,7 +104,7 @@ void IndexPages(PageIndex& idx, uint64_t pages) {
   TextFile out;
   OpenInMemory(*idx.Io, out, nullptr);
   IndexWatch watch(idx, pages);
-  ComposePagesFrom(idx.Settings, idx.Input, out, PageNumber(idx, idx.Ended), watch);
+  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, out, PageNumber(idx, idx.Ended), watch);
   CloseFile(out);
 }
 

@@ -17,6 +17,7 @@
 
 #include "files/textfile.h"
 #include "format/job_settings.h"
+#include "format/page_format.h"
 
 // What a line of a page is: made from the settings (the header and footer
 // blocks) or an input line.
@@ -47,6 +48,7 @@ void SplitPageLines(PageText& text, uint16_t headerLines, uint16_t bodyLines);
 struct PageIndex {
   IoState* Io = nullptr;
   JobSettings Settings;  // the layout, taken when the index opens
+  PageFormat Format;     // and how the job writes it
   TextFile Input;        // open for as long as the index is used
   // Starts[k]: where page k * Stride begins (pages counted from 0).
   std::vector<uint64_t> Starts;
@@ -61,11 +63,12 @@ struct PageIndex {
 };
 
 // Opens s.InputFile for idx (a fresh one) and starts its index at the
-// input's first page. False, with nothing left open, for an input the
-// form's job refuses (missing, not readable and writable, empty, a first
-// line outside 32..126) and for one that cannot be read twice (a pipe or
-// device: pages are composed again from their places).
-bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s);
+// input's first page, for the pages a job with s and format writes. False,
+// with nothing left open, for an input the form's job refuses (missing, not
+// readable and writable, empty, a first line outside 32..126) and for one
+// that cannot be read twice (a pipe or device: pages are composed again from
+// their places).
+bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format);
 
 // Composes on from the frontier, writing nothing, until pages pages are
 // indexed or the input ends.

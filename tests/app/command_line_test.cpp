@@ -50,6 +50,12 @@ CommandLine Only(CommandAction a) {
   c.Action = a;
   return c;
 }
+CommandLine Pages(CommandLine c, PageEncoding encoding, PageLineEnds ends) {
+  c.Format = {encoding, ends};
+  return c;
+}
+constexpr PageEncoding Cp437 = PageEncoding::Cp437, Utf8 = PageEncoding::Utf8;
+constexpr PageLineEnds CrLf = PageLineEnds::CrLf, Lf = PageLineEnds::Lf;
 
 const LineCase GoodLines[] = {
     {"no arguments: the form", {}, CommandLine{}, ""},
@@ -72,6 +78,13 @@ const LineCase GoodLines[] = {
     {"help wins over run", {"-r", "x.dat", "-h"}, Only(CommandAction::Help), ""},
     {"version", {"-V"}, Only(CommandAction::Version), ""},
     {"help wins over version", {"--version", "--help"}, Only(CommandAction::Help), ""},
+    {"the form's pages in UTF-8 with LF", {"--encoding=utf-8", "--line-ends=lf"}, Pages({}, Utf8, Lf), ""},
+    {"the form's pages in UTF-8", {"--encoding", "utf-8"}, Pages({}, Utf8, CrLf), ""},
+    {"the form's pages with LF", {"--line-ends", "lf"}, Pages({}, Cp437, Lf), ""},
+    {"the defaults spelled out", {"--encoding=cp437", "--line-ends=crlf"}, CommandLine{}, ""},
+    {"a run's pages in UTF-8 with LF", {"-r", "x.dat", "--line-ends=lf", "-o", "-", "--encoding=utf-8"},
+     Pages(With(Run("x.dat"), nullptr, "-"), Utf8, Lf), ""},
+    {"prefixes of the page options", {"--enc=utf-8", "--li=lf"}, Pages({}, Utf8, Lf), ""},
 };
 
 const LineCase BadLines[] = {
@@ -94,6 +107,15 @@ const LineCase BadLines[] = {
     {"settings file without run", {"layout.dat"}, {}, "a settings file ('layout.dat') needs --run"},
     {"two settings files", {"-r", "a.dat", "b.dat"}, {}, "more than one settings file: 'a.dat' and 'b.dat'"},
     {"empty settings file name", {"-r", ""}, {}, "the settings file needs a name"},
+    {"unknown encoding", {"--encoding=latin1"}, {}, "option --encoding takes cp437 or utf-8, not 'latin1'"},
+    {"encoding in capitals", {"-r", "--encoding=UTF-8"}, {}, "option --encoding takes cp437 or utf-8, not 'UTF-8'"},
+    {"empty encoding", {"--encoding="}, {}, "option --encoding takes cp437 or utf-8, not ''"},
+    {"missing encoding", {"--encoding"}, {}, "option --encoding needs cp437 or utf-8"},
+    {"unknown line end", {"-r", "--line-ends=cr"}, {}, "option --line-ends takes crlf or lf, not 'cr'"},
+    {"missing line end", {"-r", "--line-ends"}, {}, "option --line-ends needs crlf or lf"},
+    {"encoding given twice", {"--encoding=utf-8", "--encoding=utf-8"}, {}, "option --encoding given twice"},
+    {"line ends given twice", {"--line-ends=lf", "--line-ends=crlf"}, {}, "option --line-ends given twice"},
+    {"a run's option with the form's pages", {"--encoding=utf-8", "-q"}, {}, "option --quiet (-q) needs --run"},
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.Name; }
@@ -116,6 +138,7 @@ TEST_P(CommandLines, ReadAsTheCommandOrTheProblem) {
   EXPECT_EQ(got.Output, c.Expected.Output);
   EXPECT_EQ(static_cast<int>(got.Existing), static_cast<int>(c.Expected.Existing));
   EXPECT_EQ(got.Quiet, c.Expected.Quiet);
+  EXPECT_EQ(got.Format, c.Expected.Format);
 }
 
 INSTANTIATE_TEST_SUITE_P(Good, CommandLines, testing::ValuesIn(GoodLines), ByName());
@@ -172,7 +195,7 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage)
     return false;
   };
   const std::string usage(UsageText());
-  const std::regex both(R"(\n  (-[a-zA-Z]), (--[a-z]+))"), longOnly(R"(\n      (--[a-z]+))");
+  const std::regex both(R"(\n  (-[a-zA-Z]), (--[a-z]+))"), longOnly(R"(\n      (--[a-z-]+)(=[A-Z]+)?)");
   int options = 0;
   for (auto it = std::sregex_iterator(usage.begin(), usage.end(), both); it != std::sregex_iterator(); ++it, ++options) {
     const std::string entry = ".BR " + (*it)[1].str() + " \", \" " + (*it)[2].str();
@@ -181,11 +204,13 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage)
       EXPECT_TRUE(readme.find(word + " ") != std::string::npos || readme.find(word + ",") != std::string::npos)
           << word;
   }
+  // A long option with a value shows it as --encoding=ENC.
   for (auto it = std::sregex_iterator(usage.begin(), usage.end(), longOnly); it != std::sregex_iterator(); ++it, ++options) {
-    EXPECT_TRUE(tagged(".B " + (*it)[1].str())) << (*it)[1];
-    EXPECT_NE(readme.find(" " + (*it)[1].str() + " "), std::string::npos) << (*it)[1];
+    const std::string name = (*it)[1].str(), value = (*it)[2].str();
+    EXPECT_TRUE(value.empty() ? tagged(".B " + name) : tagged(".BI " + name + "= " + value.substr(1))) << name;
+    EXPECT_NE(readme.find(" " + name + value + " "), std::string::npos) << name + value;
   }
-  EXPECT_EQ(options, 8);
+  EXPECT_EQ(options, 10);
 
   const size_t examples = usage.find("Examples:\n");
   ASSERT_NE(examples, std::string::npos);
@@ -196,7 +221,7 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage)
     EXPECT_NE(page.find("\n" + line + "\n"), std::string::npos) << line;
     EXPECT_NE(readme.find(line), std::string::npos) << line;
   }
-  EXPECT_EQ(count, 2);
+  EXPECT_EQ(count, 3);
 }
 
 }  // namespace

@@ -106,8 +106,8 @@ struct PreviewTest : JobTest {
     p.TypingAtMs += 1000;
     PushScript(p, keys);
   }
-  void Preview(PageEncoding encoding = PageEncoding::Cp437) {
-    ShowPreview(d, io, s, encoding);
+  void Preview(PageFormat pages = {}) {
+    ShowPreview(d, io, s, pages);
     EXPECT_TRUE(p.Keys.empty()) << p.Keys.size() << " keys left over";
     EXPECT_EQ(io.Pending, 0);
   }
@@ -239,19 +239,29 @@ TEST_F(PreviewTest, EveryKeyMovesOrBeeps) {
   }
 }
 
-// A page of UTF-8 text, as a job with that encoding would write its body:
-// each character in the cell of its glyph, a square where there is none,
-// the rest byte for byte; the same page without the encoding shows its
-// bytes.
-TEST_F(PreviewTest, ReadsUtf8PagesAsTheirCharacters) {
+// The pages of a UTF-8 job: the layout as the code page 437 job's, since
+// its characters are written as the UTF-8 of their glyphs; the body's UTF-8
+// text each character in the cell of its glyph, a square where there is
+// none, the rest byte for byte. The code page 437 job's page shows the
+// body's bytes. LF line ends change nothing on the screen.
+TEST_F(PreviewTest, ShowsTheCharactersOfAUtf8JobsPages) {
+  s.TopHeader = "R\x82sum\x82";
   WriteBytes("IN.TXT", "plain\r\nna\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC" "5 \xFF\tend\r\n");
-  Type("<Esc>");
-  Preview(PageEncoding::Utf8);
-  Type("<Esc>");
-  Preview(PageEncoding::Cp437);
-  ASSERT_EQ(rec.KeyWaits.size(), 2u);
-  EXPECT_EQ(ScreenRow(rec.KeyWaits[0], 9), Row("na\x8Bve caf\x82 \xC4\xB0 \xFE" "5 \xFF      end"));
-  EXPECT_EQ(ScreenRow(rec.KeyWaits[1], 9),
+  for (const PageFormat pages : {PageFormat{PageEncoding::Utf8, PageLineEnds::CrLf},
+                                 PageFormat{PageEncoding::Utf8, PageLineEnds::Lf}, PageFormat{}}) {
+    Type("<Esc>");
+    Preview(pages);
+  }
+  ASSERT_EQ(rec.KeyWaits.size(), 3u);
+  for (const Console& shown : rec.KeyWaits) {
+    EXPECT_EQ(ScreenRow(shown, 5), Row("     R\x82sum\x82" + std::string(54, ' ')));
+    EXPECT_EQ(ScreenRow(shown, 6), Row("     " + std::string(60, '\xB0')));
+    EXPECT_EQ(ScreenRow(shown, 9), Row("plain"));
+  }
+  for (size_t utf8 : {0, 1}) {
+    EXPECT_EQ(ScreenRow(rec.KeyWaits[utf8], 10), Row("na\x8Bve caf\x82 \xC4\xB0 \xFE" "5 \xFF      end"));
+  }
+  EXPECT_EQ(ScreenRow(rec.KeyWaits[2], 10),
             Row("na\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC" "5 \xFF      end"));
 }
 

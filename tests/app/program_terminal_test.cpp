@@ -63,9 +63,10 @@ struct ProgramPane {
   ScratchDir Dir;
   Tmux T;
 
-  // Starts leaftrim there; redirect is appended to its command line.
-  void Start(const std::string& redirect = "") {
-    const std::string inDir = "cd " + Tmux::Quote(Dir.Path.string()) + " && exec " + Tmux::Quote(Leaftrim) + redirect;
+  // Starts leaftrim there; extra (options, a redirection) is appended to its
+  // command line.
+  void Start(const std::string& extra = "") {
+    const std::string inDir = "cd " + Tmux::Quote(Dir.Path.string()) + " && exec " + Tmux::Quote(Leaftrim) + extra;
     ASSERT_TRUE(T.Start("sh -c " + Tmux::Quote(inDir)));
     ASSERT_TRUE(T.WaitForText(FormTitle)) << T.Screen();
   }
@@ -94,29 +95,63 @@ struct ProgramPane {
     const std::string text = T.Screen(true);
     EXPECT_NE(text.find(Credits), std::string::npos) << text;
   }
+  // The form's job from in.txt into out.txt with the top header "Report",
+  // saved at the exit; the program ends cleanly.
+  void RunReportJob() {
+    T.Literal("in.txt");
+    T.Keys({"Enter"});
+    T.Literal("out.txt");
+    T.Keys({"Enter"});
+    T.Literal("Report");
+    T.Keys({"F10"});
+    Answer("Do it to it?", {"Enter"});
+    Leave({"Enter"});  // YUP
+    ExpectCleanExit();
+  }
   std::string File(const std::string& name) { return ReadBytes(Dir.File(name)); }
   bool Exists(const std::string& name) { return std::filesystem::exists(Dir.File(name)); }
 };
+
+// What RunReportJob saves.
+const std::vector<std::string> ReportSettings = {"in.txt", "out.txt", "Report", "176", "", "3", "5", "L", "R",
+                                                 "50",     "0",       "1",      "",    "R", "L", "", "196", "60"};
 
 TEST(ProgramInTerminal, AWholeJobFromStartToExit) {
   SKIP_WITHOUT_TMUX();
   ProgramPane pane;
   WriteBytes(pane.Dir.File("in.txt"), "First line\r\nSecond line\r\n");
   pane.Start();
-  pane.T.Literal("in.txt");
-  pane.T.Keys({"Enter"});
-  pane.T.Literal("out.txt");
-  pane.T.Keys({"Enter"});
-  pane.T.Literal("Report");
-  pane.T.Keys({"F10"});
-  pane.Answer("Do it to it?", {"Enter"});
-  pane.Leave({"Enter"});  // YUP
-  pane.ExpectCleanExit();
+  pane.RunReportJob();
 
   EXPECT_EQ(pane.File("out.txt"), FirstPage("Report", {"First line", "Second line"}));
-  const std::vector<std::string> settings = {"in.txt", "out.txt", "Report", "176", "", "3", "5", "L", "R",
-                                             "50",     "0",       "1",      "",    "R", "L", "", "196", "60"};
-  EXPECT_EQ(Lines(pane.File("leaftrim.dat")), settings);
+  EXPECT_EQ(Lines(pane.File("leaftrim.dat")), ReportSettings);
+}
+
+// The pages for Linux tools: the form names their format on row 23, in
+// white, and its job writes the default page in UTF-8 with LF line ends,
+// the input's UTF-8 as it came; the settings file keeps its own format.
+TEST(ProgramInTerminal, AJobForLinuxToolsWritesUtf8WithLfLineEnds) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane pane;
+  WriteBytes(pane.Dir.File("in.txt"), "First line\r\nna\xC3\xAFve caf\xC3\xA9\r\n");
+  pane.Start(" --encoding=utf-8 --line-ends=lf");
+  const std::string notice = "Pages: UTF-8, LF line ends";
+  ASSERT_TRUE(pane.T.WaitForText(notice)) << pane.T.Screen();
+  const std::string hint = "F2 shows the pages before they are written";
+  EXPECT_NE(pane.T.Screen().find("\n" + hint + std::string(80 - hint.size() - notice.size(), ' ') + notice + "\n"),
+            std::string::npos)
+      << pane.T.Screen();
+  const std::vector<TmuxCell> row = pane.T.Cells(23);
+  ASSERT_EQ(row.size(), 80u);
+  EXPECT_EQ(row[80 - notice.size()].Fg, 15);
+  EXPECT_EQ(row[0].Fg, 7);
+  pane.RunReportJob();
+
+  std::string page = FirstPage("Report", {"First line", "na\xC3\xAFve caf\xC3\xA9"});
+  for (const auto& [cp437, utf8] : {std::pair<std::string, std::string>{"\r\n", "\n"}, {"\xB0", "\u2591"}, {"\xC4", "\u2500"}})
+    for (size_t at = 0; (at = page.find(cp437, at)) != std::string::npos; at += utf8.size()) page.replace(at, cp437.size(), utf8);
+  EXPECT_EQ(pane.File("out.txt"), page);
+  EXPECT_EQ(Lines(pane.File("leaftrim.dat")), ReportSettings) << "18 lines ended by CR LF";
 }
 
 TEST(ProgramInTerminal, ARefusedInputShowsItsNotFoundNotice) {

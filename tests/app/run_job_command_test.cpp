@@ -18,9 +18,11 @@
 #include "support/case_name.h"
 #include "support/job_fixture.h"
 #include "support/key_script.h"
+#include "support/page_formats.h"
 #include "support/pages.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -97,15 +99,25 @@ const BothPathsCase BothPathsCases[] = {
     {"body length 1", [](JobSettings& s) { s.BodyLength = 1; }, Text(20), ""},
     {"append onto a file with a 26 in its tail", [](JobSettings&) {}, Text(70),
      "old pages\r\n" + Rep(200, 'o') + "\r\nkept\x1A" "cut from here\r\n"},
+    {"code page characters in the settings, UTF-8 in the text",
+     [](JobSettings& s) {
+       s.TopHeader = "R\x82sum\x82 \xAE\xAF";
+       s.PagePrefix = "\xF0 ";
+       s.LeftControl = -2;
+       s.Divider = 205;
+     },
+     "plain first line\r\ncaf\xC3\xA9\r\n\xE2\x82\xAC" "5\r\n" + Text(60), ""},
 };
 
-struct BothPaths : JobTest, testing::WithParamInterface<BothPathsCase> {};
+struct BothPaths : JobTest, testing::WithParamInterface<std::tuple<BothPathsCase, FormatCase>> {};
 
 // The settings file is loaded as the form loads it and its job run headless,
 // with APPEND answered where the output exists; the command line runs the
-// same file into an output of its own.
+// same file into an output of its own. Both write the pages in the format
+// the command line asks for.
 TEST_P(BothPaths, WriteTheSamePages) {
-  const BothPathsCase& c = GetParam();
+  const auto& [c, pages] = GetParam();
+  format = pages.Format;
   JobSettings saved;
   SetDefaults(saved);
   saved.InputFile = "IN.TXT";
@@ -120,6 +132,7 @@ TEST_P(BothPaths, WriteTheSamePages) {
     PushScript(p, "<Right><Enter>");
     args.push_back("--append");
   }
+  args.insert(args.end(), pages.Options.begin(), pages.Options.end());
 
   ReadSettingsFile(io, input, "layout.dat", s);
   ASSERT_EQ(s, saved);
@@ -133,9 +146,20 @@ TEST_P(BothPaths, WriteTheSamePages) {
   const std::string form = ReadBytes("FORM.OUT"), cli = ReadBytes("CLI.OUT");
   EXPECT_GT(form.size(), c.OldOutput.size() + 400);  // a page at least
   EXPECT_TRUE(cli == form) << "command line " << cli.size() << " bytes, form " << form.size() << " bytes";
+  // In the format asked for: UTF-8 text gives UTF-8 pages, LF leaves no CR.
+  if (c.OldOutput.empty()) {
+    EXPECT_EQ(cli.find('\r') == std::string::npos, pages.Format.LineEnds == PageLineEnds::Lf);
+    if (pages.Format.Encoding == PageEncoding::Utf8) {
+      EXPECT_TRUE(IsUtf8(cli));
+    }
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BothPaths, testing::ValuesIn(BothPathsCases), ByName());
+INSTANTIATE_TEST_SUITE_P(Table, BothPaths, testing::Combine(testing::ValuesIn(BothPathsCases), testing::ValuesIn(AllFormats)),
+                         [](const auto& info) {
+                           return CaseName(std::string(std::get<0>(info.param).Name) + " in " +
+                                           std::get<1>(info.param).Name);
+                         });
 
 // --- Refusals --------------------------------------------------------------------
 

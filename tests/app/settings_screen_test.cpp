@@ -64,6 +64,45 @@ TEST_F(ProgramTest, TheDefaultFormShowsTheLabelsAndTheDefaultValues) {
   EXPECT_EQ(CellAttr(form, 55, 10), 0x02);
 }
 
+// Row 23 names how the pages are written when that is not the default: the
+// hint grows shorter and the encoding and line end stand at the row's right
+// end in white, in plain words that every terminal shows; every time the
+// form comes back.
+struct FormatRowCase {
+  const char* Name;
+  PageFormat Format;
+  std::string Notice;  // empty: the hint alone
+};
+
+void PrintTo(const FormatRowCase& c, std::ostream* os) { *os << c.Name; }
+
+class FormatOnTheForm : public ProgramTest, public testing::WithParamInterface<FormatRowCase> {};
+
+TEST_P(FormatOnTheForm, IsNamedOnRow23) {
+  const FormatRowCase& c = GetParam();
+  P->Format = c.Format;
+  RunLoop(std::string("<F10>") + Answer::EditAgain + AcceptAndLeave());
+  for (size_t n : {0, 1}) {
+    const Console& form = Form(n);
+    if (c.Notice.empty()) {
+      EXPECT_EQ(Trimmed(ScreenRow(form, 23)), FormHint);
+      EXPECT_EQ(RowAttrs(form, 23), std::string(80, '\x07'));
+      continue;
+    }
+    const std::string hint = "F2 shows the pages before they are written";
+    EXPECT_EQ(ScreenRow(form, 23), hint + std::string(80 - hint.size() - c.Notice.size(), ' ') + c.Notice);
+    EXPECT_EQ(RowAttrs(form, 23), std::string(80 - c.Notice.size(), '\x07') + std::string(c.Notice.size(), '\x0F'));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FormatOnTheForm,
+    testing::Values(FormatRowCase{"defaults", {}, ""},
+                    FormatRowCase{"utf8", {PageEncoding::Utf8, PageLineEnds::CrLf}, "Pages: UTF-8, CR LF line ends"},
+                    FormatRowCase{"lf", {PageEncoding::Cp437, PageLineEnds::Lf}, "Pages: code page 437, LF line ends"},
+                    FormatRowCase{"utf8_lf", {PageEncoding::Utf8, PageLineEnds::Lf}, "Pages: UTF-8, LF line ends"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // Each field's id, its place and the setting it is bound to, seen from the
 // keys: a value typed into field id after (id - 1) Tabs lands in its setting.
 struct TypedCase {
@@ -294,6 +333,25 @@ TEST_F(ProgramTest, F2PreviewsAnInputThatIsTheOutputAndAfterAReset) {
   EXPECT_TRUE(IsPreview(Rec.KeyWaits.at(KeyCount(before) + 1)));
   EXPECT_TRUE(IsPreview(Rec.KeyWaits.at(KeyCount(before + "<F2><Esc>" + reset) + 1)));
   EXPECT_EQ(FolderFiles(), files);
+}
+
+// The program's format reaches the form's job and its preview: both show
+// and write the same UTF-8 pages with LF line ends.
+TEST_F(ProgramTest, TheFormsJobAndPreviewWriteAndShowThePagesInTheProgramsFormat) {
+  P->Format = {PageEncoding::Utf8, PageLineEnds::Lf};
+  WriteBytes("in.txt", "plain\r\ncaf\xC3\xA9\r\n");
+  const std::string before = "in.txt<Tab>out.txt";
+  RunLoop(before + "<F2><Esc><F10>" + Answer::Yes + Answer::Dos);
+  const Console& preview = Rec.KeyWaits.at(KeyCount(before) + 1);
+  EXPECT_EQ(ScreenRow(preview, 5), "     " + std::string(60, '\xB0') + std::string(15, ' '));
+  EXPECT_EQ(Trimmed(ScreenRow(preview, 9)), "caf\x82");
+  const std::string pages = ReadBytes("out.txt");
+  std::string shades;
+  for (int i = 0; i < 60; ++i) shades += "\u2591";
+  EXPECT_EQ(pages.substr(0, 3 + 5 + shades.size() + 1), "\n\n\n     " + shades + "\n");
+  EXPECT_NE(pages.find("\n\nplain\ncaf\xC3\xA9\n\n"), std::string::npos);
+  EXPECT_EQ(pages.find('\r'), std::string::npos);
+  EXPECT_EQ(pages.substr(pages.size() - 2), "\f\n");
 }
 
 }  // namespace

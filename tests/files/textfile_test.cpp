@@ -407,7 +407,7 @@ TEST_F(TextFileTest, ReadNumberStopsAfterItsRun) {
 
 // --- Writing -------------------------------------------------------------------
 
-TEST_F(TextFileTest, WritesPadInFrontAndEndLinesWithCrLf) {
+TEST_F(TextFileTest, WritesPadInFrontAndEndLinesWithCrLfOrLf) {
   const std::string got = Written([](TextFile& f) {
     PutText(f, "ab", 5);
     PutText(f, "abcdef", 3);
@@ -424,26 +424,31 @@ TEST_F(TextFileTest, WritesPadInFrontAndEndLinesWithCrLf) {
     PutLine(f, "ab", 4);
     PutLine(f, "");
     PutLine(f, std::string_view());
+    PutLineLf(f, "cd", 3);
+    PutLineLf(f, "");
   });
   EXPECT_EQ(got, "   ababcdef\r\n   -420-2147483648\r\n  x\xb0" + std::string(1, '\0') + std::string(129, ' ') +
-                     "z\r\n  ab\r\n\r\n\r\n");
+                     "z\r\n  ab\r\n\r\n\r\n cd\n\n");
 }
 
 TEST_F(TextFileTest, LargeOutputArrivesWhole) {
   std::string expected;
   const std::string got = Written([&](TextFile& f) {
     // Lines of every length up to 300, written in two calls and in one,
-    // padded or not, so they also fall across the buffer's end.
+    // padded or not, ended with CR LF or LF, so they also fall across the
+    // buffer's end, a CR LF split there too.
     for (size_t i = 0; expected.size() < 3 * TextBufferSize + 100; ++i) {
       const std::string line = Pattern(i % 300, i);
       const int width = i % 7 == 0 ? static_cast<int>(i % 50) : 0;
       if (i % 3 == 0) {
         PutText(f, line, width);
         EndLine(f);
-      } else {
+      } else if (i % 3 == 1) {
         PutLine(f, line, width);
+      } else {
+        PutLineLf(f, line, width);
       }
-      expected += std::string(std::max<size_t>(width, line.size()) - line.size(), ' ') + line + "\r\n";
+      expected += std::string(std::max<size_t>(width, line.size()) - line.size(), ' ') + line + (i % 3 == 2 ? "\n" : "\r\n");
     }
   });
   EXPECT_EQ(got, expected);

@@ -14,8 +14,10 @@
 #include "format/job_start.h"
 #include "format/progress_bar.h"
 #include "support/case_name.h"
+#include "support/page_formats.h"
 #include "support/pages.h"
 #include "support/scratch_dir.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -35,21 +37,22 @@ std::string JoinLines(const Lines& lines) {
   return bytes;
 }
 
-// The output cut at its CR LF line ends; a last line without one is kept
-// with a marker so that a missing line end shows up in the comparison.
-Lines SplitLines(const std::string& bytes) {
+// The output cut at its line ends (CR LF unless given); a last line without
+// one is kept with a marker so that a missing line end shows up in the
+// comparison.
+Lines SplitLines(const std::string& bytes, const std::string& end = "\r\n") {
   Lines lines;
   size_t from = 0;
-  for (size_t at; (at = bytes.find("\r\n", from)) != std::string::npos; from = at + 2)
+  for (size_t at; (at = bytes.find(end, from)) != std::string::npos; from = at + end.size())
     lines.push_back(bytes.substr(from, at - from));
   if (from < bytes.size()) lines.push_back(bytes.substr(from) + "<no line end>");
   return lines;
 }
 
 // Composes input (already in file form) with s from dir's in.txt into its
-// out.txt, telling progress.
+// out.txt in format, telling progress.
 void ComposeIn(const ScratchDir& dir, const JobSettings& s, const std::string& input, uint32_t total,
-               ProgressSink& progress) {
+               ProgressSink& progress, const PageFormat& format = {}) {
   WriteBytes(dir.File("in.txt"), input);
   IoState io;
   TextFile in, out;
@@ -57,7 +60,7 @@ void ComposeIn(const ScratchDir& dir, const JobSettings& s, const std::string& i
   OpenRead(in);
   BindFile(io, out, dir.File("out.txt"));
   OpenCreate(out);
-  ComposePages(s, in, out, total, progress);
+  ComposePages(s, format, in, out, total, progress);
   EXPECT_EQ(in.Mode, FileMode::Closed);
   EXPECT_EQ(out.Mode, FileMode::Closed);
 }
@@ -65,19 +68,24 @@ void ComposeIn(const ScratchDir& dir, const JobSettings& s, const std::string& i
 // Composes input with s and the progress bar and gives the output file.
 // The console runs on backend, or on a headless one.
 std::string ComposeBytes(const JobSettings& s, const std::string& input, uint32_t total,
-                         Platform* backend = nullptr, Console* conOut = nullptr) {
+                         Platform* backend = nullptr, Console* conOut = nullptr, const PageFormat& format = {}) {
   ScratchDir dir;
   HeadlessPlatform headless;
   Console con;
   InitConsole(con, backend ? backend : &headless);
   ProgressBar bar(con);
-  ComposeIn(dir, s, input, total, bar);
+  ComposeIn(dir, s, input, total, bar, format);
   if (conOut) *conOut = con;
   return ReadBytes(dir.File("out.txt"));
 }
 
-Lines Compose(const JobSettings& s, const Lines& input) {
-  return SplitLines(ComposeBytes(s, JoinLines(input), static_cast<uint32_t>(input.size())));
+// The pages' line end, as the tests spell it.
+std::string EndOf(const PageFormat& format) { return format.LineEnds == PageLineEnds::Lf ? "\n" : "\r\n"; }
+
+Lines Compose(const JobSettings& s, const Lines& input, const PageFormat& format = {}) {
+  const std::string pages =
+      ComposeBytes(s, JoinLines(input), static_cast<uint32_t>(input.size()), nullptr, nullptr, format);
+  return SplitLines(pages, EndOf(format));
 }
 
 // --- The default page, byte for byte ------------------------------------------
@@ -277,6 +285,24 @@ const LayoutCase LayoutCases[] = {
      {"a", "b", "c"},
      {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Right60("65535"), "\f",
       "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("65536"), "\f"}},
+    // Bytes 1 and 127 only come from a settings file made by hand.
+    {"code page characters in the settings",
+     [](JobSettings& s) {
+       s.TopHeader = "Caf\x82 \x01\x7F";
+       s.Divider = 205;
+       s.BotHeader = "\xB0\xB1\xB2";
+       s.FootDivider = 255;
+       s.PagePrefix = "\x15p.";
+     },
+     {"a", "b", "c"},
+     {"", M + Left60("Caf\x82 \x01\x7F"), M + Rep(60, '\xCD'), "", "", "a", "b", M + Left60("\xB0\xB1\xB2"),
+      M + Rep(60, '\xFF'), M + Right60("\x15p.1"), "\f",
+      "", M + Right60("Caf\x82 \x01\x7F"), M + Rep(60, '\xCD'), "", "", "c", "", M + Right60("\xB0\xB1\xB2"),
+      M + Rep(60, '\xFF'), M + Left60("\x15p.2"), "\f"}},
+    {"UTF-8 body lines are copied as they come", [](JobSettings&) {},
+     {"na\xC3\xAFve caf\xC3\xA9", "\xE2\x82\xAC 5 \xF0\x9F\x98\x80 \xFF"},
+     {"", Head, "", "", "na\xC3\xAFve caf\xC3\xA9", "\xE2\x82\xAC 5 \xF0\x9F\x98\x80 \xFF", "", EmptyBottom, Foot,
+      M + Right60("1"), "\f"}},
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.Name; }
@@ -318,7 +344,8 @@ struct OnePageWatch final : PageWatch {
 // The pages of input composed one call at a time, each started where the
 // last one left the input with the next number, into memory; with what the
 // watch heard of each.
-std::string PagesOneAtATime(const JobSettings& s, const Lines& input, std::vector<PageReport>& reports) {
+std::string PagesOneAtATime(const JobSettings& s, const Lines& input, std::vector<PageReport>& reports,
+                            const PageFormat& format = {}) {
   ScratchDir dir;
   WriteBytes(dir.File("in.txt"), JoinLines(input));
   IoState io;
@@ -329,7 +356,7 @@ std::string PagesOneAtATime(const JobSettings& s, const Lines& input, std::vecto
   std::string pages;
   for (uint32_t page = s.PageStart; !AtEnd(in); page = watch.Reports.back().Page + 1) {
     OpenInMemory(io, out, &pages);
-    ComposePagesFrom(s, in, out, page, watch);
+    ComposePagesFrom(s, format, in, out, page, watch);
     CloseFile(out);
   }
   CloseFile(in);
@@ -347,6 +374,144 @@ TEST_P(ComposeLayout, GivesTheSamePagesOneAtATime) {
   for (const PageReport& r : reports) bodyLines += r.BodyLines;
   EXPECT_EQ(bodyLines, GetParam().Input.size());
 }
+
+// --- Pages for Linux tools: UTF-8 and LF ----------------------------------------
+
+class ComposeLayoutInFormat : public testing::TestWithParam<std::tuple<LayoutCase, FormatCase>> {};
+
+// The layout cases in another format are the same pages: cut at the
+// format's line end, with the lines made from the settings converted back
+// from UTF-8 to code page 437 (and the body lines as they are), they are the
+// default pages; valid UTF-8 text gives valid UTF-8 pages.
+TEST_P(ComposeLayoutInFormat, AreTheSamePagesInItsCharactersAndLineEnds) {
+  const auto& [c, f] = GetParam();
+  JobSettings s = SmallPage();
+  c.Tweak(s);
+  const Lines written = Compose(s, c.Input, f.Format);
+  std::vector<PageReport> reports;
+  EXPECT_EQ(SplitLines(PagesOneAtATime(s, c.Input, reports, f.Format), EndOf(f.Format)), written)
+      << "a page at a time as the job";
+
+  const bool utf8 = f.Format.Encoding == PageEncoding::Utf8;
+  const auto back = [&](std::string& line) {
+    if (utf8) line = Cp437Of(line);
+  };
+  Lines lines = written;
+  size_t at = 0;
+  for (const PageReport& r : reports) {
+    for (size_t i = 0; i < r.HeaderLines && at < lines.size(); ++i) back(lines[at++]);
+    at += r.BodyLines;
+    for (bool end = false; !end && at < lines.size(); ++at) {
+      end = lines[at] == "\f";
+      back(lines[at]);
+    }
+  }
+  EXPECT_EQ(at, lines.size());
+  EXPECT_EQ(lines, c.Expected);
+  if (utf8 && IsUtf8(JoinLines(c.Input))) {
+    EXPECT_TRUE(IsUtf8(JoinLines(written))) << "valid UTF-8 text in, valid UTF-8 pages out";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ComposeLayoutInFormat,
+                         testing::Combine(testing::ValuesIn(LayoutCases),
+                                          testing::ValuesIn(std::begin(AllFormats) + 1, std::end(AllFormats))),
+                         [](const auto& info) {
+                           return CaseName(std::string(std::get<0>(info.param).Name) + " in " +
+                                           std::get<1>(info.param).Name);
+                         });
+
+// What the pages of a UTF-8 job hold of the settings, byte for byte: each
+// character from 128 on as the UTF-8 of its glyph (176 ░, 196 ─, 130 é,
+// 167 º), the bytes below 128 as they are (21, whose glyph is §, 1 and 127,
+// the N letter's NULs); and every line ends with LF.
+TEST(ComposePages, WritesTheSettingsCharactersAsTheUtf8OfTheirGlyphs) {
+  JobSettings s;
+  SetDefaults(s);
+  s.HeaderRows = 0;
+  s.HeaderMargin = 1;
+  s.BodyLength = 1;
+  s.LinesPerPage = 0;
+  s.TopHeader = "Caf\x82 \x01\x7F";
+  s.EvenJustify = "N";
+  s.PagePrefix = "\x15\xA7";
+  s.OddNumberJustify = 'D';
+  const std::string shade = "\u2591", line = "\u2500";
+  std::string shades, lines;
+  for (int i = 0; i < 60; ++i) shades += shade, lines += line;
+  const std::string nuls(60, '\0');
+  const std::string expected =
+      " Caf\u00e9 \x01\x7F" + Rep(53) + "\n" + " " + shades + "\n\n\nx\n" + " " + Rep(60) + "\n" + " " + lines + "\n" +
+      " \x15\u00ba1\n\f\n" +
+      " " + nuls + "\n" + " " + shades + "\n\n\ny\n" + " " + nuls + "\n" + " " + lines + "\n" +
+      " \x15\u00ba2" + Rep(57) + "\n\f\n";
+  EXPECT_EQ(ComposeBytes(s, "x\r\ny\r\n", 2, nullptr, nullptr, {PageEncoding::Utf8, PageLineEnds::Lf}), expected);
+}
+
+// A UTF-8 job's body lines lose whole characters, at the cut at 255 bytes
+// (which moves back to the start of the character it falls in) and at the
+// start with a negative left control, as long as the line is UTF-8 as far
+// as it is kept; the code page 437 job cuts bytes.
+struct CutCase {
+  const char* Name;
+  int16_t LeftControl;
+  std::string Line;
+  std::string Utf8Body;
+  std::string ByteBody;
+};
+
+const std::string E2 = "\xC3\xA9";          // é, 2 bytes
+const std::string E3 = "\xE2\x82\xAC";      // €, 3 bytes
+const std::string E4 = "\xF0\x9F\x98\x80";  // 😀, 4 bytes
+std::string X(size_t n) { return std::string(n, 'x'); }
+
+const CutCase CutCases[] = {
+    {"2 bytes ending at byte 255", 0, X(253) + E2 + "yz", X(253) + E2, X(253) + E2},
+    {"2 bytes at 255 and 256", 0, X(254) + E2 + "yz", X(254), X(254) + "\xC3"},
+    {"2 bytes from byte 256 on", 0, X(255) + E2, X(255), X(255)},
+    {"3 bytes ending at byte 255", 0, X(252) + E3 + "z", X(252) + E3, X(252) + E3},
+    {"3 bytes at 254 to 256", 0, X(253) + E3 + "z", X(253), X(253) + "\xE2\x82"},
+    {"3 bytes at 255 to 257", 0, X(254) + E3, X(254), X(254) + "\xE2"},
+    {"4 bytes ending at byte 255", 0, X(251) + E4 + "zz", X(251) + E4, X(251) + E4},
+    {"4 bytes at 253 to 256", 0, X(252) + E4, X(252), X(252) + "\xF0\x9F\x98"},
+    {"4 bytes at 255 to 258", 0, X(254) + E4 + "z", X(254), X(254) + "\xF0"},
+    {"spaces move the cut", 3, X(251) + E2 + "z", "   " + X(251), "   " + X(251) + "\xC3"},
+    {"one character of two bytes cut", -1, E2 + "a", "a", "\xA9" "a"},
+    {"two characters over one of three bytes", -2, E3 + "ab", "b", "\xAC" "ab"},
+    {"three characters over one of four bytes", -3, E4 + "abc", "c", "\x80" "abc"},
+    {"one character before one of three bytes", -1, "a" + E3, E3, E3},
+    {"more characters cut than the line has", -3, E2 + E3, "", "\x82\xAC"},
+    {"cut at the start and at 255", -1, E2 + X(252) + E2 + "z", X(252), "\xA9" + X(252) + "\xC3"},
+    {"invalid: a code page byte before UTF-8", -1, "\x82t" + E2, "t" + E2, "t" + E2},
+    {"invalid: an overlong form", -1, "\xC0\xAF" "ab", "\xAF" "ab", "\xAF" "ab"},
+    {"invalid: a stray continuation byte at the cut", 0, X(254) + "\x80" + E2, X(254) + "\x80", X(254) + "\x80"},
+    {"invalid: a character cut short by the line's end", 0, X(254) + "\xF0\x9F\x98", X(254) + "\xF0",
+     X(254) + "\xF0"},
+    // Validity is that of what the job keeps of a line; the rest goes unread.
+    {"a byte that is no UTF-8 past the cut", 0, X(254) + E2 + "\xFF", X(254), X(254) + "\xC3"},
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.Name; }
+
+class Utf8Cuts : public testing::TestWithParam<CutCase> {};
+
+TEST_P(Utf8Cuts, KeepWholeCharactersOfAUtf8Line) {
+  const CutCase& c = GetParam();
+  JobSettings s = SmallPage();
+  s.BodyLength = 1;
+  s.LeftControl = c.LeftControl;
+  const Lines utf8 = Compose(s, {c.Line}, {PageEncoding::Utf8, PageLineEnds::Lf});
+  const Lines bytes = Compose(s, {c.Line});
+  ASSERT_EQ(utf8.size(), 11u);
+  ASSERT_EQ(bytes.size(), 11u);
+  EXPECT_EQ(utf8[4], c.Utf8Body);
+  EXPECT_EQ(bytes[4], c.ByteBody);
+  if (IsUtf8(c.Line)) {
+    EXPECT_TRUE(IsUtf8(utf8[4])) << "a valid line stays valid";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Utf8Cuts, testing::ValuesIn(CutCases), ByName());
 
 // Each page's blocks and where its next page begins: after the header rows,
 // headers, divider and two empty lines come the body lines.

@@ -396,7 +396,7 @@ TEST_F(JobTest, RefusedJobsOneAfterAnotherLeaveNoFileOpen) {
       s.InputFile = c.InputFile;
       s.OutputFile = c.OutputFile;
       PushScript(p, c.Keys);
-      RunJob(d, io, input, output, s);
+      RunJob(d, io, input, output, s, format);
       ASSERT_TRUE(p.Keys.empty()) << c.Name;
       ASSERT_EQ(OpenDescriptors(), before) << c.Name << ", round " << round;
     }
@@ -405,7 +405,7 @@ TEST_F(JobTest, RefusedJobsOneAfterAnotherLeaveNoFileOpen) {
 TEST_F(JobTest, AnEmptyOutputNameSendsThePagesToStandardOutput) {
   WriteBytes("IN.TXT", "hello\r\n");
   s.OutputFile = "";
-  const ChildResult r = RunInChild([&] { RunJob(d, io, input, output, s); });
+  const ChildResult r = RunInChild([&] { RunJob(d, io, input, output, s, format); });
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, ChildReturned);
   EXPECT_EQ(r.Out, DefaultPages({"hello"}));
@@ -451,7 +451,7 @@ TEST_P(StoppedJob, StopsWithTheRunTimeErrorAndKeepsWhatWasWritten) {
       const rlimit limit{static_cast<rlim_t>(c.SizeLimit), static_cast<rlim_t>(c.SizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    RunJob(d, io, input, output, s);
+    RunJob(d, io, input, output, s, format);
   });
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, c.Code);
@@ -496,7 +496,7 @@ TEST_F(ReadOnlyTest, AReadOnlyInputCountsAsMissing) {
     // The precondition itself: this user really cannot write the file.
     if (access("RO.TXT", W_OK) == 0 || access("RO.TXT", R_OK) != 0) _exit(ChildCannotSetUp);
     Report(FileExists("RO.TXT") ? "exists\n" : "missing\n");
-    RunJob(d, io, input, output, s);
+    RunJob(d, io, input, output, s, format);
     for (const std::string& n : Notices()) Report("notice " + n + "\n");
   });
   if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
@@ -512,7 +512,7 @@ TEST_F(ReadOnlyTest, AReadOnlyOutputIsNotAskedAboutAndStopsTheJob) {
   // No key is scripted: a question would end the child with an exception.
   const ChildResult r = RunUnprivileged([&] {
     if (access("RO.TXT", W_OK) == 0 || access("RO.TXT", R_OK) != 0) _exit(ChildCannotSetUp);
-    RunJob(d, io, input, output, s);
+    RunJob(d, io, input, output, s, format);
   });
   if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
   EXPECT_TRUE(r.Exited);

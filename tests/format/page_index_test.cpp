@@ -18,6 +18,7 @@
 
 #include "support/case_name.h"
 #include "support/job_fixture.h"
+#include "support/page_formats.h"
 #include "support/pages.h"
 #include "support/scratch_dir.h"
 
@@ -83,6 +84,15 @@ const PagesCase PagesCases[] = {
     {"CR, LF and CR LF line ends, a last line without one", [](JobSettings& s) { s.BodyLength = 2; },
      "one\rtwo\nthree\r\nfour\n\nsix"},
     {"the end of text mark ends the input", [](JobSettings& s) { s.BodyLength = 2; }, "a\r\nb\r\nc\r\n\x1A" "d\r\n"},
+    {"code page characters in the settings, UTF-8 in the text",
+     [](JobSettings& s) {
+       s.TopHeader = "\x9B\x9C\x9D \xE0\xE1";
+       s.BotHeader = "\xC9\xCD\xBB";
+       s.PagePrefix = "\x10 ";
+       s.FootDivider = 223;
+       s.BodyLength = 3;
+     },
+     "plain\r\nna\xC3\xAFve\r\n\xE2\x94\x80\xE2\x96\x91\r\n" + Numbered(5)},
 };
 
 void PrintTo(const PagesCase& c, std::ostream* os) { *os << c.Name; }
@@ -119,13 +129,17 @@ const Order Orders[] = {
 
 void PrintTo(const Order& o, std::ostream* os) { *os << o.Name; }
 
-class JobPages : public JobTest, public testing::WithParamInterface<std::tuple<PagesCase, Order>> {};
+class JobPages : public JobTest,
+                 public testing::WithParamInterface<std::tuple<PagesCase, Order, FormatCase>> {};
 
 // Every page's lines, joined with the job's line ends and form-feed lines,
-// are the job's output byte for byte; the body lines are the input's lines.
+// are the job's output byte for byte, in each of the job's formats; the body
+// lines are the input's lines.
 TEST_P(JobPages, AreTheJobsPagesByteForByte) {
-  const auto& [c, order] = GetParam();
+  const auto& [c, order, pagesFormat] = GetParam();
   c.Tweak(s);
+  format = pagesFormat.Format;
+  const std::string end = format.LineEnds == PageLineEnds::Lf ? "\n" : "\r\n";
   WriteBytes("IN.TXT", c.Input);
   Run();
   const std::string job = ReadBytes("OUT.TXT");
@@ -133,7 +147,7 @@ TEST_P(JobPages, AreTheJobsPagesByteForByte) {
 
   PageIndex idx;
   idx.MaxStarts = order.MaxStarts;
-  ASSERT_TRUE(OpenPageIndex(idx, io, s));
+  ASSERT_TRUE(OpenPageIndex(idx, io, s, format));
   IndexPages(idx, UINT64_MAX);
   ASSERT_TRUE(idx.Complete);
   const uint64_t pages = idx.Ended;
@@ -150,20 +164,22 @@ TEST_P(JobPages, AreTheJobsPagesByteForByte) {
     const PageText& t = texts[page];
     EXPECT_EQ(t.Number, static_cast<uint32_t>(s.PageStart + page));
     for (size_t i = 0; i < t.Lines.size(); ++i) {
-      joined += std::string(t.Line(i)) + "\r\n";
+      joined += std::string(t.Line(i)) + end;
       if (t.Lines[i].Kind == LineKind::Body) body.push_back(std::string(t.Line(i)));
     }
-    joined += "\f\r\n";
+    joined += "\f" + end;
   }
   EXPECT_EQ(joined, job);
   EXPECT_EQ(body, BodyLinesOf(TextLines(c.Input), s.LeftControl));
   EXPECT_EQ(io.Pending, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, JobPages, testing::Combine(testing::ValuesIn(PagesCases), testing::ValuesIn(Orders)),
+INSTANTIATE_TEST_SUITE_P(Table, JobPages,
+                         testing::Combine(testing::ValuesIn(PagesCases), testing::ValuesIn(Orders),
+                                          testing::ValuesIn(AllFormats)),
                          [](const auto& info) {
                            return CaseName(std::string(std::get<0>(info.param).Name) + " " +
-                                           std::get<1>(info.param).Name);
+                                           std::get<1>(info.param).Name + " " + std::get<2>(info.param).Name);
                          });
 
 // The default page told apart: header rows, divider and the two empty lines
@@ -171,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Table, JobPages, testing::Combine(testing::ValuesIn(Pag
 TEST_F(JobTest, APagesLinesAreLayoutOrBody) {
   WriteBytes("IN.TXT", Numbered(3));
   PageIndex idx;
-  ASSERT_TRUE(OpenPageIndex(idx, io, s));
+  ASSERT_TRUE(OpenPageIndex(idx, io, s, format));
   PageText t;
   ASSERT_TRUE(ComposePage(idx, 0, t));
   ASSERT_EQ(t.Lines.size(), 60u);
@@ -188,7 +204,7 @@ TEST_F(JobTest, APagesLinesAreLayoutOrBody) {
 TEST_F(JobTest, TheIndexGrowsOnlyAsFarAsPagesAreAskedFor) {
   WriteBytes("IN.TXT", Numbered(50 * 1000 + 1));
   PageIndex idx;
-  ASSERT_TRUE(OpenPageIndex(idx, io, s));
+  ASSERT_TRUE(OpenPageIndex(idx, io, s, format));
   PageText t;
   ASSERT_TRUE(ComposePage(idx, 0, t));
   EXPECT_FALSE(idx.Complete);
@@ -214,7 +230,7 @@ TEST_F(JobTest, TheIndexKeepsAtMostMaxStarts) {
   WriteBytes("IN.TXT", Numbered(1000));
   PageIndex idx;
   idx.MaxStarts = 16;
-  ASSERT_TRUE(OpenPageIndex(idx, io, s));
+  ASSERT_TRUE(OpenPageIndex(idx, io, s, format));
   IndexPages(idx, UINT64_MAX);
   EXPECT_EQ(idx.Ended, 1000u);
   EXPECT_LE(idx.Starts.size(), 16u);
@@ -239,7 +255,7 @@ TEST_F(JobTest, AnInputTheJobRefusesOpensNoIndex) {
   for (const char* name : {"", "missing.txt", "empty.txt", "tab.txt", "folder", "fifo"}) {
     PageIndex idx;
     s.InputFile = name;
-    EXPECT_FALSE(OpenPageIndex(idx, io, s)) << name;
+    EXPECT_FALSE(OpenPageIndex(idx, io, s, format)) << name;
     EXPECT_EQ(idx.Input.Mode, FileMode::Closed) << name;
     EXPECT_EQ(io.Pending, 0) << name;
   }

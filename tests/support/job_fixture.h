@@ -1,7 +1,8 @@
 // A headless job's world: a scratch folder that is the current directory,
 // the console and dialogs of DialogsTest, the program-wide I/O state with the
 // job's two files (which also read and write the settings file), and the
-// default settings with IN.TXT as input and OUT.TXT as output.
+// default settings with IN.TXT as input and OUT.TXT as output, written in
+// the default format.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ struct JobTest : DialogsTest {
   IoState io;
   TextFile input, output;
   JobSettings s;
+  PageFormat format;
 
   void SetUp() override {
     DialogsTest::SetUp();
@@ -33,7 +35,7 @@ struct JobTest : DialogsTest {
   // Runs the job, which must close both files, leave no error pending and
   // use up the keys scripted for it.
   void Run() {
-    RunJob(d, io, input, output, s);
+    RunJob(d, io, input, output, s, format);
     EXPECT_EQ(input.Mode, FileMode::Closed);
     EXPECT_EQ(output.Mode, FileMode::Closed);
     EXPECT_EQ(io.Pending, 0);

@@ -1,0 +1,72 @@
+#include "format/page_format.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/glyphs.h"
+#include "files/textfile.h"
+
+namespace {
+
+bool IsContinuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
+
+// Eight bytes at a time while they are ASCII, as most text is; a character
+// at a time from the first byte that is not.
+bool IsUtf8(std::string_view text) {
+  constexpr uint64_t HighBits = 0x8080808080808080u;
+  size_t i = 0;
+  for (uint64_t word; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & HighBits) break;
+  }
+  char32_t code = 0;
+  while (i < text.size()) {
+    const size_t length = Utf8Character(text.substr(i), code);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view LineEndOf(PageLineEnds ends) { return ends == PageLineEnds::Lf ? LineEndLf : LineEnd; }
+
+bool HasHighBytes(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+}
+
+void EncodeLayout(std::string& text, PageEncoding encoding) {
+  if (encoding != PageEncoding::Utf8 || !HasHighBytes(text)) return;
+  std::string utf8;
+  utf8.reserve(text.size() * 3);
+  for (const char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x80)
+      utf8 += c;
+    else
+      AppendUtf8(utf8, GlyphOf(byte));
+  }
+  text = std::move(utf8);
+}
+
+std::string_view Utf8CutLine(std::string_view read, size_t cut, size_t spaces) {
+  const size_t room = MaxSettingText - std::min(spaces, MaxSettingText);
+
+  // Where the cut at the end falls: before the character that would go on
+  // past the room (at most three bytes back).
+  size_t kept = std::min(read.size(), room);
+  if (read.size() > room)
+    for (int back = 0; back < 3 && kept > 0 && IsContinuation(read[kept]); ++back) --kept;
+  char32_t code = 0;
+  const bool whole = kept == std::min(read.size(), room) || Utf8Character(read.substr(kept), code) > room - kept;
+  if (whole && IsUtf8(read.substr(0, kept))) {
+    size_t from = 0;
+    for (size_t n = 0; n < cut && from < kept; ++n) from += Utf8Character(read.substr(from), code);
+    return read.substr(from, kept - from);
+  }
+  // Not UTF-8: bytes, as a code page 437 job has them.
+  std::string_view body = read.substr(0, MaxSettingText);
+  body.remove_prefix(std::min(body.size(), cut));
+  return body.substr(0, room);
+}

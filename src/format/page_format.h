@@ -1,0 +1,59 @@
+// How a job writes its pages: the characters (code page 437 bytes, or the
+// UTF-8 of their glyphs for Linux tools) and the line end (CR LF, or LF).
+// Not a setting, so not in the settings file: the command line gives it, the
+// program holds one record for the form and for --run, and hands the same
+// record to the job and to the preview, which must compose what the job
+// writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "format/job_settings.h"
+
+enum class PageEncoding : uint8_t { Cp437, Utf8 };
+enum class PageLineEnds : uint8_t { CrLf, Lf };
+
+struct PageFormat {
+  PageEncoding Encoding = PageEncoding::Cp437;
+  PageLineEnds LineEnds = PageLineEnds::CrLf;
+
+  friend bool operator==(const PageFormat&, const PageFormat&) = default;
+};
+
+// What ends every line of the pages.
+std::string_view LineEndOf(PageLineEnds ends);
+
+// Text laid out from the settings (code page 437 bytes), as the pages hold
+// it: with Utf8 each byte from 128 on becomes the UTF-8 of the glyph the
+// screen shows for it (176 ░, 196 ─, 130 é); bytes below 128 stay as they
+// are (0 too, which the screen shows as a space). Widths were counted in
+// characters before.
+void EncodeLayout(std::string& text, PageEncoding encoding);
+
+// True when text holds a byte from 128 on: only then does EncodeLayout
+// change it.
+bool HasHighBytes(std::string_view text);
+
+// How much of a body line a UTF-8 job reads: the 255 bytes a line keeps and
+// the rest of a character cut at the 255th.
+constexpr size_t Utf8LineRead = MaxSettingText + 3;
+
+// A body line of a UTF-8 job: what is written of read (the line's first
+// bytes, up to Utf8LineRead of them) after spaces spaces, with cut
+// characters taken from its start. A line that is valid UTF-8, as far as it
+// is kept, loses whole characters: the cut at 255 bytes (less the spaces)
+// moves back to the start of the character it falls in, and the cut at the
+// start takes cut characters. Any other line is cut and shifted by bytes,
+// as a code page 437 job does.
+std::string_view Utf8CutLine(std::string_view read, size_t cut, size_t spaces);
+
+// The same, for every line: most need no cut and are written as they came,
+// without a look at their bytes.
+inline std::string_view Utf8BodyLine(std::string_view read, size_t cut, size_t spaces) {
+  // The room a line has behind its spaces: a short string in all.
+  if (cut == 0 && spaces <= MaxSettingText && read.size() <= MaxSettingText - spaces) return read;
+  return Utf8CutLine(read, cut, spaces);
+}
