@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/version.h"
+#include "console/chars.h"
 #include "format/settings_file.h"
 
 namespace {
@@ -59,15 +60,18 @@ std::string NeedsWord(int val) {
          (val == OptEncoding ? Choices(EncodingWords) : val == OptLineEnds ? Choices(LineEndWords) : "a file name");
 }
 
-// Takes optarg as one of words, once.
+// Takes optarg as one of words, once; in capitals too, as UTF-8 is often
+// spelled.
 template <class T>
 bool TakeWord(int val, const Words<T>& words, bool& given, T& into, std::string& problem) {
   if (given) {
     problem = "option " + Spelled(val) + " given twice";
     return false;
   }
+  std::string lower(optarg);
+  for (char& c : lower) c = LowerAscii(c);
   for (const auto& [word, value] : words)
-    if (word == optarg) {
+    if (word == lower) {
       given = true;
       into = value;
       return true;

@@ -84,6 +84,7 @@ const LineCase GoodLines[] = {
     {"the defaults spelled out", {"--encoding=cp437", "--line-ends=crlf"}, CommandLine{}, ""},
     {"a run's pages in UTF-8 with LF", {"-r", "x.dat", "--line-ends=lf", "-o", "-", "--encoding=utf-8"},
      Pages(With(Run("x.dat"), nullptr, "-"), Utf8, Lf), ""},
+    {"the words in capitals", {"--encoding=UTF-8", "--line-ends=LF"}, Pages({}, Utf8, Lf), ""},
     {"prefixes of the page options", {"--enc=utf-8", "--li=lf"}, Pages({}, Utf8, Lf), ""},
 };
 
@@ -108,7 +109,7 @@ const LineCase BadLines[] = {
     {"two settings files", {"-r", "a.dat", "b.dat"}, {}, "more than one settings file: 'a.dat' and 'b.dat'"},
     {"empty settings file name", {"-r", ""}, {}, "the settings file needs a name"},
     {"unknown encoding", {"--encoding=latin1"}, {}, "option --encoding takes cp437 or utf-8, not 'latin1'"},
-    {"encoding in capitals", {"-r", "--encoding=UTF-8"}, {}, "option --encoding takes cp437 or utf-8, not 'UTF-8'"},
+    {"a misspelt encoding", {"-r", "--encoding=utf8"}, {}, "option --encoding takes cp437 or utf-8, not 'utf8'"},
     {"empty encoding", {"--encoding="}, {}, "option --encoding takes cp437 or utf-8, not ''"},
     {"missing encoding", {"--encoding"}, {}, "option --encoding needs cp437 or utf-8"},
     {"unknown line end", {"-r", "--line-ends=cr"}, {}, "option --line-ends takes crlf or lf, not 'cr'"},
