@@ -49,8 +49,14 @@ int FloorOf(const std::string& folder) {
   return -1;
 }
 
-// A unit is a header and its source: "console/terminal".
-std::string UnitOf(const std::string& path) { return path.substr(0, path.rfind('.')); }
+// A unit is a header and its source: "console/terminal". A private header,
+// NAME_internal.h, belongs to the unit NAME, whose parts NAME_*.cpp share it.
+const std::string Internal = "_internal";
+std::string UnitOf(const std::string& path) {
+  std::string unit = path.substr(0, path.rfind('.'));
+  if (unit.ends_with(Internal)) unit.resize(unit.size() - Internal.size());
+  return unit;
+}
 
 TEST(Layering, EveryFolderIsAFloor) {
   for (const Include& inc : IncludesOfSources()) EXPECT_GE(FloorOf(FolderOf(inc.From)), 0) << inc.From;
@@ -60,6 +66,14 @@ TEST(Layering, NoFloorIncludesAHigherOne) {
   for (const Include& inc : IncludesOfSources()) {
     if (inc.To[0] == '<') continue;
     EXPECT_LE(FloorOf(FolderOf(inc.To)), FloorOf(FolderOf(inc.From))) << inc.From << " includes " << inc.To;
+  }
+}
+
+TEST(Layering, APrivateHeaderIsIncludedOnlyByItsUnitsParts) {
+  for (const Include& inc : IncludesOfSources()) {
+    if (inc.To[0] == '<' || !inc.To.ends_with(Internal + ".h")) continue;
+    const std::string unit = UnitOf(inc.To), from = inc.From.substr(0, inc.From.rfind('.'));
+    EXPECT_TRUE(from == unit || from.starts_with(unit + "_")) << inc.From << " includes " << inc.To;
   }
 }
 
@@ -93,9 +107,12 @@ TEST(Layering, OnlyTheBottomFloorsTouchTheSystem) {
   const std::regex curses(R"(<n?curses)"), system(R"(<(unistd|fcntl|termios|csignal|signal|poll|langinfo)\.h>|<sys/|<csignal>)");
   for (const Include& inc : IncludesOfSources()) {
     const std::string folder = FolderOf(inc.From);
-    if (std::regex_search(inc.To, curses)) EXPECT_EQ(folder, "console") << inc.From << " includes " << inc.To;
-    if (std::regex_search(inc.To, system))
+    if (std::regex_search(inc.To, curses)) {
+      EXPECT_EQ(folder, "console") << inc.From << " includes " << inc.To;
+    }
+    if (std::regex_search(inc.To, system)) {
       EXPECT_TRUE(folder == "console" || folder == "files") << inc.From << " includes " << inc.To;
+    }
   }
 }
 

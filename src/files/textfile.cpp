@@ -11,198 +11,14 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
+#include "files/line_scan.h"
 #include "files/number_text.h"
 #include "files/program_stop.h"
+#include "files/textfile_internal.h"
 
 namespace {
 
-constexpr uint8_t CR = 13, LF = 10, FormFeed = 12, EndOfText = 26;
 constexpr size_t BreakWords = TextBufferSize / 64 + 1;  // one spare for NextBreak
-
-uint64_t IsBreak(unsigned char c) { return c == CR || c == LF || c == EndOfText; }
-
-// The scans of the reads use the widest vectors at hand. Every x86-64 has
-// SSE2; AVX2 and the bit count are the processor's to tell, at run time, so
-// the program runs on any x86-64 (and builds elsewhere, with byte loops).
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
-#define LEAFTRIM_X86_CHOICE 1
-#endif
-
-ScanWidth ProcessorScan() {
-#if defined(LEAFTRIM_X86_CHOICE)
-  __builtin_cpu_init();  // this runs before main, perhaps before the library's own set-up
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return ScanWidth::Avx2;
-  if (__builtin_cpu_supports("popcnt")) return ScanWidth::Sse2Popcnt;
-  return ScanWidth::Sse2;
-#elif defined(__SSE2__)
-  return ScanWidth::Sse2;
-#else
-  return ScanWidth::Bytes;
-#endif
-}
-
-const ScanWidth widestScan = ProcessorScan();
-ScanWidth scanWidth = widestScan;
-
-// Marks every CR, LF and 26 of the n buffered bytes, once per fill. Lines are
-// short and of every length, so scanning each one for its end stalls on a
-// mispredicted loop exit per line; the marks turn that into a word test.
-// The chunk functions do whole 64-byte words and give how far they got; the
-// byte loop does the rest. They also tell whether the bytes hold a form
-// feed: a line read looks for one only in a buffer that has one.
-#if defined(__SSE2__)
-size_t MarkChunksSse2(const unsigned char* buf, size_t n, uint64_t* words, bool& feeds) {
-  const __m128i cr = _mm_set1_epi8(CR), lf = _mm_set1_epi8(LF), eot = _mm_set1_epi8(EndOfText);
-  const __m128i ff = _mm_set1_epi8(FormFeed);
-  __m128i anyFeed = _mm_setzero_si128();
-  size_t i = 0;
-  for (; i + 64 <= n; i += 64) {
-    uint64_t bits = 0;
-    for (int k = 0; k < 4; ++k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i + 16 * k));
-      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                       _mm_cmpeq_epi8(v, eot));
-      anyFeed = _mm_or_si128(anyFeed, _mm_cmpeq_epi8(v, ff));
-      bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
-    }
-    words[i / 64] = bits;
-  }
-  feeds = _mm_movemask_epi8(anyFeed) != 0;
-  return i;
-}
-#endif
-
-#if defined(LEAFTRIM_X86_CHOICE)
-[[gnu::target("avx2")]] size_t MarkChunksAvx2(const unsigned char* buf, size_t n, uint64_t* words, bool& feeds) {
-  const __m256i cr = _mm256_set1_epi8(CR), lf = _mm256_set1_epi8(LF), eot = _mm256_set1_epi8(EndOfText);
-  const __m256i ff = _mm256_set1_epi8(FormFeed);
-  __m256i anyFeed = _mm256_setzero_si256();
-  size_t i = 0;
-  for (; i + 64 <= n; i += 64) {
-    uint64_t bits = 0;
-    for (int k = 0; k < 2; ++k) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buf + i + 32 * k));
-      const __m256i hit = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf)),
-                                          _mm256_cmpeq_epi8(v, eot));
-      anyFeed = _mm256_or_si256(anyFeed, _mm256_cmpeq_epi8(v, ff));
-      bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hit))) << (32 * k);
-    }
-    words[i / 64] = bits;
-  }
-  feeds = _mm256_movemask_epi8(anyFeed) != 0;
-  return i;
-}
-#endif
-
-bool MarkBreaks(const unsigned char* buf, size_t n, uint64_t* words) {
-  size_t i = 0;
-  bool feeds = false;
-#if defined(LEAFTRIM_X86_CHOICE)
-  if (scanWidth == ScanWidth::Avx2) i = MarkChunksAvx2(buf, n, words, feeds);
-#endif
-#if defined(__SSE2__)
-  if (scanWidth != ScanWidth::Avx2 && scanWidth != ScanWidth::Bytes) i = MarkChunksSse2(buf, n, words, feeds);
-#endif
-  for (; i < n; i += 64) {
-    uint64_t bits = 0;
-    const size_t end = std::min(n, i + 64);
-    for (size_t j = i; j < end; ++j) {
-      bits |= IsBreak(buf[j]) << (j - i);
-      feeds |= buf[j] == FormFeed;
-    }
-    words[i / 64] = bits;
-  }
-  return feeds;
-}
-
-// What a count of lines has seen so far: the line ends (a CR LF is one), and
-// what the last byte was, for a CR LF split between two fills and a last
-// line without a line end.
-struct LineTally {
-  uint64_t Ends = 0;
-  bool LastCr = false;  // the last byte was a CR: an LF after it ends no line
-  bool Open = false;    // bytes came after the last line end
-};
-
-// A count goes up to the first 26. The lines are the line ends, and one more
-// for bytes after the last, however long the lines are. As for the marks,
-// the chunk functions do whole 64-byte words (they stop before one that
-// holds a 26) and the byte loop the rest.
-#if defined(__SSE2__)
-// Adds the 64 bytes whose CRs and LFs cr and lf mark (bit i: byte i).
-[[gnu::always_inline]] inline void TallyChunk(uint64_t cr, uint64_t lf, LineTally& t) {
-  const uint64_t paired = (cr << 1) | static_cast<uint64_t>(t.LastCr);
-  t.Ends += static_cast<uint64_t>(__builtin_popcountll(cr)) + static_cast<uint64_t>(__builtin_popcountll(lf & ~paired));
-  t.LastCr = cr >> 63;
-  t.Open = ((cr | lf) >> 63) == 0;
-}
-
-[[gnu::always_inline]] inline size_t TallyChunksSse2(const unsigned char* p, size_t n, LineTally& t) {
-  const __m128i cr = _mm_set1_epi8(CR), lf = _mm_set1_epi8(LF), eot = _mm_set1_epi8(EndOfText);
-  size_t i = 0;
-  for (; i + 64 <= n; i += 64) {
-    uint64_t crBits = 0, lfBits = 0;
-    __m128i any26 = _mm_setzero_si128();
-    for (int k = 0; k < 4; ++k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
-      crBits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << (16 * k);
-      lfBits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * k);
-      any26 = _mm_or_si128(any26, _mm_cmpeq_epi8(v, eot));
-    }
-    if (_mm_movemask_epi8(any26) != 0) break;
-    TallyChunk(crBits, lfBits, t);
-  }
-  return i;
-}
-#endif
-
-#if defined(LEAFTRIM_X86_CHOICE)
-// Without the processor's bit count each count of a word is a call.
-[[gnu::target("popcnt")]] size_t TallyChunksPopcnt(const unsigned char* p, size_t n, LineTally& t) {
-  return TallyChunksSse2(p, n, t);
-}
-
-[[gnu::target("avx2,popcnt")]] size_t TallyChunksAvx2(const unsigned char* p, size_t n, LineTally& t) {
-  const __m256i cr = _mm256_set1_epi8(CR), lf = _mm256_set1_epi8(LF), eot = _mm256_set1_epi8(EndOfText);
-  size_t i = 0;
-  for (; i + 64 <= n; i += 64) {
-    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
-    if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, eot), _mm256_cmpeq_epi8(hi, eot))) != 0) break;
-    const uint64_t crBits =
-        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, cr))) |
-        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, cr)))) << 32;
-    const uint64_t lfBits =
-        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, lf))) |
-        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, lf)))) << 32;
-    TallyChunk(crBits, lfBits, t);
-  }
-  return i;
-}
-#endif
-
-size_t Tally(const unsigned char* p, size_t n, LineTally& t) {
-  size_t i = 0;
-#if defined(LEAFTRIM_X86_CHOICE)
-  if (scanWidth == ScanWidth::Avx2) i = TallyChunksAvx2(p, n, t);
-  if (scanWidth == ScanWidth::Sse2Popcnt) i = TallyChunksPopcnt(p, n, t);
-#endif
-#if defined(__SSE2__)
-  if (scanWidth == ScanWidth::Sse2) i = TallyChunksSse2(p, n, t);
-#endif
-  for (; i < n; ++i) {
-    const unsigned char c = p[i];
-    if (c == EndOfText) return i;
-    t.Ends += c == CR || (c == LF && !t.LastCr);
-    t.LastCr = c == CR;
-    t.Open = c != CR && c != LF;
-  }
-  return n;
-}
 
 // The first marked byte at or after from, or f.Len. Most lines end within
 // the next two words, and that case needs no loop. Words past the filled
@@ -231,15 +47,6 @@ size_t Tally(const unsigned char* p, size_t n, LineTally& t) {
 // that outlive main's statics can still take themselves off the list.
 TextFile* openOutputs = nullptr;
 
-void UnregisterOpenFile(TextFile* f);
-
-void RegisterOpenFile(TextFile* f) {
-  UnregisterOpenFile(f);
-  f->NextOpen = openOutputs;
-  openOutputs = f;
-  SetOutputWriteOut(&WriteOutOpenFiles);
-}
-
 void UnregisterOpenFile(TextFile* f) {
   for (TextFile** p = &openOutputs; *p; p = &(*p)->NextOpen)
     if (*p == f) {
@@ -249,10 +56,24 @@ void UnregisterOpenFile(TextFile* f) {
   f->NextOpen = nullptr;
 }
 
-// The error, unless one is pending already; sysError is errno where the
-// system gave one. Out of line, so the reads and writes that check for it
-// stay small.
-[[gnu::cold, gnu::noinline]] void Fail(TextFile& f, uint16_t code, int sysError = 0) {
+// The path's folder exists (for telling "file not found" from "path not found").
+bool ParentExists(const std::string& name) {
+  if (name.find('/') == std::string::npos) return true;
+  struct stat st;
+  return stat(FolderOf(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+void RegisterOpenFile(TextFile* f) {
+  UnregisterOpenFile(f);
+  f->NextOpen = openOutputs;
+  openOutputs = f;
+  SetOutputWriteOut(&WriteOutOpenFiles);
+}
+
+// Out of line, so the reads and writes that check for it stay small.
+[[gnu::cold, gnu::noinline]] void Fail(TextFile& f, uint16_t code, int sysError) {
   if (!f.Io || f.Io->Pending != 0) return;
   f.Io->Pending = code;
   f.Io->PendingSysError = sysError;
@@ -262,31 +83,26 @@ void UnregisterOpenFile(TextFile* f) {
     f.Io->PendingFile = f.Mode == FileMode::Reading ? "standard input" : "standard output";
 }
 
-bool Pending(const TextFile& f) { return f.Io && f.Io->Pending != 0; }
-
-// A replacement's errors wait for its commit, which removes the temporary
-// before it stops the program; one written in place has none to remove.
-inline void Check(TextFile& f, const SrcLoc& at) {
-  if (f.Io && f.Io->Pending != 0 && f.Io->Checks && f.Replacing.Temp.empty()) IoTest(*f.Io, at);
-}
-
 std::string FolderOf(const std::string& name) {
   const size_t slash = name.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : name.substr(0, slash);
 }
 
-// The path's folder exists (for telling "file not found" from "path not found").
-bool ParentExists(const std::string& name) {
-  if (name.find('/') == std::string::npos) return true;
-  struct stat st;
-  return stat(FolderOf(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 uint16_t OpenError(const std::string& name, int err, bool writing) {
   if (err == ENOENT && !ParentExists(name)) return IoPathNotFound;
   return IoErrorFromErrno(err, writing);
 }
+
+void TakeBuffer(TextFile& f, bool reading, const SrcLoc& at) {
+  f.Buf = new (std::nothrow) unsigned char[TextBufferSize];
+  if (reading) f.Breaks = new (std::nothrow) uint64_t[BreakWords]();
+  if (!f.Buf || (reading && !f.Breaks)) RunTimeError(IoOutOfMemory, at, {f.Name});
+  f.Pos = f.Len = 0;
+  f.SawEnd = false;
+}
+
+namespace {
 
 void ReleaseBuffer(TextFile& f) {
   delete[] f.Buf;
@@ -297,15 +113,6 @@ void ReleaseBuffer(TextFile& f) {
   f.SawEnd = false;
   f.FeedsHeld = false;
   f.LongLine.clear();
-}
-
-// A failed memory request stops the program, as every other one does.
-void TakeBuffer(TextFile& f, bool reading, const SrcLoc& at) {
-  f.Buf = new (std::nothrow) unsigned char[TextBufferSize];
-  if (reading) f.Breaks = new (std::nothrow) uint64_t[BreakWords]();
-  if (!f.Buf || (reading && !f.Breaks)) RunTimeError(IoOutOfMemory, at, {f.Name});
-  f.Pos = f.Len = 0;
-  f.SawEnd = false;
 }
 
 // Standard output is looked up at each write: while the screen is on the
@@ -1014,127 +821,6 @@ void SyncFile(TextFile& f, SrcLoc at) {
 
 namespace {
 
-// The file a name leads to: its symbolic links followed as far as they lead
-// (one that leads nowhere gives the name it leads to). A circle of links is
-// left for the open to report.
-std::string FollowLinks(std::string path) {
-  for (int hop = 0; hop < 40; ++hop) {
-    char to[4096];
-    const ssize_t n = ::readlink(path.c_str(), to, sizeof to);
-    if (n <= 0 || static_cast<size_t>(n) == sizeof to) return path;
-    const std::string link(to, static_cast<size_t>(n));
-    const size_t slash = path.rfind('/');
-    path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
-  }
-  return path;
-}
-
-// A temporary beside target, with the old file's owner, group and
-// permissions (a first file's: what creating it gives); -1, and temp
-// cleared, where it cannot be made so.
-int MakeTemporary(std::string& temp, const std::string& target, const struct stat* old) {
-  temp = target + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  bool made = fd >= 0;
-  if (made && old) {
-    made = ::fchown(fd, old->st_uid, old->st_gid) == 0 && ::fchmod(fd, old->st_mode & 07777) == 0;
-  } else if (made) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    made = ::fchmod(fd, 0666 & ~mask) == 0;
-  }
-  if (made) return fd;
-  if (fd >= 0) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-  }
-  temp.clear();
-  return -1;
-}
-
-}  // namespace
-
-void OpenReplacement(IoState& io, TextFile& f, std::string_view name, SrcLoc at) {
-  BindFile(io, f, name);
-  Replacement r;
-  r.Target = FollowLinks(f.Name);
-  struct stat old;
-  const bool hadOld = ::stat(r.Target.c_str(), &old) == 0;
-  int fd = -1;
-  if (hadOld) {
-    // The rename would replace a file that may not be written all the same.
-    fd = ::open(r.Target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-      const int err = errno;
-      RunTimeError(OpenError(f.Name, err, true), at, {f.Name, err});
-    }
-  }
-  // A new file takes the old one's place only for a regular file of one name.
-  const bool renameKeepsIt = !hadOld || (S_ISREG(old.st_mode) && old.st_nlink == 1);
-  const int temp = renameKeepsIt ? MakeTemporary(r.Temp, r.Target, hadOld ? &old : nullptr) : -1;
-  if (temp >= 0) {
-    if (fd >= 0) ::close(fd);
-    fd = temp;
-  } else if (fd >= 0) {
-    if (S_ISREG(old.st_mode) && ::ftruncate(fd, 0) != 0) {
-      const int err = errno;
-      ::close(fd);
-      RunTimeError(IoErrorFromErrno(err, true), at, {f.Name, err});
-    }
-  } else {
-    fd = ::open(r.Target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
-      const int err = errno;
-      RunTimeError(OpenError(f.Name, err, true), at, {f.Name, err});
-    }
-  }
-  f.Fd = fd;
-  f.OwnsFd = true;
-  f.Mode = FileMode::Writing;
-  f.Replacing = std::move(r);
-  TakeBuffer(f, false, at);
-  RegisterOpenFile(&f);
-}
-
-void CommitReplacement(TextFile& f, SrcLoc at) {
-  if (f.Replacing.Target.empty()) {
-    Fail(f, IoNotOpen);
-    Check(f, at);
-    return;
-  }
-  // From here on the file is an ordinary output, closed below; the temporary
-  // is this call's to remove.
-  const Replacement r = std::move(f.Replacing);
-  f.Replacing = Replacement{};
-  if (r.Temp.empty()) {
-    SyncFile(f, at);
-    CloseFile(f, at);
-    return;
-  }
-  IoFault error;
-  {
-    IoChecksOff quiet(*f.Io);
-    SyncFile(f, at);
-    CloseFile(f, at);
-    error = TakeIoFault(*f.Io);
-  }
-  if (error.Code == 0 && ::rename(r.Temp.c_str(), r.Target.c_str()) != 0)
-    error = IoFault{IoErrorFromErrno(errno, true), f.Name, errno};
-  if (error.Code != 0) {
-    ::unlink(r.Temp.c_str());
-    RunTimeError(error.Code, at, {error.File, error.SysError});
-  }
-  // Makes the rename itself last; some file systems cannot sync a folder,
-  // and the file is whole either way.
-  const int dir = ::open(FolderOf(r.Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-}
-
-namespace {
-
 // The descriptor an open file reads or writes.
 int FdOf(const TextFile& f) { return f.OwnsFd ? f.Fd : f.Mode == FileMode::Reading ? STDIN_FILENO : StandardOutputFd(); }
 
@@ -1182,6 +868,3 @@ void WriteOutOpenFiles() {
 
 void SetOutputWaiter(OutputWaiter waiter) { outputWaiter = waiter; }
 
-ScanWidth WidestScan() { return widestScan; }
-
-void UseScan(ScanWidth width) { scanWidth = std::min(width, widestScan); }

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/line_scan.h"
 #include "files/program_stop.h"
 
 struct IoState {
@@ -250,11 +251,3 @@ void WriteOutOpenFiles();
 // stop the program: the file then holds only what is still to be written.
 using OutputWaiter = void (*)(int fd);
 void SetOutputWaiter(OutputWaiter waiter);
-
-// The vector instructions that the scans of a read (its line ends, its
-// count) use: the widest the processor has, chosen at the start. Each gives
-// the same results; UseScan takes a narrower one (at most WidestScan), for
-// tests of each.
-enum class ScanWidth : uint8_t { Bytes, Sse2, Sse2Popcnt, Avx2 };
-ScanWidth WidestScan();
-void UseScan(ScanWidth width);

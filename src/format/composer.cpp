@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint8_t FormFeed = 12;
-
 bool IsEven(uint32_t page) { return page % 2 == 0; }
 size_t Parity(uint32_t page) { return page % 2; }
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint8_t CR = 13, EndOfText = 26;
-
 std::string ReadTextLine(TextFile& f) {
   std::string text = ReadText(f, MaxSettingText);
   SkipLine(f);
