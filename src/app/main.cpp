@@ -1,6 +1,5 @@
 // LEAFTRIM: the settings screen, its questions and the page-formatting job,
 // on the terminal; or, with --run, the saved job without the screen.
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +36,7 @@ int main(int argc, char** argv) {
   p.Format = line.Format;
   std::string error;
   if (!StartTerminal(p.Con, error)) {
-    std::fprintf(stderr, "leaftrim: %s\n", error.c_str());
+    WriteStandardError("leaftrim: " + error + "\n");
     return 1;
   }
   StartProgram(p);

@@ -88,13 +88,6 @@ void DrawPreview(Console& con, std::string_view name, const PageIndex& idx, cons
   }
 }
 
-// The form's bell.
-void Beep(Console& con) {
-  ToneOn(con, 750);
-  SoundWaitMs(con, 150);
-  ToneOff(con);
-}
-
 // Indexes up to pages pages (as far as there are), a step at a time with the
 // console's chance between steps, so that the screen keeps up with a resize
 // and a signal ends the program, as during a job.

@@ -2,12 +2,6 @@
 
 #include <chrono>
 
-namespace {
-
-uint64_t NextLook(uint64_t done) { return (done / ProgressLookLines + 1) * ProgressLookLines; }
-
-}  // namespace
-
 std::string ProgressLineText(uint64_t done, uint32_t total) {
   if (total == 0) return "leaftrim: " + std::to_string(done) + " lines";
   // More lines than counted (the file grew) stay at 100%.
@@ -40,7 +34,7 @@ uint64_t ProgressLine::Tell(uint64_t done) {
     SetStandardErrorLine(Shown);
     DrawnMs = now;
   }
-  return NextLook(done);
+  return NextProgressLook(done);
 }
 
 void ProgressLine::End(uint64_t) {
@@ -51,5 +45,5 @@ void ProgressLine::End(uint64_t) {
 
 uint64_t QuietProgress::Tell(uint64_t done) {
   ServiceStopSignal();
-  return NextLook(done);
+  return NextProgressLook(done);
 }

@@ -11,8 +11,6 @@
 #include "files/program_stop.h"
 #include "format/progress.h"
 
-// The job tells its progress every this many lines.
-constexpr uint64_t ProgressLookLines = 64;
 // The line is redrawn at most this often.
 constexpr uint64_t ProgressLineMs = 100;
 

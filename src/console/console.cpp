@@ -235,6 +235,12 @@ void ToneOff(Console& con) {
   if (con.Backend) con.Backend->ToneOff();
 }
 
+void Beep(Console& con) {
+  ToneOn(con, 750);
+  SoundWaitMs(con, 150);
+  ToneOff(con);
+}
+
 bool KeyWaiting(Console& con) {
   if (con.HasAhead) return true;
   if (!con.Backend) return false;

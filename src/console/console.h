@@ -104,6 +104,8 @@ void WaitMs(Console& con, uint32_t ms);
 void SoundWaitMs(Console& con, uint32_t ms);
 void ToneOn(Console& con, uint16_t hertz);
 void ToneOff(Console& con);
+// The program's bell for a key it refuses: 750 Hz for 150 ms.
+void Beep(Console& con);
 
 // --- Keyboard --------------------------------------------------------------
 bool KeyWaiting(Console& con);

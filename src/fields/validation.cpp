@@ -45,8 +45,5 @@ uint8_t Field_Prompt(FieldEngine& eng, std::string_view text) {
 }
 
 void Field_Beep(FieldEngine& eng) {
-  if (!CurrentFieldTable(eng)->Bell) return;
-  ToneOn(*eng.Con, 750);
-  SoundWaitMs(*eng.Con, 150);
-  ToneOff(*eng.Con);
+  if (CurrentFieldTable(eng)->Bell) Beep(*eng.Con);
 }

@@ -194,8 +194,7 @@ uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, TextFile& i
     if constexpr (Utf8) {
       body = Utf8BodyLine(body, cut, spaces);
     } else {
-      if (cut > 0) body.remove_prefix(std::min(body.size(), cut));
-      if (spaces > 0) body = body.substr(0, MaxSettingText - spaces);
+      body = ByteBodyLine(body, cut, spaces);
     }
     // A form feed ends the page after this line; only the first one goes.
     const size_t ff = line.FormFeed ? body.find(static_cast<char>(FormFeed)) : std::string_view::npos;

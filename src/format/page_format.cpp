@@ -65,8 +65,5 @@ std::string_view Utf8CutLine(std::string_view read, size_t cut, size_t spaces) {
     for (size_t n = 0; n < cut && from < kept; ++n) from += Utf8Character(read.substr(from), code);
     return read.substr(from, kept - from);
   }
-  // Not UTF-8: bytes, as a code page 437 job has them.
-  std::string_view body = read.substr(0, MaxSettingText);
-  body.remove_prefix(std::min(body.size(), cut));
-  return body.substr(0, room);
+  return ByteBodyLine(read.substr(0, MaxSettingText), cut, spaces);  // not UTF-8
 }

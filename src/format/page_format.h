@@ -6,6 +6,7 @@
 // writes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +37,17 @@ void EncodeLayout(std::string& text, PageEncoding encoding);
 // True when text holds a byte from 128 on: only then does EncodeLayout
 // change it.
 bool HasHighBytes(std::string_view text);
+
+// A body line as a code page 437 job writes it, of read (a short string:
+// the line's first bytes) after spaces spaces (at most a short string of
+// them): cut bytes taken from its start, and what goes past a short string
+// behind the spaces lost.
+inline std::string_view ByteBodyLine(std::string_view read, size_t cut, size_t spaces) {
+  std::string_view body = read;
+  if (cut > 0) body.remove_prefix(std::min(body.size(), cut));
+  if (spaces > 0) body = body.substr(0, MaxSettingText - spaces);
+  return body;
+}
 
 // How much of a body line a UTF-8 job reads: the 255 bytes a line keeps and
 // the rest of a character cut at the 255th.

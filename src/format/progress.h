@@ -11,6 +11,14 @@
 
 constexpr uint64_t ProgressNever = UINT64_MAX;
 
+// A sink that looks at something between its own changes (the clock, a stop
+// signal) asks to hear every this many lines: a few microseconds' work, so
+// the look costs a job next to nothing and still comes often.
+constexpr uint64_t ProgressLookLines = 64;
+
+// The next such look after done lines.
+constexpr uint64_t NextProgressLook(uint64_t done) { return (done / ProgressLookLines + 1) * ProgressLookLines; }
+
 struct ProgressSink {
   virtual ~ProgressSink() = default;
   // The job begins. total: the input's lines, 0 when they were not counted

@@ -9,10 +9,6 @@ namespace {
 
 constexpr uint8_t White = 15, LightRed = 12, Yellow = 14, Black = 0;
 constexpr std::string_view Caption = "We be jammin...";
-// Lines a job copies between two looks at the console's clock while the bar
-// stands still: a few microseconds' work. Its clock, asked after every line,
-// would cost a job on a terminal about a tenth of its time.
-constexpr uint64_t TouchEveryLines = 64;
 
 std::string_view Repeated(uint8_t ch, uint8_t count) {
   static const std::string shades(ProgressBarMax, static_cast<char>(LightShade));
@@ -70,7 +66,7 @@ uint64_t ProgressBar::Begin(uint32_t total) {
   Total = total;
   ShowProgress(Con, 0, total, Caption, true);
   NextChange = NextBarChange(0, total);
-  return std::min(NextChange, TouchEveryLines);
+  return std::min(NextChange, ProgressLookLines);
 }
 
 uint64_t ProgressBar::Tell(uint64_t done) {
@@ -78,9 +74,11 @@ uint64_t ProgressBar::Tell(uint64_t done) {
     ShowProgress(Con, Done32(done), Total, std::string_view(), false);
     NextChange = NextBarChange(ProgressCells(Done32(done), Total), Total);
   } else {
+    // The console's clock while the bar stands still; asked after every
+    // line, it would cost a job on a terminal about a tenth of its time.
     PresentIfDue(Con);
   }
-  return std::min(NextChange, (done / TouchEveryLines + 1) * TouchEveryLines);
+  return std::min(NextChange, NextProgressLook(done));
 }
 
 void ProgressBar::End(uint64_t) {

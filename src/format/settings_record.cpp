@@ -37,11 +37,6 @@ uint8_t ReadNumberLetter(TextFile& f) {
   return text.empty() ? CR : static_cast<uint8_t>(text[0]);
 }
 
-void WriteTextLine(TextFile& f, const std::string& text) {
-  PutText(f, text);
-  EndLine(f);
-}
-
 void WriteNumberLine(TextFile& f, int32_t value) {
   PutNumber(f, value);
   EndLine(f);
@@ -76,22 +71,22 @@ void ReadSettingsRecord(TextFile& f, JobSettings& s) {
 }
 
 void WriteSettingsRecord(TextFile& f, const JobSettings& s) {
-  WriteTextLine(f, s.InputFile);
-  WriteTextLine(f, s.OutputFile);
-  WriteTextLine(f, s.TopHeader);
+  PutLine(f, s.InputFile);
+  PutLine(f, s.OutputFile);
+  PutLine(f, s.TopHeader);
   WriteNumberLine(f, s.Divider);
-  WriteTextLine(f, s.SubHeader);
+  PutLine(f, s.SubHeader);
   WriteNumberLine(f, s.HeaderRows);
   WriteNumberLine(f, s.HeaderMargin);
-  WriteTextLine(f, s.OddJustify);
-  WriteTextLine(f, s.EvenJustify);
+  PutLine(f, s.OddJustify);
+  PutLine(f, s.EvenJustify);
   WriteNumberLine(f, s.BodyLength);
   WriteNumberLine(f, s.LeftControl);
   WriteNumberLine(f, s.PageStart);
-  WriteTextLine(f, s.PagePrefix);
+  PutLine(f, s.PagePrefix);
   WriteCharLine(f, s.OddNumberJustify);
   WriteCharLine(f, s.EvenNumberJustify);
-  WriteTextLine(f, s.BotHeader);
+  PutLine(f, s.BotHeader);
   WriteNumberLine(f, s.FootDivider);
   WriteNumberLine(f, s.LinesPerPage);
 }
