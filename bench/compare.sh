@@ -54,8 +54,6 @@ seconds() { # command... : runs it, prints its wall time in seconds
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
 }
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 make_text 1000000 text.txt
 write_settings text.txt null.dat /dev/null
 echo "input: $(wc -l <text.txt) lines, $(stat -c %s text.txt) bytes; $runs rounds${pin:+, on CPU $pin}"

@@ -1,4 +1,5 @@
-# The benchmarks' input text and settings, for the scripts that source this.
+# What the benchmark scripts that source this share: their input text and
+# settings, and the median of their figures.
 
 # make_text LINES FILE: LINES lines of 8 to 67 characters (about 38.5 bytes a
 # line with its LF).
@@ -15,3 +16,6 @@ make_text() {
 write_settings() {
   printf '%s\r\n' "$1" "${3:-}" "" 176 "" 3 5 L R 50 0 1 "" R L "" 196 60 >"$2"
 }
+
+# median: the median of the numbers on standard input, one a line.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -51,7 +51,6 @@ else
   echo "tmux is not installed: no terminal runs"
 fi
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 report() { # name file
   [ -s "$2" ] || return 0
   local first end up upmax down downmax mem

@@ -67,8 +67,6 @@ pane_run() {
   [ "$(cat "size.$name")" = 80x25 ] || { echo "run $name had a $(cat "size.$name") pane" >&2; exit 1; }
 }
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 pane_run headless "$job" headless.dat   # warm the page cache and the program
 pane_run terminal "$job" --terminal terminal.dat
 : >times.headless; : >times.terminal

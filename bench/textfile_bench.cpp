@@ -67,40 +67,9 @@ int64_t InputBytes(bool even) {
 
 const char* Shape(bool even) { return even ? "even" : "varied"; }
 
-// Arg: 0 varied lines, 1 even lines.
-void BM_CountPass(benchmark::State& state) {
-  const bool even = state.range(0) != 0;
-  const std::string& path = InputPath(even);
-  IoState io;
-  TextFile in;
-  long lines = 0;
-  for (auto _ : state) {
-    BindFile(io, in, path);
-    OpenRead(in);
-    lines = 0;
-    while (!AtEnd(in)) {
-      SkipLine(in);
-      ++lines;
-    }
-    CloseFile(in);
-    benchmark::DoNotOptimize(lines);
-  }
-  if (lines != InputLines) state.SkipWithError("wrong line count");
-  state.SetLabel(Shape(even));
-  state.SetBytesProcessed(state.iterations() * InputBytes(even));
-}
-BENCHMARK(BM_CountPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// Args: lines (0 varied, 1 even); the scan (ScanWidth: 0 bytes, 1 SSE2,
-// 2 SSE2 with the bit count, 3 AVX2), as far as the processor has it.
-void BM_SkipToEnd(benchmark::State& state) {
-  const bool even = state.range(0) != 0;
-  const auto width = static_cast<ScanWidth>(state.range(1));
-  if (width > WidestScan()) {
-    state.SkipWithError("the processor has no such scan");
-    return;
-  }
-  UseScan(width);
+// Times count(in), which gives the lines of in, opened afresh each round.
+template <class Count>
+void TimeCount(benchmark::State& state, bool even, Count count) {
   const std::string& path = InputPath(even);
   IoState io;
   TextFile in;
@@ -108,14 +77,58 @@ void BM_SkipToEnd(benchmark::State& state) {
   for (auto _ : state) {
     BindFile(io, in, path);
     OpenRead(in);
-    lines = SkipToEnd(in);
+    lines = count(in);
     CloseFile(in);
     benchmark::DoNotOptimize(lines);
   }
-  UseScan(WidestScan());
   if (lines != InputLines) state.SkipWithError("wrong line count");
   state.SetLabel(Shape(even));
   state.SetBytesProcessed(state.iterations() * InputBytes(even));
+}
+
+// Times copy(in, out), which copies the input into a fresh output file.
+template <class Copy>
+void TimeCopy(benchmark::State& state, bool even, const std::string& label, Copy copy) {
+  const std::string& path = InputPath(even);
+  const std::string outPath = TempPath("output");
+  IoState io;
+  TextFile in, out;
+  for (auto _ : state) {
+    std::remove(outPath.c_str());
+    BindFile(io, in, path);
+    OpenRead(in);
+    BindFile(io, out, outPath);
+    OpenCreate(out);
+    copy(in, out);
+    CloseFile(in);
+    CloseFile(out);
+  }
+  std::remove(outPath.c_str());
+  state.SetLabel(label);
+  state.SetBytesProcessed(state.iterations() * InputBytes(even));
+}
+
+// Arg: 0 varied lines, 1 even lines.
+void BM_CountPass(benchmark::State& state) {
+  TimeCount(state, state.range(0) != 0, [](TextFile& in) {
+    uint64_t lines = 0;
+    for (; !AtEnd(in); ++lines) SkipLine(in);
+    return lines;
+  });
+}
+BENCHMARK(BM_CountPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Args: lines (0 varied, 1 even); the scan (ScanWidth: 0 bytes, 1 SSE2,
+// 2 SSE2 with the bit count, 3 AVX2), as far as the processor has it.
+void BM_SkipToEnd(benchmark::State& state) {
+  const auto width = static_cast<ScanWidth>(state.range(1));
+  if (width > WidestScan()) {
+    state.SkipWithError("the processor has no such scan");
+    return;
+  }
+  UseScan(width);
+  TimeCount(state, state.range(0) != 0, [](TextFile& in) { return SkipToEnd(in); });
+  UseScan(WidestScan());
 }
 BENCHMARK(BM_SkipToEnd)->ArgsProduct({{0, 1}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
@@ -123,56 +136,29 @@ BENCHMARK(BM_SkipToEnd)->ArgsProduct({{0, 1}, {0, 1, 2, 3}})->Unit(benchmark::kM
 // 1 takes a fresh string from ReadText for each line.
 void BM_CopyPass(benchmark::State& state) {
   const bool even = state.range(0) != 0, fresh = state.range(1) != 0;
-  const std::string& path = InputPath(even);
-  const std::string outPath = TempPath("output");
-  IoState io;
-  TextFile in, out;
   std::string line;
-  for (auto _ : state) {
-    std::remove(outPath.c_str());
-    BindFile(io, in, path);
-    OpenRead(in);
-    BindFile(io, out, outPath);
-    OpenCreate(out);
-    while (!AtEnd(in)) {
-      if (fresh)
-        line = ReadText(in, 255);
-      else
-        ReadText(in, 255, line);
-      SkipLine(in);
-      PutText(out, line);
-      EndLine(out);
-    }
-    CloseFile(in);
-    CloseFile(out);
-  }
-  std::remove(outPath.c_str());
-  state.SetLabel(std::string(Shape(even)) + (fresh ? ", fresh string per line" : ", kept string"));
-  state.SetBytesProcessed(state.iterations() * InputBytes(even));
+  TimeCopy(state, even, std::string(Shape(even)) + (fresh ? ", fresh string per line" : ", kept string"),
+           [&](TextFile& in, TextFile& out) {
+             while (!AtEnd(in)) {
+               if (fresh)
+                 line = ReadText(in, 255);
+               else
+                 ReadText(in, 255, line);
+               SkipLine(in);
+               PutText(out, line);
+               EndLine(out);
+             }
+           });
 }
 BENCHMARK(BM_CopyPass)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 // Arg: lines (0 varied, 1 even); each line read and written in one call.
 void BM_CopyPassByLine(benchmark::State& state) {
   const bool even = state.range(0) != 0;
-  const std::string& path = InputPath(even);
-  const std::string outPath = TempPath("output");
-  IoState io;
-  TextFile in, out;
-  TextLine line;
-  for (auto _ : state) {
-    std::remove(outPath.c_str());
-    BindFile(io, in, path);
-    OpenRead(in);
-    BindFile(io, out, outPath);
-    OpenCreate(out);
+  TimeCopy(state, even, Shape(even), [](TextFile& in, TextFile& out) {
+    TextLine line;
     while (ReadLine(in, 255, line)) PutLine(out, line.Text);
-    CloseFile(in);
-    CloseFile(out);
-  }
-  std::remove(outPath.c_str());
-  state.SetLabel(Shape(even));
-  state.SetBytesProcessed(state.iterations() * InputBytes(even));
+  });
 }
 BENCHMARK(BM_CopyPassByLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

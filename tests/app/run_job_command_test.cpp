@@ -14,7 +14,6 @@
 #include "files/textfile.h"
 #include "format/job_settings.h"
 #include "format/settings_file.h"
-#include "format/settings_record.h"
 #include "support/case_name.h"
 #include "support/job_fixture.h"
 #include "support/key_script.h"
@@ -22,22 +21,13 @@
 #include "support/pages.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
+#include "support/settings_fixture.h"
 #include "support/utf8.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-// The settings file of s, as the form's save writes it.
-void WriteSettings(const JobSettings& s, const std::string& name) {
-  IoState io;
-  TextFile f;
-  BindFile(io, f, name);
-  OpenCreate(f);
-  WriteSettingsRecord(f, s);
-  CloseFile(f);
-}
 
 // Lines "line 1 ..." to "line n ...", ended by CR LF and LF in turn.
 std::string Text(int lines) {
@@ -123,7 +113,7 @@ TEST_P(BothPaths, WriteTheSamePages) {
   saved.InputFile = "IN.TXT";
   saved.OutputFile = "FORM.OUT";
   c.Tweak(saved);
-  WriteSettings(saved, "layout.dat");
+  WriteSettingsFile(saved, "layout.dat");
   WriteBytes("IN.TXT", c.Input);
   Args args = {"--run", "layout.dat", "-o", "CLI.OUT"};
   if (!c.OldOutput.empty()) {
@@ -170,7 +160,7 @@ struct CommandTest : testing::Test {
   void SetUp() override {
     WriteBytes("IN.TXT", "hello\r\n");
     WriteBytes("OUT.TXT", "old\r\n");
-    WriteSettings(Saved("IN.TXT", "NEW.OUT"), "layout.dat");
+    WriteSettingsFile(Saved("IN.TXT", "NEW.OUT"), "layout.dat");
   }
   static JobSettings Saved(const std::string& in, const std::string& out) {
     JobSettings s;
@@ -218,7 +208,7 @@ const RefusalCase RefusalCases[] = {
      {"-r", "layout.dat", "-o", "LINK.TXT", "--append"}, "", "LINK.TXT: the output is the input file"},
     {"output exists", [] {}, {"-r", "layout.dat", "-o", "OUT.TXT"}, "",
      "OUT.TXT: the output exists (give --overwrite or --append to write it)"},
-    {"saved output exists", [] { WriteSettings(CommandTest::Saved("IN.TXT", "OUT.TXT"), "layout.dat"); },
+    {"saved output exists", [] { WriteSettingsFile(CommandTest::Saved("IN.TXT", "OUT.TXT"), "layout.dat"); },
      {"-r", "layout.dat"}, "", "OUT.TXT: the output exists (give --overwrite or --append to write it)"},
     {"output is a folder", [] { fs::create_directory("DIR"); }, {"-r", "layout.dat", "-o", "DIR"}, "",
      "DIR: the output exists (give --overwrite or --append to write it)"},
@@ -228,7 +218,7 @@ const RefusalCase RefusalCases[] = {
     {"output is read-only", [] { fs::permissions("OUT.TXT", fs::perms::owner_read); },
      {"-r", "layout.dat", "-o", "OUT.TXT"}, "",
      "OUT.TXT: the output exists (give --overwrite or --append to write it)"},
-    {"saved input name empty", [] { WriteSettings(CommandTest::Saved("", "NEW.OUT"), "none.dat"); },
+    {"saved input name empty", [] { WriteSettingsFile(CommandTest::Saved("", "NEW.OUT"), "none.dat"); },
      {"-r", "none.dat"}, "", "none.dat: names no input file (give one with --input)"},
     {"output name too long", [] {}, {"-r", "layout.dat", "-o", Rep(80, 'n')}, "",
      Rep(80, 'n') + ": the name is longer than 79 characters"},
@@ -289,7 +279,7 @@ TEST_P(Streams, CarryTheTextAndThePages) {
   const StreamCase& c = GetParam();
   const std::string text = Rep(300, 'f') + "\tpast the look\r\n" + Text(20000);
   WriteBytes("IN.TXT", text);
-  WriteSettings(Saved("IN.TXT", ""), "stdout.dat");
+  WriteSettingsFile(Saved("IN.TXT", ""), "stdout.dat");
   const ProgramResult r = RunProgram(c.Arguments, c.FromStandardInput ? text : "");
   EXPECT_EQ(r.Code, 0);
   EXPECT_EQ(r.Err, "");

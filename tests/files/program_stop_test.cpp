@@ -13,15 +13,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "files/textfile.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -32,26 +30,14 @@ std::string Message(uint16_t code, int line) {
   return text;
 }
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Stands in for the terminal backend: shows where in standard output the
 // terminal was given back.
 void MarkRestore() { Report("<restored>"); }
 
 class StopTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/leaftrim_stop_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    Dir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(Dir); }
-  std::string Dir;
+  ScratchDir Scratch;
+  const std::string Dir = Scratch.Path.string();
 };
 
 TEST_F(StopTest, RunTimeErrorNamesItsCallAndExitsWithTheNumber) {
@@ -99,8 +85,8 @@ TEST_F(StopTest, StopsWriteOutOpenFiles) {
     RunTimeError(IoOutOfMemory);
   });
   EXPECT_EQ(r.Code, 203);
-  EXPECT_EQ(Contents(a), "page one\r\n");
-  EXPECT_EQ(Contents(b), "other");
+  EXPECT_EQ(ReadBytes(a), "page one\r\n");
+  EXPECT_EQ(ReadBytes(b), "other");
   EXPECT_EQ(r.Out.rfind("held by stdio Runtime error 203 at ", 0), 0u) << r.Out;
 
   const ChildResult s = RunInChild([&] {
@@ -112,7 +98,7 @@ TEST_F(StopTest, StopsWriteOutOpenFiles) {
     StopProgram(3);
   });
   EXPECT_EQ(s.Code, 3);
-  EXPECT_EQ(Contents(a), "page one\r\nmore");
+  EXPECT_EQ(ReadBytes(a), "page one\r\nmore");
   EXPECT_EQ(s.Out, "");
 }
 
@@ -347,7 +333,7 @@ TEST_F(StopTest, ClosedStandardStreamsAreNotOpenForText) {
   });
   EXPECT_EQ(r.Code, IoNotOpenForOutput);
   EXPECT_EQ(r.Out, "104 standard input; ");
-  EXPECT_EQ(Contents(err).rfind("Runtime error 105 at ", 0), 0u) << Contents(err);
+  EXPECT_EQ(ReadBytes(err).rfind("Runtime error 105 at ", 0), 0u) << ReadBytes(err);
 }
 
 struct SpoolFailCase {
@@ -384,9 +370,9 @@ TEST_P(HeldPagesLost, AreARunTimeErrorNeverSuccess) {
   });
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, c.Code);
-  EXPECT_EQ(Contents(err).substr(0, std::string(c.Message).size()), c.Message);
+  EXPECT_EQ(ReadBytes(err).substr(0, std::string(c.Message).size()), c.Message);
   if (*c.Message == 0) {
-    EXPECT_EQ(Contents(err), "");
+    EXPECT_EQ(ReadBytes(err), "");
   }
 }
 
@@ -414,7 +400,7 @@ TEST_F(StopTest, AMessageThePipeTakesNotGoesToStandardError) {
   });
   EXPECT_TRUE(r.Exited) << "ended by a signal";
   EXPECT_EQ(r.Code, IoDiskFull);
-  EXPECT_EQ(Contents(err).rfind("Runtime error 101 at ", 0), 0u) << Contents(err);
+  EXPECT_EQ(ReadBytes(err).rfind("Runtime error 101 at ", 0), 0u) << ReadBytes(err);
 }
 
 // Past the file size limit a write fails (EFBIG, error 101) rather than
@@ -437,7 +423,7 @@ TEST_F(StopTest, AWritePastTheSizeLimitStopsWith101) {
   EXPECT_TRUE(r.Exited) << "ended by a signal";
   EXPECT_EQ(r.Code, IoDiskFull);
   EXPECT_EQ(r.Out.rfind("Runtime error 101 at ", 0), 0u) << r.Out;
-  EXPECT_EQ(Contents(out), std::string(1000, 'x'));
+  EXPECT_EQ(ReadBytes(out), std::string(1000, 'x'));
 }
 
 // An emergency's write gives up within its bound on an output that takes
@@ -521,7 +507,7 @@ TEST_F(StopTest, PlainRunTimeErrorsGoToStandardError) {
   });
   EXPECT_EQ(r.Code, 101);
   EXPECT_EQ(r.Out, "pages");
-  EXPECT_EQ(Contents(err), "leaftrim: /dev/full: No space left on device (error 101)\n");
+  EXPECT_EQ(ReadBytes(err), "leaftrim: /dev/full: No space left on device (error 101)\n");
 }
 
 // A line redrawn in place on standard error is erased before the message.
@@ -536,7 +522,7 @@ TEST_F(StopTest, TheStopErasesTheLineRedrawnOnStandardError) {
     RunTimeError(IoDiskFull, SrcLoc::current(), {"out.txt", ENOSPC});
   });
   EXPECT_EQ(r.Code, 101);
-  EXPECT_EQ(Contents(err), "\r42% done\r         \rleaftrim: out.txt: No space left on device (error 101)\n");
+  EXPECT_EQ(ReadBytes(err), "\r42% done\r         \rleaftrim: out.txt: No space left on device (error 101)\n");
 }
 
 // --- Stop signals -----------------------------------------------------------------
@@ -568,7 +554,7 @@ TEST_F(StopTest, AStopSignalIsNotedAndServicedWithItsExitCode) {
   ASSERT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, 128 + SIGTERM);
   EXPECT_EQ(r.Out, "noted ");
-  EXPECT_EQ(Contents(out), "held");
+  EXPECT_EQ(ReadBytes(out), "held");
 }
 
 // A program that never looks, stuck in a read nobody answers, is ended by

@@ -15,12 +15,7 @@ namespace {
 
 std::string WriteToBytes(const JobSettings& s) {
   ScratchDir dir;
-  IoState io;
-  TextFile f;
-  BindFile(io, f, dir.File("leaftrim.dat"));
-  OpenCreate(f);
-  WriteSettingsRecord(f, s);
-  CloseFile(f);
+  WriteSettingsFile(s, dir.File("leaftrim.dat"));
   return ReadBytes(dir.File("leaftrim.dat"));
 }
 

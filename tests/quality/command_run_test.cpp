@@ -12,11 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "files/textfile.h"
 #include "format/job_settings.h"
-#include "format/settings_record.h"
 #include "quality/program_pane.h"
 #include "support/case_name.h"
+#include "support/settings_fixture.h"
 
 namespace {
 
@@ -34,12 +33,7 @@ struct CommandPane : testing::Test {
     SetDefaults(s);
     s.InputFile = "IN.TXT";
     s.OutputFile = "OUT.FIFO";
-    IoState io;
-    TextFile f;
-    BindFile(io, f, "layout.dat");
-    OpenCreate(f);
-    WriteSettingsRecord(f, s);
-    CloseFile(f);
+    WriteSettingsFile(s, "layout.dat");
     ASSERT_EQ(::mkfifo("OUT.FIFO", 0666), 0);
   }
 

@@ -1,12 +1,14 @@
 // Settings records and files for the tests that read and write settings
-// files: the file of the defaults, and a record unlike the defaults in every
+// files: a settings file written, the file of the defaults, and a record unlike the defaults in every
 // setting with the file it makes.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "files/textfile.h"
 #include "format/job_settings.h"
+#include "format/settings_record.h"
 
 using Lines = std::vector<std::string>;
 
@@ -17,6 +19,16 @@ inline std::string Join(const Lines& lines, const std::string& end = "\r\n") {
   std::string bytes;
   for (const std::string& l : lines) bytes += l + end;
   return bytes;
+}
+
+// The settings file of s at path, as the form's save writes it.
+inline void WriteSettingsFile(const JobSettings& s, const std::string& path) {
+  IoState io;
+  TextFile f;
+  BindFile(io, f, path);
+  OpenCreate(f);
+  WriteSettingsRecord(f, s);
+  CloseFile(f);
 }
 
 inline JobSettings Defaults() {
