@@ -19,10 +19,7 @@ void BindField(FieldEngine& eng, uint8_t id, uint8_t kind, std::string_view pict
   Check_Field_ID(eng, id);
   FieldRecord& f = Field(eng, id);
   f.Kind = kind;
-  if (f.DefaultsApplied)
-    Place_Cursor(eng, id);
-  else
-    Apply_Defaults(eng, id);
+  if (!f.DefaultsApplied) Apply_Defaults(eng, id);
   take(f);
   Load_Field(eng, id);
   const std::string given = picture.empty() ? KindOf(kind).DefaultPicture(f) : std::string(picture);
@@ -57,14 +54,6 @@ uint8_t PicturePosition(std::string_view picture, int k) {
   for (size_t i = 0; i < picture.size(); ++i)
     if (IsPictureChar(picture[i]) && --k == 0) return static_cast<uint8_t>(i + 1);
   return 0;
-}
-
-std::string RealFieldText(FieldEngine& eng, const FieldRecord& f) {
-  const char fill = CurrentFieldTable(eng)->FillChar;
-  const std::string s = Merge_Picture(f.Text, f.Picture, f.RightAligned, fill);
-  const size_t first = s.find_first_not_of(fill);
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(fill) - first + 1);
 }
 
 // A text field has no picture of its own: an empty picture gives it no

@@ -208,9 +208,6 @@ void Apply_Defaults(FieldEngine& eng, uint8_t id);
 void Load_Field(FieldEngine& eng, uint8_t id);
 void Store_Field(FieldEngine& eng, uint8_t id);
 std::string Merge_Picture(std::string_view text, std::string_view picture, bool rightAligned, char fill);
-// A real field's display string without the fill characters at both ends:
-// the text its value is read from.
-std::string RealFieldText(FieldEngine& eng, const FieldRecord& f);
 void Draw_Field(FieldEngine& eng, uint8_t id, bool active);
 void Place_Cursor(FieldEngine& eng, uint8_t id);
 void Display_Fields(FieldEngine& eng);

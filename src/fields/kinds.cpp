@@ -41,9 +41,7 @@ std::string ShowWhole(const FieldRecord& f) {
 
 FieldReading ReadWhole(FieldEngine&, const FieldRecord& f) {
   FieldReading r;
-  int32_t value = 0;
-  r.Ok = ReadNumberText(f.Text, FieldNumbers, value);
-  r.Whole = r.Ok ? value : 0;
+  r.Ok = ReadNumberText(f.Text, FieldNumbers, r.Whole);
   return r;
 }
 
@@ -77,12 +75,20 @@ std::string ShowReal(const FieldRecord& f) {
   return text;
 }
 
+// A real field's display string without the fill characters at both ends:
+// the text its value is read from.
+std::string RealFieldText(FieldEngine& eng, const FieldRecord& f) {
+  const char fill = CurrentFieldTable(eng)->FillChar;
+  const std::string s = Merge_Picture(f.Text, f.Picture, f.RightAligned, fill);
+  const size_t first = s.find_first_not_of(fill);
+  if (first == std::string::npos) return std::string();
+  return s.substr(first, s.find_last_not_of(fill) - first + 1);
+}
+
 // The number the field's display string stands for, without its fill.
 FieldReading ReadReal(FieldEngine& eng, const FieldRecord& f) {
   FieldReading r;
-  double value = 0;
-  r.Ok = ReadRealNumber(RealFieldText(eng, f), value);
-  r.Real = r.Ok ? value : 0;
+  r.Ok = ReadRealNumber(RealFieldText(eng, f), r.Real);
   return r;
 }
 

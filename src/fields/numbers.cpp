@@ -1,6 +1,5 @@
 #include "fields/numbers.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 

@@ -10,6 +10,7 @@
 // Reads a real number that the whole text forms: an optional sign, digits
 // with an optional "." and more digits (digits on at least one side of the
 // point), then an optional exponent ("E" or "e", optional sign, digits).
+// False, with value untouched, for any other text or one out of range.
 bool ReadRealNumber(std::string_view text, double& value);
 
 // Decimals that stand for "as many as the value needs".
