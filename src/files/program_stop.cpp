@@ -31,6 +31,8 @@ char plainProgram[32] = "";
 // How long a stop signal may wait for the program to act on it.
 constexpr unsigned StopGraceSeconds = 2;
 constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// Those given the handler.
+sigset_t stopHandled;
 // Noted by the handlers, as signals are process-wide.
 volatile sig_atomic_t stopSignal = 0;
 void (*volatile emergencyRestore)() = nullptr;
@@ -68,8 +70,10 @@ int64_t MonotonicMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// "Runtime error NNN at SSSS:OOOO.", SSSS:OOOO naming the failing call's
+// place in the code (SourceFileCode of its source file, and its line).
 // Formats without the heap: this also reports that memory ran out.
-size_t FormatMessage(char (&text)[64], uint16_t code, const SrcLoc& at) {
+size_t FormatMessage(char (&text)[256], uint16_t code, const SrcLoc& at) {
   const int n = std::snprintf(text, sizeof text, "Runtime error %03u at %04X:%04X.", static_cast<unsigned>(code),
                               static_cast<unsigned>(SourceFileCode(at.file_name())),
                               static_cast<unsigned>(at.line() & 0xFFFF));
@@ -94,13 +98,11 @@ void EraseStandardErrorLine() {
 // The same without the heap, cut to fit text.
 size_t FormatPlainMessage(char (&text)[256], std::string_view program, uint16_t code, const FaultDetail& detail) {
   const std::string_view reason = RunTimeErrorReason(code, detail.SysError);
-  const int n = detail.File.empty()
-                    ? std::snprintf(text, sizeof text, "%.*s: %.*s (error %u)", static_cast<int>(program.size()),
-                                    program.data(), static_cast<int>(reason.size()), reason.data(),
-                                    static_cast<unsigned>(code))
-                    : std::snprintf(text, sizeof text, "%.*s: %.*s: %.*s (error %u)", static_cast<int>(program.size()),
-                                    program.data(), static_cast<int>(detail.File.size()), detail.File.data(),
-                                    static_cast<int>(reason.size()), reason.data(), static_cast<unsigned>(code));
+  const std::string_view after = detail.File.empty() ? "" : ": ";
+  const int n = std::snprintf(text, sizeof text, "%.*s: %.*s%.*s%.*s (error %u)", static_cast<int>(program.size()),
+                              program.data(), static_cast<int>(detail.File.size()), detail.File.data(),
+                              static_cast<int>(after.size()), after.data(), static_cast<int>(reason.size()),
+                              reason.data(), static_cast<unsigned>(code));
   return n > 0 ? std::min(static_cast<size_t>(n), sizeof text - 1) : 0;
 }
 
@@ -113,9 +115,7 @@ size_t FormatStopMessage(char (&text)[256], uint16_t code, const SrcLoc& at, con
     text[n++] = '\n';  // FormatPlainMessage leaves room for it
     fd = STDERR_FILENO;
   } else {
-    char form[64];
-    n = FormatMessage(form, code, at);
-    std::memcpy(text, form, n);
+    n = FormatMessage(text, code, at);
     text[n++] = '\r';
     text[n++] = '\n';
     fd = STDOUT_FILENO;
@@ -148,11 +148,6 @@ size_t FormatStopMessage(char (&text)[256], uint16_t code, const SrcLoc& at, con
 }
 
 }  // namespace
-
-std::string RunTimeErrorMessage(uint16_t code, SrcLoc at) {
-  char text[64];
-  return std::string(text, FormatMessage(text, code, at));
-}
 
 std::string_view RunTimeErrorReason(uint16_t code, int sysError) {
   if (sysError != 0) return std::strerror(sysError);
@@ -249,26 +244,16 @@ void WriteWithin(int fd, const char* p, size_t n, int ms) {
   errno = saved;
 }
 
-// A stop signal the program was started with ignored (SIGHUP under nohup,
-// SIGINT and SIGQUIT for a job a script sent to the background) stays
-// ignored, as the one who started it asked.
-bool IgnoredFromTheStart(int sig) {
-  static sigset_t ignored;
-  static bool known = false;
-  if (!known) {
-    sigemptyset(&ignored);
-    for (int s : StopSignals) {
-      struct sigaction was;
-      if (::sigaction(s, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) sigaddset(&ignored, s);
-    }
-    known = true;
-  }
-  return sigismember(&ignored, sig) == 1;
+void HandleUnlessIgnored(int sig, void (*fn)(int), int flags, sigset_t& handled) {
+  struct sigaction was;
+  if (::sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) return;
+  SetSignalAction(sig, fn, flags);
+  sigaddset(&handled, sig);
 }
 
 void InstallStopSignals() {
-  for (int sig : StopSignals)
-    if (!IgnoredFromTheStart(sig)) SetSignalAction(sig, OnStopSignal, SA_RESTART);
+  sigemptyset(&stopHandled);
+  for (int sig : StopSignals) HandleUnlessIgnored(sig, OnStopSignal, SA_RESTART, stopHandled);
   SetSignalAction(SIGALRM, OnStopOverdue, 0);
   SetSignalAction(SIGXFSZ, SIG_IGN, 0);
 }
@@ -282,7 +267,8 @@ void NoteStopSignal(int sig) {
 void ResetStopSignals() {
   ::alarm(0);
   SetSignalAction(SIGALRM, SIG_DFL, 0);
-  for (int sig : StopSignals) SetSignalAction(sig, IgnoredFromTheStart(sig) ? SIG_IGN : SIG_DFL, 0);
+  for (int sig : StopSignals)
+    if (sigismember(&stopHandled, sig) == 1) SetSignalAction(sig, SIG_DFL, 0);
 }
 
 int StopSignalNoted() { return stopSignal; }

@@ -5,6 +5,8 @@
 // terminals: each layer hands it one clean-up call.
 #pragma once
 
+#include <signal.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,10 +46,9 @@ struct FaultDetail {
   int SysError = 0;
 };
 
-// "Runtime error NNN at SSSS:OOOO." with SSSS:OOOO naming the failing call's
-// place in the code: SSSS is SourceFileCode of its source file, OOOO its line.
-std::string RunTimeErrorMessage(uint16_t code, SrcLoc at);
-// A 16-bit code for a source file, from its base name.
+// A 16-bit code for a source file, from its base name: the SSSS of the
+// run-time error's "Runtime error NNN at SSSS:OOOO.", OOOO being the failing
+// call's line.
 uint16_t SourceFileCode(const char* path);
 
 // The reason in plain words: the system's (strerror) when there is one, else
@@ -96,6 +97,11 @@ void SetEmergencyRestore(void (*restore)());
 // sigaction with fn (or SIG_DFL, SIG_IGN) and flags; while fn runs, also
 // blocked (0: no other signal) is held off.
 void SetSignalAction(int sig, void (*fn)(int), int flags, int alsoBlocked = 0);
+// SetSignalAction for sig, and sig added to handled, unless the program was
+// started with sig ignored (SIGHUP under nohup, SIGINT and SIGQUIT for a job
+// a script sent to the background): that stays ignored, as the one who
+// started it asked, also when the handled ones are reset.
+void HandleUnlessIgnored(int sig, void (*fn)(int), int flags, sigset_t& handled);
 // Async-signal-safe: writes what fd takes within ms milliseconds, without
 // waiting in write, and gives up on the rest, so that an emergency is never
 // held up by an output that takes nothing (a terminal whose output is

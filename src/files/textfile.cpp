@@ -119,6 +119,12 @@ void ReleaseBuffer(TextFile& f) {
 // terminal it is a spool.
 int OutputFd(const TextFile& f) { return f.OwnsFd ? f.Fd : StandardOutputFd(); }
 
+// The descriptor an open file reads or writes.
+int FdOf(const TextFile& f) { return !f.OwnsFd && f.Mode == FileMode::Reading ? STDIN_FILENO : OutputFd(f); }
+
+// A name as the files keep it: its first MaxNameLength characters.
+std::string CutName(std::string_view name) { return std::string(name.substr(0, MaxNameLength)); }
+
 OutputWaiter outputWaiter = nullptr;
 
 // Gives the descriptor made non-blocking its flags back.
@@ -409,7 +415,7 @@ IoFault TakeIoFault(IoState& io) {
 void BindFile(IoState& io, TextFile& f, std::string_view name) {
   Shut(f);
   f.Io = &io;
-  f.Name.assign(name.substr(0, std::min(name.size(), MaxNameLength)));
+  f.Name = CutName(name);
 }
 
 void OpenRead(TextFile& f, SrcLoc at) {
@@ -818,15 +824,6 @@ void SyncFile(TextFile& f, SrcLoc at) {
   }
   Check(f, at);
 }
-
-namespace {
-
-// The descriptor an open file reads or writes.
-int FdOf(const TextFile& f) { return f.OwnsFd ? f.Fd : f.Mode == FileMode::Reading ? STDIN_FILENO : StandardOutputFd(); }
-
-std::string CutName(std::string_view name) { return std::string(name.substr(0, std::min(name.size(), MaxNameLength))); }
-
-}  // namespace
 
 bool OnRegularFile(const TextFile& f) {
   struct stat st;

@@ -119,8 +119,10 @@ void CommitReplacement(TextFile& f, SrcLoc at) {
     CloseFile(f, at);
     error = TakeIoFault(*f.Io);
   }
-  if (error.Code == 0 && ::rename(r.Temp.c_str(), r.Target.c_str()) != 0)
-    error = IoFault{IoErrorFromErrno(errno, true), f.Name, errno};
+  if (error.Code == 0 && ::rename(r.Temp.c_str(), r.Target.c_str()) != 0) {
+    const int err = errno;
+    error = IoFault{IoErrorFromErrno(err, true), f.Name, err};
+  }
   if (error.Code != 0) {
     ::unlink(r.Temp.c_str());
     RunTimeError(error.Code, at, {error.File, error.SysError});
