@@ -1,6 +1,8 @@
 // Code page 437 glyphs: what each screen byte looks like on a terminal that
 // shows Unicode, and the nearest plain character or line-drawing piece on one
-// that does not (a non-UTF-8 locale). Also the way back, for typed characters.
+// that does not (a non-UTF-8 locale). Also the way back, for typed characters
+// and UTF-8 text (ByteOfGlyph), and UTF-8 both ways (AppendUtf8,
+// Utf8Character).
 #pragma once
 
 #include <cstddef>

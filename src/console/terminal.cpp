@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "console/console.h"
 #include "console/glyphs.h"
@@ -44,11 +43,17 @@ void TerminalPlatform::SendModes() {
   std::fflush(Out);
 }
 
+std::string TerminalPlatform::ModesOff() const {
+  std::string s;
+  if (MouseDrag) s += "\033[?1002l";
+  if (MetaEscape) s += "\033[?1036l";
+  if (const char* se = ShapeCap ? Cap("Se") : nullptr) s += se;
+  if (CursorColourCap) s += CursorColourResetCap;
+  return s;
+}
+
 void TerminalPlatform::SendModesOff() {
-  if (MouseDrag) Send("\033[?1002l");
-  if (MetaEscape) Send("\033[?1036l");
-  if (ShapeCap) Send(Cap("Se"));
-  if (CursorColourCap) Send(CursorColourResetCap);
+  Send(ModesOff().c_str());
   std::fflush(Out);
 }
 
@@ -196,7 +201,6 @@ void StopTerminal() {
 void KeepScreenText(const Console& con) {
   if (!active || !active->Active) return;
   active->KeptRows.clear();
-  std::vector<std::string> rows;
   for (int r = 1; r <= ScreenRows; ++r) {
     std::string text;
     size_t used = 0;

@@ -119,6 +119,9 @@ struct TerminalPlatform final : Platform {
     if (s) std::fputs(s, Out);
   }
   void SendModes();
+  // What turns the program's own modes off again (the cursor's shape and
+  // colour back to the terminal's).
+  std::string ModesOff() const;
   void SendModesOff();
   // The curses attributes and colour pair that show PC attribute attr.
   attr_t Looks(uint8_t attr, short& pair) const;

@@ -81,14 +81,12 @@ void OnFatal(int sig) {
   ::raise(sig);
 }
 
-// The precomputed restore for fatal signals and Ctrl-Z: our own modes off,
-// then what endwin would send.
+// The precomputed restore for fatal signals and Ctrl-Z: our own modes off
+// (and the mouse reports curses may have asked for), then what endwin would
+// send.
 void BuildRestoreString(TerminalPlatform& t) {
-  std::string s;
-  if (t.MouseDrag) s += "\033[?1006l\033[?1002l\033[?1000l";
-  if (t.MetaEscape) s += "\033[?1036l";
-  if (const char* se = Cap("Se")) s += se;
-  if (t.CursorColourCap) s += t.CursorColourResetCap;
+  std::string s = t.MouseDrag ? "\033[?1006l\033[?1000l" : "";
+  s += t.ModesOff();
   for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
     if (const char* c = Cap(name)) s += c;
   if (s.size() >= sizeof crashRestore) s.resize(sizeof crashRestore - 1);
@@ -105,12 +103,7 @@ void InstallSignals() {
   SetSignalAction(SIGTSTP, OnSuspend, SA_RESTART, SIGTTOU);
   SetSignalAction(SIGWINCH, OnResize, SA_RESTART);
   sigemptyset(&fatalHandled);
-  ForEachFatalSignal([](int sig) {
-    struct sigaction was;
-    if (::sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) return;
-    SetSignalAction(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
-    sigaddset(&fatalHandled, sig);
-  });
+  ForEachFatalSignal([](int sig) { HandleUnlessIgnored(sig, OnFatal, SA_RESETHAND | SA_NODEFER, fatalHandled); });
 }
 
 void ResetSignals() {
