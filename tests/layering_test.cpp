@@ -1,7 +1,7 @@
 // The floors of the source tree, as ARCHITECTURE.md draws them: each folder
 // of src/ includes only its own floor and those below it, no two units
-// include each other round a circle, and only the bottom floors touch the
-// operating system's terminal and files.
+// include each other round a circle, and only the floors of the process,
+// the files and the console touch the operating system.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,11 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first; a folder may include its own floor and those before it.
-const std::vector<std::string> Floors = {"files", "console", "dialogs", "fields", "format", "app"};
+const std::vector<std::string> Floors = {"text", "process", "files", "console", "dialogs", "fields", "format", "app"};
 
 struct Include {
   std::string From;  // "console/terminal.cpp"
-  std::string To;    // "files/program_stop.h", or "<unistd.h>"
+  std::string To;    // "process/program_stop.h", or "<unistd.h>"
 };
 
 std::vector<Include> IncludesOfSources() {
@@ -103,7 +103,7 @@ TEST(Layering, NoUnitsIncludeEachOtherRoundACircle) {
     if (state[unit] == 0) visit(unit);
 }
 
-TEST(Layering, OnlyTheBottomFloorsTouchTheSystem) {
+TEST(Layering, OnlyTheProcessTheFilesAndTheConsoleTouchTheSystem) {
   const std::regex curses(R"(<n?curses)"), system(R"(<(unistd|fcntl|termios|csignal|signal|poll|langinfo)\.h>|<sys/|<csignal>)");
   for (const Include& inc : IncludesOfSources()) {
     const std::string folder = FolderOf(inc.From);
@@ -111,7 +111,8 @@ TEST(Layering, OnlyTheBottomFloorsTouchTheSystem) {
       EXPECT_EQ(folder, "console") << inc.From << " includes " << inc.To;
     }
     if (std::regex_search(inc.To, system)) {
-      EXPECT_TRUE(folder == "console" || folder == "files") << inc.From << " includes " << inc.To;
+      EXPECT_TRUE(folder == "process" || folder == "files" || folder == "console")
+          << inc.From << " includes " << inc.To;
     }
   }
 }

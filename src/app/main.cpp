@@ -8,7 +8,8 @@
 #include "app/program.h"
 #include "app/run_job_command.h"
 #include "console/terminal.h"
-#include "files/program_stop.h"
+#include "process/program_stop.h"
+#include "process/standard_streams.h"
 
 int main(int argc, char** argv) {
   GuardStandardStreams();

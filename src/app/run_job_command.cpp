@@ -4,12 +4,14 @@
 #include <string_view>
 
 #include "app/progress_line.h"
-#include "files/program_stop.h"
 #include "files/textfile.h"
 #include "format/composer.h"
 #include "format/job_settings.h"
 #include "format/job_start.h"
 #include "format/settings_file.h"
+#include "process/run_time_errors.h"
+#include "process/standard_streams.h"
+#include "process/stop_signals.h"
 
 namespace {
 

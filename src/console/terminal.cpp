@@ -17,8 +17,9 @@
 #include "console/console.h"
 #include "console/glyphs.h"
 #include "console/terminal_platform.h"
-#include "files/program_stop.h"
 #include "files/textfile.h"
+#include "process/program_stop.h"
+#include "process/standard_streams.h"
 
 namespace {
 

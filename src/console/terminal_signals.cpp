@@ -11,7 +11,9 @@
 #include <string>
 
 #include "console/terminal_platform.h"
-#include "files/program_stop.h"
+#include "process/program_stop.h"
+#include "process/standard_streams.h"
+#include "process/stop_signals.h"
 
 volatile sig_atomic_t resizeAsked = 0;
 

@@ -4,10 +4,10 @@
 
 #include "console/chars.h"
 #include "console/keys.h"
-#include "files/program_stop.h"
 #include "dialogs/colour_scheme.h"
 #include "dialogs/frames.h"
 #include "dialogs/screen_save.h"
+#include "process/program_stop.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Field tables and their set-up, and the engine's numbered errors.
 #include <cmath>
 
-#include "files/program_stop.h"
 #include "fields/fields.h"
+#include "process/program_stop.h"
 
 CharSet NoCharRestriction() {
   CharSet set;

@@ -13,8 +13,9 @@
 
 #include "files/line_scan.h"
 #include "files/number_text.h"
-#include "files/program_stop.h"
 #include "files/textfile_internal.h"
+#include "process/program_stop.h"
+#include "process/standard_streams.h"
 
 namespace {
 

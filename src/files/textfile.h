@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "files/line_scan.h"
-#include "files/program_stop.h"
+#include "process/run_time_errors.h"
 
 struct IoState {
   uint16_t Pending = 0;  // the pending error number, shared by all files

@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "files/program_stop.h"
 #include "files/textfile.h"
 #include "files/textfile_internal.h"
+#include "process/program_stop.h"
 
 namespace {
 

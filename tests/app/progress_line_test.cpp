@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "process/program_stop.h"
+#include "process/stop_signals.h"
 #include "support/child_run.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "files/program_stop.h"
+#include "process/program_stop.h"
 #include "support/dialogs_fixture.h"
 #include "support/screen.h"
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "files/program_stop.h"
 #include "fields/field_fixture.h"
+#include "process/program_stop.h"
 
 using Tables = FieldFixture;
 

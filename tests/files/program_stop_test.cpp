@@ -1,4 +1,3 @@
-#include "files/program_stop.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -17,6 +16,9 @@
 #include <string>
 
 #include "files/textfile.h"
+#include "process/program_stop.h"
+#include "process/standard_streams.h"
+#include "process/stop_signals.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/scratch_dir.h"

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/program_stop.h"
+#include "process/program_stop.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/pages.h"

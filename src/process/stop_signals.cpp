@@ -1,0 +1,72 @@
+#include "process/stop_signals.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "process/standard_streams.h"
+
+namespace {
+
+// How long a stop signal may wait for the program to act on it.
+constexpr unsigned StopGraceSeconds = 2;
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// Those given the handler.
+sigset_t stopHandled;
+// Noted by the handlers, as signals are process-wide.
+volatile sig_atomic_t stopSignal = 0;
+void (*volatile emergencyRestore)() = nullptr;
+
+void OnStopSignal(int sig) { NoteStopSignal(sig); }
+
+// The program did not get to the stop in time: it is stuck in a system call.
+// What it has written stays written; what it still holds is lost with it.
+void OnStopOverdue(int) {
+  if (void (*restore)() = emergencyRestore) restore();
+  EraseStandardErrorLine();
+  ::_exit(128 + stopSignal);
+}
+
+}  // namespace
+
+void SetSignalAction(int sig, void (*fn)(int), int flags, int alsoBlocked) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = fn;
+  sa.sa_flags = flags;
+  sigemptyset(&sa.sa_mask);
+  if (alsoBlocked != 0) sigaddset(&sa.sa_mask, alsoBlocked);
+  ::sigaction(sig, &sa, nullptr);
+}
+
+void HandleUnlessIgnored(int sig, void (*fn)(int), int flags, sigset_t& handled) {
+  struct sigaction was;
+  if (::sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) return;
+  SetSignalAction(sig, fn, flags);
+  sigaddset(&handled, sig);
+}
+
+void InstallStopSignals() {
+  sigemptyset(&stopHandled);
+  for (int sig : StopSignals) HandleUnlessIgnored(sig, OnStopSignal, SA_RESTART, stopHandled);
+  SetSignalAction(SIGALRM, OnStopOverdue, 0);
+  SetSignalAction(SIGXFSZ, SIG_IGN, 0);
+}
+
+void NoteStopSignal(int sig) {
+  if (stopSignal) return;
+  stopSignal = sig;
+  ::alarm(StopGraceSeconds);
+}
+
+void ResetStopSignals() {
+  ::alarm(0);
+  SetSignalAction(SIGALRM, SIG_DFL, 0);
+  for (int sig : StopSignals)
+    if (sigismember(&stopHandled, sig) == 1) SetSignalAction(sig, SIG_DFL, 0);
+}
+
+int StopSignalNoted() { return stopSignal; }
+
+void SetEmergencyRestore(void (*restore)()) { emergencyRestore = restore; }
