@@ -5,7 +5,7 @@
 // does the work.
 #include <string>
 
-#include "files/textfile.h"
+#include "files/textfile_reader.h"
 #include "fuzz_support.h"
 
 

@@ -17,7 +17,7 @@
 #include "console/console.h"
 #include "console/glyphs.h"
 #include "console/terminal_platform.h"
-#include "files/textfile.h"
+#include "files/textfile_writer.h"
 #include "process/program_stop.h"
 #include "process/standard_streams.h"
 

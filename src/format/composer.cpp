@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string>
 
+#include "files/textfile_reader.h"
+#include "files/textfile_writer.h"
 #include "format/justify.h"
 #include "format/page_format.h"
 

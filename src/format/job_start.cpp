@@ -5,6 +5,7 @@
 
 #include "dialogs/choice_box.h"
 #include "dialogs/notice_box.h"
+#include "files/textfile_reader.h"
 #include "format/composer.h"
 #include "format/job_settings.h"
 #include "format/progress_bar.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "console/glyphs.h"
-#include "files/textfile.h"
+#include "files/textfile_writer.h"
 
 namespace {
 

@@ -15,7 +15,8 @@
 #include <functional>
 #include <string>
 
-#include "files/textfile.h"
+#include "files/textfile_reader.h"
+#include "files/textfile_writer.h"
 #include "process/program_stop.h"
 #include "process/standard_streams.h"
 #include "process/stop_signals.h"

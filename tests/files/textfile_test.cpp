@@ -1,4 +1,3 @@
-#include "files/textfile.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -24,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "files/textfile_reader.h"
+#include "files/textfile_writer.h"
 #include "process/program_stop.h"
 #include "support/case_name.h"
 #include "support/child_run.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/headless.h"
+#include "files/textfile_reader.h"
 #include "format/job_settings.h"
 #include "format/job_start.h"
 #include "format/progress_bar.h"

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "files/textfile_reader.h"
+#include "files/textfile_writer.h"
 #include "format/job_settings.h"
 #include "support/case_name.h"
 #include "support/child_run.h"

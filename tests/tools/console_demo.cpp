@@ -14,7 +14,7 @@
 
 #include "console/console.h"
 #include "console/terminal.h"
-#include "files/textfile.h"
+#include "files/textfile_writer.h"
 #include "process/program_stop.h"
 
 namespace {
