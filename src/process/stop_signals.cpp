@@ -1,5 +1,6 @@
 #include "process/stop_signals.h"
 
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -9,14 +10,24 @@
 
 namespace {
 
-// How long a stop signal may wait for the program to act on it.
-constexpr unsigned StopGraceSeconds = 2;
 constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 // Those given the handler.
 sigset_t stopHandled;
 // Noted by the handlers, as signals are process-wide.
 volatile sig_atomic_t stopSignal = 0;
 void (*volatile emergencyRestore)() = nullptr;
+// Set before the handlers run, read by them.
+unsigned stopGraceMs = StopGraceMs;
+
+// The process's one real-time timer, which alarm() sets too, in
+// milliseconds; 0 calls it off. A plain system call, safe in a handler as
+// alarm() is.
+void ArmAlarm(unsigned ms) {
+  itimerval t{};
+  t.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+  t.it_value.tv_usec = static_cast<suseconds_t>(ms % 1000 * 1000);
+  ::setitimer(ITIMER_REAL, &t, nullptr);
+}
 
 void OnStopSignal(int sig) { NoteStopSignal(sig); }
 
@@ -57,16 +68,18 @@ void InstallStopSignals() {
 void NoteStopSignal(int sig) {
   if (stopSignal) return;
   stopSignal = sig;
-  ::alarm(StopGraceSeconds);
+  ArmAlarm(stopGraceMs);
 }
 
 void ResetStopSignals() {
-  ::alarm(0);
+  ArmAlarm(0);
   SetSignalAction(SIGALRM, SIG_DFL, 0);
   for (int sig : StopSignals)
     if (sigismember(&stopHandled, sig) == 1) SetSignalAction(sig, SIG_DFL, 0);
 }
 
 int StopSignalNoted() { return stopSignal; }
+
+void SetStopGrace(unsigned ms) { stopGraceMs = ms > 0 ? ms : 1; }  // 0 would arm nothing
 
 void SetEmergencyRestore(void (*restore)()) { emergencyRestore = restore; }

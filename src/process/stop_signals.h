@@ -3,11 +3,14 @@
 // (ServiceStopSignal, process/program_stop.h). A program stuck in a system
 // call (a write to a pipe nobody reads, an open of a FIFO nobody writes)
 // would never look, so the first one also arms an alarm that ends the
-// process 2 seconds later from the handler, with 128 plus the signal,
+// process StopGraceMs later from the handler, with 128 plus the signal,
 // after the emergency restore; what it had written stays written.
 #pragma once
 
 #include <signal.h>
+
+// How long a stop signal may wait for the program to act on it.
+constexpr unsigned StopGraceMs = 2000;
 
 // The handlers and the alarm's. SIGXFSZ is ignored from here on, so that a
 // file grown to the size limit fails its write (EFBIG, error 101) instead
@@ -22,6 +25,10 @@ void ResetStopSignals();
 void NoteStopSignal(int sig);
 // The stop signal noted, or 0.
 int StopSignalNoted();
+// The alarm's wait from the next stop signal on, in milliseconds:
+// StopGraceMs, unless a test sets a shorter one to check the same in less
+// time.
+void SetStopGrace(unsigned ms);
 // An async-signal-safe restore of the terminal for the alarm to run first
 // (nullptr: none).
 void SetEmergencyRestore(void (*restore)());

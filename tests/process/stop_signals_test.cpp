@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <string>
 
@@ -49,13 +51,17 @@ TEST_F(StopTest, AStopSignalIsNotedAndServicedWithItsExitCode) {
 }
 
 // A program that never looks, stuck in a read nobody answers, is ended by
-// the alarm: the emergency restore and the line on standard error erased
-// first, then 128 plus the signal.
+// the alarm once the time it was set to wait has passed (a short one here):
+// the emergency restore and the line on standard error erased first, then
+// 128 plus the signal.
 TEST_F(StopTest, AStopSignalEndsAProgramStuckInASystemCall) {
+  constexpr unsigned graceMs = 100;
+  const auto start = std::chrono::steady_clock::now();
   const ChildResult r = RunInChild([] {
     int never[2];
     if (::pipe(never) != 0) _exit(ChildCannotSetUp);
     dup2(STDOUT_FILENO, STDERR_FILENO);
+    SetStopGrace(graceMs);
     InstallStopSignals();
     SetEmergencyRestore(MarkEmergency);
     WriteStandardError("[line]");
@@ -66,9 +72,13 @@ TEST_F(StopTest, AStopSignalEndsAProgramStuckInASystemCall) {
     (void)ignored;
     Report("read ended");
   });
+  const int64_t ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   ASSERT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, 128 + SIGHUP);
   EXPECT_EQ(r.Out, "[line]<emergency restore>\r  \r");
+  EXPECT_GE(ms, int64_t{graceMs});      // given the time it was set to wait
+  EXPECT_LT(ms, int64_t{StopGraceMs});  // and not the program's own
 }
 
 TEST_F(StopTest, ResetStopSignalsGivesTheDefaultActionsBack) {

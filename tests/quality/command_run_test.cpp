@@ -42,8 +42,9 @@ struct CommandPane : testing::Test {
   // shell, which then writes "[status N]" where the cursor is and stays: the
   // screen keeps what the program left on it (a pane that ends shows tmux's
   // own notice over its last line).
-  testing::AssertionResult Start(const std::string& more, bool inShell = false) {
-    const std::string command = Tmux::Quote(LeaftrimProgram) + " --run layout.dat --overwrite " + more;
+  testing::AssertionResult Start(const std::string& more, bool inShell = false,
+                                 const std::string& program = LeaftrimProgram) {
+    const std::string command = Tmux::Quote(program) + " --run layout.dat --overwrite " + more;
     InShell = inShell;
     if (!P.T.Start(inShell ? "sh -c " + Tmux::Quote(command + "; echo \"[status $?]\"; exec sleep 100000") : command))
       return testing::AssertionFailure() << "tmux did not start";
@@ -164,11 +165,12 @@ TEST_P(SignalDuringARun, EndsWith128PlusTheSignalAndWritesOutWhatItHeld) {
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringARun, testing::ValuesIn(SignalCases), ByName());
 
 // Nobody reads the pages: once the pipe is full the program waits in its
-// write and cannot look for signals. The signal still ends it, and the pipe
-// keeps the pages written so far.
+// write and cannot look for signals. The signal still ends it, by the stop's
+// alarm (the program with a short one), and the pipe keeps the pages written
+// so far.
 TEST_F(CommandPane, ASignalEndsARunStuckInAWrite) {
   SKIP_WITHOUT_TMUX();
-  ASSERT_TRUE(Start("--quiet"));
+  ASSERT_TRUE(Start("--quiet", false, LeaftrimQuickStop));
   ASSERT_GT(Pages->Size, 0);
   int held = 0;
   ASSERT_TRUE(Tmux::WaitFor([&] { return ::ioctl(Pages->Fd, FIONREAD, &held) == 0 && held == Pages->Size; }))

@@ -66,16 +66,19 @@ int ParentOf(int pid) {
   return end == std::string::npos ? -1 : std::atoi(stat.c_str() + end + 4);  // past ") S "
 }
 
-// The program started below the pane's process (by a shell or make), or -1.
+// The program (or the one with the short stop alarm) started below the
+// pane's process (by a shell or make), or -1.
 int ProgramUnder(int root) {
   const std::string exe = std::filesystem::canonical(LeaftrimProgram).string();
+  const std::string quick = std::filesystem::canonical(LeaftrimQuickStop).string();
   std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), ::closedir);
   if (!proc) return -1;
   while (const dirent* e = ::readdir(proc.get())) {
     const int pid = std::atoi(e->d_name);
+    if (pid <= 0) continue;
     std::error_code ec;
-    if (pid <= 0 || std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string() != exe)
-      continue;
+    const std::string runs = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
+    if (runs != exe && runs != quick) continue;
     for (int up = ParentOf(pid); up > 1; up = ParentOf(up))
       if (up == root) return pid;
   }
@@ -103,6 +106,8 @@ struct HangUpCase {
 void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.Name; }
 
 const std::string Blocked = SighupBlocked + " STATUS " + Program;
+// The program with a short stop alarm, for where only the alarm can end it.
+const std::string QuickStop = Tmux::Quote(LeaftrimQuickStop);
 
 const HangUpCase HangUpCases[] = {
     {"waiting for a key on the form",
@@ -123,13 +128,14 @@ const HangUpCase HangUpCases[] = {
      },
      2000},
     // Waiting for the output, a stop waits for the write too, until the
-    // stop's alarm 2 seconds on.
+    // stop's alarm (a short one here).
     {"waiting for an output nobody reads",
      [](ProgramPane& p, std::unique_ptr<FifoReader>& pages) {
-       const testing::AssertionResult started = StartJobIntoFifo(p, NumberedLines(30000), pages, Blocked);
+       const std::string blocked = SighupBlocked + " STATUS " + QuickStop;
+       const testing::AssertionResult started = StartJobIntoFifo(p, NumberedLines(30000), pages, blocked);
        return started ? WaitUntilFull(*pages) : started;
      },
-     4000},
+     2000},
 };
 
 class TerminalHangsUp : public testing::TestWithParam<HangUpCase> {};
@@ -285,14 +291,14 @@ long SystemCallOf(int pid) {
 class SuspendedOutput : public testing::TestWithParam<int> {};
 
 // The terminal takes no output (as after XOFF): the program waits in its
-// write, where a stop signal cannot reach it, and the stop's alarm restores
-// what it can without waiting (the terminal's modes; the screen's sequences
-// cannot go out) and ends it, 2 seconds on.
+// write, where a stop signal cannot reach it, and the stop's alarm (a short
+// one here) restores what it can without waiting (the terminal's modes; the
+// screen's sequences cannot go out) and ends it.
 TEST_P(SuspendedOutput, AStopSignalStillEndsTheProgram) {
   SKIP_WITHOUT_TMUX();
   const int sig = GetParam();
   ProgramPane p;
-  ASSERT_TRUE(StartInShell(p, Program));
+  ASSERT_TRUE(StartInShell(p, QuickStop));
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   const int pid = WaitForProgramUnder(p.T.Pid());
   ASSERT_GT(pid, 0);
@@ -302,7 +308,7 @@ TEST_P(SuspendedOutput, AStopSignalStillEndsTheProgram) {
   p.T.Literal("x");  // drawn: the program writes to the terminal
   EXPECT_TRUE(Tmux::WaitFor([&] { return SystemCallOf(pid) == SYS_write; })) << SystemCallOf(pid);
   ASSERT_EQ(::kill(pid, sig), 0);
-  EXPECT_EQ(WrittenStatus(4000), 128 + sig);
+  EXPECT_EQ(WrittenStatus(2000), 128 + sig);
   EXPECT_TRUE(TerminalModesKept());
   ::tcflow(tty, TCOON);
   ::close(tty);

@@ -232,15 +232,16 @@ class SignalWhileStuck : public testing::TestWithParam<SignalCase> {};
 
 // Nobody reads the FIFO the pages go to: once the pipe is full the program
 // waits for its write to go on, which a stop signal does not cut short (the
-// pages are to end on a whole line). A stop signal still ends it, terminal
-// restored, and the pipe keeps the pages written so far.
+// pages are to end on a whole line). A stop signal still ends it by the
+// stop's alarm (the program with a short one), terminal restored, and the
+// pipe keeps the pages written so far.
 TEST_P(SignalWhileStuck, WritingToAFifoNobodyReads) {
   SKIP_WITHOUT_TMUX();
   const SignalCase& c = GetParam();
   ProgramPane p;
   const std::string text = NumberedLines(30000);
   std::unique_ptr<FifoReader> fifo;
-  ASSERT_TRUE(StartJobIntoFifo(p, text, fifo));
+  ASSERT_TRUE(StartJobIntoFifo(p, text, fifo, Tmux::Quote(LeaftrimQuickStop)));
   FifoReader& pages = *fifo;
   ASSERT_TRUE(WaitUntilFull(pages));
 
@@ -321,14 +322,15 @@ TEST(OutputThatWaits, ShowsAWholeFrameAndRedrawsOnAResize) {
 }
 
 // An input that is a FIFO nobody writes: counting its lines waits in the
-// open. Ctrl-C still ends the program.
+// open. Ctrl-C still ends the program, by the stop's alarm (the program with
+// a short one).
 TEST(SignalWhileStuck, OpeningAFifoNobodyWrites) {
   SKIP_WITHOUT_TMUX();
   ProgramPane p;
   ASSERT_EQ(::mkfifo("IN.FIFO", 0666), 0);
   OpensAndCloses fifo("IN.FIFO");
   ASSERT_GE(fifo.Fd, 0);
-  ASSERT_TRUE(p.Start());
+  ASSERT_TRUE(p.T.Start(Tmux::Quote(LeaftrimQuickStop)));
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.FillNames("IN.FIFO", "OUT.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
