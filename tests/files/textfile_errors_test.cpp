@@ -238,9 +238,9 @@ TEST_F(TextFileTest, DiskFullGives101) {
 
 TEST_F(TextFileTest, DevFullAsOutputStopsWith101) {
   const ChildResult r = RunInChild([] {
-    IoState io;
+    IoState cio;
     TextFile f;
-    BindFile(io, f, "/dev/full");
+    BindFile(cio, f, "/dev/full");
     OpenCreate(f);
     PutText(f, "lost");
     CloseFile(f);
@@ -312,23 +312,23 @@ struct FaultCase {
 TEST_F(TextFileTest, APendingErrorKeepsItsFileAndTheSystemsReason) {
   Make("n", "abc\n");
   const FaultCase cases[] = {
-      {"open a missing file", [](IoState& io, TextFile& f, const std::string& d) { BindFile(io, f, d + "/none"); OpenRead(f); },
+      {"open a missing file", [](IoState& cio, TextFile& f, const std::string& d) { BindFile(cio, f, d + "/none"); OpenRead(f); },
        IoFileNotFound, "DIR/none", ENOENT},
-      {"read a folder", [](IoState& io, TextFile& f, const std::string& d) { BindFile(io, f, d); OpenRead(f); },
+      {"read a folder", [](IoState& cio, TextFile& f, const std::string& d) { BindFile(cio, f, d); OpenRead(f); },
        IoAccessDenied, "DIR", EISDIR},
       {"write a full disk",
-       [](IoState& io, TextFile& f, const std::string&) {
-         BindFile(io, f, "/dev/full");
+       [](IoState& cio, TextFile& f, const std::string&) {
+         BindFile(cio, f, "/dev/full");
          OpenCreate(f);
          PutText(f, "x");
          CloseFile(f);
        },
        IoDiskFull, "/dev/full", ENOSPC},
-      {"bad number", [](IoState& io, TextFile& f, const std::string& d) { BindFile(io, f, d + "/n"); OpenRead(f); ReadNumber(f); },
+      {"bad number", [](IoState& cio, TextFile& f, const std::string& d) { BindFile(cio, f, d + "/n"); OpenRead(f); ReadNumber(f); },
        IoBadNumber, "DIR/n", 0},
       {"read standard output",
-       [](IoState& io, TextFile& f, const std::string&) {
-         BindFile(io, f, "");
+       [](IoState& cio, TextFile& f, const std::string&) {
+         BindFile(cio, f, "");
          OpenCreate(f);
          ReadText(f, 9);
        },

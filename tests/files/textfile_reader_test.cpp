@@ -491,9 +491,9 @@ TEST_F(TextFileTest, WhatCannotSeekHasNoOffsets) {
 TEST_F(TextFileTest, EmptyNameReadsStandardInput) {
   const ChildResult r = RunInChild(
       [] {
-        IoState io;
+        IoState cio;
         TextFile f;
-        BindFile(io, f, "");
+        BindFile(cio, f, "");
         OpenRead(f);
         std::string got;
         while (!AtEnd(f)) {

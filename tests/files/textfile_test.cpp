@@ -99,16 +99,16 @@ TEST_F(TextFileTest, ClosedStandardStreamsAreNotOpenForText) {
     close(STDOUT_FILENO);
     GuardStandardStreams();
     dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), STDERR_FILENO);
-    IoState io;
+    IoState cio;
     TextFile in, out;
     {
-      IoChecksOff quiet(io);
-      BindFile(io, in, "");
+      IoChecksOff quiet(cio);
+      BindFile(cio, in, "");
       OpenRead(in);
-      const IoFault fault = TakeIoFault(io);
+      const IoFault fault = TakeIoFault(cio);
       dprintf(report, "%u %s; ", static_cast<unsigned>(fault.Code), fault.File.c_str());
     }
-    BindFile(io, out, "");
+    BindFile(cio, out, "");
     OpenCreate(out);
     dprintf(report, "not stopped");
   });

@@ -70,9 +70,9 @@ TEST_F(TextFileTest, LargeOutputArrivesWhole) {
 
 TEST_F(TextFileTest, EmptyNameWritesStandardOutput) {
   const ChildResult r = RunInChild([] {
-    IoState io;
+    IoState cio;
     TextFile f;
-    BindFile(io, f, "");
+    BindFile(cio, f, "");
     OpenCreate(f);
     PutText(f, "page");
     EndLine(f);
