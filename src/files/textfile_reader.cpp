@@ -225,7 +225,9 @@ void SkipLine(TextFile& f, SrcLoc at) {
   Check(f, at);
 }
 
-bool ReadLine(TextFile& f, size_t max, TextLine& line, SrcLoc at) {
+// Starts on a cache line, as PutLine does: a job's two hottest calls then
+// run at the same speed whatever the linker puts before them.
+[[gnu::aligned(64)]] bool ReadLine(TextFile& f, size_t max, TextLine& line, SrcLoc at) {
   // A line longer than the buffer must leave it room to read on.
   max = std::min(max, TextBufferSize - 1);
   const bool got = CanRead(f) && Fill(f) && TakeLine(f, max, line);

@@ -241,9 +241,14 @@ void EndLine(TextFile& f, SrcLoc at) {
   Check(f, at);
 }
 
-void PutLine(TextFile& f, std::string_view text, int width, SrcLoc at) { PutLineEnded<LineEnd>(f, text, width, at); }
+// Starts on a cache line, as ReadLine does.
+[[gnu::aligned(64)]] void PutLine(TextFile& f, std::string_view text, int width, SrcLoc at) {
+  PutLineEnded<LineEnd>(f, text, width, at);
+}
 
-void PutLineLf(TextFile& f, std::string_view text, int width, SrcLoc at) { PutLineEnded<LineEndLf>(f, text, width, at); }
+[[gnu::aligned(64)]] void PutLineLf(TextFile& f, std::string_view text, int width, SrcLoc at) {
+  PutLineEnded<LineEndLf>(f, text, width, at);
+}
 
 void SyncFile(TextFile& f, SrcLoc at) {
   if (CanWrite(f)) {
