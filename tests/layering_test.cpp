@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first; a folder may include its own floor and those before it.
-const std::vector<std::string> Floors = {"files", "console", "dialogs", "fields", "format", "app"};
+const std::vector<std::string> Floors = {"text", "process", "files", "console", "dialogs", "fields", "format", "app"};
 
 struct Include {
   std::string From;  // "console/terminal.cpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/chars.h"
+#include "text/chars.h"
 
 namespace {
 
