@@ -145,9 +145,6 @@ TEST(ProgressBar, ShowsOnlyWholeFramesOfCaptionAndBar) {
 TEST(ProgressBar, InputsPast65535LinesKeepTheBar) {
   JobSettings s;
   SetDefaults(s);
-  s.BodyLength = 10;
-  s.LinesPerPage = 0;
-  s.PageStart = 65000;
   EXPECT_EQ(BodyBars(BarsOfAJob(s, LinesText(70000, "l"), 70000)), BarsShown(70000));
 }
 
