@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/form_job.h"
+#include "app/settings_questions.h"
 #include "app/settings_screen.h"
 #include "app/version.h"
 #include "dialogs/choice_box.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "console/glyphs.h"
 #include "console/keys.h"
+#include "text/code_page.h"
 
 namespace {
 

@@ -19,6 +19,8 @@
 #include "console/terminal_platform.h"
 #include "files/program_stop.h"
 #include "files/textfile.h"
+#include "text/code_page.h"
+#include "text/utf8.h"
 
 namespace {
 

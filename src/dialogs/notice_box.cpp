@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "console/chars.h"
 #include "dialogs/colour_scheme.h"
 #include "dialogs/frames.h"
 #include "dialogs/screen_save.h"
+#include "text/chars.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <new>
 
 #include "files/line_scan.h"
-#include "files/number_text.h"
 #include "files/program_stop.h"
 #include "files/textfile_internal.h"
+#include "text/number_text.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "console/chars.h"
 #include "support/case_name.h"
 #include "support/job_fixture.h"
 #include "support/key_script.h"
 #include "support/scratch_dir.h"
 #include "support/screen.h"
+#include "text/chars.h"
 
 namespace {
 

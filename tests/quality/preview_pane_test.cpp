@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "console/glyphs.h"
 #include "quality/program_pane.h"
 #include "support/case_name.h"
+#include "text/code_page.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "format/settings_file.h"
+#include "app/settings_questions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "format/settings_file.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/job_fixture.h"

@@ -1,4 +1,4 @@
-#include "format/progress_bar.h"
+#include "app/progress_bar.h"
 
 #include <gtest/gtest.h>
 
