@@ -550,6 +550,8 @@ struct FailedStartCase {
   const char* Sent;   // what reached the terminal
 };
 
+void PrintTo(const FailedStartCase& c, std::ostream* os) { *os << c.Name; }
+
 // The descriptors open in this process.
 std::set<std::string> OpenDescriptors() {
   std::set<std::string> open;
