@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "support/scratch_dir.h"
 #include "support/tmux.h"
 
@@ -51,10 +52,10 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The three lines the program leaves behind, as they stand in the pane.
-const char* const Credits =
-    "LEAFTRIM 0F01, the page formatter for plain text files.\n"
-    "Headers justified, pages numbered, form feeds in place.\n"
-    "Thank you for laying out your text with LEAFTRIM.\n";
+const std::string Credits = "LEAFTRIM " + std::string(ProgramVersion) +
+                            ", the page formatter for plain text files.\n"
+                            "Headers justified, pages numbered, form feeds in place.\n"
+                            "Thank you for laying out your text with LEAFTRIM.\n";
 
 std::string Modes(Tmux& t) { return t.Query("#{alternate_on} #{keypad_cursor_flag} #{mouse_any_flag}"); }
 
@@ -200,7 +201,7 @@ TEST(ProgramInTerminal, LeavesTheTerminalAsItWasWithTheCreditsBelowTheCommand) {
   pane.Answer("Do it to it?", {"Right", "Enter"});  // NO
   pane.Leave({"Right", "Enter"});
   ASSERT_TRUE(Tmux::WaitFor([&] { return pane.Exists("after"); })) << pane.T.Screen();
-  ASSERT_TRUE(pane.T.WaitForText(std::string(Credits) + "shell>")) << pane.T.Screen();
+  ASSERT_TRUE(pane.T.WaitForText(Credits + "shell>")) << pane.T.Screen();
   const std::string screen = pane.T.Screen();
   EXPECT_NE(screen.find(std::string("shell> stty -g > before; leaftrim; stty -g > after\n") + Credits + "shell>"),
             std::string::npos)
@@ -222,8 +223,8 @@ TEST(ProgramInTerminal, RedirectedStandardOutputReceivesThePagesAndNothingElse) 
   pane.T.Keys({"F10"});  // the output name stays empty
   pane.Answer("Do it to it?", {"Enter"});
   pane.Leave({"Right", "Enter"});
-  ASSERT_TRUE(pane.T.WaitForText(std::string(Credits) + "shell>")) << pane.T.Screen();
-  EXPECT_NE(pane.T.Screen().find(std::string("shell> leaftrim > pages.txt\n") + Credits), std::string::npos)
+  ASSERT_TRUE(pane.T.WaitForText(Credits + "shell>")) << pane.T.Screen();
+  EXPECT_NE(pane.T.Screen().find("shell> leaftrim > pages.txt\n" + Credits), std::string::npos)
       << pane.T.Screen();
   EXPECT_EQ(pane.File("pages.txt"), FirstPage("", {"To standard output"}));
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/app_fixture.h"
+#include "app/version.h"
 
 namespace {
 
@@ -17,8 +18,9 @@ TEST_F(ProgramTest, TheDefaultFormShowsTheLabelsAndTheDefaultValues) {
   const Console& form = Form(0);
 
   const std::string title = ScreenRow(form, 1);
-  EXPECT_EQ(title.substr(0, 52), "LEAFTRIM - Page Formatter Version 0F01" + std::string(14, ' '));
-  EXPECT_NE(Trimmed(title).size(), 52u) << "no notice after the version";
+  const std::string head = "LEAFTRIM - Page Formatter Version " + std::string(ProgramVersion) + std::string(14, ' ');
+  EXPECT_EQ(title.substr(0, head.size()), head);
+  EXPECT_NE(Trimmed(title).size(), head.size()) << "no notice after the version";
   EXPECT_LE(Trimmed(title).size(), 65u) << title;
   EXPECT_EQ(RowAttrs(form, 1), std::string(80, '\x70')) << "the whole title row black on grey";
 
