@@ -143,6 +143,14 @@ INSTANTIATE_TEST_SUITE_P(NoticeBox, NoticeAfter,
                                          AfterCase{"MonoColours", true, 17, 4, 17, 4, 0x70}),
                          [](const testing::TestParamInfo<AfterCase>& i) { return std::string(i.param.name); });
 
+// The program's 150 ms a character is the record's to change.
+TEST_F(NoticeBoxTest, StaysTheTimeItIsGivenForEachCharacter) {
+  d.NoticeMsPerCharacter = 10;
+  NoticeBox(d, "REPORT.1 NOT FOUND!");
+  ASSERT_EQ(rec.Waits.size(), 1u);
+  EXPECT_EQ(rec.Waits[0].Ms, 190u);
+}
+
 TEST_F(NoticeBoxTest, ReadsNoKeyAndDiscardsNone) {
   PushChars(p, "x");
   PushScan(p, ScanF10);
