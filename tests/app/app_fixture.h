@@ -50,9 +50,9 @@ inline std::string ToField(int id) {
 // What a screen shown while the program waited for a key was: "form" for
 // the settings screen, a choice box's title, or "?" and its first row.
 inline std::string ScreenKind(const Console& shown) {
-  const std::string top = ScreenRow(shown, 1);
+  const std::string top = RowText(shown, 1);
   if (top.rfind("LEAFTRIM - Page Formatter Version", 0) == 0) return "form";
-  const std::string title = ScreenRow(shown, 11);
+  const std::string title = RowText(shown, 11);
   const size_t left = title.find('\xBA'), right = title.rfind('\xBA');
   if (left == std::string::npos || left == right) return "? " + top;
   const std::string inside = title.substr(left + 1, right - left - 1);

@@ -10,6 +10,7 @@
 
 #include "app/app_fixture.h"
 #include "format/job_settings.h"
+#include "support/case_name.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator keeps its own count; malloc's figures see none of it.
@@ -38,13 +39,13 @@ JobSettings Defaults() {
 // Rows of the settings screen that hold no label and no field, and the
 // hint's row: a box or a notice left over from a question would show there.
 void ExpectNoRemains(const Console& form) {
-  for (int row : {11, 16, 19, 24, 25}) EXPECT_EQ(ScreenRow(form, row), std::string(80, ' ')) << "row " << row;
-  EXPECT_EQ(ScreenRow(form, 23), std::string(FormHint) + std::string(80 - FormHint.size(), ' '));
+  for (int row : {11, 16, 19, 24, 25}) EXPECT_EQ(RowText(form, row), std::string(80, ' ')) << "row " << row;
+  EXPECT_EQ(RowText(form, 23), std::string(FormHint) + std::string(80 - FormHint.size(), ' '));
 }
 
 // The text of the field whose first cell is at (col, row), up to its end.
 std::string FieldShown(const Console& form, int col, int row, int width) {
-  std::string text = ScreenRow(form, row).substr(col - 1, width);
+  std::string text = RowText(form, row).substr(col - 1, width);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -84,8 +85,7 @@ const StartCase StartCases[] = {
      50},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, StartOfTheLoop, testing::ValuesIn(StartCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, StartOfTheLoop, testing::ValuesIn(StartCases), ByName());
 
 struct ReturnCase {
   const char* Name;
@@ -118,8 +118,7 @@ const ReturnCase ReturnCases[] = {
     {"esc_then_edit", std::string(Answer::Esc) + Answer::BackToForm, {"Do it to it?", "What be next?", "form"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, BackToTheForm, testing::ValuesIn(ReturnCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, BackToTheForm, testing::ValuesIn(ReturnCases), ByName());
 
 TEST_F(ProgramTest, ResetBringsBackTheDefaultsWhateverWasLoadedOrTyped) {
   WriteBytes(SettingsFileName, SettingsText("Loaded", 40));
@@ -159,7 +158,7 @@ TEST_P(DoItToIt, RunsTheJobOnlyForYesAndThenAsksWhatNext) {
   }
   bool notice = false;
   for (const RecordingPlatform::Wait& w : Rec.Waits)
-    notice = notice || ScreenRow(w.Shown, 11).find(std::string(c.InputName) + " NOT FOUND!") != std::string::npos;
+    notice = notice || RowText(w.Shown, 11).find(std::string(c.InputName) + " NOT FOUND!") != std::string::npos;
   EXPECT_EQ(notice, c.NoticeShown);
 }
 
@@ -170,8 +169,7 @@ const JobCase JobCases[] = {
     {"yes_with_a_missing_input", "gone.txt", Answer::Yes, false, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, DoItToIt, testing::ValuesIn(JobCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, DoItToIt, testing::ValuesIn(JobCases), ByName());
 
 struct SaveCase {
   const char* Name;
@@ -198,8 +196,8 @@ TEST_P(SaveAtTheEnd, WritesTheSettingsOnlyForYupThenLeavesTheCredits) {
     EXPECT_FALSE(std::filesystem::exists(SettingsFileName));
 
   // A cleared screen in grey on black with three lines of credits at the top.
-  for (int row = 1; row <= 3; ++row) EXPECT_NE(ScreenRow(P->Con, row), std::string(80, ' ')) << "row " << row;
-  for (int row = 4; row <= ScreenRows; ++row) EXPECT_EQ(ScreenRow(P->Con, row), std::string(80, ' ')) << "row " << row;
+  for (int row = 1; row <= 3; ++row) EXPECT_NE(RowText(P->Con, row), std::string(80, ' ')) << "row " << row;
+  for (int row = 4; row <= ScreenRows; ++row) EXPECT_EQ(RowText(P->Con, row), std::string(80, ' ')) << "row " << row;
   EXPECT_EQ(RowAttrs(P->Con, 25), std::string(80, '\x07'));
   EXPECT_EQ(CursorRow(P->Con), 4);
 }
@@ -212,8 +210,7 @@ const SaveCase SaveCases[] = {
     {"nope_writes_no_file", false, Answer::Nope, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, SaveAtTheEnd, testing::ValuesIn(SaveCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, SaveAtTheEnd, testing::ValuesIn(SaveCases), ByName());
 
 // A program run on a plain headless backend, for comparing whole states.
 struct LoopRun {
@@ -316,6 +313,6 @@ INSTANTIATE_TEST_SUITE_P(Table, ReturnsToTheForm,
                                          MemoryCase{"no_then_edit", std::string(Answer::No) + Answer::BackToForm},
                                          MemoryCase{"no_then_esc", std::string(Answer::No) + Answer::Esc},
                                          MemoryCase{"no_then_reset", std::string(Answer::No) + Answer::Reset}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         ByName());
 
 }  // namespace

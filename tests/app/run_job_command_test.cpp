@@ -146,10 +146,7 @@ TEST_P(BothPaths, WriteTheSamePages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BothPaths, testing::Combine(testing::ValuesIn(BothPathsCases), testing::ValuesIn(AllFormats)),
-                         [](const auto& info) {
-                           return CaseName(std::string(std::get<0>(info.param).Name) + " in " +
-                                           std::get<1>(info.param).Name);
-                         });
+                         ByName());
 
 // --- Refusals --------------------------------------------------------------------
 

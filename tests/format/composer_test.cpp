@@ -17,6 +17,7 @@
 #include "support/page_formats.h"
 #include "support/pages.h"
 #include "support/scratch_dir.h"
+#include "support/screen.h"
 #include "support/utf8.h"
 
 namespace {
@@ -416,10 +417,7 @@ TEST_P(ComposeLayoutInFormat, AreTheSamePagesInItsCharactersAndLineEnds) {
 INSTANTIATE_TEST_SUITE_P(Table, ComposeLayoutInFormat,
                          testing::Combine(testing::ValuesIn(LayoutCases),
                                           testing::ValuesIn(std::begin(AllFormats) + 1, std::end(AllFormats))),
-                         [](const auto& info) {
-                           return CaseName(std::string(std::get<0>(info.param).Name) + " in " +
-                                           std::get<1>(info.param).Name);
-                         });
+                         ByName());
 
 // What the pages of a UTF-8 job hold of the settings, byte for byte: each
 // character from 128 on as the UTF-8 of its glyph (176 ░, 196 ─, 130 é,
@@ -541,18 +539,22 @@ TEST(ComposePagesFrom, TellsEachPagesBlocksAndTheNextPagesPlace) {
 
 // An empty bottom header with a letter that does not pad gives no line, so
 // the page is one line shorter.
-class EmptyBottomHeader : public testing::TestWithParam<char> {};
+struct LetterCase {
+  const char* Name;
+  char Letter;
+};
+
+const LetterCase NoPadLetters[] = {{"S", 'S'}, {"T", 'T'}, {"U", 'U'}, {"D", 'D'}, {"x", 'x'}, {"space", ' '}};
+
+class EmptyBottomHeader : public testing::TestWithParam<LetterCase> {};
 
 TEST_P(EmptyBottomHeader, LeavesOutTheLine) {
   JobSettings s = SmallPage();
-  s.OddJustify = std::string(1, GetParam());
+  s.OddJustify = std::string(1, GetParam().Letter);
   EXPECT_EQ(Compose(s, {"a", "b"}), (Lines{"", Head, "", "", "a", "b", "", Foot, M + Right60("1"), "\f"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Letters, EmptyBottomHeader, testing::Values('S', 'T', 'U', 'D', 'x', ' '),
-                         [](const auto& info) {
-                           return info.param == ' ' ? std::string("space") : std::string(1, info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Letters, EmptyBottomHeader, testing::ValuesIn(NoPadLetters), ByName());
 
 // --- The screen, and big inputs --------------------------------------------
 
@@ -568,12 +570,6 @@ TEST(ComposePages, ClearsTheBottomRowsAndLeavesTheRestOfTheScreen) {
     for (int row : {24, 25}) EXPECT_EQ(con.Mem[CellOffset(col, row)], ' ') << col << "," << row;
   }
   EXPECT_EQ(std::memcmp(con.Mem, before.Mem, CellOffset(1, 24)), 0);
-}
-
-std::string RowText(const Console& con, int row) {
-  std::string text;
-  for (int col = 1; col <= 80; ++col) text += static_cast<char>(con.Mem[CellOffset(col, row)]);
-  return text;
 }
 
 // A backend whose clock moves 40 ms at every look, so the console shows the

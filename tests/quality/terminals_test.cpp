@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, ProgramOnTerminal,
                          testing::Values(TermCase{"xterm-256color", 16}, TermCase{"tmux-256color", 16},
                                          TermCase{"screen-256color", 16}, TermCase{"xterm", 8},
                                          TermCase{"vt100", 0}),
-                         [](const auto& info) { return CaseName(info.param.Term); });
+                         ByName());
 
 // --- A locale without UTF-8 ---------------------------------------------------
 
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NarrowCase{"vt100", false, {"l", true}, {"q", true}, {"x", true}, {"a", true}, {"#", false}},
                     NarrowCase{"leaftrim-noacs", true, {"+", false}, {"-", false}, {"|", false}, {":", false},
                                {"#", false}}),
-    [](const auto& info) { return CaseName(info.param.Term); });
+    ByName());
 
 // --- Cursor shapes --------------------------------------------------------------
 
@@ -217,6 +217,6 @@ TEST_P(CursorShapes, FollowTheInsertModeOnEitherDisplay) {
 INSTANTIATE_TEST_SUITE_P(Displays, CursorShapes,
                          testing::Values(ShapeCase{"tmux-256color", false, false},
                                          ShapeCase{"leaftrim-mono", true, true}),
-                         [](const auto& info) { return CaseName(info.param.Term); });
+                         ByName());
 
 }  // namespace

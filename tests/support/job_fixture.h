@@ -45,7 +45,7 @@ struct JobTest : DialogsTest {
   // A row of the question asked at the first key read.
   std::string QuestionRow(int row) const {
     if (rec.KeyWaits.empty()) return "<no question asked>";
-    return ScreenRow(rec.KeyWaits.front(), row);
+    return RowText(rec.KeyWaits.front(), row);
   }
 
   // The text of every notice shown: a wait of the notice's time for each of
@@ -57,7 +57,7 @@ struct JobTest : DialogsTest {
     for (const RecordingPlatform::Wait& w : rec.Waits) {
       if (w.Ms == 0 || w.Ms % each != 0 || w.Ms / each > NoticeMaxLength) continue;
       const int len = static_cast<int>(w.Ms / each), h = len / 2;
-      const std::string row = ScreenRow(w.Shown, 11);
+      const std::string row = RowText(w.Shown, 11);
       if (row[36 - h] == '\xBA' && row[42 + h] == '\xBA') notices.push_back(row.substr(39 - h, len));
     }
     return notices;
