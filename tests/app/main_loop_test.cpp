@@ -11,6 +11,7 @@
 #include "app/app_fixture.h"
 #include "format/job_settings.h"
 #include "support/case_name.h"
+#include "support/settings_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator keeps its own count; malloc's figures see none of it.
@@ -23,17 +24,7 @@ using Kinds = std::vector<std::string>;
 
 // The settings file of the defaults with another body length and top header.
 std::string SettingsText(const std::string& topHeader, int bodyLength) {
-  const std::string lines[18] = {"",  "",  topHeader, "176", "",  "3", "5", "L",   "R",
-                                 std::to_string(bodyLength), "0", "1", "",  "R", "L", "",  "196", "60"};
-  std::string text;
-  for (const std::string& l : lines) text += l + "\r\n";
-  return text;
-}
-
-JobSettings Defaults() {
-  JobSettings s;
-  SetDefaults(s);
-  return s;
+  return Join(DefaultFileWith({{TopHeaderLine, topHeader}, {BodyLengthLine, std::to_string(bodyLength)}}));
 }
 
 // Rows of the settings screen that hold no label and no field, and the

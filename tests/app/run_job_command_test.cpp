@@ -108,8 +108,7 @@ struct BothPaths : JobTest, testing::WithParamInterface<std::tuple<BothPathsCase
 TEST_P(BothPaths, WriteTheSamePages) {
   const auto& [c, pages] = GetParam();
   format = pages.Format;
-  JobSettings saved;
-  SetDefaults(saved);
+  JobSettings saved = Defaults();
   saved.InputFile = "IN.TXT";
   saved.OutputFile = "FORM.OUT";
   c.Tweak(saved);
@@ -160,8 +159,7 @@ struct CommandTest : testing::Test {
     WriteSettingsFile(Saved("IN.TXT", "NEW.OUT"), "layout.dat");
   }
   static JobSettings Saved(const std::string& in, const std::string& out) {
-    JobSettings s;
-    SetDefaults(s);
+    JobSettings s = Defaults();
     s.InputFile = in;
     s.OutputFile = out;
     return s;

@@ -9,6 +9,7 @@
 #include "app/app_fixture.h"
 #include "app/version.h"
 #include "support/case_name.h"
+#include "support/settings_fixture.h"
 
 namespace {
 
@@ -124,8 +125,7 @@ class FormField : public ProgramTest, public testing::WithParamInterface<TypedCa
 TEST_P(FormField, StoresWhatIsTypedInItsOwnSetting) {
   const TypedCase& c = GetParam();
   RunLoop(ToField(c.Id) + "<AltD>" + c.Typed + AcceptAndLeave());
-  JobSettings expected;
-  SetDefaults(expected);
+  JobSettings expected = Defaults();
   c.Change(expected);
   EXPECT_EQ(P->Settings, expected);
   const Console& atAccept = Rec.KeyWaits.at(Rec.KeyWaits.size() - 5);  // F10, then two keys per question
@@ -182,8 +182,7 @@ TEST_P(OutOfRange, IsRefusedWithTheRangePromptAndTheOldValueStays) {
   EXPECT_NE(RowText(atPrompt, 24).find(c.Prompt), std::string::npos) << RowText(atPrompt, 24);
   EXPECT_EQ(CellAttr(atPrompt, 1, 24), 0x4E);
   EXPECT_EQ(P->Settings, [] {
-    JobSettings s;
-    SetDefaults(s);
+    JobSettings s = Defaults();
     return s;
   }());
 }
@@ -223,9 +222,8 @@ class EmptiedLetter : public ProgramTest, public testing::WithParamInterface<Let
 TEST_P(EmptiedLetter, ShowsTheKeptLetterWhenTheFormComesBack) {
   const LetterPlace& c = GetParam();
   RunLoop(ToField(c.Id) + "<AltD><F10>" + Answer::EditAgain + AcceptAndLeave());
-  JobSettings defaults;
-  SetDefaults(defaults);
   EXPECT_EQ(RowText(Form(1), c.Row)[c.Col - 1], c.Kept);
+  JobSettings defaults = Defaults();
   EXPECT_EQ(P->Settings, defaults);
 }
 

@@ -14,15 +14,15 @@
 #include "format/job_start.h"
 #include "format/progress_bar.h"
 #include "support/case_name.h"
+#include "support/lines.h"
 #include "support/page_formats.h"
 #include "support/pages.h"
 #include "support/scratch_dir.h"
 #include "support/screen.h"
+#include "support/settings_fixture.h"
 #include "support/utf8.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 std::string Rep(size_t n, char c = ' ') { return std::string(n, c); }
 std::string Left60(const std::string& t) { return t + Rep(60 - t.size()); }
@@ -30,24 +30,6 @@ std::string Right60(const std::string& t) { return Rep(60 - t.size()) + t; }
 std::string Centre60(const std::string& t) {
   const size_t left = (60 - t.size()) / 2;
   return Rep(left) + t + Rep(60 - t.size() - left);
-}
-
-std::string JoinLines(const Lines& lines) {
-  std::string bytes;
-  for (const std::string& l : lines) bytes += l + "\r\n";
-  return bytes;
-}
-
-// The output cut at its line ends (CR LF unless given); a last line without
-// one is kept with a marker so that a missing line end shows up in the
-// comparison.
-Lines SplitLines(const std::string& bytes, const std::string& end = "\r\n") {
-  Lines lines;
-  size_t from = 0;
-  for (size_t at; (at = bytes.find(end, from)) != std::string::npos; from = at + end.size())
-    lines.push_back(bytes.substr(from, at - from));
-  if (from < bytes.size()) lines.push_back(bytes.substr(from) + "<no line end>");
-  return lines;
 }
 
 // Composes input (already in file form) with s from dir's in.txt into its
@@ -85,15 +67,14 @@ std::string EndOf(const PageFormat& format) { return format.LineEnds == PageLine
 
 Lines Compose(const JobSettings& s, const Lines& input, const PageFormat& format = {}) {
   const std::string pages =
-      ComposeBytes(s, JoinLines(input), static_cast<uint32_t>(input.size()), nullptr, nullptr, format);
+      ComposeBytes(s, Join(input), static_cast<uint32_t>(input.size()), nullptr, nullptr, format);
   return SplitLines(pages, EndOf(format));
 }
 
 // --- The default page, byte for byte ------------------------------------------
 
 TEST(ComposePages, DefaultSettingsGiveTheStandardPage) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   Lines input;
   for (int i = 1; i <= 50; ++i) input.push_back("body line " + std::to_string(i));
 
@@ -107,7 +88,7 @@ TEST(ComposePages, DefaultSettingsGiveTheStandardPage) {
   expected += Rep(5) + Rep(59) + "1\r\n";            // odd page: number on the right
   expected += "\f\r\n";
 
-  EXPECT_EQ(ComposeBytes(s, JoinLines(input), 50), expected);
+  EXPECT_EQ(ComposeBytes(s, Join(input), 50), expected);
 }
 
 // Pages of the output, each ending with its form-feed line.
@@ -122,8 +103,7 @@ std::vector<Lines> Pages(const Lines& lines) {
 }
 
 TEST(ComposePages, DefaultsWith120LinesGiveThreePages) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   Lines input;
   for (int i = 1; i <= 120; ++i) input.push_back("line " + std::to_string(i));
   const std::vector<Lines> pages = Pages(Compose(s, input));
@@ -143,8 +123,7 @@ TEST(ComposePages, DefaultsWith120LinesGiveThreePages) {
 }
 
 TEST(ComposePages, DefaultsWith50LinesGiveOnePageAndNoHeaderAfterIt) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   const Lines out = Compose(s, Lines(50, "x"));
   ASSERT_EQ(out.size(), 61u);
   EXPECT_EQ(out.back(), "\f");
@@ -157,8 +136,7 @@ TEST(ComposePages, DefaultsWith50LinesGiveOnePageAndNoHeaderAfterIt) {
 // gets one fill line.
 
 JobSettings SmallPage() {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   s.HeaderRows = 1;
   s.HeaderMargin = 2;
   s.Divider = '=';
@@ -348,7 +326,7 @@ struct OnePageWatch final : PageWatch {
 std::string PagesOneAtATime(const JobSettings& s, const Lines& input, std::vector<PageReport>& reports,
                             const PageFormat& format = {}) {
   ScratchDir dir;
-  WriteBytes(dir.File("in.txt"), JoinLines(input));
+  WriteBytes(dir.File("in.txt"), Join(input));
   IoState io;
   TextFile in, out;
   BindFile(io, in, dir.File("in.txt"));
@@ -409,8 +387,8 @@ TEST_P(ComposeLayoutInFormat, AreTheSamePagesInItsCharactersAndLineEnds) {
   }
   EXPECT_EQ(at, lines.size());
   EXPECT_EQ(lines, c.Expected);
-  if (utf8 && IsUtf8(JoinLines(c.Input))) {
-    EXPECT_TRUE(IsUtf8(JoinLines(written))) << "valid UTF-8 text in, valid UTF-8 pages out";
+  if (utf8 && IsUtf8(Join(c.Input))) {
+    EXPECT_TRUE(IsUtf8(Join(written))) << "valid UTF-8 text in, valid UTF-8 pages out";
   }
 }
 
@@ -424,8 +402,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ComposeLayoutInFormat,
 // 167 º), the bytes below 128 as they are (21, whose glyph is §, 1 and 127,
 // the N letter's NULs); and every line ends with LF.
 TEST(ComposePages, WritesTheSettingsCharactersAsTheUtf8OfTheirGlyphs) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   s.HeaderRows = 0;
   s.HeaderMargin = 1;
   s.BodyLength = 1;
@@ -559,8 +536,7 @@ INSTANTIATE_TEST_SUITE_P(Letters, EmptyBottomHeader, testing::ValuesIn(NoPadLett
 // --- The screen, and big inputs --------------------------------------------
 
 TEST(ComposePages, ClearsTheBottomRowsAndLeavesTheRestOfTheScreen) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   HeadlessPlatform platform;
   Console before;
   InitConsole(before, &platform);
@@ -623,8 +599,7 @@ TEST(ComposePages, ShowsEveryStepOfTheBarAsItHappens) {
   for (uint32_t total : {10u, 200u, 1000u}) {
     std::string input;
     for (uint32_t i = 0; i < total; ++i) input += "line\r\n";
-    JobSettings s;
-    SetDefaults(s);
+    JobSettings s = Defaults();
     BarRecorder rec;
     ComposeBytes(s, input, total, &rec);
     EXPECT_EQ(BodyBars(rec), BarsShown(total)) << total;
@@ -637,8 +612,7 @@ TEST(ComposePages, ShowsEveryStepOfTheBarAsItHappens) {
 TEST(ComposePages, ShowsOnlyWholeFramesOfCaptionAndBar) {
   std::string input;
   for (int i = 0; i < 300; ++i) input += "line\r\n";
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   BarRecorder rec;
   ComposeBytes(s, input, 300, &rec);
   ASSERT_FALSE(rec.Frames.empty());
@@ -651,8 +625,7 @@ TEST(ComposePages, ShowsOnlyWholeFramesOfCaptionAndBar) {
 }
 
 TEST(ComposePages, InputsPast65535LinesKeepTheBarAndPageNumbers) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   s.BodyLength = 10;
   s.LinesPerPage = 0;
   s.PageStart = 65000;
@@ -670,12 +643,11 @@ TEST(ComposePages, InputsPast65535LinesKeepTheBarAndPageNumbers) {
 // The count comes before the job reads the input: one that grew or shrank
 // meanwhile is laid out as it is now, and the bar stays within its width.
 TEST(ComposePages, AnInputThatChangedSinceItsCountIsLaidOutAsItIsNow) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   for (const int now : {20, 130}) {
     ScratchDir dir;
     Lines counted(60, "counted line"), lines;
-    WriteBytes(dir.File("in.txt"), JoinLines(counted));
+    WriteBytes(dir.File("in.txt"), Join(counted));
     IoState io;
     const uint32_t total = CountLines(io, dir.File("in.txt"));
     ASSERT_EQ(total, 60u);
@@ -684,7 +656,7 @@ TEST(ComposePages, AnInputThatChangedSinceItsCountIsLaidOutAsItIsNow) {
     Console con;
     InitConsole(con, &rec);
     ProgressBar bar(con);
-    ComposeIn(dir, s, JoinLines(lines), total, bar);
+    ComposeIn(dir, s, Join(lines), total, bar);
     EXPECT_EQ(ReadBytes(dir.File("out.txt")), DefaultPages(lines)) << now;
     ASSERT_FALSE(rec.Bars.empty());
     EXPECT_LE(*std::max_element(rec.Bars.begin(), rec.Bars.end()), 60) << now;
@@ -722,8 +694,7 @@ struct StepSink final : ProgressSink {
 // at the end, when the output is closed and whole; the total passes through
 // as given (0: not counted).
 TEST(ComposePages, TellsTheSinkAtTheCountsItAsksForAndOnceAtTheEnd) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   const struct {
     uint64_t Step;
     uint32_t Total;

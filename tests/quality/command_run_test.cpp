@@ -29,8 +29,7 @@ struct CommandPane : testing::Test {
 
   void SetUp() override {
     WriteBytes("IN.TXT", Text);
-    JobSettings s;
-    SetDefaults(s);
+    JobSettings s = Defaults();
     s.InputFile = "IN.TXT";
     s.OutputFile = "OUT.FIFO";
     WriteSettingsFile(s, "layout.dat");

@@ -10,18 +10,14 @@
 #include "console/glyphs.h"
 #include "quality/program_pane.h"
 #include "support/case_name.h"
+#include "support/settings_fixture.h"
 
 namespace {
 
 // The settings file of the job: IN.TXT into OUT.TXT, a top header, the
 // other values the defaults.
-const std::string SettingsText = [] {
-  const char* const lines[18] = {"IN.TXT", "OUT.TXT", "Monthly report", "176", "", "3", "5", "L", "R",
-                                 "50",     "0",       "1",              "",    "R", "L", "", "196", "60"};
-  std::string text;
-  for (const char* l : lines) text += std::string(l) + "\r\n";
-  return text;
-}();
+const std::string SettingsText =
+    Join(DefaultFileWith({{InputLine, "IN.TXT"}, {OutputLine, "OUT.TXT"}, {TopHeaderLine, "Monthly report"}}));
 
 // A line of the pages as a UTF-8 terminal shows it: each byte's glyph, the
 // blanks at the end cut (tmux hands back no trailing blanks).

@@ -14,6 +14,7 @@
 
 #include "quality/program_pane.h"
 #include "support/case_name.h"
+#include "support/settings_fixture.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST(FullFileSystem, StopsWith101AndTheOutputKeepsWhatFitted) {
 TEST(BadSettingsFile, StopsTheLoadWith106OnARestoredTerminal) {
   SKIP_WITHOUT_TMUX();
   ProgramPane p;
-  const std::string settings = "IN.TXT\r\n\r\n\r\n176\r\n\r\n3x\r\n5\r\nL\r\nR\r\n50\r\n0\r\n1\r\n\r\nR\r\nL\r\n\r\n196\r\n60\r\n";
+  const std::string settings = Join(DefaultFileWith({{InputLine, "IN.TXT"}, {HeaderRowsLine, "3x"}}));
   WriteBytes("leaftrim.dat", settings);
   ASSERT_TRUE(p.Start());
   ASSERT_TRUE(p.T.WaitForText("Load old data?")) << p.T.Screen();

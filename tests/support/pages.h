@@ -27,20 +27,26 @@ inline std::vector<std::string> TextLines(const std::string& bytes) {
   return lines;
 }
 
-// The pages that the default settings make of lines. Each page: 3 empty
-// rows, a margin of 5 and 60 light shades, 2 empty lines, up to 50 body lines
-// (a line with a form feed loses its first one and ends the page), empty
-// lines up to 57 lines, the empty bottom header padded to 65 spaces, the
-// margin and 60 box lines, the margin and the page number in 60 columns (on
-// the right of odd pages, on the left of even ones), and a form feed line.
-inline std::string DefaultPages(const std::vector<std::string>& lines) {
+// The pages that the default settings (with a top header, if given) make of
+// lines. Each page: 3 empty rows, the top header behind a margin of 5 in 60
+// columns (on the left of odd pages, on the right of even ones), the margin
+// and 60 light shades, 2 empty lines, up to 50 body lines (a line with a form
+// feed loses its first one and ends the page), empty lines up to 57 lines,
+// the empty bottom header padded to 65 spaces, the margin and 60 box lines,
+// the margin and the page number in 60 columns (on the right of odd pages,
+// on the left of even ones), and a form feed line.
+inline std::string DefaultPages(const std::vector<std::string>& lines, const std::string& topHeader = "") {
   const std::string margin(5, ' ');
+  const int head = topHeader.empty() ? 6 : 7;
   std::string pages;
   size_t next = 0;
   for (unsigned page = 1; next < lines.size(); ++page) {
-    pages += "\r\n\r\n\r\n" + margin + std::string(60, '\xB0') + "\r\n\r\n\r\n";
-    int used = 6;
-    for (bool ended = false; used < 6 + 50 && !ended && next < lines.size(); ++used) {
+    pages += "\r\n\r\n\r\n";
+    const std::string headerPad(60 - topHeader.size(), ' ');
+    if (!topHeader.empty()) pages += margin + (page % 2 == 1 ? topHeader + headerPad : headerPad + topHeader) + "\r\n";
+    pages += margin + std::string(60, '\xB0') + "\r\n\r\n\r\n";
+    int used = head;
+    for (bool ended = false; used < head + 50 && !ended && next < lines.size(); ++used) {
       std::string line = lines[next++];
       const size_t feed = line.find('\f');
       ended = feed != std::string::npos;
