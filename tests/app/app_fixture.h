@@ -11,28 +11,11 @@
 #include <vector>
 
 #include "app/program.h"
-#include "support/scratch_dir.h"
+#include "support/answers.h"
 #include "support/key_script.h"
 #include "support/recording_platform.h"
+#include "support/scratch_dir.h"
 #include "support/screen.h"
-
-// Answers, as keys: the highlight starts on the first option and wraps.
-namespace Answer {
-constexpr const char* First = "<Enter>";
-constexpr const char* Second = "<Right><Enter>";
-constexpr const char* Last = "<Left><Enter>";
-constexpr const char* Esc = "<Esc>";
-// "Do it to it?": YES NO EDIT.  "What be next?": RESET EDIT DOS.
-constexpr const char* Yes = First;
-constexpr const char* No = Second;
-constexpr const char* EditAgain = Last;
-constexpr const char* Reset = First;
-constexpr const char* BackToForm = Second;
-constexpr const char* Dos = Last;
-// "Save this stuff?": YUP NOPE.  "Load old data?": YES NO.
-constexpr const char* Yup = First;
-constexpr const char* Nope = Second;
-}  // namespace Answer
 
 // Keys that leave the form with F10 and end the loop: NO, DOS.
 inline std::string AcceptAndLeave() { return std::string("<F10>") + Answer::No + Answer::Dos; }

@@ -14,6 +14,7 @@
 #include "files/textfile.h"
 #include "format/job_settings.h"
 #include "format/settings_file.h"
+#include "support/answers.h"
 #include "support/case_name.h"
 #include "support/job_fixture.h"
 #include "support/key_script.h"
@@ -118,7 +119,7 @@ TEST_P(BothPaths, WriteTheSamePages) {
   if (!c.OldOutput.empty()) {
     WriteBytes("FORM.OUT", c.OldOutput);
     WriteBytes("CLI.OUT", c.OldOutput);
-    PushScript(p, "<Right><Enter>");
+    PushScript(p, Answer::Append);
     args.push_back("--append");
   }
   args.insert(args.end(), pages.Options.begin(), pages.Options.end());

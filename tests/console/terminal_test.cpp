@@ -31,9 +31,6 @@ std::string TempPath(const std::string& name) {
   return std::string(::testing::TempDir()) + "/" + name + "-" + std::to_string(::getpid());
 }
 
-// What tmux says about the modes the program switches on.
-std::string Modes(Tmux& t) { return t.Query("#{alternate_on} #{keypad_cursor_flag} #{mouse_any_flag}"); }
-
 // Starts the demo and waits for its first screen.
 void StartDemo(Tmux& t, const std::string& args = "", const std::string& term = "tmux-256color") {
   ASSERT_TRUE(t.Start(Tmux::Quote(Demo) + args, term));

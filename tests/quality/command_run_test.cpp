@@ -13,8 +13,8 @@
 #include <string>
 
 #include "format/job_settings.h"
-#include "quality/program_pane.h"
 #include "support/case_name.h"
+#include "support/program_pane.h"
 #include "support/settings_fixture.h"
 
 namespace {

@@ -1,9 +1,17 @@
 // What a whole job must write, built by the layout rules themselves rather
-// than by the page composer, for the tests of jobs and of the program.
+// than by the page composer, for the tests of jobs and of the program; and
+// an input for them.
 #pragma once
 
 #include <string>
 #include <vector>
+
+// Lines "line 1" ... "line n", each ended by LF as Linux editors write them.
+inline std::string NumberedLines(int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + " of the input\n";
+  return text;
+}
 
 // The lines of a text as a job reads them: a line ends at CR, CR LF or LF,
 // the text at the first 26, and a line keeps its first 255 characters.
