@@ -7,7 +7,6 @@
 #include "app/command_line.h"
 #include "app/program.h"
 #include "app/run_job_command.h"
-#include "console/terminal.h"
 #include "files/program_stop.h"
 
 int main(int argc, char** argv) {
@@ -32,17 +31,6 @@ int main(int argc, char** argv) {
   }
 
   auto program = std::make_unique<Program>();
-  Program& p = *program;
-  p.Format = line.Format;
-  std::string error;
-  if (!StartTerminal(p.Con, error)) {
-    WriteStandardError("leaftrim: " + error + "\n");
-    return 1;
-  }
-  StartProgram(p);
-  MainLoop(p);
-  FinishProgram(p);
-  // The credits stay in the terminal below the user's command.
-  KeepScreenText(p.Con);
-  StopProgram(0);
+  program->Format = line.Format;
+  return RunOnTerminal(*program);
 }

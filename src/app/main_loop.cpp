@@ -6,7 +6,9 @@
 #include "app/settings_questions.h"
 #include "app/settings_screen.h"
 #include "app/version.h"
+#include "console/terminal.h"
 #include "dialogs/choice_box.h"
+#include "files/program_stop.h"
 #include "format/job_start.h"
 #include "format/settings_file.h"
 
@@ -77,4 +79,18 @@ void FinishProgram(Program& p) {
   WriteText(p.Con, "LEAFTRIM " + std::string(ProgramVersion) + ", the page formatter for plain text files.\r\n");
   WriteText(p.Con, "Headers justified, pages numbered, form feeds in place.\r\n");
   WriteText(p.Con, "Thank you for laying out your text with LEAFTRIM.\r\n");
+}
+
+int RunOnTerminal(Program& p) {
+  std::string error;
+  if (!StartTerminal(p.Con, error)) {
+    WriteStandardError("leaftrim: " + error + "\n");
+    return 1;
+  }
+  StartProgram(p);
+  MainLoop(p);
+  FinishProgram(p);
+  // The credits stay in the terminal below the user's command.
+  KeepScreenText(p.Con);
+  StopProgram(0);
 }

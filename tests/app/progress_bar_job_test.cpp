@@ -14,17 +14,13 @@
 #include "format/job_settings.h"
 #include "format/job_start.h"
 #include "support/scratch_dir.h"
+#include "support/screen.h"
+#include "support/settings_fixture.h"
 
 namespace {
 
 std::string Rep(size_t n, char c = ' ') { return std::string(n, c); }
 std::string Left60(const std::string& t) { return t + Rep(60 - t.size()); }
-
-std::string RowText(const Console& con, int row) {
-  std::string text;
-  for (int col = 1; col <= 80; ++col) text += static_cast<char>(con.Mem[CellOffset(col, row)]);
-  return text;
-}
 
 // Composes input (in file form) with s and the bar on con, and gives the
 // pages.
@@ -49,8 +45,7 @@ std::string LinesText(int count, const std::string& line) {
 }
 
 TEST(ProgressBar, ClearsTheBottomRowsAndLeavesTheRestOfTheScreen) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   HeadlessPlatform platform;
   Console before, con;
   InitConsole(before, &platform);
@@ -119,8 +114,7 @@ std::vector<int> BodyBars(const BarRecorder& rec) {
 }
 
 TEST(ProgressBar, ShowsEveryStepOfTheBarAsItHappens) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   for (uint32_t total : {10u, 200u, 1000u})
     EXPECT_EQ(BodyBars(BarsOfAJob(s, LinesText(static_cast<int>(total), "line"), total)), BarsShown(total)) << total;
 }
@@ -129,8 +123,7 @@ TEST(ProgressBar, ShowsEveryStepOfTheBarAsItHappens) {
 // the first one on (the first showed row 24 cleared and no caption, and
 // stayed so while the output blocked).
 TEST(ProgressBar, ShowsOnlyWholeFramesOfCaptionAndBar) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   const BarRecorder rec = BarsOfAJob(s, LinesText(300, "line"), 300);
   ASSERT_FALSE(rec.Frames.empty());
   const std::string caption = Left60("We be jammin...") + Rep(20);
@@ -143,16 +136,14 @@ TEST(ProgressBar, ShowsOnlyWholeFramesOfCaptionAndBar) {
 
 // The bar counts on past 65535 lines: 39 cells halfway, 78 at the end.
 TEST(ProgressBar, InputsPast65535LinesKeepTheBar) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   EXPECT_EQ(BodyBars(BarsOfAJob(s, LinesText(70000, "l"), 70000)), BarsShown(70000));
 }
 
 // The count comes before the job reads the input: for one that grew or
 // shrank meanwhile, the bar stays within the width of the count.
 TEST(ProgressBar, AnInputThatChangedSinceItsCountKeepsTheBarWithinItsWidth) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   for (const int now : {20, 130}) {
     const BarRecorder rec = BarsOfAJob(s, LinesText(now, "line"), 60);
     ASSERT_FALSE(rec.Bars.empty());

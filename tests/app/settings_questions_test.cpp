@@ -55,7 +55,7 @@ TEST_P(LoadAnswer, ReadsTheFileOnlyForYesAndClearsTheScreenAlways) {
   EXPECT_EQ(s, c.Loads ? Defaults() : Previous());
   EXPECT_EQ(WindowOf(con), (Win{1, 1, 80, 25}));
   for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(ScreenRow(con, row), std::string(80, ' ')) << "row " << row;
+    EXPECT_EQ(RowText(con, row), std::string(80, ' ')) << "row " << row;
     EXPECT_EQ(RowAttrs(con, row), std::string(80, '\x07')) << "row " << row;
   }
   EXPECT_EQ(input.Mode, FileMode::Closed);

@@ -43,16 +43,6 @@ std::string TempPath(const std::string& name) {
   return std::string(::testing::TempDir()) + "/" + name + "-" + std::to_string(::getpid());
 }
 
-// A terminal name as a test name.
-std::string TestName(std::string term) {
-  for (char& c : term)
-    if (c == '-') c = '_';
-  return term;
-}
-
-// What tmux says about the modes the program switches on.
-std::string Modes(Tmux& t) { return t.Query("#{alternate_on} #{keypad_cursor_flag} #{mouse_any_flag}"); }
-
 // Starts the demo and waits for its first screen.
 void StartDemo(Tmux& t, const std::string& args = "", const std::string& term = "tmux-256color") {
   ASSERT_TRUE(t.Start(Tmux::Quote(Demo) + args, term));
@@ -131,7 +121,7 @@ TEST_P(TerminalFamily, ReportsMouseMovementOnlyWhileAButtonIsHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalFamily, ::testing::Values("tmux-256color", "screen", "xterm-256color"),
-                         [](const auto& info) { return TestName(info.param); });
+                         ByName());
 
 // The demo's row 11 shows colours 0-15 on black, two cells each, from
 // column 3; its title row is yellow on blue.
@@ -187,7 +177,7 @@ TEST_P(TerminalColours, ShowThePcColoursAsTheTerminalCan) {
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalColours,
                          ::testing::Values(ColourCase{"tmux-256color", 16}, ColourCase{"screen", 8},
                                            ColourCase{"vt100", 0}),
-                         [](const auto& info) { return TestName(info.param.Term); });
+                         ByName());
 
 // In a locale without UTF-8 the box comes out in the terminal's line-drawing
 // set (tmux shows those as the VT100 letters), never as stray bytes.
@@ -293,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalStop,
                          ::testing::Values(StopCase{"sigterm", SIGTERM, nullptr, 143},
                                            StopCase{"sighup", SIGHUP, nullptr, 129},
                                            StopCase{"ctrl_c", 0, "C-c", 130}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         ByName());
 
 TEST(Terminal, CrashRestoresTheTerminalAndDiesOfTheSignal) {
   SKIP_WITHOUT_TMUX();
@@ -362,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, TooSmallNotice,
                          ::testing::Values(ColourCase{"xterm", 8}, ColourCase{"xterm-color", 8},
                                            ColourCase{"screen", 8}, ColourCase{"tmux-256color", 16},
                                            ColourCase{"vt100", 0}),
-                         [](const auto& info) { return TestName(info.param.Term); });
+                         ByName());
 
 TEST(Terminal, SmallTerminalShowsTheSizeNeededUntilResized) {
   SKIP_WITHOUT_TMUX();
@@ -489,7 +479,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, CursorColour,
                          ::testing::Values(CursorColourCase{"tmux-256color", true},
                                            CursorColourCase{"xterm-256color", true},
                                            CursorColourCase{"screen", false}, CursorColourCase{"vt100", false}),
-                         [](const auto& info) { return TestName(info.param.Term); });
+                         ByName());
 
 // Where no terminal can be had, the program says so on one line and fails.
 TEST(Terminal, UnusableTerminalGivesOneLineAndFails) {

@@ -9,14 +9,14 @@
 #include "format/job_settings.h"
 #include "format/job_start.h"
 #include "support/case_name.h"
+#include "support/lines.h"
 #include "support/page_formats.h"
 #include "support/pages.h"
 #include "support/scratch_dir.h"
+#include "support/settings_fixture.h"
 #include "support/utf8.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 std::string Rep(size_t n, char c = ' ') { return std::string(n, c); }
 std::string Left60(const std::string& t) { return t + Rep(60 - t.size()); }
@@ -24,24 +24,6 @@ std::string Right60(const std::string& t) { return Rep(60 - t.size()) + t; }
 std::string Centre60(const std::string& t) {
   const size_t left = (60 - t.size()) / 2;
   return Rep(left) + t + Rep(60 - t.size() - left);
-}
-
-std::string JoinLines(const Lines& lines) {
-  std::string bytes;
-  for (const std::string& l : lines) bytes += l + "\r\n";
-  return bytes;
-}
-
-// The output cut at its line ends (CR LF unless given); a last line without
-// one is kept with a marker so that a missing line end shows up in the
-// comparison.
-Lines SplitLines(const std::string& bytes, const std::string& end = "\r\n") {
-  Lines lines;
-  size_t from = 0;
-  for (size_t at; (at = bytes.find(end, from)) != std::string::npos; from = at + end.size())
-    lines.push_back(bytes.substr(from, at - from));
-  if (from < bytes.size()) lines.push_back(bytes.substr(from) + "<no line end>");
-  return lines;
 }
 
 // Composes input (already in file form) with s from dir's in.txt into its
@@ -82,15 +64,14 @@ std::string EndOf(const PageFormat& format) { return format.LineEnds == PageLine
 
 Lines Compose(const JobSettings& s, const Lines& input, const PageFormat& format = {}) {
   const std::string pages =
-      ComposeBytes(s, JoinLines(input), static_cast<uint32_t>(input.size()), format);
+      ComposeBytes(s, Join(input), static_cast<uint32_t>(input.size()), format);
   return SplitLines(pages, EndOf(format));
 }
 
 // --- The default page, byte for byte ------------------------------------------
 
 TEST(ComposePages, DefaultSettingsGiveTheStandardPage) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   Lines input;
   for (int i = 1; i <= 50; ++i) input.push_back("body line " + std::to_string(i));
 
@@ -104,7 +85,7 @@ TEST(ComposePages, DefaultSettingsGiveTheStandardPage) {
   expected += Rep(5) + Rep(59) + "1\r\n";            // odd page: number on the right
   expected += "\f\r\n";
 
-  EXPECT_EQ(ComposeBytes(s, JoinLines(input), 50), expected);
+  EXPECT_EQ(ComposeBytes(s, Join(input), 50), expected);
 }
 
 // Pages of the output, each ending with its form-feed line.
@@ -119,8 +100,7 @@ std::vector<Lines> Pages(const Lines& lines) {
 }
 
 TEST(ComposePages, DefaultsWith120LinesGiveThreePages) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   Lines input;
   for (int i = 1; i <= 120; ++i) input.push_back("line " + std::to_string(i));
   const std::vector<Lines> pages = Pages(Compose(s, input));
@@ -140,8 +120,7 @@ TEST(ComposePages, DefaultsWith120LinesGiveThreePages) {
 }
 
 TEST(ComposePages, DefaultsWith50LinesGiveOnePageAndNoHeaderAfterIt) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   const Lines out = Compose(s, Lines(50, "x"));
   ASSERT_EQ(out.size(), 61u);
   EXPECT_EQ(out.back(), "\f");
@@ -154,8 +133,7 @@ TEST(ComposePages, DefaultsWith50LinesGiveOnePageAndNoHeaderAfterIt) {
 // gets one fill line.
 
 JobSettings SmallPage() {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   s.HeaderRows = 1;
   s.HeaderMargin = 2;
   s.Divider = '=';
@@ -345,7 +323,7 @@ struct OnePageWatch final : PageWatch {
 std::string PagesOneAtATime(const JobSettings& s, const Lines& input, std::vector<PageReport>& reports,
                             const PageFormat& format = {}) {
   ScratchDir dir;
-  WriteBytes(dir.File("in.txt"), JoinLines(input));
+  WriteBytes(dir.File("in.txt"), Join(input));
   IoState io;
   TextFile in, out;
   BindFile(io, in, dir.File("in.txt"));
@@ -406,26 +384,22 @@ TEST_P(ComposeLayoutInFormat, AreTheSamePagesInItsCharactersAndLineEnds) {
   }
   EXPECT_EQ(at, lines.size());
   EXPECT_EQ(lines, c.Expected);
-  if (utf8 && IsUtf8(JoinLines(c.Input))) {
-    EXPECT_TRUE(IsUtf8(JoinLines(written))) << "valid UTF-8 text in, valid UTF-8 pages out";
+  if (utf8 && IsUtf8(Join(c.Input))) {
+    EXPECT_TRUE(IsUtf8(Join(written))) << "valid UTF-8 text in, valid UTF-8 pages out";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ComposeLayoutInFormat,
                          testing::Combine(testing::ValuesIn(LayoutCases),
                                           testing::ValuesIn(std::begin(AllFormats) + 1, std::end(AllFormats))),
-                         [](const auto& info) {
-                           return CaseName(std::string(std::get<0>(info.param).Name) + " in " +
-                                           std::get<1>(info.param).Name);
-                         });
+                         ByName());
 
 // What the pages of a UTF-8 job hold of the settings, byte for byte: each
 // character from 128 on as the UTF-8 of its glyph (176 ░, 196 ─, 130 é,
 // 167 º), the bytes below 128 as they are (21, whose glyph is §, 1 and 127,
 // the N letter's NULs); and every line ends with LF.
 TEST(ComposePages, WritesTheSettingsCharactersAsTheUtf8OfTheirGlyphs) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   s.HeaderRows = 0;
   s.HeaderMargin = 1;
   s.BodyLength = 1;
@@ -539,24 +513,27 @@ TEST(ComposePagesFrom, TellsEachPagesBlocksAndTheNextPagesPlace) {
 
 // An empty bottom header with a letter that does not pad gives no line, so
 // the page is one line shorter.
-class EmptyBottomHeader : public testing::TestWithParam<char> {};
+struct LetterCase {
+  const char* Name;
+  char Letter;
+};
+
+const LetterCase NoPadLetters[] = {{"S", 'S'}, {"T", 'T'}, {"U", 'U'}, {"D", 'D'}, {"x", 'x'}, {"space", ' '}};
+
+class EmptyBottomHeader : public testing::TestWithParam<LetterCase> {};
 
 TEST_P(EmptyBottomHeader, LeavesOutTheLine) {
   JobSettings s = SmallPage();
-  s.OddJustify = std::string(1, GetParam());
+  s.OddJustify = std::string(1, GetParam().Letter);
   EXPECT_EQ(Compose(s, {"a", "b"}), (Lines{"", Head, "", "", "a", "b", "", Foot, M + Right60("1"), "\f"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Letters, EmptyBottomHeader, testing::Values('S', 'T', 'U', 'D', 'x', ' '),
-                         [](const auto& info) {
-                           return info.param == ' ' ? std::string("space") : std::string(1, info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Letters, EmptyBottomHeader, testing::ValuesIn(NoPadLetters), ByName());
 
 // --- Big inputs, and inputs that changed ------------------------------------
 
 TEST(ComposePages, InputsPast65535LinesKeepThePageNumbers) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   s.BodyLength = 10;
   s.LinesPerPage = 0;
   s.PageStart = 65000;
@@ -571,18 +548,17 @@ TEST(ComposePages, InputsPast65535LinesKeepThePageNumbers) {
 // The count comes before the job reads the input: one that grew or shrank
 // meanwhile is laid out as it is now.
 TEST(ComposePages, AnInputThatChangedSinceItsCountIsLaidOutAsItIsNow) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   for (const int now : {20, 130}) {
     ScratchDir dir;
     Lines counted(60, "counted line"), lines;
-    WriteBytes(dir.File("in.txt"), JoinLines(counted));
+    WriteBytes(dir.File("in.txt"), Join(counted));
     IoState io;
     const uint32_t total = CountLines(io, dir.File("in.txt"));
     ASSERT_EQ(total, 60u);
     for (int i = 1; i <= now; ++i) lines.push_back("line " + std::to_string(i));
     EveryLine progress;
-    ComposeIn(dir, s, JoinLines(lines), total, progress);
+    ComposeIn(dir, s, Join(lines), total, progress);
     EXPECT_EQ(ReadBytes(dir.File("out.txt")), DefaultPages(lines)) << now;
   }
 }
@@ -618,8 +594,7 @@ struct StepSink final : ProgressSink {
 // at the end, when the output is closed and whole; the total passes through
 // as given (0: not counted).
 TEST(ComposePages, TellsTheSinkAtTheCountsItAsksForAndOnceAtTheEnd) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   const struct {
     uint64_t Step;
     uint32_t Total;
