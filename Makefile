@@ -29,7 +29,7 @@ test-asan:
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
 fuzz:
-	bash fuzz/run.sh
+	JOBS=$(JOBS) bash fuzz/run.sh
 
 bench:
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEAFTRIM_BENCH=ON >/dev/null

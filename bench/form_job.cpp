@@ -13,13 +13,13 @@
 #include <cstring>
 #include <string>
 
+#include "app/form_job.h"
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/terminal.h"
 #include "dialogs/dialogs.h"
 #include "files/textfile.h"
 #include "format/job_settings.h"
-#include "format/job_start.h"
 #include "format/settings_file.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,8 @@
 // The floors of the source tree, as ARCHITECTURE.md draws them: each folder
-// of src/ includes only its own floor and those below it, no two units
-// include each other round a circle, and only the floors of the process,
-// the files and the console touch the operating system.
+// of src/ includes only its own floor and those below it (the job and the
+// characters only some of them), no two units include each other round a
+// circle, and only the floors of the process, the files and the console
+// touch the operating system.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +20,13 @@ namespace fs = std::filesystem;
 
 // Lowest first; a folder may include its own floor and those before it.
 const std::vector<std::string> Floors = {"text", "process", "files", "console", "dialogs", "fields", "format", "app"};
+
+// Floors that rest on only some of those below: what characters are needs
+// nothing but itself, and the job knows no screen.
+const std::map<std::string, std::set<std::string>> RestsOnlyOn = {
+    {"text", {"text"}},
+    {"format", {"text", "process", "files", "format"}},
+};
 
 struct Include {
   std::string From;  // "console/terminal.cpp"
@@ -66,6 +74,24 @@ TEST(Layering, NoFloorIncludesAHigherOne) {
   for (const Include& inc : IncludesOfSources()) {
     if (inc.To[0] == '<') continue;
     EXPECT_LE(FloorOf(FolderOf(inc.To)), FloorOf(FolderOf(inc.From))) << inc.From << " includes " << inc.To;
+  }
+}
+
+TEST(Layering, SomeFloorsRestOnlyOnSomeOfThoseBelow) {
+  for (const Include& inc : IncludesOfSources()) {
+    const auto only = RestsOnlyOn.find(FolderOf(inc.From));
+    if (inc.To[0] == '<' || only == RestsOnlyOn.end()) continue;
+    EXPECT_TRUE(only->second.contains(FolderOf(inc.To))) << inc.From << " includes " << inc.To;
+  }
+}
+
+// The characters' floor uses the C++ standard library alone: its headers
+// are bare names, where a system or C header ends in ".h" or has a folder.
+TEST(Layering, TheCharactersUseOnlyTheStandardLibrary) {
+  const std::regex standard(R"(<[a-z_]+>)");
+  for (const Include& inc : IncludesOfSources()) {
+    if (FolderOf(inc.From) != "text" || inc.To[0] != '<') continue;
+    EXPECT_TRUE(std::regex_match(inc.To, standard)) << inc.From << " includes " << inc.To;
   }
 }
 

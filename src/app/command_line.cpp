@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/version.h"
-#include "console/chars.h"
 #include "format/settings_file.h"
+#include "text/chars.h"
 
 namespace {
 

@@ -33,17 +33,6 @@ int main(int argc, char** argv) {
   }
 
   auto program = std::make_unique<Program>();
-  Program& p = *program;
-  p.Format = line.Format;
-  std::string error;
-  if (!StartTerminal(p.Con, error)) {
-    WriteStandardError("leaftrim: " + error + "\n");
-    return 1;
-  }
-  StartProgram(p);
-  MainLoop(p);
-  FinishProgram(p);
-  // The credits stay in the terminal below the user's command.
-  KeepScreenText(p.Con);
-  StopProgram(0);
+  program->Format = line.Format;
+  return RunOnTerminal(*program);
 }

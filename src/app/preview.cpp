@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/chars.h"
 #include "console/console.h"
-#include "console/glyphs.h"
 #include "console/keys.h"
 #include "dialogs/colour_scheme.h"
 #include "dialogs/notice_box.h"
 #include "dialogs/screen_save.h"
 #include "format/page_index.h"
+#include "text/chars.h"
+#include "text/code_page.h"
+#include "text/utf8.h"
 
 namespace {
 

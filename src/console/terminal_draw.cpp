@@ -7,6 +7,7 @@
 
 #include "console/glyphs.h"
 #include "console/terminal_platform.h"
+#include "text/code_page.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "console/chars.h"
 #include "console/keys.h"
 #include "dialogs/colour_scheme.h"
 #include "dialogs/frames.h"
 #include "dialogs/screen_save.h"
 #include "process/program_stop.h"
+#include "text/chars.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The editing loop: one key at a time on the current field, moves along the
 // links with validation and store, the caller's hooks and field messages.
-#include "console/chars.h"
 #include "console/keys.h"
 #include "fields/fields.h"
 #include "fields/typing.h"
+#include "text/chars.h"
 
 const CharSet EditKeys = [] {
   CharSet keys;

@@ -11,7 +11,7 @@
 #include <new>
 
 #include "files/line_scan.h"
-#include "files/number_text.h"
+#include "text/number_text.h"
 #include "files/textfile_internal.h"
 #include "process/program_stop.h"
 

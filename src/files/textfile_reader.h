@@ -24,7 +24,7 @@ void SkipLine(TextFile& f, SrcLoc at = SrcLoc::current());
 void PeekText(TextFile& f, size_t max, std::string& into, SrcLoc at = SrcLoc::current());
 // Passes everything up to and including space (line ends too), then reads
 // the run of characters above space, of which the first 32 count, with the
-// FileNumbers rules (files/number_text.h): 106 when it is no number, 0 at
+// FileNumbers rules (text/number_text.h): 106 when it is no number, 0 at
 // the end.
 int32_t ReadNumber(TextFile& f, SrcLoc at = SrcLoc::current());
 uint8_t ReadChar(TextFile& f, SrcLoc at = SrcLoc::current());

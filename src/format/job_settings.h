@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/chars.h"
+#include "text/chars.h"
 
 // Declaration order is the order of the lines in the settings file.
 struct JobSettings {

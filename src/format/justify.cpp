@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/chars.h"
 #include "format/job_settings.h"
+#include "text/chars.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/version.h"
 #include "support/case_name.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
@@ -172,10 +173,15 @@ TEST(CommandLineText, HelpAndVersionGoToStandardOutputWithExit0) {
   }
 }
 
+// The manual page's title names the same version.
 TEST(CommandLineText, VersionNamesTheProgramAndItsVersion) {
   const std::string v = VersionText();
-  EXPECT_EQ(v.rfind("leaftrim 0F01\n", 0), 0u) << v;
+  EXPECT_EQ(v.rfind("leaftrim " + std::string(ProgramVersion) + "\n", 0), 0u) << v;
   EXPECT_EQ(std::count(v.begin(), v.end(), '\n'), 2) << v;
+  const std::string page = ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/doc/leaftrim.1");
+  const std::string title = page.substr(0, page.find('\n'));
+  EXPECT_EQ(title.rfind(".TH LEAFTRIM 1 ", 0), 0u) << title;
+  EXPECT_NE(title.find(" \"LEAFTRIM " + std::string(ProgramVersion) + "\" "), std::string::npos) << title;
 }
 
 // The manual page and the README give every option of the usage and its

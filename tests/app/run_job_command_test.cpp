@@ -14,6 +14,7 @@
 #include "files/textfile.h"
 #include "format/job_settings.h"
 #include "format/settings_file.h"
+#include "support/answers.h"
 #include "support/case_name.h"
 #include "support/job_fixture.h"
 #include "support/key_script.h"
@@ -108,8 +109,7 @@ struct BothPaths : JobTest, testing::WithParamInterface<std::tuple<BothPathsCase
 TEST_P(BothPaths, WriteTheSamePages) {
   const auto& [c, pages] = GetParam();
   format = pages.Format;
-  JobSettings saved;
-  SetDefaults(saved);
+  JobSettings saved = Defaults();
   saved.InputFile = "IN.TXT";
   saved.OutputFile = "FORM.OUT";
   c.Tweak(saved);
@@ -119,7 +119,7 @@ TEST_P(BothPaths, WriteTheSamePages) {
   if (!c.OldOutput.empty()) {
     WriteBytes("FORM.OUT", c.OldOutput);
     WriteBytes("CLI.OUT", c.OldOutput);
-    PushScript(p, "<Right><Enter>");
+    PushScript(p, Answer::Append);
     args.push_back("--append");
   }
   args.insert(args.end(), pages.Options.begin(), pages.Options.end());
@@ -146,10 +146,7 @@ TEST_P(BothPaths, WriteTheSamePages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BothPaths, testing::Combine(testing::ValuesIn(BothPathsCases), testing::ValuesIn(AllFormats)),
-                         [](const auto& info) {
-                           return CaseName(std::string(std::get<0>(info.param).Name) + " in " +
-                                           std::get<1>(info.param).Name);
-                         });
+                         ByName());
 
 // --- Refusals --------------------------------------------------------------------
 
@@ -163,8 +160,7 @@ struct CommandTest : testing::Test {
     WriteSettingsFile(Saved("IN.TXT", "NEW.OUT"), "layout.dat");
   }
   static JobSettings Saved(const std::string& in, const std::string& out) {
-    JobSettings s;
-    SetDefaults(s);
+    JobSettings s = Defaults();
     s.InputFile = in;
     s.OutputFile = out;
     return s;

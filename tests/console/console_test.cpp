@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "support/case_name.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -16,12 +17,8 @@ struct ConsoleTest : ::testing::Test {
   void SetUp() override { InitConsole(con, &p); }
 
   // Columns from..to (from 1) of a screen row, as characters.
-  std::string Row(int row, int from = 1, int to = ScreenCols) const {
-    std::string s;
-    for (int c = from; c <= to; ++c) s += static_cast<char>(con.Mem[CellOffset(c, row)]);
-    return s;
-  }
-  uint8_t Attr(int col, int row) const { return con.Mem[CellOffset(col, row) + 1]; }
+  std::string Row(int row, int from = 1, int to = ScreenCols) const { return RowText(con, row, from, to - from + 1); }
+  uint8_t Attr(int col, int row) const { return CellAttr(con, col, row); }
   void Fill(char ch) {
     for (int i = 0; i < ScreenBytes; i += 2) con.Mem[i] = static_cast<uint8_t>(ch);
   }
@@ -84,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"backspace_moves_left", 1, 1, "AB\bC", {"AC   ", "     ", "     "}, 3, 1, 0},
         WriteCase{"backspace_stops_at_the_edge", 1, 2, "\b\bA", {"     ", "A    ", "     "}, 2, 2, 0},
         WriteCase{"bell_beeps_and_writes_nothing", 1, 1, "A\aB", {"AB   ", "     ", "     "}, 3, 1, 1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    ByName());
 
 TEST_F(ConsoleTest, WrittenAndScrolledCellsTakeTheCurrentColours) {
   SetWindow(con, 1, 1, 3, 2);
@@ -136,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Corners, SetWindowTest,
                                            WindowCase{0, 1, 10, 10, false}, WindowCase{1, 0, 10, 10, false},
                                            WindowCase{1, 1, 81, 10, false}, WindowCase{1, 1, 10, 26, false},
                                            WindowCase{10, 1, 9, 10, false}, WindowCase{1, 10, 10, 9, false}),
-                         ByPrinted());
+                         ByName());
 
 struct MoveCase {
   int Col, Row;
@@ -160,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Places, MoveCursorTest,
                          ::testing::Values(MoveCase{1, 1, true}, MoveCase{11, 4, true}, MoveCase{0, 1, false},
                                            MoveCase{12, 1, false}, MoveCase{1, 0, false}, MoveCase{1, 5, false},
                                            MoveCase{-1, -1, false}),
-                         ByPrinted());
+                         ByName());
 
 TEST_F(ConsoleTest, ClearingKeepsToTheWindowAndUsesTheCurrentColours) {
   Fill('.');
@@ -211,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, ColourTest,
                                            ColourCase{0x17, true, 30, 0x9E}, ColourCase{0x9E, true, 3, 0x13},
                                            ColourCase{0x9E, false, 7, 0xFE}, ColourCase{0x1E, false, 12, 0x4E},
                                            ColourCase{0x7E, false, 0, 0x0E}),
-                         ByPrinted());
+                         ByName());
 
 TEST_F(ConsoleTest, PutStringAtWritesConsecutiveCellsAndLeavesWindowAndCursor) {
   SetWindow(con, 10, 10, 20, 12);
@@ -303,7 +300,7 @@ TEST_P(CursorShapeTest, FollowsTheDisplayKind) {
 INSTANTIATE_TEST_SUITE_P(Shapes, CursorShapeTest,
                          ::testing::Values(ShapeCase{false, true, 0, 7}, ShapeCase{false, false, 6, 7},
                                            ShapeCase{true, true, 0, 13}, ShapeCase{true, false, 12, 13}),
-                         ByPrinted());
+                         ByName());
 
 struct ScanCase {
   uint8_t Scan;
@@ -329,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{77, 205}, ScanCase{78, -1}, ScanCase{79, 207}, ScanCase{83, 211},
                       ScanCase{115, 243}, ScanCase{116, 244}, ScanCase{127, 255}, ScanCase{128, 134},
                       ScanCase{133, 139}, ScanCase{140, 146}, ScanCase{141, -1}, ScanCase{255, -1}),
-    ByPrinted());
+    ByName());
 
 TEST_F(ConsoleTest, ReadKeyCodeGivesCharactersScansAndMouseCodes) {
   PushChars(p, "a\r");
@@ -457,6 +454,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{true, 6, 7, CursorShape::Underline},  // a colour underline on a mono cell
                       LinesCase{false, 32, 7, CursorShape::Hidden}, LinesCase{false, 32 + 6, 7, CursorShape::Hidden},
                       LinesCase{false, 7, 6, CursorShape::Hidden}),
-    ByPrinted());
+    ByName());
 
 }  // namespace

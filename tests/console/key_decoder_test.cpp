@@ -184,7 +184,7 @@ const std::vector<DecodeCase> Cases = {
     {"xterm-256color", "the largest parameters still read", Bytes("\033[<0;65535;65535M"), {"M133"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Families, KeyDecoderTest, ::testing::ValuesIn(Cases), ByPrinted());
+INSTANTIATE_TEST_SUITE_P(Families, KeyDecoderTest, ::testing::ValuesIn(Cases), ByName());
 
 TEST(KeyDecoder, AsksToBeWokenWhenTheEscWaitEnds) {
   KeyDecoder d;

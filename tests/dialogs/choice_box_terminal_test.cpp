@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/tmux.h"
 
 namespace {
@@ -102,6 +103,6 @@ INSTANTIATE_TEST_SUITE_P(Table, ChoiceBoxKeys,
                                          KeysCase{"right_wraps_to_the_first", {"Right", "Right", "Right", "Enter"}, 1, 1},
                                          KeysCase{"right_then_left", {"Right", "Right", "Left", "Enter"}, 2, 2},
                                          KeysCase{"escape", {"Right", "Escape"}, 2, 0}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         ByName());
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "support/case_name.h"
 #include "support/dialogs_fixture.h"
 
 namespace {
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ChoiceColorsCase{"ColourBoxAndHighlight", false, 12, 0, 0, 3, {12, 0, 14, 9, 14, 9, 0, 3}},
                     ChoiceColorsCase{"MonoBoxAndHighlight", true, 12, 0, 0, 3, {12, 0, 0, 7, 0, 7, 0, 3}},
                     ChoiceColorsCase{"TitleAndOption", false, 0, 5, 6, 0, {14, 9, 5, 0, 6, 0, 0, 7}}),
-    [](const testing::TestParamInfo<ChoiceColorsCase>& i) { return std::string(i.param.name); });
+    ByName());
 
 TEST_F(ColourScheme, CursorShape) {
   SetCursorShape(d, 0, 0);

@@ -165,9 +165,9 @@ struct RandomForm {
     }
     const FieldRecord& cur = Field(Eng, t.CurrentField);
     const std::string shown = Merge_Picture(cur.Text, cur.Picture, cur.RightAligned, t.FillChar);
-    if (ScreenText(con, cur.Row, cur.Column, static_cast<int>(shown.size())) != shown)
+    if (RowText(con, cur.Row, cur.Column, static_cast<int>(shown.size())) != shown)
       Failure = std::string(when) + ": the screen does not show field " + std::to_string(t.CurrentField) + " (\"" +
-                ScreenText(con, cur.Row, cur.Column, static_cast<int>(shown.size())) + "\" for \"" + shown + "\")";
+                RowText(con, cur.Row, cur.Column, static_cast<int>(shown.size())) + "\" for \"" + shown + "\")";
   }
 };
 

@@ -182,7 +182,7 @@ Console* StoppedConsole = nullptr;
 
 void ReportAtStop() {
   const Console& con = *StoppedConsole;
-  std::fprintf(stderr, "row12=[%s] attr=%d queued=%c\n", ScreenText(con, 12).c_str(), CellAttr(con, 1, 12),
+  std::fprintf(stderr, "row12=[%s] attr=%d queued=%c\n", RowText(con, 12).c_str(), CellAttr(con, 1, 12),
                con.HasAhead ? con.Ahead.Char : '-');
 }
 

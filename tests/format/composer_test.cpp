@@ -2,27 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
 #include "files/textfile_reader.h"
 #include "format/job_settings.h"
 #include "format/job_start.h"
-#include "format/progress_bar.h"
 #include "support/case_name.h"
+#include "support/lines.h"
 #include "support/page_formats.h"
 #include "support/pages.h"
 #include "support/scratch_dir.h"
+#include "support/settings_fixture.h"
 #include "support/utf8.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 std::string Rep(size_t n, char c = ' ') { return std::string(n, c); }
 std::string Left60(const std::string& t) { return t + Rep(60 - t.size()); }
@@ -30,24 +25,6 @@ std::string Right60(const std::string& t) { return Rep(60 - t.size()) + t; }
 std::string Centre60(const std::string& t) {
   const size_t left = (60 - t.size()) / 2;
   return Rep(left) + t + Rep(60 - t.size() - left);
-}
-
-std::string JoinLines(const Lines& lines) {
-  std::string bytes;
-  for (const std::string& l : lines) bytes += l + "\r\n";
-  return bytes;
-}
-
-// The output cut at its line ends (CR LF unless given); a last line without
-// one is kept with a marker so that a missing line end shows up in the
-// comparison.
-Lines SplitLines(const std::string& bytes, const std::string& end = "\r\n") {
-  Lines lines;
-  size_t from = 0;
-  for (size_t at; (at = bytes.find(end, from)) != std::string::npos; from = at + end.size())
-    lines.push_back(bytes.substr(from, at - from));
-  if (from < bytes.size()) lines.push_back(bytes.substr(from) + "<no line end>");
-  return lines;
 }
 
 // Composes input (already in file form) with s from dir's in.txt into its
@@ -66,17 +43,20 @@ void ComposeIn(const ScratchDir& dir, const JobSettings& s, const std::string& i
   EXPECT_EQ(out.Mode, FileMode::Closed);
 }
 
-// Composes input with s and the progress bar and gives the output file.
-// The console runs on backend, or on a headless one.
+// Asks to hear after every line, as the form's bar does on a short job, so
+// the layout cases run the composer's stops for its sink too.
+struct EveryLine final : ProgressSink {
+  uint64_t Begin(uint32_t) override { return 1; }
+  uint64_t Tell(uint64_t done) override { return done + 1; }
+  void End(uint64_t) override {}
+};
+
+// Composes input with s and gives the output file.
 std::string ComposeBytes(const JobSettings& s, const std::string& input, uint32_t total,
-                         Platform* backend = nullptr, Console* conOut = nullptr, const PageFormat& format = {}) {
+                         const PageFormat& format = {}) {
   ScratchDir dir;
-  HeadlessPlatform headless;
-  Console con;
-  InitConsole(con, backend ? backend : &headless);
-  ProgressBar bar(con);
-  ComposeIn(dir, s, input, total, bar, format);
-  if (conOut) *conOut = con;
+  EveryLine progress;
+  ComposeIn(dir, s, input, total, progress, format);
   return ReadBytes(dir.File("out.txt"));
 }
 
@@ -85,15 +65,14 @@ std::string EndOf(const PageFormat& format) { return format.LineEnds == PageLine
 
 Lines Compose(const JobSettings& s, const Lines& input, const PageFormat& format = {}) {
   const std::string pages =
-      ComposeBytes(s, JoinLines(input), static_cast<uint32_t>(input.size()), nullptr, nullptr, format);
+      ComposeBytes(s, Join(input), static_cast<uint32_t>(input.size()), format);
   return SplitLines(pages, EndOf(format));
 }
 
 // --- The default page, byte for byte ------------------------------------------
 
 TEST(ComposePages, DefaultSettingsGiveTheStandardPage) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   Lines input;
   for (int i = 1; i <= 50; ++i) input.push_back("body line " + std::to_string(i));
 
@@ -107,7 +86,7 @@ TEST(ComposePages, DefaultSettingsGiveTheStandardPage) {
   expected += Rep(5) + Rep(59) + "1\r\n";            // odd page: number on the right
   expected += "\f\r\n";
 
-  EXPECT_EQ(ComposeBytes(s, JoinLines(input), 50), expected);
+  EXPECT_EQ(ComposeBytes(s, Join(input), 50), expected);
 }
 
 // Pages of the output, each ending with its form-feed line.
@@ -122,8 +101,7 @@ std::vector<Lines> Pages(const Lines& lines) {
 }
 
 TEST(ComposePages, DefaultsWith120LinesGiveThreePages) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   Lines input;
   for (int i = 1; i <= 120; ++i) input.push_back("line " + std::to_string(i));
   const std::vector<Lines> pages = Pages(Compose(s, input));
@@ -143,8 +121,7 @@ TEST(ComposePages, DefaultsWith120LinesGiveThreePages) {
 }
 
 TEST(ComposePages, DefaultsWith50LinesGiveOnePageAndNoHeaderAfterIt) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   const Lines out = Compose(s, Lines(50, "x"));
   ASSERT_EQ(out.size(), 61u);
   EXPECT_EQ(out.back(), "\f");
@@ -157,8 +134,7 @@ TEST(ComposePages, DefaultsWith50LinesGiveOnePageAndNoHeaderAfterIt) {
 // gets one fill line.
 
 JobSettings SmallPage() {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   s.HeaderRows = 1;
   s.HeaderMargin = 2;
   s.Divider = '=';
@@ -348,7 +324,7 @@ struct OnePageWatch final : PageWatch {
 std::string PagesOneAtATime(const JobSettings& s, const Lines& input, std::vector<PageReport>& reports,
                             const PageFormat& format = {}) {
   ScratchDir dir;
-  WriteBytes(dir.File("in.txt"), JoinLines(input));
+  WriteBytes(dir.File("in.txt"), Join(input));
   IoState io;
   TextFile in, out;
   BindFile(io, in, dir.File("in.txt"));
@@ -409,26 +385,22 @@ TEST_P(ComposeLayoutInFormat, AreTheSamePagesInItsCharactersAndLineEnds) {
   }
   EXPECT_EQ(at, lines.size());
   EXPECT_EQ(lines, c.Expected);
-  if (utf8 && IsUtf8(JoinLines(c.Input))) {
-    EXPECT_TRUE(IsUtf8(JoinLines(written))) << "valid UTF-8 text in, valid UTF-8 pages out";
+  if (utf8 && IsUtf8(Join(c.Input))) {
+    EXPECT_TRUE(IsUtf8(Join(written))) << "valid UTF-8 text in, valid UTF-8 pages out";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ComposeLayoutInFormat,
                          testing::Combine(testing::ValuesIn(LayoutCases),
                                           testing::ValuesIn(std::begin(AllFormats) + 1, std::end(AllFormats))),
-                         [](const auto& info) {
-                           return CaseName(std::string(std::get<0>(info.param).Name) + " in " +
-                                           std::get<1>(info.param).Name);
-                         });
+                         ByName());
 
 // What the pages of a UTF-8 job hold of the settings, byte for byte: each
 // character from 128 on as the UTF-8 of its glyph (176 ░, 196 ─, 130 é,
 // 167 º), the bytes below 128 as they are (21, whose glyph is §, 1 and 127,
 // the N letter's NULs); and every line ends with LF.
 TEST(ComposePages, WritesTheSettingsCharactersAsTheUtf8OfTheirGlyphs) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   s.HeaderRows = 0;
   s.HeaderMargin = 1;
   s.BodyLength = 1;
@@ -446,7 +418,7 @@ TEST(ComposePages, WritesTheSettingsCharactersAsTheUtf8OfTheirGlyphs) {
       " \x15\u00ba1\n\f\n" +
       " " + nuls + "\n" + " " + shades + "\n\n\ny\n" + " " + nuls + "\n" + " " + lines + "\n" +
       " \x15\u00ba2" + Rep(57) + "\n\f\n";
-  EXPECT_EQ(ComposeBytes(s, "x\r\ny\r\n", 2, nullptr, nullptr, {PageEncoding::Utf8, PageLineEnds::Lf}), expected);
+  EXPECT_EQ(ComposeBytes(s, "x\r\ny\r\n", 2, {PageEncoding::Utf8, PageLineEnds::Lf}), expected);
 }
 
 // A UTF-8 job's body lines lose whole characters, at the cut at 255 bytes
@@ -542,157 +514,53 @@ TEST(ComposePagesFrom, TellsEachPagesBlocksAndTheNextPagesPlace) {
 
 // An empty bottom header with a letter that does not pad gives no line, so
 // the page is one line shorter.
-class EmptyBottomHeader : public testing::TestWithParam<char> {};
+struct LetterCase {
+  const char* Name;
+  char Letter;
+};
+
+const LetterCase NoPadLetters[] = {{"S", 'S'}, {"T", 'T'}, {"U", 'U'}, {"D", 'D'}, {"x", 'x'}, {"space", ' '}};
+
+class EmptyBottomHeader : public testing::TestWithParam<LetterCase> {};
 
 TEST_P(EmptyBottomHeader, LeavesOutTheLine) {
   JobSettings s = SmallPage();
-  s.OddJustify = std::string(1, GetParam());
+  s.OddJustify = std::string(1, GetParam().Letter);
   EXPECT_EQ(Compose(s, {"a", "b"}), (Lines{"", Head, "", "", "a", "b", "", Foot, M + Right60("1"), "\f"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Letters, EmptyBottomHeader, testing::Values('S', 'T', 'U', 'D', 'x', ' '),
-                         [](const auto& info) {
-                           return info.param == ' ' ? std::string("space") : std::string(1, info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Letters, EmptyBottomHeader, testing::ValuesIn(NoPadLetters), ByName());
 
-// --- The screen, and big inputs --------------------------------------------
+// --- Big inputs, and inputs that changed ------------------------------------
 
-TEST(ComposePages, ClearsTheBottomRowsAndLeavesTheRestOfTheScreen) {
-  JobSettings s;
-  SetDefaults(s);
-  HeadlessPlatform platform;
-  Console before;
-  InitConsole(before, &platform);
-  Console con;
-  ComposeBytes(s, "a\r\nb\r\n", 2, nullptr, &con);
-  for (int col = 1; col <= 80; ++col) {
-    for (int row : {24, 25}) EXPECT_EQ(con.Mem[CellOffset(col, row)], ' ') << col << "," << row;
-  }
-  EXPECT_EQ(std::memcmp(con.Mem, before.Mem, CellOffset(1, 24)), 0);
-}
-
-std::string RowText(const Console& con, int row) {
-  std::string text;
-  for (int col = 1; col <= 80; ++col) text += static_cast<char>(con.Mem[CellOffset(col, row)]);
-  return text;
-}
-
-// A backend whose clock moves 40 ms at every look, so the console shows the
-// screen at every chance it gets; it records the bar it was shown, and the
-// two rows of each frame.
-struct BarRecorder final : Platform {
-  uint64_t Clock = 0;
-  std::vector<int> Bars;
-  std::vector<std::pair<std::string, std::string>> Frames;  // rows 24 and 25
-  void Present(const Console& con) override {
-    int cells = 0;
-    while (cells < 80 && con.Mem[CellOffset(cells + 1, 25)] == 219) ++cells;
-    Bars.push_back(cells);
-    Frames.emplace_back(RowText(con, 24), RowText(con, 25));
-  }
-  bool NextEvent(KeyEvent&, int) override { return false; }
-  bool InputWaiting() override { return false; }
-  void SleepMs(uint32_t) override {}
-  uint64_t NowMs() override { return Clock += 40; }
-  void Tone(uint16_t) override {}
-  void ToneOff() override {}
-  void Bell() override {}
-};
-
-// The start shows the caption and the empty bar at once, and the end's
-// clearing is left to the next wait; in between the screen is shown at every
-// step of the bar, at the line that makes it, and every 64 lines while the
-// bar stands still.
-constexpr size_t StartPresents = 1, EndPresents = 0;
-
-// The bars those presents show for a job of total lines: done * width / total
-// rounded half up, at each line where it changes or that is a multiple of 64.
-std::vector<int> BarsShown(uint32_t total) {
-  const int width = total <= 78 ? static_cast<int>(total) : 78;
-  std::vector<int> bars;
-  int shown = 0;
-  for (uint32_t done = 1; done <= total; ++done) {
-    const int bar = static_cast<int>(std::floor(done * double(width) / total + 0.5));
-    if (bar != shown || done % 64 == 0) bars.push_back(bar);
-    shown = bar;
-  }
-  return bars;
-}
-
-std::vector<int> BodyBars(const BarRecorder& rec) {
-  if (rec.Bars.size() < StartPresents + EndPresents) return {};
-  return std::vector<int>(rec.Bars.begin() + StartPresents, rec.Bars.end() - EndPresents);
-}
-
-TEST(ComposePages, ShowsEveryStepOfTheBarAsItHappens) {
-  for (uint32_t total : {10u, 200u, 1000u}) {
-    std::string input;
-    for (uint32_t i = 0; i < total; ++i) input += "line\r\n";
-    JobSettings s;
-    SetDefaults(s);
-    BarRecorder rec;
-    ComposeBytes(s, input, total, &rec);
-    EXPECT_EQ(BodyBars(rec), BarsShown(total)) << total;
-  }
-}
-
-// Every frame the job shows is whole: the caption stands with the bar from
-// the first one on (the first showed row 24 cleared and no caption, and
-// stayed so while the output blocked).
-TEST(ComposePages, ShowsOnlyWholeFramesOfCaptionAndBar) {
-  std::string input;
-  for (int i = 0; i < 300; ++i) input += "line\r\n";
-  JobSettings s;
-  SetDefaults(s);
-  BarRecorder rec;
-  ComposeBytes(s, input, 300, &rec);
-  ASSERT_FALSE(rec.Frames.empty());
-  const std::string caption = Left60("We be jammin...") + Rep(20);
-  for (size_t i = 0; i < rec.Frames.size(); ++i) {
-    SCOPED_TRACE("frame " + std::to_string(i));
-    EXPECT_EQ(rec.Frames[i].first, caption);
-    EXPECT_EQ(rec.Frames[i].second.substr(0, 78), Rep(rec.Bars[i], '\xDB') + Rep(78 - rec.Bars[i], '\xB0'));
-  }
-}
-
-TEST(ComposePages, InputsPast65535LinesKeepTheBarAndPageNumbers) {
-  JobSettings s;
-  SetDefaults(s);
+TEST(ComposePages, InputsPast65535LinesKeepThePageNumbers) {
+  JobSettings s = Defaults();
   s.BodyLength = 10;
   s.LinesPerPage = 0;
   s.PageStart = 65000;
   std::string input;
   for (int i = 0; i < 70000; ++i) input += "l\r\n";
-  BarRecorder rec;
-  const std::vector<Lines> pages = Pages(SplitLines(ComposeBytes(s, input, 70000, &rec)));
+  const std::vector<Lines> pages = Pages(SplitLines(ComposeBytes(s, input, 70000)));
 
   ASSERT_EQ(pages.size(), 7000u);
   EXPECT_EQ(pages.back()[pages.back().size() - 2], Rep(5) + Right60("71999"));
-  // The bar counts on past 65535 lines: 39 cells halfway, 78 at the end.
-  EXPECT_EQ(BodyBars(rec), BarsShown(70000));
 }
 
 // The count comes before the job reads the input: one that grew or shrank
-// meanwhile is laid out as it is now, and the bar stays within its width.
+// meanwhile is laid out as it is now.
 TEST(ComposePages, AnInputThatChangedSinceItsCountIsLaidOutAsItIsNow) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   for (const int now : {20, 130}) {
     ScratchDir dir;
     Lines counted(60, "counted line"), lines;
-    WriteBytes(dir.File("in.txt"), JoinLines(counted));
+    WriteBytes(dir.File("in.txt"), Join(counted));
     IoState io;
     const uint32_t total = CountLines(io, dir.File("in.txt"));
     ASSERT_EQ(total, 60u);
     for (int i = 1; i <= now; ++i) lines.push_back("line " + std::to_string(i));
-    BarRecorder rec;
-    Console con;
-    InitConsole(con, &rec);
-    ProgressBar bar(con);
-    ComposeIn(dir, s, JoinLines(lines), total, bar);
+    EveryLine progress;
+    ComposeIn(dir, s, Join(lines), total, progress);
     EXPECT_EQ(ReadBytes(dir.File("out.txt")), DefaultPages(lines)) << now;
-    ASSERT_FALSE(rec.Bars.empty());
-    EXPECT_LE(*std::max_element(rec.Bars.begin(), rec.Bars.end()), 60) << now;
   }
 }
 
@@ -727,8 +595,7 @@ struct StepSink final : ProgressSink {
 // at the end, when the output is closed and whole; the total passes through
 // as given (0: not counted).
 TEST(ComposePages, TellsTheSinkAtTheCountsItAsksForAndOnceAtTheEnd) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   const struct {
     uint64_t Step;
     uint32_t Total;

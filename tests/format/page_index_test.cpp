@@ -177,10 +177,7 @@ TEST_P(JobPages, AreTheJobsPagesByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Table, JobPages,
                          testing::Combine(testing::ValuesIn(PagesCases), testing::ValuesIn(Orders),
                                           testing::ValuesIn(AllFormats)),
-                         [](const auto& info) {
-                           return CaseName(std::string(std::get<0>(info.param).Name) + " " +
-                                           std::get<1>(info.param).Name + " " + std::get<2>(info.param).Name);
-                         });
+                         ByName());
 
 // The default page told apart: header rows, divider and the two empty lines
 // are layout, then the body, then fill, bottom header, divider and number.

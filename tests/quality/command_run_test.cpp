@@ -13,8 +13,8 @@
 #include <string>
 
 #include "format/job_settings.h"
-#include "quality/program_pane.h"
 #include "support/case_name.h"
+#include "support/program_pane.h"
 #include "support/settings_fixture.h"
 
 namespace {
@@ -29,8 +29,7 @@ struct CommandPane : testing::Test {
 
   void SetUp() override {
     WriteBytes("IN.TXT", Text);
-    JobSettings s;
-    SetDefaults(s);
+    JobSettings s = Defaults();
     s.InputFile = "IN.TXT";
     s.OutputFile = "OUT.FIFO";
     WriteSettingsFile(s, "layout.dat");

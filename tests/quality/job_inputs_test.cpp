@@ -16,7 +16,6 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "dialogs/dialogs.h"
-#include "quality/program_pane.h"
 #include "support/case_name.h"
 #include "support/job_fixture.h"
 #include "support/pages.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "quality/program_pane.h"
+#include "quality/pane_checks.h"
 #include "support/case_name.h"
 
 namespace {
@@ -55,9 +55,7 @@ testing::AssertionResult TerminalModesKept() {
 
 // The modes the program switches on, and whether the cursor shows: all given
 // back, "0 0 0 1".
-std::string ModesAndCursor(Tmux& t) {
-  return t.Query("#{alternate_on} #{keypad_cursor_flag} #{mouse_any_flag} #{cursor_flag}");
-}
+std::string ModesAndCursor(Tmux& t) { return Modes(t) + " " + t.Query("#{cursor_flag}"); }
 
 // The parent of a process, from /proc; -1 when it is gone.
 int ParentOf(int pid) {
@@ -189,8 +187,7 @@ TEST_P(SuspendInAGroup, OneFgBringsTheFormBackEachTime) {
   const SuspendCase& c = GetParam();
   ProgramPane p;
   WriteBytes("Makefile", "run:\n\t" + Program + "\n");
-  ASSERT_TRUE(p.T.Start("PS1='shell> ' bash --norc --noprofile -i"));
-  ASSERT_TRUE(p.T.WaitForText("shell>")) << p.T.Screen();
+  ASSERT_TRUE(p.StartShell()) << p.T.Screen();
   p.T.Literal(c.Command);
   p.T.Keys({"Enter"});
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
@@ -213,7 +210,7 @@ TEST_P(SuspendInAGroup, OneFgBringsTheFormBackEachTime) {
     EXPECT_EQ(Modes(p.T), "1 1 1");
   }
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Right", "Enter"});  // NO
+  p.Type(Answer::No);
   ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();
   EXPECT_TRUE(Tmux::WaitFor([&] { return ProcessState(pid) == '?'; })) << ProcessState(pid);
   EXPECT_TRUE(p.T.WaitForText("shell>")) << p.T.Screen();
@@ -270,7 +267,7 @@ TEST(FileSizeLimit, StopsAJobWith101AndTheOutputKeepsWhatFitted) {
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.FillNames("IN.TXT", "OUT.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   EXPECT_EQ(WrittenStatus(), 101);
   EXPECT_NE(p.T.Screen(true).find("Runtime error 101 at "), std::string::npos) << p.T.Screen(true);
   EXPECT_EQ(ModesAndCursor(p.T), "0 0 0 1");
@@ -332,7 +329,7 @@ TEST(ClosedStandardStreams, PagesForAClosedStandardOutputStopWith105) {
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.T.Literal("IN.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   EXPECT_EQ(WrittenStatus(), 105);
   EXPECT_EQ(ModesAndCursor(p.T), "0 0 0 1");
   EXPECT_TRUE(TerminalModesKept());
@@ -372,7 +369,7 @@ TEST(ReaderGone, StopsTheJobWith101AndTheMessageOnStandardError) {
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.T.Literal("IN.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   EXPECT_EQ(WrittenStatus(), 101);
   EXPECT_NE(p.T.Screen(true).find("Runtime error 101 at "), std::string::npos) << p.T.Screen(true);
   EXPECT_EQ(ModesAndCursor(p.T), "0 0 0 1");

@@ -12,8 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "quality/program_pane.h"
+#include "quality/pane_checks.h"
 #include "support/case_name.h"
+#include "support/settings_fixture.h"
 
 namespace {
 
@@ -47,10 +48,10 @@ TEST_P(JobStop, GivesTheRunTimeErrorOnARestoredTerminal) {
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.FillNames("IN.TXT", c.Output);
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   if (c.Asked) {
     ASSERT_TRUE(p.T.WaitForText("already exists!")) << p.T.Screen();
-    p.T.Keys({"Enter"});
+    p.Type(Answer::Overwrite);
   }
   int status = -1;
   ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
@@ -85,7 +86,7 @@ TEST(FullFileSystem, StopsWith101AndTheOutputKeepsWhatFitted) {
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.FillNames("../IN.TXT", "OUT.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   int status = -1;
   ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
   EXPECT_EQ(status, 101);
@@ -102,11 +103,11 @@ TEST(FullFileSystem, StopsWith101AndTheOutputKeepsWhatFitted) {
 TEST(BadSettingsFile, StopsTheLoadWith106OnARestoredTerminal) {
   SKIP_WITHOUT_TMUX();
   ProgramPane p;
-  const std::string settings = "IN.TXT\r\n\r\n\r\n176\r\n\r\n3x\r\n5\r\nL\r\nR\r\n50\r\n0\r\n1\r\n\r\nR\r\nL\r\n\r\n196\r\n60\r\n";
+  const std::string settings = Join(DefaultFileWith({{InputLine, "IN.TXT"}, {HeaderRowsLine, "3x"}}));
   WriteBytes("leaftrim.dat", settings);
   ASSERT_TRUE(p.Start());
   ASSERT_TRUE(p.T.WaitForText("Load old data?")) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   int status = -1;
   ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
   EXPECT_EQ(status, 106);
@@ -129,7 +130,7 @@ TEST(FileNames, OfTwentyCharactersWithSpacesWork) {
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.FillNames(in + "X", out + "Y");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();
   int status = -1;
   ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
@@ -175,7 +176,7 @@ TEST_P(SignalDuringTheForm, EndsWith128PlusTheSignalAndKeepsTheEarlierPages) {
   WriteBytes("IN.TXT", text);
   ASSERT_TRUE(p.Start());
   ASSERT_TRUE(p.RunJob("IN.TXT", "OUT.TXT")) << p.T.Screen();
-  p.T.Keys({"Right", "Enter"});  // EDIT
+  p.Type(Answer::BackToForm);
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.T.Keys({"End"});
   p.T.Literal("2");
@@ -355,8 +356,7 @@ TEST(SuspendDuringTheForm, FgRedrawsTheFormAndTheProgramGoesOn) {
   ProgramPane p;
   const std::string text = NumberedLines(120);
   WriteBytes("IN.TXT", text);
-  ASSERT_TRUE(p.T.Start("PS1='shell> ' bash --norc --noprofile -i"));
-  ASSERT_TRUE(p.T.WaitForText("shell>")) << p.T.Screen();
+  ASSERT_TRUE(p.StartShell()) << p.T.Screen();
   p.T.Literal(Tmux::Quote(LeaftrimProgram));
   p.T.Keys({"Enter"});
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
@@ -376,7 +376,7 @@ TEST(SuspendDuringTheForm, FgRedrawsTheFormAndTheProgramGoesOn) {
   p.T.Keys({"Tab"});
   p.T.Literal("OUT.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();
   ASSERT_TRUE(p.T.WaitForText("shell>")) << p.T.Screen();
   EXPECT_EQ(Modes(p.T), "0 0 0");

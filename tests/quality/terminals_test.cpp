@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "quality/program_pane.h"
+#include "quality/pane_checks.h"
 #include "support/case_name.h"
 
 namespace {
@@ -30,7 +30,7 @@ TEST_P(ProgramOnTerminal, RunsAJobInThePcColoursAndLeavesTheTerminalClean) {
   ProgramPane p;
   const std::string text = NumberedLines(120);
   WriteBytes("IN.TXT", text);
-  ASSERT_TRUE(p.Start(c.Term));
+  ASSERT_TRUE(p.Start({.Term = c.Term}));
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
 
   // Cells that hold characters: blanks may reach the terminal as erases,
@@ -56,7 +56,7 @@ TEST_P(ProgramOnTerminal, RunsAJobInThePcColoursAndLeavesTheTerminalClean) {
   EXPECT_EQ(yes.Text, "Y");
   ExpectLook(yes, c.Steps, mono ? 0x0F : 0x70, "highlighted option");
 
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();
   int status = -1;
   ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, ProgramOnTerminal,
                          testing::Values(TermCase{"xterm-256color", 16}, TermCase{"tmux-256color", 16},
                                          TermCase{"screen-256color", 16}, TermCase{"xterm", 8},
                                          TermCase{"vt100", 0}),
-                         [](const auto& info) { return CaseName(info.param.Term); });
+                         ByName());
 
 // --- A locale without UTF-8 ---------------------------------------------------
 
@@ -114,7 +114,7 @@ TEST_P(NarrowLocale, FramesShadesAndBlocksComeFromTheLineSetOrAscii) {
   const std::string text = NumberedLines(30000);
   WriteBytes("IN.TXT", text);
   ASSERT_EQ(::mkfifo("OUT.FIFO", 0666), 0);
-  ASSERT_TRUE(p.Start(c.Term, env));
+  ASSERT_TRUE(p.Start({.Term = c.Term, .Env = env}));
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.FillNames("IN.TXT", "OUT.FIFO");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
@@ -127,11 +127,11 @@ TEST_P(NarrowLocale, FramesShadesAndBlocksComeFromTheLineSetOrAscii) {
   ExpectGlyph(side.at(28), c.Side, "left side");
   EXPECT_TRUE(PlainAscii(p.T.Screen())) << p.T.Screen();
 
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   ASSERT_TRUE(p.T.WaitForText("OUT.FIFO already exists!")) << p.T.Screen();
   FifoReader pages("OUT.FIFO");
   ASSERT_GE(pages.Fd, 0);
-  p.T.Keys({"Enter"});  // OVERWRITE
+  p.Type(Answer::Overwrite);
   ASSERT_TRUE(pages.ReadSlowlyUntil([&] { return p.T.Cells(25).at(0).Text == c.Block.Text; }))
       << p.T.Screen();
   // The bar: blocks, then shades up to column 78.
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NarrowCase{"vt100", false, {"l", true}, {"q", true}, {"x", true}, {"a", true}, {"#", false}},
                     NarrowCase{"leaftrim-noacs", true, {"+", false}, {"-", false}, {"|", false}, {":", false},
                                {"#", false}}),
-    [](const auto& info) { return CaseName(info.param.Term); });
+    ByName());
 
 // --- Cursor shapes --------------------------------------------------------------
 
@@ -188,7 +188,7 @@ TEST_P(CursorShapes, FollowTheInsertModeOnEitherDisplay) {
     env = "TERMINFO=" + Tmux::Quote(ExtraTerminfo());
   }
   ProgramPane p;
-  ASSERT_TRUE(p.Start(c.Term, env));
+  ASSERT_TRUE(p.Start({.Term = c.Term, .Env = env}));
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   EXPECT_EQ(p.T.Cells(1).at(0).Reverse, c.Mono) << "the title row shows which display this is";
 
@@ -217,6 +217,6 @@ TEST_P(CursorShapes, FollowTheInsertModeOnEitherDisplay) {
 INSTANTIATE_TEST_SUITE_P(Displays, CursorShapes,
                          testing::Values(ShapeCase{"tmux-256color", false, false},
                                          ShapeCase{"leaftrim-mono", true, true}),
-                         [](const auto& info) { return CaseName(info.param.Term); });
+                         ByName());
 
 }  // namespace

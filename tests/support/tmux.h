@@ -90,3 +90,8 @@ struct Tmux {
   std::string Run(std::vector<std::string> args, int* exitCode = nullptr);
   bool Started = false;
 };
+
+// What tmux says about the modes a full-screen program switches on: the
+// alternate screen, the keypad's application mode and the mouse; "0 0 0"
+// once the terminal has been given back.
+inline std::string Modes(Tmux& t) { return t.Query("#{alternate_on} #{keypad_cursor_flag} #{mouse_any_flag}"); }

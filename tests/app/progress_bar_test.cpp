@@ -1,10 +1,12 @@
-#include "format/progress_bar.h"
+#include "app/progress_bar.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/headless.h"
+#include "support/case_name.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -41,18 +43,6 @@ void PrintTo(const BarCase& c, std::ostream* os) { *os << c.Done << " of " << c.
 
 class ProgressBar : public testing::TestWithParam<BarCase> {};
 
-std::string RowText(const Console& con, int row) {
-  std::string text;
-  for (int col = 1; col <= 80; ++col) text += static_cast<char>(con.Mem[CellOffset(col, row)]);
-  return text;
-}
-
-std::string RowAttrs(const Console& con, int row) {
-  std::string attrs;
-  for (int col = 1; col <= 80; ++col) attrs += static_cast<char>(con.Mem[CellOffset(col, row) + 1]);
-  return attrs;
-}
-
 TEST_P(ProgressBar, DrawsCaptionBackgroundAndFilledCells) {
   const BarCase& c = GetParam();
   HeadlessPlatform platform;
@@ -86,8 +76,6 @@ TEST_P(ProgressBar, LaterCallsRedrawOnlyTheFilledPart) {
   EXPECT_EQ(ProgressCells(c.Done, c.Total), c.Filled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProgressBar, testing::ValuesIn(BarCases), [](const auto& info) {
-  return "total" + std::to_string(info.param.Total) + "_done" + std::to_string(info.param.Done);
-});
+INSTANTIATE_TEST_SUITE_P(Table, ProgressBar, testing::ValuesIn(BarCases), ByName());
 
 }  // namespace
