@@ -25,7 +25,7 @@ TEST(DayNumberToText, Landmarks) {
 // valid date while its year is at most 2078, and is the day after the one
 // before it.
 TEST(DayNumberToText, EveryDayReadsBackAsItself) {
-  for (uint8_t format : {2, 6}) {
+  for (const uint8_t format : {uint8_t{2}, uint8_t{6}}) {
     std::string previous = DayNumberToText(1, format);
     for (uint32_t n = 1; n <= 65535; ++n) {
       const std::string text = DayNumberToText(static_cast<uint16_t>(n), format);

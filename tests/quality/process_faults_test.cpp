@@ -285,7 +285,7 @@ long SystemCallOf(int pid) {
   return text.empty() || text == "running\n" ? -1 : std::atol(text.c_str());
 }
 
-class SuspendedOutput : public testing::TestWithParam<int> {};
+class SuspendedOutput : public testing::TestWithParam<FatalCase> {};
 
 // The terminal takes no output (as after XOFF): the program waits in its
 // write, where a stop signal cannot reach it, and the stop's alarm (a short
@@ -293,7 +293,7 @@ class SuspendedOutput : public testing::TestWithParam<int> {};
 // screen's sequences cannot go out) and ends it.
 TEST_P(SuspendedOutput, AStopSignalStillEndsTheProgram) {
   SKIP_WITHOUT_TMUX();
-  const int sig = GetParam();
+  const int sig = GetParam().Signal;
   ProgramPane p;
   ASSERT_TRUE(StartInShell(p, QuickStop));
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
@@ -311,10 +311,8 @@ TEST_P(SuspendedOutput, AStopSignalStillEndsTheProgram) {
   ::close(tty);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SuspendedOutput, testing::Values(SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGTERM ? "sigterm" : "sighup");
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, SuspendedOutput,
+                         testing::Values(FatalCase{"SIGTERM", SIGTERM}, FatalCase{"SIGHUP", SIGHUP}), ByName());
 
 // --- Standard streams -------------------------------------------------------------------
 
