@@ -9,11 +9,12 @@
 // Exit codes: 0 the job ran (a refused input shows its notice and ends
 // here too; compare the pages); 1 --terminal finds no terminal; 64 wrong
 // arguments; a run-time error stops with its own number, as the program does.
+#include "app/form_job.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "app/form_job.h"
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/terminal.h"

@@ -130,7 +130,8 @@ TEST(Layering, NoUnitsIncludeEachOtherRoundACircle) {
 }
 
 TEST(Layering, OnlyTheProcessTheFilesAndTheConsoleTouchTheSystem) {
-  const std::regex curses(R"(<n?curses)"), system(R"(<(unistd|fcntl|termios|csignal|signal|poll|langinfo)\.h>|<sys/|<csignal>)");
+  const std::regex curses(R"(<n?curses)"),
+      system(R"(<(unistd|fcntl|termios|csignal|signal|poll|langinfo)\.h>|<sys/|<csignal>)");
   for (const Include& inc : IncludesOfSources()) {
     const std::string folder = FolderOf(inc.From);
     if (std::regex_search(inc.To, curses)) {

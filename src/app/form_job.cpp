@@ -33,8 +33,7 @@ std::string ExistsQuestion(const std::string& name) {
   constexpr std::string_view tail = " already exists!", cut = "...";
   if (name.size() + tail.size() <= QuestionMaxLength) return name + std::string(tail);
   const size_t keep = QuestionMaxLength - tail.size() - cut.size();
-  return name.substr(0, keep / 2) + std::string(cut) + name.substr(name.size() - (keep - keep / 2)) +
-         std::string(tail);
+  return name.substr(0, keep / 2) + std::string(cut) + name.substr(name.size() - (keep - keep / 2)) + std::string(tail);
 }
 
 }  // namespace
@@ -56,12 +55,8 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s)
   uint8_t choice = 0;
   ChoiceBox(d, ExistsQuestion(s.OutputFile), "OVERWRITE   APPEND   CANCEL", 0, 0, 0, 0, false, choice);
   switch (choice) {
-    case 1:
-      OpenJobOutput(output, OutputOpen::Create);
-      return true;
-    case 2:
-      OpenJobOutput(output, OutputOpen::Append);
-      return true;
+    case 1: OpenJobOutput(output, OutputOpen::Create); return true;
+    case 2: OpenJobOutput(output, OutputOpen::Append); return true;
     default:  // CANCEL, or Esc
       return false;
   }

@@ -35,5 +35,4 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s)
 // as format says, with the progress bar on *d.Con. An unusable input, an
 // output that is the input and a cancelled overwrite end with a notice
 // instead. No file is open when it returns.
-void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
-            const PageFormat& format);
+void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format);

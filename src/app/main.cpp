@@ -20,16 +20,10 @@ int main(int argc, char** argv) {
     return UsageExitCode;
   }
   switch (line.Action) {
-    case CommandAction::Help:
-      WriteStandardOutput(UsageText());
-      return 0;
-    case CommandAction::Version:
-      WriteStandardOutput(VersionText());
-      return 0;
-    case CommandAction::Run:
-      StopProgram(RunJobCommand(line));
-    case CommandAction::Form:
-      break;
+    case CommandAction::Help: WriteStandardOutput(UsageText()); return 0;
+    case CommandAction::Version: WriteStandardOutput(VersionText()); return 0;
+    case CommandAction::Run: StopProgram(RunJobCommand(line));
+    case CommandAction::Form: break;
   }
 
   auto program = std::make_unique<Program>();

@@ -1,17 +1,16 @@
-#include "app/program.h"
-
 #include <string>
 
 #include "app/form_job.h"
+#include "app/program.h"
 #include "app/settings_questions.h"
 #include "app/settings_screen.h"
 #include "app/version.h"
 #include "console/terminal.h"
 #include "dialogs/choice_box.h"
-#include "process/program_stop.h"
-#include "process/standard_streams.h"
 #include "format/job_start.h"
 #include "format/settings_file.h"
+#include "process/program_stop.h"
+#include "process/standard_streams.h"
 
 namespace {
 
@@ -64,9 +63,7 @@ void MainLoop(Program& p) {
         p.Loop.FormFieldsExist = false;
         ClearScreen(p.Con);
         break;
-      case 3:
-        done = true;
-        break;
+      case 3: done = true; break;
       default:  // EDIT, or Esc
         ClearScreen(p.Con);
         break;

@@ -6,9 +6,9 @@
 
 #include "app/settings_screen.h"
 #include "console/console.h"
-#include "files/textfile.h"
 #include "dialogs/dialogs.h"
 #include "fields/fields.h"
+#include "files/textfile.h"
 #include "format/job_settings.h"
 #include "format/page_format.h"
 #include "format/settings_file.h"

@@ -30,15 +30,12 @@ std::string FileName(const std::string& given) { return given == "-" ? std::stri
 
 std::string InputRefusal(const InputLook& look) {
   switch (look.Fault) {
-    case InputFault::Missing:
-      return std::string(RunTimeErrorReason(look.Error, look.SysError));
-    case InputFault::Empty:
-      return "the input is empty";
+    case InputFault::Missing: return std::string(RunTimeErrorReason(look.Error, look.SysError));
+    case InputFault::Empty: return "the input is empty";
     case InputFault::FirstLine:
       return "the first line holds character " + std::to_string(look.BadChar) + " in column " +
              std::to_string(look.BadColumn) + "; a first line holds only characters 32 to 126";
-    case InputFault::None:
-      break;
+    case InputFault::None: break;
   }
   return std::string();
 }
@@ -81,7 +78,7 @@ int RunJobCommand(const CommandLine& line) {
   const uint32_t total = showLine && !in.empty() && OnRegularFile(input) ? CountLines(io, in) : 0;
 
   BindFile(io, output, out);
-  OpenJobOutput(output, !exists                                  ? OutputOpen::CreateNew
+  OpenJobOutput(output, !exists                                   ? OutputOpen::CreateNew
                         : line.Existing == ExistingOutput::Append ? OutputOpen::Append
                                                                   : OutputOpen::Create);
   ProgressLine progressLine;

@@ -7,6 +7,7 @@ constexpr NarrowGlyph A(char c) { return {P::None, c}; }
 constexpr NarrowGlyph L(P p, char c) { return {p, c}; }
 
 // Fallbacks for 0-31 ...
+// clang-format off
 constexpr NarrowGlyph NarrowLow[32] = {
     A(' '), A('o'), A('o'), A('v'), L(P::Diamond, '*'), A('+'), A('+'), L(P::Bullet, '*'),
     A('#'), A('o'), A('#'), A('m'), A('f'), A('d'), A('d'), A('*'),
@@ -14,14 +15,21 @@ constexpr NarrowGlyph NarrowLow[32] = {
     L(P::ArrowUp, '^'), L(P::ArrowDown, 'v'), L(P::ArrowRight, '>'), L(P::ArrowLeft, '<'),
     A('L'), A('-'), L(P::ArrowUp, '^'), L(P::ArrowDown, 'v'),
 };
+// clang-format on
 
 // ... and for 128-255: letters without their accents, lines as pieces.
 constexpr const char* HighAscii =
-    "CueaaaaceeeiiiAA" "EaAooouuyOUcLYPf" "aiounNao?--24!<>"
-    "###|++++++|+++++" "++++-++++++++=++" "+++++++++++#####"
-    "aBGpSsutFTOd8fen" "=+><()/~o..Vn2# ";
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--24!<>"
+    "###|++++++|+++++"
+    "++++-++++++++=++"
+    "+++++++++++#####"
+    "aBGpSsutFTOd8fen"
+    "=+><()/~o..Vn2# ";
 
 // Pieces for 0xB0-0xDF, the shades, lines and blocks.
+// clang-format off
 constexpr P HighPiece[48] = {
     // 0xB0-0xBF
     P::Shade, P::Shade, P::Shade, P::VLine, P::TeeRight, P::TeeRight, P::TeeRight, P::TopRight,
@@ -33,6 +41,7 @@ constexpr P HighPiece[48] = {
     P::TeeUp, P::TeeDown, P::TeeDown, P::BottomLeft, P::BottomLeft, P::TopLeft, P::TopLeft, P::Cross,
     P::Cross, P::BottomRight, P::TopLeft, P::Block, P::Block, P::Block, P::Block, P::Block,
 };
+// clang-format on
 
 }  // namespace
 

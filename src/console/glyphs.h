@@ -9,10 +9,28 @@
 // Line-drawing pieces a terminal offers outside Unicode (the curses ACS set).
 // Double lines have no pieces of their own there and use the single ones.
 enum class LinePiece : uint8_t {
-  None, HLine, VLine, TopLeft, TopRight, BottomLeft, BottomRight,
-  TeeLeft, TeeRight, TeeDown, TeeUp, Cross,  // TeeLeft: ├, TeeRight: ┤, TeeDown: ┬, TeeUp: ┴
-  Shade, Block, Diamond, Bullet, Degree, PlusMinus,
-  ArrowLeft, ArrowRight, ArrowUp, ArrowDown,
+  None,
+  HLine,
+  VLine,
+  TopLeft,
+  TopRight,
+  BottomLeft,
+  BottomRight,
+  TeeLeft,
+  TeeRight,
+  TeeDown,
+  TeeUp,
+  Cross,  // TeeLeft: ├, TeeRight: ┤, TeeDown: ┬, TeeUp: ┴
+  Shade,
+  Block,
+  Diamond,
+  Bullet,
+  Degree,
+  PlusMinus,
+  ArrowLeft,
+  ArrowRight,
+  ArrowUp,
+  ArrowDown,
 };
 
 struct NarrowGlyph {

@@ -106,15 +106,26 @@ uint8_t CursorScan(char final, bool ctrl) {
 uint8_t TildeScan(int n, int mod) {
   const bool ctrl = mod > 1 && ((mod - 1) & 4);
   switch (n) {
-    case 1: case 7: return ctrl ? ScanCtrlHome : ScanHome;
-    case 4: case 8: return ctrl ? ScanCtrlEnd : ScanEnd;
+    case 1:
+    case 7: return ctrl ? ScanCtrlHome : ScanHome;
+    case 4:
+    case 8: return ctrl ? ScanCtrlEnd : ScanEnd;
     case 2: return ctrl ? ScanCtrlIns : ScanIns;
     case 3: return ctrl ? ScanCtrlDel : ScanDel;
     case 5: return ctrl ? ScanCtrlPgUp : ScanPgUp;
     case 6: return ctrl ? ScanCtrlPgDn : ScanPgDn;
-    case 11: case 12: case 13: case 14: case 15: return FunctionScan(n - 10, mod);
-    case 17: case 18: case 19: case 20: case 21: return FunctionScan(n - 11, mod);
-    case 23: case 24: return FunctionScan(n - 12, mod);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return FunctionScan(n - 10, mod);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return FunctionScan(n - 11, mod);
+    case 23:
+    case 24: return FunctionScan(n - 12, mod);
     default: return ScanNone;
   }
 }
@@ -244,6 +255,7 @@ struct NamedScan {
   uint8_t Scan;
 };
 
+// clang-format off
 constexpr NamedScan Names[] = {
     {"kf1", ScanF1}, {"kf2", ScanF2}, {"kf3", ScanF3}, {"kf4", ScanF4}, {"kf5", ScanF5}, {"kf6", ScanF6},
     {"kf7", ScanF7}, {"kf8", ScanF8}, {"kf9", ScanF9}, {"kf10", ScanF10}, {"kf11", ScanF11}, {"kf12", ScanF12},
@@ -259,6 +271,7 @@ constexpr NamedScan Names[] = {
     {"kLFT5", ScanCtrlLeft}, {"kRIT5", ScanCtrlRight}, {"kEND5", ScanCtrlEnd}, {"kNXT5", ScanCtrlPgDn},
     {"kHOM5", ScanCtrlHome}, {"kPRV5", ScanCtrlPgUp}, {"kUP5", ScanCtrlUp}, {"kDN5", ScanCtrlDown},
 };
+// clang-format on
 
 // kf13 and on: F1-F12 with modifiers, twelve to a modifier as xterm numbers
 // them (Shift, Ctrl, Ctrl-Shift, Alt, Alt-Shift), each given as the modifier

@@ -162,10 +162,9 @@ void LearnTerminal(TerminalPlatform& t, const char* name) {
   LearnKeyNames(t);
 
   mouseinterval(0);  // presses at once, no waiting to tell clicks apart
-  t.MouseDrag =
-      mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION,
-                nullptr) != 0 &&
-      has_mouse();
+  t.MouseDrag = mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION,
+                          nullptr) != 0 &&
+                has_mouse();
   t.MetaEscape = std::strncmp(name, "xterm", 5) == 0;
 }
 

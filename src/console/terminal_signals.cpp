@@ -68,7 +68,7 @@ void OnSuspend(int) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
-  ::raise(SIGTSTP);  // held off while its handler runs
+  ::raise(SIGTSTP);                           // held off while its handler runs
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);  // stopped here until fg
   SetSignalAction(SIGTSTP, OnSuspend, SA_RESTART, SIGTTOU);
   resumed = 1;
@@ -172,8 +172,7 @@ void TerminalPlatform::Resume() {
 void TerminalPlatform::Resize() {
   resizeAsked = 0;
   struct winsize ws;
-  if (::ioctl(fileno(Out), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-    resize_term(ws.ws_row, ws.ws_col);
+  if (::ioctl(fileno(Out), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resize_term(ws.ws_row, ws.ws_col);
   const bool wasTooSmall = TooSmall;
   TooSmall = LINES < ScreenRows || COLS < ScreenCols;
   TooSmallShown = false;

@@ -73,9 +73,9 @@ struct TextFile {
   std::string Name;  // at most 79 characters; empty: standard input or output
   FileMode Mode = FileMode::Closed;
   int Fd = -1;
-  bool OwnsFd = false;  // false for standard input and output
-  ReadBuffer In;        // while Mode is Reading
-  WriteBuffer Out;      // while Mode is Writing
+  bool OwnsFd = false;    // false for standard input and output
+  ReadBuffer In;          // while Mode is Reading
+  WriteBuffer Out;        // while Mode is Writing
   Replacement Replacing;  // writing: the file it is to replace, if any
 
   TextFile() = default;

@@ -31,27 +31,21 @@ void IoTest(IoState& io, SrcLoc at) {
 
 uint16_t IoErrorFromErrno(int err, bool writing) {
   switch (err) {
-    case ENOENT:
-      return IoFileNotFound;
+    case ENOENT: return IoFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return IoPathNotFound;
+    case ELOOP: return IoPathNotFound;
     case EMFILE:
-    case ENFILE:
-      return IoTooManyFiles;
+    case ENFILE: return IoTooManyFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
     case ETXTBSY:
-    case EEXIST:
-      return IoAccessDenied;
+    case EEXIST: return IoAccessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return IoDiskFull;
-    default:
-      return writing ? IoDiskFull : IoDiskRead;
+    case EFBIG: return IoDiskFull;
+    default: return writing ? IoDiskFull : IoDiskRead;
   }
 }

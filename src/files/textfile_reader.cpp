@@ -11,9 +11,9 @@
 #include <new>
 
 #include "files/line_scan.h"
-#include "text/number_text.h"
 #include "files/textfile_internal.h"
 #include "process/program_stop.h"
+#include "text/number_text.h"
 
 namespace {
 

@@ -59,14 +59,8 @@ bool OutputIsInput(const TextFile& input, std::string_view outputName) { return 
 
 void OpenJobOutput(TextFile& output, OutputOpen how, SrcLoc at) {
   switch (how) {
-    case OutputOpen::Create:
-      OpenCreate(output, at);
-      break;
-    case OutputOpen::CreateNew:
-      OpenNew(output, at);
-      break;
-    case OutputOpen::Append:
-      OpenAppend(output, at);
-      break;
+    case OutputOpen::Create: OpenCreate(output, at); break;
+    case OutputOpen::CreateNew: OpenNew(output, at); break;
+    case OutputOpen::Append: OpenAppend(output, at); break;
   }
 }

@@ -28,8 +28,8 @@ bool stopping = false;
   std::fflush(stdout);
   char lost[256];
   if (exitCode == 0 && StandardOutputSpoolError() != 0) {
-    length = FormatRunTimeError(lost, IoDiskFull, SrcLoc::current(), {"standard output", StandardOutputSpoolError()},
-                                fd);
+    length =
+        FormatRunTimeError(lost, IoDiskFull, SrcLoc::current(), {"standard output", StandardOutputSpoolError()}, fd);
     message = lost;
     exitCode = IoDiskFull;
   }

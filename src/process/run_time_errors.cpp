@@ -16,9 +16,9 @@ char plainProgram[32] = "";
 // "Runtime error NNN at SSSS:OOOO.", SSSS:OOOO naming the failing call's
 // place in the code (SourceFileCode of its source file, and its line).
 size_t FormatMessage(char (&text)[256], uint16_t code, const SrcLoc& at) {
-  const int n = std::snprintf(text, sizeof text, "Runtime error %03u at %04X:%04X.", static_cast<unsigned>(code),
-                              static_cast<unsigned>(SourceFileCode(at.file_name())),
-                              static_cast<unsigned>(at.line() & 0xFFFF));
+  const int n =
+      std::snprintf(text, sizeof text, "Runtime error %03u at %04X:%04X.", static_cast<unsigned>(code),
+                    static_cast<unsigned>(SourceFileCode(at.file_name())), static_cast<unsigned>(at.line() & 0xFFFF));
   return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
@@ -46,30 +46,18 @@ uint16_t SourceFileCode(const char* path) {
 std::string_view RunTimeErrorReason(uint16_t code, int sysError) {
   if (sysError != 0) return std::strerror(sysError);
   switch (code) {
-    case IoFileNotFound:
-      return "file not found";
-    case IoPathNotFound:
-      return "path not found";
-    case IoTooManyFiles:
-      return "too many open files";
-    case IoAccessDenied:
-      return "access denied";
-    case IoDiskRead:
-      return "disk read error";
-    case IoDiskFull:
-      return "disk full";
-    case IoNotOpen:
-      return "file not open";
-    case IoNotOpenForInput:
-      return "file not open for input";
-    case IoNotOpenForOutput:
-      return "file not open for output";
-    case IoBadNumber:
-      return "invalid numeric format";
-    case IoOutOfMemory:
-      return "out of memory";
-    default:
-      return "run-time error";
+    case IoFileNotFound: return "file not found";
+    case IoPathNotFound: return "path not found";
+    case IoTooManyFiles: return "too many open files";
+    case IoAccessDenied: return "access denied";
+    case IoDiskRead: return "disk read error";
+    case IoDiskFull: return "disk full";
+    case IoNotOpen: return "file not open";
+    case IoNotOpenForInput: return "file not open for input";
+    case IoNotOpenForOutput: return "file not open for output";
+    case IoBadNumber: return "invalid numeric format";
+    case IoOutOfMemory: return "out of memory";
+    default: return "run-time error";
   }
 }
 

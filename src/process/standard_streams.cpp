@@ -82,7 +82,9 @@ void WriteStandardError(std::string_view text) { WriteAll(STDERR_FILENO, text.da
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
 
-void SetStandardErrorLine(size_t width) { standardErrorLine = static_cast<sig_atomic_t>(std::min<size_t>(width, 4096)); }
+void SetStandardErrorLine(size_t width) {
+  standardErrorLine = static_cast<sig_atomic_t>(std::min<size_t>(width, 4096));
+}
 
 void EraseStandardErrorLine() {
   static const char spaces[] = "                                                                ";

@@ -1,7 +1,6 @@
 #include "app/form_job.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -46,8 +45,14 @@ const CountCase CountCases[] = {
     {"nul in first line", std::string("a\0b\r\n", 5), 0},
     {"later lines may hold anything", "plain\r\n\t\f\xB0\r\n", 2},
     {"only the first 255 characters are looked at", std::string(255, 'a') + "\t\r\nx\r\n", 2},
-    {"end of text mark ends the count", "a\r\nb\r\n\x1A" "c\r\nd\r\n", 2},
-    {"end of text mark at the start", "\x1A" "a\r\n", 0},
+    {"end of text mark ends the count",
+     "a\r\nb\r\n\x1A"
+     "c\r\nd\r\n",
+     2},
+    {"end of text mark at the start",
+     "\x1A"
+     "a\r\n",
+     0},
 };
 
 void PrintTo(const CountCase& c, std::ostream* os) { *os << c.Name; }
@@ -184,16 +189,15 @@ const RefusalCase RefusalCases[] = {
     {"tab in the first line", [] { WriteBytes("IN.TXT", "a\tb\r\nc\r\n"); }, "IN.TXT", "NEW.TXT", "",
      "IN.TXT NOT FOUND!"},
     {"empty input", [] { WriteBytes("IN.TXT", ""); }, "IN.TXT", "NEW.TXT", "", "IN.TXT NOT FOUND!"},
-    {"input is a folder", [] { std::filesystem::create_directory("DIR"); }, "DIR", "NEW.TXT", "",
-     "DIR NOT FOUND!"},
+    {"input is a folder", [] { std::filesystem::create_directory("DIR"); }, "DIR", "NEW.TXT", "", "DIR NOT FOUND!"},
     {"overwrite cancelled", [] {}, "IN.TXT", "OUT.TXT", "<Right><Right><Enter>", "OUT.TXT NOT FOUND!"},
     {"Esc at the overwrite question", [] {}, "IN.TXT", "OUT.TXT", "<Esc>", "OUT.TXT NOT FOUND!"},
     {"output named as the input", [] {}, "IN.TXT", "IN.TXT", "", "IN.TXT IS THE INPUT!"},
     {"output named through the folder", [] {}, "IN.TXT", "./IN.TXT", "", "./IN.TXT IS THE INPUT!"},
-    {"output is a hard link to the input", [] { std::filesystem::create_hard_link("IN.TXT", "LINK.TXT"); },
-     "IN.TXT", "LINK.TXT", "", "LINK.TXT IS THE INPUT!"},
-    {"input is a symbolic link to the output", [] { std::filesystem::create_symlink("OUT.TXT", "SYM.TXT"); },
-     "SYM.TXT", "OUT.TXT", "", "OUT.TXT IS THE INPUT!"},
+    {"output is a hard link to the input", [] { std::filesystem::create_hard_link("IN.TXT", "LINK.TXT"); }, "IN.TXT",
+     "LINK.TXT", "", "LINK.TXT IS THE INPUT!"},
+    {"input is a symbolic link to the output", [] { std::filesystem::create_symlink("OUT.TXT", "SYM.TXT"); }, "SYM.TXT",
+     "OUT.TXT", "", "OUT.TXT IS THE INPUT!"},
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
@@ -314,9 +318,8 @@ struct ReadOnlyTest : JobTest {
     std::filesystem::permissions("IN.TXT", ReadWrite);
   }
   static constexpr std::filesystem::perms ReadWrite =
-      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-      std::filesystem::perms::group_read | std::filesystem::perms::group_write |
-      std::filesystem::perms::others_read | std::filesystem::perms::others_write;
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read |
+      std::filesystem::perms::group_write | std::filesystem::perms::others_read | std::filesystem::perms::others_write;
   static void MakeReadOnly(const std::string& name) {
     std::filesystem::permissions(name, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                            std::filesystem::perms::others_read);

@@ -1,7 +1,6 @@
 // The main loop, driven headless with scripted keys: its questions, the
 // ways back to the form, the job, the save question and the way out.
 #include <gtest/gtest.h>
-
 #include <malloc.h>
 
 #include <cstring>
@@ -81,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StartOfTheLoop, testing::ValuesIn(StartCases), B
 struct ReturnCase {
   const char* Name;
   std::string Path;  // from "Do it to it?" back to the form
-  Kinds Shown;     // from the first "Do it to it?" to the second form
+  Kinds Shown;       // from the first "Do it to it?" to the second form
 };
 
 void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.Name; }
@@ -115,7 +114,7 @@ TEST_F(ProgramTest, ResetBringsBackTheDefaultsWhateverWasLoadedOrTyped) {
   WriteBytes(SettingsFileName, SettingsText("Loaded", 40));
   RunLoop(std::string(Answer::Yes) + ToField(4) + "<AltD>35<F10>" + Answer::No + Answer::Reset + AcceptAndLeave());
   EXPECT_EQ(Screens(), (Kinds{"Load old data?", "form", "Do it to it?", "What be next?", "form", "Do it to it?",
-                                "What be next?"}));
+                              "What be next?"}));
   EXPECT_EQ(FieldShown(Form(0), 15, 6, 60), "Loaded");
   EXPECT_EQ(FieldShown(Form(1), 15, 6, 60), "");
   EXPECT_EQ(FieldShown(Form(1), 15, 7, 3), "176");
@@ -194,10 +193,8 @@ TEST_P(SaveAtTheEnd, WritesTheSettingsOnlyForYupThenLeavesTheCredits) {
 }
 
 const SaveCase SaveCases[] = {
-    {"yup_writes_a_new_file", false, Answer::Yup, true},
-    {"yup_replaces_the_old_file", true, Answer::Yup, true},
-    {"nope_keeps_the_old_file", true, Answer::Nope, false},
-    {"esc_keeps_the_old_file", true, Answer::Esc, false},
+    {"yup_writes_a_new_file", false, Answer::Yup, true},    {"yup_replaces_the_old_file", true, Answer::Yup, true},
+    {"nope_keeps_the_old_file", true, Answer::Nope, false}, {"esc_keeps_the_old_file", true, Answer::Esc, false},
     {"nope_writes_no_file", false, Answer::Nope, false},
 };
 

@@ -29,9 +29,9 @@ struct CellsCase {
 };
 
 const CellsCase CellsCases[] = {
-    {"bytes are their code page characters", PageEncoding::Cp437, "a\x01\xB0\xC4\x7F\f\xFF",
-     "a\x01\xB0\xC4\x7F\f\xFF"},
-    {"a tab goes to the next multiple of 8", PageEncoding::Cp437, "a\tbcdefgh\tX\t\t", "a       bcdefgh X" + std::string(15, ' ')},
+    {"bytes are their code page characters", PageEncoding::Cp437, "a\x01\xB0\xC4\x7F\f\xFF", "a\x01\xB0\xC4\x7F\f\xFF"},
+    {"a tab goes to the next multiple of 8", PageEncoding::Cp437, "a\tbcdefgh\tX\t\t",
+     "a       bcdefgh X" + std::string(15, ' ')},
     {"a tab at a multiple of 8 goes 8 on", PageEncoding::Cp437, "12345678\t|", "12345678        |"},
     {"code page bytes that look like UTF-8 stay bytes", PageEncoding::Cp437, "\xC3\xA9", "\xC3\xA9"},
     {"UTF-8 characters with a cell", PageEncoding::Utf8, "caf\xC3\xA9 \xE2\x96\x91\xE2\x94\x80 \xE2\x80\xA2 \xC2\xA0",
@@ -73,15 +73,25 @@ struct StatusCase {
 
 const StatusCase StatusCases[] = {
     {"a small job", "IN.TXT", {0, 1, 1, 0, 0}, Padded("Preview IN.TXT: page 1 of 1, no. 1, line 1 col 1", Keys)},
-    {"the count not known yet", "IN.TXT", {4, 0, 305, 12, 8},
+    {"the count not known yet",
+     "IN.TXT",
+     {4, 0, 305, 12, 8},
      Padded("Preview IN.TXT: page 5 of ..., no. 305, line 13 col 9", Keys)},
-    {"the page keys stay longest", "CHAPTER1.TXT", {11, 345, 12, 0, 0},
+    {"the page keys stay longest",
+     "CHAPTER1.TXT",
+     {11, 345, 12, 0, 0},
      Padded("Preview CHAPTER1.TXT: page 12 of 345, no. 12, line 1 col 1", "PgUp PgDn Esc")},
-    {"then the keys go", "twenty-characters.tx", {122, 20000, 123, 36, 24},
+    {"then the keys go",
+     "twenty-characters.tx",
+     {122, 20000, 123, 36, 24},
      Padded("Preview twenty-characters.tx: page 123 of 20000, no. 123, line 37 col 25", "")},
-    {"big numbers", "IN.TXT", {123456788, 987654321, 4294967295u, 299, 999},
+    {"big numbers",
+     "IN.TXT",
+     {123456788, 987654321, 4294967295u, 299, 999},
      Padded("Preview IN.TXT: page 123456789 of 987654321, no. 4294967295, line 300 col 1000", "")},
-    {"and last the name's beginning", std::string(79, 'n') + "E", {1, 3, 2, 0, 0},
+    {"and last the name's beginning",
+     std::string(79, 'n') + "E",
+     {1, 3, 2, 0, 0},
      "Preview .." + std::string(35, 'n') + "E: page 2 of 3, no. 2, line 1 col 1"},
 };
 
@@ -115,8 +125,7 @@ struct PreviewTest : JobTest {
   // the next step's.
   int BeepsOfStep(size_t n) const {
     int beeps = 0;
-    for (const ToneRecord& t : p.Tones)
-      beeps += t.Hertz == 750 && t.AtMs >= (n + 1) * 1000 && t.AtMs < (n + 2) * 1000;
+    for (const ToneRecord& t : p.Tones) beeps += t.Hertz == 750 && t.AtMs >= (n + 1) * 1000 && t.AtMs < (n + 2) * 1000;
     return beeps;
   }
 };
@@ -129,7 +138,8 @@ std::string Row(const std::string& text) { return text + std::string(80 - text.s
 // it 8 columns.
 TEST_F(PreviewTest, ShowsThePageWithItsLayoutInAColourOfItsOwn) {
   s.TopHeader = "Title";
-  const std::string digits = "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789";
+  const std::string digits =
+      "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789";
   WriteBytes("IN.TXT", "plain text\r\na\tb\tc\r\n\x01\xB0\xC4 glyphs\r\n" + digits + "\r\n");
   Type("<Right><Esc>");
   Preview();
@@ -140,8 +150,17 @@ TEST_F(PreviewTest, ShowsThePageWithItsLayoutInAColourOfItsOwn) {
   EXPECT_EQ(RowAttrs(shown, 1), std::string(80, '\x70'));
   const std::string title = "     Title" + std::string(55, ' ');
   const Lines rows = {
-      "", "", "", title, "     " + std::string(60, '\xB0'), "", "",
-      "plain text", "a       b       c", "\x01\xB0\xC4 glyphs", digits.substr(0, 80),
+      "",
+      "",
+      "",
+      title,
+      "     " + std::string(60, '\xB0'),
+      "",
+      "",
+      "plain text",
+      "a       b       c",
+      "\x01\xB0\xC4 glyphs",
+      digits.substr(0, 80),
   };
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(RowText(shown, 2 + int(i)), Row(rows[i])) << "row " << 2 + i;
   for (int row = 13; row <= 25; ++row) EXPECT_EQ(RowText(shown, row), Row("")) << "fill line on row " << row;
@@ -246,7 +265,9 @@ TEST_F(PreviewTest, EveryKeyMovesOrBeeps) {
 // body's bytes. LF line ends change nothing on the screen.
 TEST_F(PreviewTest, ShowsTheCharactersOfAUtf8JobsPages) {
   s.TopHeader = "R\x82sum\x82";
-  WriteBytes("IN.TXT", "plain\r\nna\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC" "5 \xFF\tend\r\n");
+  WriteBytes("IN.TXT",
+             "plain\r\nna\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC"
+             "5 \xFF\tend\r\n");
   for (const PageFormat pages : {PageFormat{PageEncoding::Utf8, PageLineEnds::CrLf},
                                  PageFormat{PageEncoding::Utf8, PageLineEnds::Lf}, PageFormat{}}) {
     Type("<Esc>");
@@ -259,10 +280,11 @@ TEST_F(PreviewTest, ShowsTheCharactersOfAUtf8JobsPages) {
     EXPECT_EQ(RowText(shown, 9), Row("plain"));
   }
   for (size_t utf8 : {0, 1}) {
-    EXPECT_EQ(RowText(rec.KeyWaits[utf8], 10), Row("na\x8Bve caf\x82 \xC4\xB0 \xFE" "5 \xFF      end"));
+    EXPECT_EQ(RowText(rec.KeyWaits[utf8], 10), Row("na\x8Bve caf\x82 \xC4\xB0 \xFE"
+                                                   "5 \xFF      end"));
   }
-  EXPECT_EQ(RowText(rec.KeyWaits[2], 10),
-            Row("na\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC" "5 \xFF      end"));
+  EXPECT_EQ(RowText(rec.KeyWaits[2], 10), Row("na\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC"
+                                              "5 \xFF      end"));
 }
 
 // Whatever the preview did, the screen, the cursor and its shape come back,

@@ -47,7 +47,8 @@ void RunReportJob(ProgramPane& pane) {
 }
 
 // What RunReportJob saves.
-const Lines ReportSettings = DefaultFileWith({{InputLine, "in.txt"}, {OutputLine, "out.txt"}, {TopHeaderLine, "Report"}});
+const Lines ReportSettings =
+    DefaultFileWith({{InputLine, "in.txt"}, {OutputLine, "out.txt"}, {TopHeaderLine, "Report"}});
 
 TEST(ProgramInTerminal, AWholeJobFromStartToExit) {
   SKIP_WITHOUT_TMUX();
@@ -81,8 +82,10 @@ TEST(ProgramInTerminal, AJobForLinuxToolsWritesUtf8WithLfLineEnds) {
   RunReportJob(pane);
 
   std::string page = DefaultPages({"First line", "na\xC3\xAFve caf\xC3\xA9"}, "Report");
-  for (const auto& [cp437, utf8] : {std::pair<std::string, std::string>{"\r\n", "\n"}, {"\xB0", "\u2591"}, {"\xC4", "\u2500"}})
-    for (size_t at = 0; (at = page.find(cp437, at)) != std::string::npos; at += utf8.size()) page.replace(at, cp437.size(), utf8);
+  for (const auto& [cp437, utf8] :
+       {std::pair<std::string, std::string>{"\r\n", "\n"}, {"\xB0", "\u2591"}, {"\xC4", "\u2500"}})
+    for (size_t at = 0; (at = page.find(cp437, at)) != std::string::npos; at += utf8.size())
+      page.replace(at, cp437.size(), utf8);
   EXPECT_EQ(ReadBytes("out.txt"), page);
   EXPECT_EQ(SplitLines(ReadBytes("leaftrim.dat")), ReportSettings) << "18 lines ended by CR LF";
 }
@@ -136,8 +139,7 @@ TEST(ProgramInTerminal, LeavesTheTerminalAsItWasWithTheCreditsBelowTheCommand) {
   ASSERT_TRUE(Tmux::WaitFor([&] { return std::filesystem::exists("after"); })) << pane.T.Screen();
   ASSERT_TRUE(pane.T.WaitForText(Credits + "shell>")) << pane.T.Screen();
   const std::string screen = pane.T.Screen();
-  EXPECT_NE(screen.find("shell> stty -g > before; leaftrim; stty -g > after\n" + Credits + "shell>"),
-            std::string::npos)
+  EXPECT_NE(screen.find("shell> stty -g > before; leaftrim; stty -g > after\n" + Credits + "shell>"), std::string::npos)
       << screen;
   EXPECT_EQ(Modes(pane.T), "0 0 0");
   EXPECT_FALSE(ReadBytes("before").empty());
@@ -156,8 +158,7 @@ TEST(ProgramInTerminal, RedirectedStandardOutputReceivesThePagesAndNothingElse) 
   pane.Type(Answer::Yes);
   ASSERT_TRUE(pane.Quit(Answer::Nope)) << pane.T.Screen();
   ASSERT_TRUE(pane.T.WaitForText(Credits + "shell>")) << pane.T.Screen();
-  EXPECT_NE(pane.T.Screen().find("shell> leaftrim > pages.txt\n" + Credits), std::string::npos)
-      << pane.T.Screen();
+  EXPECT_NE(pane.T.Screen().find("shell> leaftrim > pages.txt\n" + Credits), std::string::npos) << pane.T.Screen();
   EXPECT_EQ(ReadBytes("pages.txt"), DefaultPages({"To standard output"}));
 }
 

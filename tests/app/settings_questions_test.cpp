@@ -1,7 +1,6 @@
 #include "app/settings_questions.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -114,7 +114,7 @@ struct TypedCase {
   int Id;
   std::string Typed;  // after the field was cleared
   std::function<void(JobSettings&)> Change;
-  int Col, Row;       // where the field shows the value
+  int Col, Row;  // where the field shows the value
   const char* Shown;
 };
 

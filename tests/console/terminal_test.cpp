@@ -1,6 +1,8 @@
 // The terminal backend in a real terminal: the console demo runs in a tmux
 // pane, the tests type into it and read the pane back; a start that fails
 // runs in a child on a pseudo-terminal of its own.
+#include "console/terminal.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -23,7 +25,6 @@
 
 #include "console/console.h"
 #include "console/keys.h"
-#include "console/terminal.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/tmux.h"
@@ -56,8 +57,8 @@ void ExpectCode(Tmux& t, int count, const std::string& key, int code, bool liter
   else
     t.Keys({key});
   const std::string line = "Key " + std::to_string(count) + ": " + std::to_string(code) + " after";
-  EXPECT_TRUE(t.WaitForText(line, 3000)) << "after " << (literal ? "bytes" : key) << " expected \"" << line
-                                         << "\"\n" << t.Screen();
+  EXPECT_TRUE(t.WaitForText(line, 3000)) << "after " << (literal ? "bytes" : key) << " expected \"" << line << "\"\n"
+                                         << t.Screen();
 }
 
 class TerminalFamily : public ::testing::TestWithParam<const char*> {};
@@ -95,10 +96,10 @@ TEST_P(TerminalFamily, DrawsGlyphsAndDeliversPcKeyCodes) {
       {"C-F10", KeyCodeForScan(ScanCtrlF1 + 9), false},
       {"M-F2", KeyCodeForScan(ScanAltF1 + 1), false},
       {"S-F12", KeyCodeForScan(ScanShiftF11 + 1), false},
-      {"\033[<0;10;5M", 133, true},  // left press, SGR report
+      {"\033[<0;10;5M", 133, true},       // left press, SGR report
       {"\033[M\x43\x2b\x25", 131, true},  // motion one cell right, X10 report
       {"\033[M\x43\x2b\x24", 128, true},  // and one up
-      {"\033[<2;11;4M", 132, true},  // right press
+      {"\033[<2;11;4M", 132, true},       // right press
   };
   int count = 0;
   for (const auto& c : cases) ExpectCode(t, ++count, c.Key, c.Code, c.Literal);
@@ -281,8 +282,7 @@ TEST_P(TerminalStop, RestoresTheTerminalAndKeepsOpenOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, TerminalStop,
                          ::testing::Values(StopCase{"sigterm", SIGTERM, nullptr, 143},
-                                           StopCase{"sighup", SIGHUP, nullptr, 129},
-                                           StopCase{"ctrl_c", 0, "C-c", 130}),
+                                           StopCase{"sighup", SIGHUP, nullptr, 129}, StopCase{"ctrl_c", 0, "C-c", 130}),
                          ByName());
 
 TEST(Terminal, CrashRestoresTheTerminalAndDiesOfTheSignal) {
@@ -477,8 +477,8 @@ TEST_P(CursorColour, IsSetWhereTheTerminalTakesItAndResetAtTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Terms, CursorColour,
                          ::testing::Values(CursorColourCase{"tmux-256color", true},
-                                           CursorColourCase{"xterm-256color", true},
-                                           CursorColourCase{"screen", false}, CursorColourCase{"vt100", false}),
+                                           CursorColourCase{"xterm-256color", true}, CursorColourCase{"screen", false},
+                                           CursorColourCase{"vt100", false}),
                          ByName());
 
 // Where no terminal can be had, the program says so on one line and fails.

@@ -101,12 +101,12 @@ TEST_P(ChoiceLayout, DoItToItBoxOverTheShadedScreen) {
   EXPECT_EQ(rec.KeyWaits[0].CursorStart, 32);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ChoiceBox, ChoiceLayout,
-    testing::Values(LayoutCase{"ColourDefaults", false, 0, 0, 0, 0, 12, 0x1E, 0x1E, 0x1E, 0x70},
-                    LayoutCase{"MonoDefaults", true, 0, 0, 0, 0, 7, 0x70, 0x70, 0x70, 0x0F},
-                    LayoutCase{"ColourArguments", false, 12, 10, 11, 3, 12, 0x0C, 0x0A, 0x0B, 0x30}),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(ChoiceBox, ChoiceLayout,
+                         testing::Values(LayoutCase{"ColourDefaults", false, 0, 0, 0, 0, 12, 0x1E, 0x1E, 0x1E, 0x70},
+                                         LayoutCase{"MonoDefaults", true, 0, 0, 0, 0, 7, 0x70, 0x70, 0x70, 0x0F},
+                                         LayoutCase{"ColourArguments", false, 12, 10, 11, 3, 12, 0x0C, 0x0A, 0x0B,
+                                                    0x30}),
+                         ByName());
 
 struct KeysCase {
   const char* name;
@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeysCase{"LeftAndRightCancel", {Right, Right, Left, Enter}, 2, 39, 2, 0},
                     KeysCase{"EscGivesZeroWhereverTheHighlight", {Right, Esc}, 0, 39, 2, 0},
                     KeysCase{"AltDConfirmsLikeEnter", {Right, Ext(ScanAltD)}, 2, 39, 2, 0},
-                    KeysCase{"LetterDigitAndSpaceBeepAndChangeNothing", {Ch('a'), Ch('7'), Ch(' '), Enter}, 1, 33, 3, 3},
+                    KeysCase{
+                        "LetterDigitAndSpaceBeepAndChangeNothing", {Ch('a'), Ch('7'), Ch(' '), Enter}, 1, 33, 3, 3},
                     KeysCase{"UpAndDownAreSilentAndChangeNothing", {Ext(ScanUp), Ext(ScanDown), Enter}, 1, 33, 3, 0},
                     KeysCase{"BeepsDoNotDisturbTheArrows", {Right, Ch('x'), Right, Enter}, 3, 44, 4, 1}),
     ByName());
@@ -158,8 +159,8 @@ struct OptionsCase {
   uint8_t result;
   int highRow, highCol;
   std::string highText;
-  int optionsCol;        // where the options line stands on highRow (redrawn there)
-  std::string rowText;   // what highRow reads from optionsCol on
+  int optionsCol;       // where the options line stands on highRow (redrawn there)
+  std::string rowText;  // what highRow reads from optionsCol on
   friend void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -189,21 +190,28 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OptionsCase{"OneOptionStaysPut", "Fine?", "OK", {Left, Right, Left, Enter}, 1, 14, 39, "OK", 39, "OK"},
         // Only the first ten characters of a long word make the option.
-        OptionsCase{"LongWordCutToTen", "Go?", "OVERWRITTEN   NO", {Enter}, 1, 14, 32, "OVERWRITTE", 32,
-                    "OVERWRITTEN   NO"},
+        OptionsCase{
+            "LongWordCutToTen", "Go?", "OVERWRITTEN   NO", {Enter}, 1, 14, 32, "OVERWRITTE", 32, "OVERWRITTEN   NO"},
         // ED is first found inside EDIT, so it lights up EDIT's first two letters.
-        OptionsCase{"LaterOptionFoundEarlierInTheRow", "Go?", "EDIT   ED", {Right, Enter}, 2, 14, 36, "ED", 36,
-                    "EDIT   ED"},
+        OptionsCase{
+            "LaterOptionFoundEarlierInTheRow", "Go?", "EDIT   ED", {Right, Enter}, 2, 14, 36, "ED", 36, "EDIT   ED"},
         // The title holds the first option (in other case): its row becomes the
         // options row, and the options line is written over the title.
-        OptionsCase{"TitleHoldsTheFirstOption", "Say yes now", "YES   NO", {Right, Enter}, 2, 11, 45, "NO", 35,
-                    "Say YES   NO"},
+        OptionsCase{
+            "TitleHoldsTheFirstOption", "Say yes now", "YES   NO", {Right, Enter}, 2, 11, 45, "NO", 35, "Say YES   NO"},
         // A later option is looked for from the options row down, not in the title above it.
-        OptionsCase{"LaterOptionInTheTitleAboveIsPassedOver", "No way?", "YES   NO", {Right, Enter}, 2, 14, 42, "NO",
-                    36, "YES   NO"},
+        OptionsCase{"LaterOptionInTheTitleAboveIsPassedOver",
+                    "No way?",
+                    "YES   NO",
+                    {Right, Enter},
+                    2,
+                    14,
+                    42,
+                    "NO",
+                    36,
+                    "YES   NO"},
         // Spaces before the first option shift the redrawn line by as many.
-        OptionsCase{"LeadingSpacesShiftTheLine", "Go?", "  YES   NO", {Enter}, 1, 14, 39, "YES", 35,
-                    "    YES   NO"}),
+        OptionsCase{"LeadingSpacesShiftTheLine", "Go?", "  YES   NO", {Enter}, 1, 14, 39, "YES", 35, "    YES   NO"}),
     ByName());
 
 TEST_F(ChoiceBoxTest, SavedScreenComesBackWithTheCursor) {
@@ -299,19 +307,17 @@ TEST_P(SplitOptionsTest, WordsBetweenSpaces) {
   for (size_t i = 0; i < c.expect.size(); ++i) EXPECT_EQ(OptionText(list, static_cast<int>(i) + 1), c.expect[i]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ChoiceBox, SplitOptionsTest,
-    testing::Values(SplitCase{"ThreeSpacesApart", "YES   NO   EDIT", {"YES", "NO", "EDIT"}},
-                    SplitCase{"SpacesAroundAndSingle", "  A B  C  ", {"A", "B", "C"}},
-                    SplitCase{"Empty", "", {}},
-                    SplitCase{"OnlySpaces", "    ", {}},
-                    SplitCase{"LongWordCut", "ABCDEFGHIJKLMN X", {"ABCDEFGHIJ", "X"}},
-                    // The list holds ten; an eleventh word is dropped rather than
-                    // written past its end.
-                    SplitCase{"AtMostTen",
-                              "1 2 3 4 5 6 7 8 9 10 11 12",
-                              {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}}),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(ChoiceBox, SplitOptionsTest,
+                         testing::Values(SplitCase{"ThreeSpacesApart", "YES   NO   EDIT", {"YES", "NO", "EDIT"}},
+                                         SplitCase{"SpacesAroundAndSingle", "  A B  C  ", {"A", "B", "C"}},
+                                         SplitCase{"Empty", "", {}}, SplitCase{"OnlySpaces", "    ", {}},
+                                         SplitCase{"LongWordCut", "ABCDEFGHIJKLMN X", {"ABCDEFGHIJ", "X"}},
+                                         // The list holds ten; an eleventh word is dropped rather than
+                                         // written past its end.
+                                         SplitCase{"AtMostTen",
+                                                   "1 2 3 4 5 6 7 8 9 10 11 12",
+                                                   {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}}),
+                         ByName());
 
 struct FindCase {
   const char* name;
@@ -371,9 +377,9 @@ void TellLastScreen() {
   first.erase(first.find_last_not_of(' ') + 1);
   bool restBlank = true;
   for (int row = 2; row <= 25; ++row) restBlank = restBlank && RowText(*stopCon, row) == std::string(80, ' ');
-  std::fprintf(stderr, "[%s] attr %u, rest %s, waited %llu, cursor %u-%u\n", first.c_str(),
-               CellAttr(*stopCon, 1, 1), restBlank ? "blank" : "kept",
-               static_cast<unsigned long long>(stopPlatform->Waited), stopCon->CursorStart, stopCon->CursorEnd);
+  std::fprintf(stderr, "[%s] attr %u, rest %s, waited %llu, cursor %u-%u\n", first.c_str(), CellAttr(*stopCon, 1, 1),
+               restBlank ? "blank" : "kept", static_cast<unsigned long long>(stopPlatform->Waited),
+               stopCon->CursorStart, stopCon->CursorEnd);
 }
 
 void ChoiceWithoutItsFirstOption(bool saveFlag) {

@@ -27,10 +27,10 @@ TEST_P(ChoiceColorsTest, DefaultsOfTheDisplayKindAndNonZeroArguments) {
   d.Colors = ChoiceColors{1, 2, 3, 4, 5, 6, 7, 8};  // left over from an earlier box
   SetChoiceColors(d, c.box, c.title, c.option, c.highlight);
   const ChoiceColors& g = d.Colors;
-  EXPECT_EQ((std::array{g.BoxFore, g.BoxBack, g.TitleFore, g.TitleBack, g.OptionFore, g.OptionBack, g.HighFore,
-                        g.HighBack}),
-            (std::array{c.expect.BoxFore, c.expect.BoxBack, c.expect.TitleFore, c.expect.TitleBack,
-                        c.expect.OptionFore, c.expect.OptionBack, c.expect.HighFore, c.expect.HighBack}));
+  EXPECT_EQ(
+      (std::array{g.BoxFore, g.BoxBack, g.TitleFore, g.TitleBack, g.OptionFore, g.OptionBack, g.HighFore, g.HighBack}),
+      (std::array{c.expect.BoxFore, c.expect.BoxBack, c.expect.TitleFore, c.expect.TitleBack, c.expect.OptionFore,
+                  c.expect.OptionBack, c.expect.HighFore, c.expect.HighBack}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -48,8 +48,7 @@ TEST_P(FramedWindowCells, DoubleFrameWithShadowBelowAndLeftThenInnerWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, FramedWindowCells,
-                         testing::Values(DisplayCase{"Colour", false}, DisplayCase{"Mono", true}),
-                         ByName());
+                         testing::Values(DisplayCase{"Colour", false}, DisplayCase{"Mono", true}), ByName());
 
 struct StyleCase {
   const char* name;

@@ -86,20 +86,20 @@ const std::string Name70 = "VERY/LONG/DIRECTORY/NAMES/THAT/GO/ON/AND/ON/UNTIL/TH
 
 INSTANTIATE_TEST_SUITE_P(
     NoticeBox, NoticeLayout,
-    testing::Values(
-        NoticeCase{"NineteenCharacters", false, "REPORT.1 NOT FOUND!", 24, 56, 28, 52, "REPORT.1 NOT FOUND!", 31, 2850},
-        NoticeCase{"NineteenCharactersMono", true, "REPORT.1 NOT FOUND!", 24, 56, 28, 52, "REPORT.1 NOT FOUND!", 31,
-                   2850},
-        NoticeCase{"Empty", false, "", 33, 47, 37, 43, "", 40, 0},
-        NoticeCase{"SixtyFiveCharactersReachColumn1", false, std::string(65, 'X'), 1, 79, 5, 75, std::string(65, 'X'),
-                   8, 9750},
-        // Longer messages keep their start and end around "..." and get the
-        // layout of 65 characters, but the time of the whole message, up to
-        // the 255 characters a message holds.
-        NoticeCase{"LongerMessageShortenedInTheMiddle", false, Name70 + " NOT FOUND!", 1, 79, 5, 75,
-                   Name70.substr(0, 31) + "..." + (Name70 + " NOT FOUND!").substr(50), 8, 81 * 150},
-        NoticeCase{"MessagePast255CharactersTimedBy255", false, std::string(300, 'L'), 1, 79, 5, 75,
-                   std::string(31, 'L') + "..." + std::string(31, 'L'), 8, 255 * 150}),
+    testing::Values(NoticeCase{"NineteenCharacters", false, "REPORT.1 NOT FOUND!", 24, 56, 28, 52,
+                               "REPORT.1 NOT FOUND!", 31, 2850},
+                    NoticeCase{"NineteenCharactersMono", true, "REPORT.1 NOT FOUND!", 24, 56, 28, 52,
+                               "REPORT.1 NOT FOUND!", 31, 2850},
+                    NoticeCase{"Empty", false, "", 33, 47, 37, 43, "", 40, 0},
+                    NoticeCase{"SixtyFiveCharactersReachColumn1", false, std::string(65, 'X'), 1, 79, 5, 75,
+                               std::string(65, 'X'), 8, 9750},
+                    // Longer messages keep their start and end around "..." and get the
+                    // layout of 65 characters, but the time of the whole message, up to
+                    // the 255 characters a message holds.
+                    NoticeCase{"LongerMessageShortenedInTheMiddle", false, Name70 + " NOT FOUND!", 1, 79, 5, 75,
+                               Name70.substr(0, 31) + "..." + (Name70 + " NOT FOUND!").substr(50), 8, 81 * 150},
+                    NoticeCase{"MessagePast255CharactersTimedBy255", false, std::string(300, 'L'), 1, 79, 5, 75,
+                               std::string(31, 'L') + "..." + std::string(31, 'L'), 8, 255 * 150}),
     ByName());
 
 TEST(NoticeText, ShortensOnlyBeyondSixtyFiveCharacters) {

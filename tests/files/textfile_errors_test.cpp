@@ -47,9 +47,19 @@ TEST_F(TextFileTest, ModeErrors) {
       {"read a character from output", [&] { ReadChar(out); }, 104},
       {"skip a line of output", [&] { SkipLine(out); }, 104},
       {"end test of output", [&] { AtEnd(out); }, 104},
-      {"read a line of output", [&] { TextLine l; ReadLine(out, 255, l); }, 104},
+      {"read a line of output",
+       [&] {
+         TextLine l;
+         ReadLine(out, 255, l);
+       },
+       104},
       {"count the lines of output", [&] { SkipToEnd(out); }, 104},
-      {"read a line of a closed file", [&] { TextLine l; ReadLine(closed, 255, l); }, 103},
+      {"read a line of a closed file",
+       [&] {
+         TextLine l;
+         ReadLine(closed, 255, l);
+       },
+       103},
       {"write a line to input", [&] { PutLine(in, "x"); }, 105},
       {"write text to input", [&] { PutText(in, "x"); }, 105},
       {"write a number to input", [&] { PutNumber(in, 1); }, 105},
@@ -312,9 +322,17 @@ struct FaultCase {
 TEST_F(TextFileTest, APendingErrorKeepsItsFileAndTheSystemsReason) {
   Make("n", "abc\n");
   const FaultCase cases[] = {
-      {"open a missing file", [](IoState& cio, TextFile& f, const std::string& d) { BindFile(cio, f, d + "/none"); OpenRead(f); },
+      {"open a missing file",
+       [](IoState& cio, TextFile& f, const std::string& d) {
+         BindFile(cio, f, d + "/none");
+         OpenRead(f);
+       },
        IoFileNotFound, "DIR/none", ENOENT},
-      {"read a folder", [](IoState& cio, TextFile& f, const std::string& d) { BindFile(cio, f, d); OpenRead(f); },
+      {"read a folder",
+       [](IoState& cio, TextFile& f, const std::string& d) {
+         BindFile(cio, f, d);
+         OpenRead(f);
+       },
        IoAccessDenied, "DIR", EISDIR},
       {"write a full disk",
        [](IoState& cio, TextFile& f, const std::string&) {
@@ -324,7 +342,12 @@ TEST_F(TextFileTest, APendingErrorKeepsItsFileAndTheSystemsReason) {
          CloseFile(f);
        },
        IoDiskFull, "/dev/full", ENOSPC},
-      {"bad number", [](IoState& cio, TextFile& f, const std::string& d) { BindFile(cio, f, d + "/n"); OpenRead(f); ReadNumber(f); },
+      {"bad number",
+       [](IoState& cio, TextFile& f, const std::string& d) {
+         BindFile(cio, f, d + "/n");
+         OpenRead(f);
+         ReadNumber(f);
+       },
        IoBadNumber, "DIR/n", 0},
       {"read standard output",
        [](IoState& cio, TextFile& f, const std::string&) {

@@ -56,9 +56,23 @@ TEST_F(TextFileTest, LineEndsAndEndOfText) {
 // Lines around the word and buffer sizes the reader works in, each followed
 // by a short line that must come out whole.
 TEST_F(TextFileTest, LongLinesAreCutAndTheRestSkipped) {
-  const std::vector<size_t> lengths = {1,   62,  63,  64,   65,  127, 128, 129,  254,
-                                       255, 256, 300, 5000, TextBufferSize - 1, TextBufferSize,
-                                       TextBufferSize + 1, 3 * TextBufferSize + 7};
+  const std::vector<size_t> lengths = {1,
+                                       62,
+                                       63,
+                                       64,
+                                       65,
+                                       127,
+                                       128,
+                                       129,
+                                       254,
+                                       255,
+                                       256,
+                                       300,
+                                       5000,
+                                       TextBufferSize - 1,
+                                       TextBufferSize,
+                                       TextBufferSize + 1,
+                                       3 * TextBufferSize + 7};
   for (const char* end : {"\n", "\r\n", "\r"}) {
     for (size_t n : lengths) {
       const std::string first = Pattern(n);
@@ -144,12 +158,22 @@ std::vector<NamedText> TrickyTexts() {
   std::vector<NamedText> texts;
   for (const LineCase& c : LineCases) texts.push_back({c.Name, c.Bytes});
   const std::pair<const char*, std::string> tails[] = {
-      {"CR LF", "\r\n"},      {"CR", "\r"},          {"LF", "\n"},
-      {"26", "\x1a"},          {"CR 26", "\r\x1a"},    {"form feed", "\f"},
-      {"CR CR LF", "\r\r\n"}, {"LF CR", "\n\r"},
+      {"CR LF", "\r\n"},   {"CR", "\r"},        {"LF", "\n"},           {"26", "\x1a"},
+      {"CR 26", "\r\x1a"}, {"form feed", "\f"}, {"CR CR LF", "\r\r\n"}, {"LF CR", "\n\r"},
   };
-  const size_t places[] = {0,  1,   62,  63,  64, 65, 127, 128, TextBufferSize - 2, TextBufferSize - 1,
-                           TextBufferSize, TextBufferSize + 1, TextBufferSize + 2};
+  const size_t places[] = {0,
+                           1,
+                           62,
+                           63,
+                           64,
+                           65,
+                           127,
+                           128,
+                           TextBufferSize - 2,
+                           TextBufferSize - 1,
+                           TextBufferSize,
+                           TextBufferSize + 1,
+                           TextBufferSize + 2};
   for (const auto& [tailName, tail] : tails) {
     for (size_t at : places) {
       const std::string head = FilledTo(at >= 4 ? at - 4 : 0) + std::string("abcd").substr(0, std::min<size_t>(at, 4));
@@ -335,7 +359,9 @@ TEST_F(TextFileTest, PeekTextGivesTheFirstLineAndLeavesItUnread) {
       {"\r\nsecond\r\n", ""},
       {"cr\rlf\n", "cr"},
       {"lf\nnext\n", "lf"},
-      {"before\x1A" "after\r\n", "before"},
+      {"before\x1A"
+       "after\r\n",
+       "before"},
       {"\x1A", ""},
       {Pattern(300) + "\r\nx\r\n", Pattern(255)},
       {Pattern(255) + "\r\n", Pattern(255)},
@@ -423,8 +449,7 @@ TEST_F(TextFileTest, PeekTextWaitsForTheRestOfALineFromAPipe) {
 TEST_F(TextFileTest, ASeekToAnOffsetTakenEarlierReadsTheSameLineAgain) {
   std::string bytes;
   const char* const ends[] = {"\r\n", "\n", "\r"};
-  for (size_t i = 0; bytes.size() < 3 * TextBufferSize + 100; ++i)
-    bytes += Pattern(i * 7 % 300, i) + ends[i % 3];
+  for (size_t i = 0; bytes.size() < 3 * TextBufferSize + 100; ++i) bytes += Pattern(i * 7 % 300, i) + ends[i % 3];
   const std::string p = Make("in.txt", bytes);
   TextFile f;
   BindFile(io, f, p);

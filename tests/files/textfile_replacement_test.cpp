@@ -1,7 +1,7 @@
 // Replacing a file whole (OpenReplacement, CommitReplacement): the old file
 // stays until the commit, and keeps what it is.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,8 +60,7 @@ TEST_F(TextFileTest, AReplacementTakesTheOldNameOnlyAtTheCommit) {
 TEST_F(TextFileTest, AReplacementNotCommittedIsDropped) {
   Make("old.txt", "old text\r\n");
   const std::vector<std::function<void(TextFile&)>> drops = {
-      [](TextFile& f) { CloseFile(f); },
-      [&](TextFile& f) { BindFile(io, f, Path("other.txt")); },
+      [](TextFile& f) { CloseFile(f); }, [&](TextFile& f) { BindFile(io, f, Path("other.txt")); },
       [](TextFile&) {},  // the file's end
   };
   for (size_t i = 0; i < drops.size(); ++i) {
@@ -141,9 +140,7 @@ struct Layout {
     chmod(Path(name).c_str(), mode);
     Own(name, uid, gid);
   }
-  void Link(const std::string& to, const std::string& name) const {
-    std::filesystem::create_symlink(to, Path(name));
-  }
+  void Link(const std::string& to, const std::string& name) const { std::filesystem::create_symlink(to, Path(name)); }
 };
 
 // Every name in a folder and the folders below it, relative to it.
@@ -158,9 +155,9 @@ struct KeepCase {
   const char* Name;
   bool Unprivileged;  // replaced by user 65534 (as root nothing is refused)
   std::function<void(const Layout&)> Setup;
-  const char* Named;   // the name replaced
-  const char* Target;  // the file that must get the text
-  bool InPlace;        // the target keeps its inode
+  const char* Named;           // the name replaced
+  const char* Target;          // the file that must get the text
+  bool InPlace;                // the target keeps its inode
   const char* Also = nullptr;  // another name that must show the text
 };
 
@@ -297,7 +294,8 @@ const FailCase FailCases[] = {
        l.Link("t/real.dat", "leaftrim.dat");
      },
      "leaftrim.dat", "t/real.dat", false},
-    {"a file of two names is left cut", [](const Layout& l) {
+    {"a file of two names is left cut",
+     [](const Layout& l) {
        l.File("leaftrim.dat", 0644);
        std::filesystem::create_hard_link(l.Path("leaftrim.dat"), l.Path("other.dat"));
      },

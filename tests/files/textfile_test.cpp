@@ -3,8 +3,8 @@
 // is.
 #include "files/textfile.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,12 +38,19 @@ TEST_F(TextFileTest, OpenAppendCutsAtTheFirst26OfTheLast128Bytes) {
   const std::vector<AppendCase> cases = {
       {"no 26", "old\r\n", "old\r\nNEW"},
       {"26 at the end", "old\x1a", "oldNEW"},
-      {"the first of two", "ab\x1a" "cd\x1a" "ef", "abNEW"},
+      {"the first of two",
+       "ab\x1a"
+       "cd\x1a"
+       "ef",
+       "abNEW"},
       {"empty file", "", "NEW"},
       {"26 at the first of the last 128", lead + "\x1a" + std::string(127, '.'), lead + "NEW"},
       {"26 just before the last 128", std::string(71, '-') + "\x1a" + std::string(128, '.'),
        std::string(71, '-') + "\x1a" + std::string(128, '.') + "NEW"},
-      {"short file with 26 at its start", "\x1a" "abc", "NEW"},
+      {"short file with 26 at its start",
+       "\x1a"
+       "abc",
+       "NEW"},
   };
   for (const AppendCase& c : cases) {
     Make("out.txt", c.Old);
@@ -192,7 +199,8 @@ TEST_F(TextFileTest, NameInUseSeesAnythingAtTheName) {
   std::filesystem::create_directory(Path("folder"));
   std::filesystem::create_symlink(Path("nowhere.txt"), Path("dangling"));
   Make("readonly.txt", "x", 0444);
-  for (const char* name : {"file.txt", "folder", "dangling", "readonly.txt"}) EXPECT_TRUE(NameInUse(Path(name))) << name;
+  for (const char* name : {"file.txt", "folder", "dangling", "readonly.txt"})
+    EXPECT_TRUE(NameInUse(Path(name))) << name;
   EXPECT_FALSE(NameInUse(Path("missing.txt")));
   EXPECT_FALSE(NameInUse(Path("missing/file.txt")));
   EXPECT_FALSE(NameInUse(""));

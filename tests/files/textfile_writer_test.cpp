@@ -3,8 +3,8 @@
 // and syncing.
 #include "files/textfile_writer.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -62,7 +62,8 @@ TEST_F(TextFileTest, LargeOutputArrivesWhole) {
       } else {
         PutLineLf(f, line, width);
       }
-      expected += std::string(std::max<size_t>(width, line.size()) - line.size(), ' ') + line + (i % 3 == 2 ? "\n" : "\r\n");
+      expected +=
+          std::string(std::max<size_t>(width, line.size()) - line.size(), ' ') + line + (i % 3 == 2 ? "\n" : "\r\n");
     }
   });
   EXPECT_EQ(got, expected);

@@ -64,8 +64,7 @@ std::string ComposeBytes(const JobSettings& s, const std::string& input, uint32_
 std::string EndOf(const PageFormat& format) { return format.LineEnds == PageLineEnds::Lf ? "\n" : "\r\n"; }
 
 Lines Compose(const JobSettings& s, const Lines& input, const PageFormat& format = {}) {
-  const std::string pages =
-      ComposeBytes(s, Join(input), static_cast<uint32_t>(input.size()), format);
+  const std::string pages = ComposeBytes(s, Join(input), static_cast<uint32_t>(input.size()), format);
   return SplitLines(pages, EndOf(format));
 }
 
@@ -80,10 +79,10 @@ TEST(ComposePages, DefaultSettingsGiveTheStandardPage) {
   expected += Rep(5) + Rep(60, '\xB0') + "\r\n";
   expected += "\r\n\r\n";
   for (const std::string& l : input) expected += l + "\r\n";
-  expected += "\r\n";                                // one fill line: 60 - (56 + 3)
-  expected += Rep(65) + "\r\n";                      // empty bottom header, padded
+  expected += "\r\n";            // one fill line: 60 - (56 + 3)
+  expected += Rep(65) + "\r\n";  // empty bottom header, padded
   expected += Rep(5) + Rep(60, '\xC4') + "\r\n";
-  expected += Rep(5) + Rep(59) + "1\r\n";            // odd page: number on the right
+  expected += Rep(5) + Rep(59) + "1\r\n";  // odd page: number on the right
   expected += "\f\r\n";
 
   EXPECT_EQ(ComposeBytes(s, Join(input), 50), expected);
@@ -158,64 +157,102 @@ struct LayoutCase {
 };
 
 const LayoutCase LayoutCases[] = {
-    {"full pages and no header after the last", [](JobSettings&) {},
+    {"full pages and no header after the last",
+     [](JobSettings&) {},
      {"a", "b", "c", "d"},
      {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Right60("1"), "\f",
-      "", Head, "", "", "c", "d", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
-    {"last partial page is padded", [](JobSettings&) {},
+      "", Head, "", "", "c", "d", "", EmptyBottom, Foot, M + Left60("2"),  "\f"}},
+    {"last partial page is padded",
+     [](JobSettings&) {},
      {"a", "b", "c"},
      {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Right60("1"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
-    {"form feed ends the page after its line", [](JobSettings&) {},
+      "", Head, "", "", "c", "",  "", EmptyBottom, Foot, M + Left60("2"),  "\f"}},
+    {"form feed ends the page after its line",
+     [](JobSettings&) {},
      {"a\fb", "c"},
      {"", Head, "", "", "ab", "", "", EmptyBottom, Foot, M + Right60("1"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
-    {"second form feed in a line stays", [](JobSettings&) {},
+      "", Head, "", "", "c",  "", "", EmptyBottom, Foot, M + Left60("2"),  "\f"}},
+    {"second form feed in a line stays",
+     [](JobSettings&) {},
      {"a\fb\fc"},
      {"", Head, "", "", "ab\fc", "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"form feed at a line's first byte", [](JobSettings&) {},
+    {"form feed at a line's first byte",
+     [](JobSettings&) {},
      {"\fab", "c"},
      {"", Head, "", "", "ab", "", "", EmptyBottom, Foot, M + Right60("1"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
-    {"form feed at the last byte kept", [](JobSettings&) {},
+      "", Head, "", "", "c",  "", "", EmptyBottom, Foot, M + Left60("2"),  "\f"}},
+    {"form feed at the last byte kept",
+     [](JobSettings&) {},
      {Rep(254, 'x') + "\fyz", "c"},
      {"", Head, "", "", Rep(254, 'x'), "", "", EmptyBottom, Foot, M + Right60("1"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
-    {"form feed past the 255 kept is lost", [](JobSettings&) {},
+      "", Head, "", "", "c",           "", "", EmptyBottom, Foot, M + Left60("2"),  "\f"}},
+    {"form feed past the 255 kept is lost",
+     [](JobSettings&) {},
      {Rep(255, 'x') + "\f", "c"},
      {"", Head, "", "", Rep(255, 'x'), "c", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"form feed pushed past 255 by the spaces is lost", [](JobSettings& s) { s.LeftControl = 3; },
+    {"form feed pushed past 255 by the spaces is lost",
+     [](JobSettings& s) { s.LeftControl = 3; },
      {Rep(252, 'x') + "\f", "c"},
      {"", Head, "", "", Rep(3) + Rep(252, 'x'), "   c", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"form feed cut off with the first characters", [](JobSettings& s) { s.LeftControl = -2; },
+    {"form feed cut off with the first characters",
+     [](JobSettings& s) { s.LeftControl = -2; },
      {"a\fbc", "d"},
      {"", Head, "", "", "bc", "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"form feed in a line longer than the read buffer", [](JobSettings&) {},
+    {"form feed in a line longer than the read buffer",
+     [](JobSettings&) {},
      {Rep(10, 'x') + "\f" + Rep(TextBufferSize, 'y'), "c"},
-     {"", Head, "", "", Rep(10, 'x') + Rep(244, 'y'), "", "", EmptyBottom, Foot, M + Right60("1"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
-    {"left control adds spaces", [](JobSettings& s) { s.LeftControl = 3; },
+     {"",
+      Head,
+      "",
+      "",
+      Rep(10, 'x') + Rep(244, 'y'),
+      "",
+      "",
+      EmptyBottom,
+      Foot,
+      M + Right60("1"),
+      "\f",
+      "",
+      Head,
+      "",
+      "",
+      "c",
+      "",
+      "",
+      EmptyBottom,
+      Foot,
+      M + Left60("2"),
+      "\f"}},
+    {"left control adds spaces",
+     [](JobSettings& s) { s.LeftControl = 3; },
      {"ab", ""},
      {"", Head, "", "", "   ab", "   ", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"negative left control cuts characters", [](JobSettings& s) { s.LeftControl = -2; },
+    {"negative left control cuts characters",
+     [](JobSettings& s) { s.LeftControl = -2; },
      {"abc", "x"},
      {"", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"long line keeps 255 characters", [](JobSettings& s) { s.BodyLength = 1; },
+    {"long line keeps 255 characters",
+     [](JobSettings& s) { s.BodyLength = 1; },
      {Rep(300, 'x')},
      {"", Head, "", "", Rep(255, 'x'), "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"line longer than the read buffer keeps 255 characters", [](JobSettings&) {},
+    {"line longer than the read buffer keeps 255 characters",
+     [](JobSettings&) {},
      {Rep(TextBufferSize + 10, 'x'), "y"},
      {"", Head, "", "", Rep(255, 'x'), "y", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"spaces pushed past 255 are lost", [](JobSettings& s) { s.BodyLength = 1, s.LeftControl = 3; },
+    {"spaces pushed past 255 are lost",
+     [](JobSettings& s) { s.BodyLength = 1, s.LeftControl = 3; },
      {Rep(254, 'x') + "yz"},
      {"", Head, "", "", Rep(3) + Rep(252, 'x'), "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"page longer than lines per page gets no fill", [](JobSettings& s) { s.LinesPerPage = 5; },
+    {"page longer than lines per page gets no fill",
+     [](JobSettings& s) { s.LinesPerPage = 5; },
      {"a", "b"},
      {"", Head, "", "", "a", "b", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"page exactly at lines per page gets no fill", [](JobSettings& s) { s.LinesPerPage = 9; },
+    {"page exactly at lines per page gets no fill",
+     [](JobSettings& s) { s.LinesPerPage = 9; },
      {"a", "b"},
      {"", Head, "", "", "a", "b", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"margin 0 still indents the bottom header", [](JobSettings& s) { s.HeaderMargin = 0; },
+    {"margin 0 still indents the bottom header",
+     [](JobSettings& s) { s.HeaderMargin = 0; },
      {"a", "b"},
      {"", Rep(60, '='), "", "", "a", "b", "", " " + Rep(60), Rep(60, '-'), Right60("1"), "\f"}},
     {"headers justified by page parity",
@@ -229,10 +266,32 @@ const LayoutCase LayoutCases[] = {
        s.LinesPerPage = 12;
      },
      {"a", "b", "c"},
-     {M + Centre60("Top"), Head, M + Centre60("Sub"), "", "", "a", "b", "", "", M + Centre60("Bot"), Foot,
-      M + Right60("1"), "\f",
-      M + Right60("Top"), Head, M + Right60(" Sub"), "", "", "c", "", "", "", M + Right60("Bot"), Foot,
-      M + Left60("2"), "\f"}},
+     {M + Centre60("Top"),
+      Head,
+      M + Centre60("Sub"),
+      "",
+      "",
+      "a",
+      "b",
+      "",
+      "",
+      M + Centre60("Bot"),
+      Foot,
+      M + Right60("1"),
+      "\f",
+      M + Right60("Top"),
+      Head,
+      M + Right60(" Sub"),
+      "",
+      "",
+      "c",
+      "",
+      "",
+      "",
+      M + Right60("Bot"),
+      Foot,
+      M + Left60("2"),
+      "\f"}},
     {"null letter fills even pages with NUL",
      [](JobSettings& s) {
        s.TopHeader = "Top";
@@ -240,7 +299,7 @@ const LayoutCase LayoutCases[] = {
      },
      {"a", "b", "c"},
      {"", M + Left60("Top"), Head, "", "", "a", "b", EmptyBottom, Foot, M + Right60("1"), "\f",
-      "", M + Nul60, Head, "", "", "c", "", M + Nul60, Foot, M + Left60("2"), "\f"}},
+      "", M + Nul60,         Head, "", "", "c", "",  M + Nul60,   Foot, M + Left60("2"),  "\f"}},
     {"page number with prefix and other letters",
      [](JobSettings& s) {
        s.PagePrefix = "Page ";
@@ -249,19 +308,22 @@ const LayoutCase LayoutCases[] = {
      },
      {"a", "b", "c"},
      {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Centre60("Page 1"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + "PAGE 2", "\f"}},
-    {"page start 0 is even", [](JobSettings& s) { s.PageStart = 0, s.TopHeader = "T"; },
+      "", Head, "", "", "c", "",  "", EmptyBottom, Foot, M + "PAGE 2",           "\f"}},
+    {"page start 0 is even",
+     [](JobSettings& s) { s.PageStart = 0, s.TopHeader = "T"; },
      {"a", "b", "c"},
-     {"", M + Right60("T"), Head, "", "", "a", "b", EmptyBottom, Foot, M + Left60("0"), "\f",
-      "", M + Left60("T"), Head, "", "", "c", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"page start 300", [](JobSettings& s) { s.PageStart = 300; },
+     {"", M + Right60("T"), Head, "", "", "a", "b", EmptyBottom, Foot, M + Left60("0"),  "\f",
+      "", M + Left60("T"),  Head, "", "", "c", "",  EmptyBottom, Foot, M + Right60("1"), "\f"}},
+    {"page start 300",
+     [](JobSettings& s) { s.PageStart = 300; },
      {"a", "b", "c"},
-     {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Left60("300"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Right60("301"), "\f"}},
-    {"page numbers go on past 65535", [](JobSettings& s) { s.PageStart = 65535; },
+     {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Left60("300"),  "\f",
+      "", Head, "", "", "c", "",  "", EmptyBottom, Foot, M + Right60("301"), "\f"}},
+    {"page numbers go on past 65535",
+     [](JobSettings& s) { s.PageStart = 65535; },
      {"a", "b", "c"},
      {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Right60("65535"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("65536"), "\f"}},
+      "", Head, "", "", "c", "",  "", EmptyBottom, Foot, M + Left60("65536"),  "\f"}},
     // Bytes 1 and 127 only come from a settings file made by hand.
     {"code page characters in the settings",
      [](JobSettings& s) {
@@ -272,11 +334,30 @@ const LayoutCase LayoutCases[] = {
        s.PagePrefix = "\x15p.";
      },
      {"a", "b", "c"},
-     {"", M + Left60("Caf\x82 \x01\x7F"), M + Rep(60, '\xCD'), "", "", "a", "b", M + Left60("\xB0\xB1\xB2"),
-      M + Rep(60, '\xFF'), M + Right60("\x15p.1"), "\f",
-      "", M + Right60("Caf\x82 \x01\x7F"), M + Rep(60, '\xCD'), "", "", "c", "", M + Right60("\xB0\xB1\xB2"),
-      M + Rep(60, '\xFF'), M + Left60("\x15p.2"), "\f"}},
-    {"UTF-8 body lines are copied as they come", [](JobSettings&) {},
+     {"",
+      M + Left60("Caf\x82 \x01\x7F"),
+      M + Rep(60, '\xCD'),
+      "",
+      "",
+      "a",
+      "b",
+      M + Left60("\xB0\xB1\xB2"),
+      M + Rep(60, '\xFF'),
+      M + Right60("\x15p.1"),
+      "\f",
+      "",
+      M + Right60("Caf\x82 \x01\x7F"),
+      M + Rep(60, '\xCD'),
+      "",
+      "",
+      "c",
+      "",
+      M + Right60("\xB0\xB1\xB2"),
+      M + Rep(60, '\xFF'),
+      M + Left60("\x15p.2"),
+      "\f"}},
+    {"UTF-8 body lines are copied as they come",
+     [](JobSettings&) {},
      {"na\xC3\xAFve caf\xC3\xA9", "\xE2\x82\xAC 5 \xF0\x9F\x98\x80 \xFF"},
      {"", Head, "", "", "na\xC3\xAFve caf\xC3\xA9", "\xE2\x82\xAC 5 \xF0\x9F\x98\x80 \xFF", "", EmptyBottom, Foot,
       M + Right60("1"), "\f"}},
@@ -413,11 +494,10 @@ TEST(ComposePages, WritesTheSettingsCharactersAsTheUtf8OfTheirGlyphs) {
   std::string shades, lines;
   for (int i = 0; i < 60; ++i) shades += shade, lines += line;
   const std::string nuls(60, '\0');
-  const std::string expected =
-      " Caf\u00e9 \x01\x7F" + Rep(53) + "\n" + " " + shades + "\n\n\nx\n" + " " + Rep(60) + "\n" + " " + lines + "\n" +
-      " \x15\u00ba1\n\f\n" +
-      " " + nuls + "\n" + " " + shades + "\n\n\ny\n" + " " + nuls + "\n" + " " + lines + "\n" +
-      " \x15\u00ba2" + Rep(57) + "\n\f\n";
+  const std::string expected = " Caf\u00e9 \x01\x7F" + Rep(53) + "\n" + " " + shades + "\n\n\nx\n" + " " + Rep(60) +
+                               "\n" + " " + lines + "\n" + " \x15\u00ba1\n\f\n" + " " + nuls + "\n" + " " + shades +
+                               "\n\n\ny\n" + " " + nuls + "\n" + " " + lines + "\n" + " \x15\u00ba2" + Rep(57) +
+                               "\n\f\n";
   EXPECT_EQ(ComposeBytes(s, "x\r\ny\r\n", 2, {PageEncoding::Utf8, PageLineEnds::Lf}), expected);
 }
 
@@ -449,17 +529,28 @@ const CutCase CutCases[] = {
     {"4 bytes at 253 to 256", 0, X(252) + E4, X(252), X(252) + "\xF0\x9F\x98"},
     {"4 bytes at 255 to 258", 0, X(254) + E4 + "z", X(254), X(254) + "\xF0"},
     {"spaces move the cut", 3, X(251) + E2 + "z", "   " + X(251), "   " + X(251) + "\xC3"},
-    {"one character of two bytes cut", -1, E2 + "a", "a", "\xA9" "a"},
-    {"two characters over one of three bytes", -2, E3 + "ab", "b", "\xAC" "ab"},
-    {"three characters over one of four bytes", -3, E4 + "abc", "c", "\x80" "abc"},
+    {"one character of two bytes cut", -1, E2 + "a", "a",
+     "\xA9"
+     "a"},
+    {"two characters over one of three bytes", -2, E3 + "ab", "b",
+     "\xAC"
+     "ab"},
+    {"three characters over one of four bytes", -3, E4 + "abc", "c",
+     "\x80"
+     "abc"},
     {"one character before one of three bytes", -1, "a" + E3, E3, E3},
     {"more characters cut than the line has", -3, E2 + E3, "", "\x82\xAC"},
     {"cut at the start and at 255", -1, E2 + X(252) + E2 + "z", X(252), "\xA9" + X(252) + "\xC3"},
     {"invalid: a code page byte before UTF-8", -1, "\x82t" + E2, "t" + E2, "t" + E2},
-    {"invalid: an overlong form", -1, "\xC0\xAF" "ab", "\xAF" "ab", "\xAF" "ab"},
+    {"invalid: an overlong form", -1,
+     "\xC0\xAF"
+     "ab",
+     "\xAF"
+     "ab",
+     "\xAF"
+     "ab"},
     {"invalid: a stray continuation byte at the cut", 0, X(254) + "\x80" + E2, X(254) + "\x80", X(254) + "\x80"},
-    {"invalid: a character cut short by the line's end", 0, X(254) + "\xF0\x9F\x98", X(254) + "\xF0",
-     X(254) + "\xF0"},
+    {"invalid: a character cut short by the line's end", 0, X(254) + "\xF0\x9F\x98", X(254) + "\xF0", X(254) + "\xF0"},
     // Validity is that of what the job keeps of a line; the rest goes unread.
     {"a byte that is no UTF-8 past the cut", 0, X(254) + E2 + "\xFF", X(254), X(254) + "\xC3"},
 };

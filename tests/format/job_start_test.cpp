@@ -41,7 +41,10 @@ struct LookCase {
 const LookCase LookCases[] = {
     {"plain text", "hello\r\nworld\r\n", InputFault::None, 0, 0},
     {"empty file", "", InputFault::Empty, 0, 0},
-    {"end of text mark first", "\x1A" "hidden\r\n", InputFault::Empty, 0, 0},
+    {"end of text mark first",
+     "\x1A"
+     "hidden\r\n",
+     InputFault::Empty, 0, 0},
     {"empty first line passes", "\r\nsecond\r\n", InputFault::None, 0, 0},
     {"tab in column 2", "a\tb\r\nx\r\n", InputFault::FirstLine, 9, 2},
     {"form feed first", "\fpage\r\n", InputFault::FirstLine, 12, 1},
@@ -143,7 +146,10 @@ const OpenOutputCase OpenOutputCases[] = {
     {"create empties an old one", OutputOpen::Create, "old\r\n", "new\r\n"},
     {"create new makes a new file", OutputOpen::CreateNew, "", "new\r\n"},
     {"append writes after the old text", OutputOpen::Append, "old\r\n", "old\r\nnew\r\n"},
-    {"append cuts at a 26 in the tail", OutputOpen::Append, "old\r\n\x1A" "junk", "old\r\nnew\r\n"},
+    {"append cuts at a 26 in the tail", OutputOpen::Append,
+     "old\r\n\x1A"
+     "junk",
+     "old\r\nnew\r\n"},
 };
 
 class OpenJobOutputTable : public testing::TestWithParam<OpenOutputCase> {};

@@ -2,8 +2,8 @@
 // restores, and where its message goes.
 #include "process/program_stop.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -76,9 +76,9 @@ TEST_F(StopTest, TheTerminalIsRestoredOnce) {
 
 struct SpoolFailCase {
   const char* Name;
-  bool Plain;    // run-time errors reported plainly
-  int StopCode;  // the stop's own status
-  int Code;      // the status it ends with
+  bool Plain;           // run-time errors reported plainly
+  int StopCode;         // the stop's own status
+  int Code;             // the status it ends with
   const char* Message;  // the start of what standard error gets
 };
 

@@ -2,8 +2,8 @@
 // the failing call, the reasons, and the plain message.
 #include "process/run_time_errors.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,11 +52,20 @@ struct ReasonCase {
 
 TEST(RunTimeErrorReason, IsTheSystemsWhenThereIsOneElseTheNumbersOwn) {
   const ReasonCase cases[] = {
-      {101, ENOSPC, "No space left on device"}, {5, EACCES, "Permission denied"}, {2, ENOENT, "No such file or directory"},
-      {2, 0, "file not found"},       {3, 0, "path not found"},       {4, 0, "too many open files"},
-      {5, 0, "access denied"},        {100, 0, "disk read error"},    {101, 0, "disk full"},
-      {103, 0, "file not open"},      {104, 0, "file not open for input"}, {105, 0, "file not open for output"},
-      {106, 0, "invalid numeric format"}, {203, 0, "out of memory"},
+      {101, ENOSPC, "No space left on device"},
+      {5, EACCES, "Permission denied"},
+      {2, ENOENT, "No such file or directory"},
+      {2, 0, "file not found"},
+      {3, 0, "path not found"},
+      {4, 0, "too many open files"},
+      {5, 0, "access denied"},
+      {100, 0, "disk read error"},
+      {101, 0, "disk full"},
+      {103, 0, "file not open"},
+      {104, 0, "file not open for input"},
+      {105, 0, "file not open for output"},
+      {106, 0, "invalid numeric format"},
+      {203, 0, "out of memory"},
   };
   for (const ReasonCase& c : cases) EXPECT_EQ(RunTimeErrorReason(c.Code, c.SysError), c.Reason) << c.Code;
 }
@@ -65,7 +74,8 @@ TEST(PlainRunTimeErrorMessage, NamesTheProgramTheFileTheReasonAndTheNumber) {
   EXPECT_EQ(PlainRunTimeErrorMessage("leaftrim", 101, {"out.txt", ENOSPC}),
             "leaftrim: out.txt: No space left on device (error 101)");
   EXPECT_EQ(PlainRunTimeErrorMessage("leaftrim", 203, {}), "leaftrim: out of memory (error 203)");
-  EXPECT_EQ(PlainRunTimeErrorMessage("prog", 106, {"layout.dat", 0}), "prog: layout.dat: invalid numeric format (error 106)");
+  EXPECT_EQ(PlainRunTimeErrorMessage("prog", 106, {"layout.dat", 0}),
+            "prog: layout.dat: invalid numeric format (error 106)");
   // A name too long for the message keeps the message's start.
   const std::string cut = PlainRunTimeErrorMessage("leaftrim", 2, {std::string(400, 'n'), ENOENT});
   EXPECT_EQ(cut.size(), 255u);

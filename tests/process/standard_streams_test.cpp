@@ -3,8 +3,8 @@
 // and the writes an emergency may not wait on.
 #include "process/standard_streams.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -2,7 +2,6 @@
 // where standard error is redirected or --quiet is given; signals in the
 // middle of the pages and while the program is stuck in a write.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -89,8 +88,7 @@ std::string RowOf(const std::string& screen, const std::string& text) {
 TEST_F(CommandPane, ShowsThePercentageOnATerminalAndErasesIt) {
   SKIP_WITHOUT_TMUX();
   ASSERT_TRUE(Start("", true));
-  ASSERT_TRUE(Pages->ReadSlowlyUntil([&] { return P.T.Screen().find("% (") != std::string::npos; }))
-      << P.T.Screen();
+  ASSERT_TRUE(Pages->ReadSlowlyUntil([&] { return P.T.Screen().find("% (") != std::string::npos; })) << P.T.Screen();
   EXPECT_NE(P.T.Screen().find(" of 30000 lines)"), std::string::npos) << P.T.Screen();
   ASSERT_TRUE(EndsWithAllThePages());
   EXPECT_EQ(RowOf(P.T.Screen(), "[status 0]"), "[status 0]") << P.T.Screen();
@@ -100,8 +98,7 @@ TEST_F(CommandPane, ShowsThePercentageOnATerminalAndErasesIt) {
 TEST_F(CommandPane, ShowsLinesAloneForStandardInput) {
   SKIP_WITHOUT_TMUX();
   ASSERT_TRUE(Start("-i - < IN.TXT", true));
-  ASSERT_TRUE(Pages->ReadSlowlyUntil([&] { return P.T.Screen().find(" lines") != std::string::npos; }))
-      << P.T.Screen();
+  ASSERT_TRUE(Pages->ReadSlowlyUntil([&] { return P.T.Screen().find(" lines") != std::string::npos; })) << P.T.Screen();
   EXPECT_EQ(P.T.Screen().find('%'), std::string::npos) << P.T.Screen();
   ASSERT_TRUE(EndsWithAllThePages());
   EXPECT_EQ(RowOf(P.T.Screen(), "[status 0]"), "[status 0]") << P.T.Screen();

@@ -79,13 +79,11 @@ TEST_P(RefusedPaste, RingsButDoesNotHoldUpTheKeysAfterIt) {
 INSTANTIATE_TEST_SUITE_P(
     Where, RefusedPaste,
     testing::Values(PasteCase{"number_field", "<Tab><Tab><Tab>",  // Divider, row 7
-                              [](ProgramPane& p) { return p.T.Query("#{cursor_y}") == "6"; },
-                              "<Tab>",
+                              [](ProgramPane& p) { return p.T.Query("#{cursor_y}") == "6"; }, "<Tab>",
                               [](ProgramPane& p) { return p.T.Query("#{cursor_y}") == "7"; }},
                     PasteCase{"question", "<F10>",
                               [](ProgramPane& p) { return p.T.Screen().find("Do it to it?") != std::string::npos; },
-                              Answer::EditAgain,
-                              [](ProgramPane& p) { return p.WaitForForm(); }}),
+                              Answer::EditAgain, [](ProgramPane& p) { return p.WaitForForm(); }}),
     ByName());
 
 // While the terminal is too small for the screen, keys are thrown away: F10

@@ -3,10 +3,9 @@
 // in the program's group, signals the program does not act on, a size limit
 // on files, a terminal whose output is suspended, standard streams closed at
 // the start or failing at the end, and a reader of the pages that goes away.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -201,12 +200,13 @@ TEST_P(SuspendInAGroup, OneFgBringsTheFormBackEachTime) {
     SCOPED_TRACE("round " + std::to_string(round));
     p.T.Keys({"C-z"});
     ASSERT_TRUE(Tmux::WaitFor([&] { return ProcessState(pid) == 'T' && Modes(p.T) == "0 0 0"; }))
-        << ProcessState(pid) << " " << Modes(p.T) << "\n" << p.T.Screen();
+        << ProcessState(pid) << " " << Modes(p.T) << "\n"
+        << p.T.Screen();
     ASSERT_TRUE(p.T.WaitForText("shell>")) << p.T.Screen();
     p.T.Literal("fg");
     p.T.Keys({"Enter"});
-    ASSERT_TRUE(Tmux::WaitFor([&] { return p.T.Screen() == form; }))
-        << "state " << ProcessState(pid) << "\n" << p.T.Screen();
+    ASSERT_TRUE(Tmux::WaitFor([&] { return p.T.Screen() == form; })) << "state " << ProcessState(pid) << "\n"
+                                                                     << p.T.Screen();
     EXPECT_EQ(Modes(p.T), "1 1 1");
   }
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
@@ -229,8 +229,8 @@ struct FatalCase {
 void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.Name; }
 
 const std::vector<FatalCase> FatalCases = {
-    {"SIGUSR1", SIGUSR1},   {"SIGUSR2", SIGUSR2}, {"SIGXCPU", SIGXCPU},     {"SIGVTALRM", SIGVTALRM},
-    {"SIGPROF", SIGPROF},   {"SIGPWR", SIGPWR},   {"SIGSTKFLT", SIGSTKFLT}, {"SIGIO", SIGIO},
+    {"SIGUSR1", SIGUSR1},   {"SIGUSR2", SIGUSR2},   {"SIGXCPU", SIGXCPU},     {"SIGVTALRM", SIGVTALRM},
+    {"SIGPROF", SIGPROF},   {"SIGPWR", SIGPWR},     {"SIGSTKFLT", SIGSTKFLT}, {"SIGIO", SIGIO},
     {"SIGRTMIN", SIGRTMIN}, {"SIGRTMAX", SIGRTMAX},
 };
 
@@ -362,8 +362,8 @@ TEST(ReaderGone, StopsTheJobWith101AndTheMessageOnStandardError) {
   ProgramPane p;
   const std::string text = NumberedLines(30000);
   WriteBytes("IN.TXT", text);
-  ASSERT_TRUE(p.T.Start("sh -c " + Tmux::Quote("{ " + Program +
-                                               "; echo $? > STATUS; } | head -c 1000 > HEAD.TXT; exec sleep 100000")));
+  ASSERT_TRUE(p.T.Start(
+      "sh -c " + Tmux::Quote("{ " + Program + "; echo $? > STATUS; } | head -c 1000 > HEAD.TXT; exec sleep 100000")));
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.T.Literal("IN.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();

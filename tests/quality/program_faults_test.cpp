@@ -3,7 +3,6 @@
 // suspend in the middle of the form. Each way out must leave the terminal as
 // the shell had it and keep what was written before.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -209,8 +208,7 @@ TEST_P(SignalDuringAJob, EndsWith128PlusTheSignalAndWritesOutWhatItHeld) {
   std::unique_ptr<FifoReader> fifo;
   ASSERT_TRUE(StartJobIntoFifo(p, text, fifo));
   FifoReader& pages = *fifo;
-  ASSERT_TRUE(pages.ReadSlowlyUntil([&] { return p.T.Screen().find("\u2588") != std::string::npos; }))
-      << p.T.Screen();
+  ASSERT_TRUE(pages.ReadSlowlyUntil([&] { return p.T.Screen().find("\u2588") != std::string::npos; })) << p.T.Screen();
   ASSERT_NE(p.T.Screen().find("We be jammin..."), std::string::npos) << p.T.Screen();
   const size_t before = pages.Got.size();
 

@@ -67,8 +67,7 @@ TEST_P(ProgramOnTerminal, RunsAJobInThePcColoursAndLeavesTheTerminalClean) {
 
 INSTANTIATE_TEST_SUITE_P(Terms, ProgramOnTerminal,
                          testing::Values(TermCase{"xterm-256color", 16}, TermCase{"tmux-256color", 16},
-                                         TermCase{"screen-256color", 16}, TermCase{"xterm", 8},
-                                         TermCase{"vt100", 0}),
+                                         TermCase{"screen-256color", 16}, TermCase{"xterm", 8}, TermCase{"vt100", 0}),
                          ByName());
 
 // --- A locale without UTF-8 ---------------------------------------------------
@@ -132,8 +131,7 @@ TEST_P(NarrowLocale, FramesShadesAndBlocksComeFromTheLineSetOrAscii) {
   FifoReader pages("OUT.FIFO");
   ASSERT_GE(pages.Fd, 0);
   p.Type(Answer::Overwrite);
-  ASSERT_TRUE(pages.ReadSlowlyUntil([&] { return p.T.Cells(25).at(0).Text == c.Block.Text; }))
-      << p.T.Screen();
+  ASSERT_TRUE(pages.ReadSlowlyUntil([&] { return p.T.Cells(25).at(0).Text == c.Block.Text; })) << p.T.Screen();
   // The bar: blocks, then shades up to column 78.
   const std::vector<TmuxCell> bar = p.T.Cells(25);
   ASSERT_GE(bar.size(), 78u) << p.T.Screen();
@@ -159,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NarrowCase{"tmux-256color", false, {"l", true}, {"q", true}, {"x", true}, {"a", true}, {"0", true}},
                     // vt100's line set has no block.
                     NarrowCase{"vt100", false, {"l", true}, {"q", true}, {"x", true}, {"a", true}, {"#", false}},
-                    NarrowCase{"leaftrim-noacs", true, {"+", false}, {"-", false}, {"|", false}, {":", false},
-                               {"#", false}}),
+                    NarrowCase{
+                        "leaftrim-noacs", true, {"+", false}, {"-", false}, {"|", false}, {":", false}, {"#", false}}),
     ByName());
 
 // --- Cursor shapes --------------------------------------------------------------
@@ -194,8 +192,8 @@ TEST_P(CursorShapes, FollowTheInsertModeOnEitherDisplay) {
 
   // What the program sends to the terminal from here on.
   const std::string log = p.Here.Dir.File("sent.log");
-  const std::string pipe = "tmux -L " + p.T.Name + " -f /dev/null pipe-pane -O -t test " +
-                           Tmux::Quote("cat >> " + Tmux::Quote(log));
+  const std::string pipe =
+      "tmux -L " + p.T.Name + " -f /dev/null pipe-pane -O -t test " + Tmux::Quote("cat >> " + Tmux::Quote(log));
   ASSERT_EQ(std::system(pipe.c_str()), 0);
   auto sentSoFar = [&] { return ReadBytes(log); };
   auto waitSent = [&](const std::string& seq, size_t after) {

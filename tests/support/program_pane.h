@@ -4,9 +4,8 @@
 // the terminal.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -49,9 +48,9 @@ struct ProgramPane {
   Tmux T;
 
   bool Start(const PaneRun& run = {}) {
-    return T.Start(run.Env + (run.Env.empty() ? "" : " ") + Tmux::Quote(run.Program) +
-                       (run.Args.empty() ? "" : " ") + run.Args,
-                   run.Term);
+    return T.Start(
+        run.Env + (run.Env.empty() ? "" : " ") + Tmux::Quote(run.Program) + (run.Args.empty() ? "" : " ") + run.Args,
+        run.Term);
   }
   // An interactive shell instead, with the prompt "shell> " and the
   // program on its path as leaftrim.
@@ -62,21 +61,38 @@ struct ProgramPane {
   // The form is drawn whole (the last field holds its value) and the cursor
   // waits in field 1, on row 3.
   bool WaitForForm() {
-    return Tmux::WaitFor([&] {
-      return T.Query("#{cursor_y}") == "2" && T.Screen().find("Lines/page    60") != std::string::npos;
-    });
+    return Tmux::WaitFor(
+        [&] { return T.Query("#{cursor_y}") == "2" && T.Screen().find("Lines/page    60") != std::string::npos; });
   }
 
   // Types a key script (key_script.h): plain characters as they are, named
   // keys in angle brackets ("IN.TXT<Tab>", Answer::No).
   void Type(std::string_view script) {
     static const std::pair<std::string_view, const char*> named[] = {
-        {"BS", "BSpace"},      {"Tab", "Tab"},        {"Enter", "Enter"},         {"Esc", "Escape"},
-        {"ShiftTab", "BTab"},  {"AltE", "M-e"},       {"AltD", "M-d"},            {"F1", "F1"},
-        {"F2", "F2"},          {"F10", "F10"},        {"PgUp", "PPage"},          {"PgDn", "NPage"},
-        {"CtrlPgUp", "C-PPage"}, {"CtrlPgDn", "C-NPage"}, {"Home", "Home"},       {"End", "End"},
-        {"Up", "Up"},          {"Down", "Down"},      {"Left", "Left"},           {"Right", "Right"},
-        {"Ins", "IC"},         {"Del", "DC"},         {"CtrlLeft", "C-Left"},     {"CtrlRight", "C-Right"},
+        {"BS", "BSpace"},
+        {"Tab", "Tab"},
+        {"Enter", "Enter"},
+        {"Esc", "Escape"},
+        {"ShiftTab", "BTab"},
+        {"AltE", "M-e"},
+        {"AltD", "M-d"},
+        {"F1", "F1"},
+        {"F2", "F2"},
+        {"F10", "F10"},
+        {"PgUp", "PPage"},
+        {"PgDn", "NPage"},
+        {"CtrlPgUp", "C-PPage"},
+        {"CtrlPgDn", "C-NPage"},
+        {"Home", "Home"},
+        {"End", "End"},
+        {"Up", "Up"},
+        {"Down", "Down"},
+        {"Left", "Left"},
+        {"Right", "Right"},
+        {"Ins", "IC"},
+        {"Del", "DC"},
+        {"CtrlLeft", "C-Left"},
+        {"CtrlRight", "C-Right"},
     };
     while (!script.empty()) {
       const size_t open = script.find('<');
@@ -203,8 +219,7 @@ struct FifoReader {
 // question is answered once pages can read the FIFO. The program is started
 // as the pane's command (command, or the program alone when empty).
 inline testing::AssertionResult StartJobIntoFifo(ProgramPane& p, const std::string& text,
-                                                 std::unique_ptr<FifoReader>& pages,
-                                                 const std::string& command = "") {
+                                                 std::unique_ptr<FifoReader>& pages, const std::string& command = "") {
   WriteBytes("IN.TXT", text);
   if (::mkfifo("OUT.FIFO", 0666) != 0) return testing::AssertionFailure() << "mkfifo OUT.FIFO failed";
   const bool started = command.empty() ? p.Start() : p.T.Start(command);

@@ -15,13 +15,29 @@
 #include "support/lines.h"
 
 // The settings file of the defaults, line by line.
-inline const Lines DefaultFile = {"", "", "", "176", "", "3", "5", "L", "R", "50", "0", "1", "", "R", "L", "", "196", "60"};
+inline const Lines DefaultFile = {"",   "",  "",  "176", "",  "3", "5", "L",   "R",
+                                  "50", "0", "1", "",    "R", "L", "",  "196", "60"};
 
 // The lines of the settings file, one setting each in the record's order.
 enum SettingsLine : size_t {
-  InputLine, OutputLine, TopHeaderLine, DividerLine, SubHeaderLine, HeaderRowsLine, HeaderMarginLine,
-  OddJustifyLine, EvenJustifyLine, BodyLengthLine, LeftControlLine, PageStartLine, PagePrefixLine,
-  OddNumberLine, EvenNumberLine, BotHeaderLine, FootDividerLine, LinesPerPageLine,
+  InputLine,
+  OutputLine,
+  TopHeaderLine,
+  DividerLine,
+  SubHeaderLine,
+  HeaderRowsLine,
+  HeaderMarginLine,
+  OddJustifyLine,
+  EvenJustifyLine,
+  BodyLengthLine,
+  LeftControlLine,
+  PageStartLine,
+  PagePrefixLine,
+  OddNumberLine,
+  EvenNumberLine,
+  BotHeaderLine,
+  FootDividerLine,
+  LinesPerPageLine,
 };
 
 // The settings file of the defaults with some lines of other text.
@@ -73,5 +89,5 @@ inline JobSettings Previous() {
 }
 
 // The settings file of Previous(), line by line.
-inline const Lines PreviousFile = {"OLD.IN", "OLD.OUT", "old top", "1", "old sub", "9", "9", "P", "C",
-                                   "9",      "9",       "9",       "old", "P", "C",  "old bot", "1", "9"};
+inline const Lines PreviousFile = {"OLD.IN", "OLD.OUT", "old top", "1",   "old sub", "9", "9",       "P", "C",
+                                   "9",      "9",       "9",       "old", "P",       "C", "old bot", "1", "9"};

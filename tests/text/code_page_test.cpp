@@ -10,10 +10,9 @@ TEST(CodePage, ControlBytesAndTheHouseHaveTheirPictures) {
     uint8_t Byte;
     char32_t Glyph;
   } const cases[] = {
-      {0, U' '},          {1, U'\u263A'},  {7, U'\u2022'},  {8, U'\u25D8'},  {10, U'\u25D9'},
-      {13, U'\u266A'},    {27, U'\u2190'}, {31, U'\u25BC'}, {32, U' '},      {'A', U'A'},
-      {126, U'~'},        {127, U'\u2302'}, {0xC9, U'\u2554'}, {0xB0, U'\u2591'}, {0xDB, U'\u2588'},
-      {0xFF, U'\u00A0'},
+      {0, U' '},         {1, U'\u263A'},    {7, U'\u2022'},    {8, U'\u25D8'},    {10, U'\u25D9'}, {13, U'\u266A'},
+      {27, U'\u2190'},   {31, U'\u25BC'},   {32, U' '},        {'A', U'A'},       {126, U'~'},     {127, U'\u2302'},
+      {0xC9, U'\u2554'}, {0xB0, U'\u2591'}, {0xDB, U'\u2588'}, {0xFF, U'\u00A0'},
   };
   for (const auto& c : cases) EXPECT_EQ(GlyphOf(c.Byte), c.Glyph) << "byte " << int(c.Byte);
 }
@@ -54,7 +53,7 @@ TEST(CodePage, EveryGlyphLeadsBackToItsByte) {
   EXPECT_EQ(ByteOfGlyph(U'\u2302'), 127);
   EXPECT_EQ(ByteOfGlyph(U'\u4E00'), -1);
   EXPECT_EQ(ByteOfGlyph(U'\u20AC'), -1);  // the euro sign: no cell
-  EXPECT_EQ(ByteOfGlyph(9), -1);           // a tab is no glyph
+  EXPECT_EQ(ByteOfGlyph(9), -1);          // a tab is no glyph
 }
 
 }  // namespace
