@@ -5,7 +5,7 @@ BENCH_BUILD ?= build
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 
-.PHONY: all build run test test-fast test-asan fuzz bench install clean
+.PHONY: all build run test test-fast test-asan fuzz bench format install clean
 
 all: build
 
@@ -34,6 +34,10 @@ fuzz:
 bench:
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEAFTRIM_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+
+# Lays the code out as .clang-format says; a test checks it.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
