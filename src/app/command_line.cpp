@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "app/version.h"
@@ -43,14 +44,16 @@ std::string Spelled(int val) {
   return "?";
 }
 
-// The words --encoding and --line-ends take.
-template <class T>
-using Words = std::pair<std::string_view, T>[2];
-constexpr Words<PageEncoding> EncodingWords = {{"cp437", PageEncoding::Cp437}, {"utf-8", PageEncoding::Utf8}};
-constexpr Words<PageLineEnds> LineEndWords = {{"crlf", PageLineEnds::CrLf}, {"lf", PageLineEnds::Lf}};
+// The words --encoding and --line-ends take, the two that messages name
+// first; "utf8" is how most tools spell UTF-8.
+template <class T, size_t N>
+using Words = std::pair<std::string_view, T>[N];
+constexpr Words<PageEncoding, 3> EncodingWords = {
+    {"cp437", PageEncoding::Cp437}, {"utf-8", PageEncoding::Utf8}, {"utf8", PageEncoding::Utf8}};
+constexpr Words<PageLineEnds, 2> LineEndWords = {{"crlf", PageLineEnds::CrLf}, {"lf", PageLineEnds::Lf}};
 
-template <class T>
-std::string Choices(const Words<T>& words) {
+template <class T, size_t N>
+std::string Choices(const Words<T, N>& words) {
   return std::string(words[0].first) + " or " + std::string(words[1].first);
 }
 
@@ -62,19 +65,13 @@ std::string NeedsWord(int val) {
                                : "a file name");
 }
 
-// Takes optarg as one of words, once; in capitals too, as UTF-8 is often
-// spelled.
-template <class T>
-bool TakeWord(int val, const Words<T>& words, bool& given, T& into, std::string& problem) {
-  if (given) {
-    problem = "option " + Spelled(val) + " given twice";
-    return false;
-  }
+// Takes optarg as one of words; in capitals too, as UTF-8 is often spelled.
+template <class T, size_t N>
+bool TakeWord(int val, const Words<T, N>& words, T& into, std::string& problem) {
   std::string lower(optarg);
   for (char& c : lower) c = LowerAscii(c);
   for (const auto& [word, value] : words)
     if (word == lower) {
-      given = true;
       into = value;
       return true;
     }
@@ -117,7 +114,6 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   const int argc = static_cast<int>(words.size());
 
   bool run = false, help = false, version = false, overwrite = false, append = false;
-  bool encoding = false, lineEnds = false;
   std::string jobOption;  // the first option that only --run takes
   std::vector<std::string> settings;
   auto job = [&](int val) {
@@ -125,10 +121,6 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   };
   auto name = [&](int val, bool& given, std::string& into) {
     job(val);
-    if (given) {
-      problem = "option " + Spelled(val) + " given twice";
-      return false;
-    }
     if (*optarg == 0) {
       problem = "option " + Spelled(val) + " needs a file name";
       return false;
@@ -141,7 +133,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   // getopt_long keeps its place between calls; 0 starts it afresh.
   optind = 0;
   opterr = 0;
+  // Each option once: a second one is more likely a slip than a wish.
+  std::vector<int> taken;
   for (int c; (c = getopt_long(argc, argv.data(), ShortOptions, LongOptions, nullptr)) != -1;) {
+    if (IsOption(c)) {
+      if (std::find(taken.begin(), taken.end(), c) != taken.end()) {
+        problem = "option " + Spelled(c) + " given twice";
+        return false;
+      }
+      taken.push_back(c);
+    }
     switch (c) {
       case 1: settings.push_back(optarg); break;
       case 'r': run = true; break;
@@ -164,10 +165,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         line.Quiet = true;
         break;
       case OptEncoding:
-        if (!TakeWord(c, EncodingWords, encoding, line.Format.Encoding, problem)) return false;
+        if (!TakeWord(c, EncodingWords, line.Format.Encoding, problem)) return false;
         break;
       case OptLineEnds:
-        if (!TakeWord(c, LineEndWords, lineEnds, line.Format.LineEnds, problem)) return false;
+        if (!TakeWord(c, LineEndWords, line.Format.LineEnds, problem)) return false;
         break;
       case 'h': help = true; break;
       case 'V': version = true; break;
