@@ -45,7 +45,7 @@ std::string InputRefusal(const InputLook& look) {
 int RunJobCommand(const CommandLine& line) {
   ReportRunTimeErrorsPlainly("leaftrim");
   InstallStopSignals();
-  // Longer names would be cut to another file's name.
+  // The system opens no longer name.
   const auto tooLong = [](const std::string& name) { return name.size() > MaxNameLength; };
   const std::string longName = "the name is longer than " + std::to_string(MaxNameLength) + " characters";
   if (tooLong(line.Settings)) return Refuse(line.Settings, longName);

@@ -32,9 +32,6 @@ bool ParentExists(const std::string& name) {
 // The descriptor an open file reads or writes.
 int FdOf(const TextFile& f) { return !f.OwnsFd && f.Mode == FileMode::Reading ? STDIN_FILENO : OutputFd(f); }
 
-// A name as the files keep it: its first MaxNameLength characters.
-std::string CutName(std::string_view name) { return std::string(name.substr(0, MaxNameLength)); }
-
 // Lets go of the descriptor and buffers, and drops a replacement that was
 // not committed; gives close's errno, or 0.
 int Release(TextFile& f) {
@@ -153,7 +150,7 @@ TextFile::~TextFile() {
 void BindFile(IoState& io, TextFile& f, std::string_view name) {
   Shut(f);
   f.Io = &io;
-  f.Name = CutName(name);
+  f.Name = std::string(name);
 }
 
 void OpenRead(TextFile& f, SrcLoc at) {
@@ -226,7 +223,7 @@ bool OnRegularFile(const TextFile& f) {
 
 bool NameInUse(std::string_view name) {
   struct stat st;
-  return !name.empty() && ::lstat(CutName(name).c_str(), &st) == 0;
+  return !name.empty() && ::lstat(std::string(name).c_str(), &st) == 0;
 }
 
 bool SameFile(const TextFile& f, std::string_view name) {
@@ -235,7 +232,7 @@ bool SameFile(const TextFile& f, std::string_view name) {
   if (::fstat(FdOf(f), &open) != 0 || !S_ISREG(open.st_mode)) return false;
   if (name.empty()) {
     if (::fstat(StandardOutputFd(), &named) != 0) return false;
-  } else if (::stat(CutName(name).c_str(), &named) != 0) {
+  } else if (::stat(std::string(name).c_str(), &named) != 0) {
     return false;
   }
   return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
@@ -243,7 +240,7 @@ bool SameFile(const TextFile& f, std::string_view name) {
 
 uint16_t TryOpen(std::string_view name) {
   if (name.empty()) return 0;
-  const std::string path = CutName(name);
+  const std::string path(name);
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return OpenError(path, errno, false);
   ::close(fd);

@@ -8,6 +8,7 @@
 // Character 26 ends the text.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,8 +29,9 @@ struct Replacement {
   std::string Temp;    // empty: written in place
 };
 
-// A file's name is cut to this many characters when it is bound.
-constexpr size_t MaxNameLength = 79;
+// The longest name the system opens (PATH_MAX less its NUL). A name is
+// kept whole, never cut: a cut name is another file's.
+constexpr size_t MaxNameLength = PATH_MAX - 1;
 
 // Large enough that reading and writing cost little more than the copy
 // itself (a few hundred system calls for a file of 40 MB), small enough that
@@ -70,7 +72,7 @@ struct WriteBuffer {
 
 struct TextFile {
   IoState* Io = nullptr;
-  std::string Name;  // at most 79 characters; empty: standard input or output
+  std::string Name;  // as bound, whole; empty: standard input or output
   FileMode Mode = FileMode::Closed;
   int Fd = -1;
   bool OwnsFd = false;    // false for standard input and output
@@ -131,16 +133,16 @@ void CloseFile(TextFile& f, SrcLoc at = SrcLoc::current());
 void OpenReplacement(IoState& io, TextFile& f, std::string_view name, SrcLoc at = SrcLoc::current());
 void CommitReplacement(TextFile& f, SrcLoc at = SrcLoc::current());
 
-// True when f is open on a regular file and name (cut as BindFile cuts it;
-// the empty name: standard output) is that very file, by device and inode,
+// True when f is open on a regular file and name (the empty name: standard
+// output) is that very file, by device and inode,
 // however it is named (another path, a link).
 bool SameFile(const TextFile& f, std::string_view name);
 
 // True when f is open on a regular file (not a pipe, device or terminal).
 bool OnRegularFile(const TextFile& f);
 
-// True when anything is at name (cut as BindFile cuts it): a file, a folder,
-// a device, a link even if it leads nowhere. False for the empty name.
+// True when anything is at name: a file, a folder, a device, a link even if
+// it leads nowhere. False for the empty name.
 bool NameInUse(std::string_view name);
 
 // Opens name for reading and writing and closes it again: 0 on success (also

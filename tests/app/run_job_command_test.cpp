@@ -272,14 +272,14 @@ const RefusalCase RefusalCases[] = {
      "none.dat: names no input file (give one with --input)"},
     {"output name too long",
      [] {},
-     {"-r", "layout.dat", "-o", Rep(80, 'n')},
+     {"-r", "layout.dat", "-o", Rep(4096, 'n')},
      "",
-     Rep(80, 'n') + ": the name is longer than 79 characters"},
+     Rep(4096, 'n') + ": the name is longer than 4095 characters"},
     {"input name too long",
      [] {},
-     {"-r", "layout.dat", "-i", Rep(70, 'n') + "/" + Rep(10, 'n')},
+     {"-r", "layout.dat", "-i", Rep(2000, 'n') + "/" + Rep(2095, 'n')},
      "",
-     Rep(70, 'n') + "/" + Rep(10, 'n') + ": the name is longer than 79 characters"},
+     Rep(2000, 'n') + "/" + Rep(2095, 'n') + ": the name is longer than 4095 characters"},
 };
 
 struct Refusals : CommandTest, testing::WithParamInterface<RefusalCase> {};
@@ -297,6 +297,20 @@ TEST_P(Refusals, NameTheFileAndTheReasonAndTouchNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Refusals, testing::ValuesIn(RefusalCases), ByName());
+
+// Names as long as real paths are: the settings file, the input and the
+// output each over 79 characters, in a folder whose own name is 100.
+TEST_F(CommandTest, LongNamesAreUsedWhole) {
+  const std::string folder = Rep(100, 'f') + "/";
+  fs::create_directory(folder);
+  const std::string settings = folder + Rep(90, 's') + ".dat", in = folder + Rep(90, 'i') + ".txt",
+                    out = folder + Rep(90, 'o') + ".out";
+  WriteSettingsFile(Saved(in, out), settings);
+  WriteBytes(in, "whole\r\n");
+  const ProgramResult r = RunProgram({"-r", settings});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(ReadBytes(out), DefaultPages({"whole"}));
+}
 
 // Standard input that is the output file, by its redirection.
 TEST_F(CommandTest, StandardInputThatIsTheOutputIsRefused) {
