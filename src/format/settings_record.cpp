@@ -10,7 +10,7 @@ namespace {
 
 std::string ReadTextLine(TextFile& f) {
   std::string text = ReadText(f, MaxSettingText);
-  SkipLine(f);
+  SkipLineWithin(f, LineReadLimit);
   return text;
 }
 
@@ -18,7 +18,7 @@ std::string ReadTextLine(TextFile& f) {
 // number from the next line that holds one.
 int32_t ReadNumberLine(TextFile& f) {
   const int32_t value = ReadNumber(f);
-  SkipLine(f);
+  SkipLineWithin(f, LineReadLimit);
   return value;
 }
 
@@ -26,7 +26,7 @@ uint8_t ReadByteLine(TextFile& f) { return static_cast<uint8_t>(ReadNumberLine(f
 
 void ReadHeaderLetter(TextFile& f, std::string& letter) {
   std::string text = ReadText(f, 2);
-  SkipLine(f);
+  SkipLineWithin(f, LineReadLimit);
   if (!text.empty()) letter = std::move(text);
 }
 
@@ -36,7 +36,7 @@ void ReadHeaderLetter(TextFile& f, std::string& letter) {
 uint8_t ReadNumberLetter(TextFile& f) {
   if (AtEnd(f)) return EndOfText;
   const std::string text = ReadText(f, 1);
-  SkipLine(f);
+  SkipLineWithin(f, LineReadLimit);
   return text.empty() ? CR : static_cast<uint8_t>(text[0]);
 }
 
