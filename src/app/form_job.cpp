@@ -39,7 +39,7 @@ std::string ExistsQuestion(const std::string& name) {
 }  // namespace
 
 uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s) {
-  if (!FileExists(s.InputFile)) return 0;
+  if (!FileReadable(s.InputFile)) return 0;
   const uint32_t count = CountInputLines(io, s.InputFile);
   BindFile(io, input, s.InputFile);
   OpenRead(input);

@@ -20,7 +20,7 @@
 uint32_t CountInputLines(IoState& io, std::string_view name);
 
 // Counts the lines of s.InputFile and opens it as input, at its first line.
-// 0 when FileExists is false for it; the input is then not opened. With a
+// 0 when FileReadable is false for it; the input is then not opened. With a
 // count of 0 for a file that exists, the input is open all the same.
 uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s);
 

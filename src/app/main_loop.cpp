@@ -34,7 +34,7 @@ void StartProgram(Program& p) {
 void MainLoop(Program& p) {
   p.Loop.MenuChoice = 0;
   SetDefaults(p.Settings);
-  if (FileExists(SettingsFileName)) LoadSettings(p.Dlg, p.Io, p.Input, p.Settings);
+  if (FileReadable(SettingsFileName)) LoadSettings(p.Dlg, p.Io, p.Input, p.Settings);
   bool done = false;
   while (!done) {
     DrawSettingsScreen(p.Con, p.Format);

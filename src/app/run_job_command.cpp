@@ -49,6 +49,12 @@ int RunJobCommand(const CommandLine& line) {
   const auto tooLong = [](const std::string& name) { return name.size() > MaxNameLength; };
   const std::string longName = "the name is longer than " + std::to_string(MaxNameLength) + " characters";
   if (tooLong(line.Settings)) return Refuse(line.Settings, longName);
+  // A FIFO or a device could be read for ever; a missing file is the
+  // read's error.
+  const FileKind settingsKind = KindOf(line.Settings);
+  if (settingsKind != FileKind::Missing && settingsKind != FileKind::Regular)
+    return Refuse(line.Settings,
+                  "the settings file is " + std::string(KindWords(settingsKind)) + ", not a regular file");
 
   IoState io;
   TextFile input, output;

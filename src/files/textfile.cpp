@@ -238,6 +238,42 @@ bool SameFile(const TextFile& f, std::string_view name) {
   return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+FileKind KindOf(std::string_view name) {
+  struct stat st;
+  if (name.empty() || ::stat(std::string(name).c_str(), &st) != 0) return FileKind::Missing;
+  if (S_ISREG(st.st_mode)) return FileKind::Regular;
+  if (S_ISDIR(st.st_mode)) return FileKind::Folder;
+  if (S_ISFIFO(st.st_mode)) return FileKind::Fifo;
+  if (S_ISCHR(st.st_mode)) return FileKind::CharDevice;
+  if (S_ISBLK(st.st_mode)) return FileKind::BlockDevice;
+  return FileKind::Socket;  // the one kind left once the links are followed
+}
+
+std::string_view KindWords(FileKind kind) {
+  switch (kind) {
+    case FileKind::Missing: return "missing";
+    case FileKind::Regular: return "a regular file";
+    case FileKind::Folder: return "a folder";
+    case FileKind::Fifo: return "a FIFO";
+    case FileKind::CharDevice: return "a character device";
+    case FileKind::BlockDevice: return "a block device";
+    case FileKind::Socket: return "a socket";
+  }
+  return "";
+}
+
+bool CanReadRegularFile(std::string_view name) {
+  if (KindOf(name) != FileKind::Regular) return false;
+  // Not blocking, and looked at again once open: the name may have changed
+  // to a FIFO since.
+  const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular;
+}
+
 uint16_t TryOpen(std::string_view name) {
   if (name.empty()) return 0;
   const std::string path(name);

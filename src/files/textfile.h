@@ -145,6 +145,19 @@ bool OnRegularFile(const TextFile& f);
 // it leads nowhere. False for the empty name.
 bool NameInUse(std::string_view name);
 
+// What is at a name, its symbolic links followed (Missing also where it
+// cannot be looked at).
+enum class FileKind : uint8_t { Missing, Regular, Folder, Fifo, CharDevice, BlockDevice, Socket };
+FileKind KindOf(std::string_view name);
+// The kind in a message's words: "a folder", "a FIFO", "a character
+// device", ...
+std::string_view KindWords(FileKind kind);
+
+// True when name is a regular file (or a link to one) that opens for
+// reading; it is closed again at once. Nothing else is opened: the open of
+// a FIFO would wait for a writer, and its reads would wait for ever.
+bool CanReadRegularFile(std::string_view name);
+
 // Opens name for reading and writing and closes it again: 0 on success (also
 // for the empty name), else the error number. Nothing is left pending.
 uint16_t TryOpen(std::string_view name);

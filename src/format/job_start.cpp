@@ -8,6 +8,8 @@
 
 bool FileExists(std::string_view name) { return !name.empty() && TryOpen(name) == 0; }
 
+bool FileReadable(std::string_view name) { return CanReadRegularFile(name); }
+
 InputLook LookAtInput(TextFile& input) {
   InputLook look;
   std::string first;

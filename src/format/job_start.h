@@ -12,9 +12,15 @@
 #include "files/textfile.h"
 
 // True when name is not empty and a file of that name opens for reading and
-// writing (it is closed again at once). Leaves no error pending. So a
-// read-only file counts as missing, for the input and the output alike.
+// writing (it is closed again at once): the test of an output the form asks
+// about. Leaves no error pending. So a read-only file counts as missing.
 bool FileExists(std::string_view name);
+
+// The test of a file the form reads (its input, the settings file), which
+// reads it twice and so cannot take a pipe: true when name is a regular
+// file, or a link to one, that can be read. A read-only file will do; a
+// FIFO, a device or a folder will not, and is not opened.
+bool FileReadable(std::string_view name);
 
 enum class InputFault : uint8_t {
   None,       // the input will do

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -241,6 +242,20 @@ TEST_F(JobTest, RefusedJobsOneAfterAnotherLeaveNoFileOpen) {
     }
 }
 
+// A FIFO (or a link to one) would block the form's reads, which need the
+// input twice: the notice comes at once and no writer is waited for.
+TEST_F(JobTest, AnInputThatIsNoRegularFileGetsTheNoticeAtOnce) {
+  ASSERT_EQ(mkfifo("FIFO", 0600), 0);
+  std::filesystem::create_symlink("FIFO", "FIFO.TXT");
+  for (const char* name : {"FIFO", "FIFO.TXT", "/dev/zero"}) {
+    s.InputFile = name;
+    rec.Waits.clear();
+    Run();
+    EXPECT_EQ(Notices(), std::vector<std::string>{std::string(name) + " NOT FOUND!"}) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+}
+
 TEST_F(JobTest, AnEmptyOutputNameSendsThePagesToStandardOutput) {
   WriteBytes("IN.TXT", "hello\r\n");
   s.OutputFile = "";
@@ -326,21 +341,23 @@ struct ReadOnlyTest : JobTest {
   }
 };
 
-TEST_F(ReadOnlyTest, AReadOnlyInputCountsAsMissing) {
+// The job needs only to read its input: a file this user may read but not
+// write (a system's documentation, say) is laid out.
+TEST_F(ReadOnlyTest, AReadOnlyInputIsRead) {
   WriteBytes("RO.TXT", "hello\r\n");
   MakeReadOnly("RO.TXT");
   s.InputFile = "RO.TXT";
+  s.OutputFile = "PAGES.OUT";
   const ChildResult r = RunUnprivileged([&] {
     // The precondition itself: this user really cannot write the file.
     if (access("RO.TXT", W_OK) == 0 || access("RO.TXT", R_OK) != 0) _exit(ChildCannotSetUp);
-    Report(FileExists("RO.TXT") ? "exists\n" : "missing\n");
     RunJob(d, io, input, output, s, format);
     for (const std::string& n : Notices()) Report("notice " + n + "\n");
   });
   if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
   EXPECT_EQ(r.Code, ChildReturned);
-  EXPECT_EQ(r.Out, "missing\nnotice RO.TXT NOT FOUND!\n");
-  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(ReadBytes("PAGES.OUT"), DefaultPages({"hello"}));
 }
 
 TEST_F(ReadOnlyTest, AReadOnlyOutputIsNotAskedAboutAndStopsTheJob) {

@@ -3,11 +3,13 @@
 #include "app/run_job_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/textfile.h"
@@ -265,6 +267,16 @@ const RefusalCase RefusalCases[] = {
      {"-r", "layout.dat", "-o", "OUT.TXT"},
      "",
      "OUT.TXT: the output exists (give --overwrite or --append to write it)"},
+    {"settings file is a device",
+     [] {},
+     {"-r", "/dev/zero"},
+     "",
+     "/dev/zero: the settings file is a character device, not a regular file"},
+    {"settings file is a folder",
+     [] { fs::create_directory("DIR"); },
+     {"-r", "DIR"},
+     "",
+     "DIR: the settings file is a folder, not a regular file"},
     {"saved input name empty",
      [] { WriteSettingsFile(CommandTest::Saved("", "NEW.OUT"), "none.dat"); },
      {"-r", "none.dat"},
@@ -310,6 +322,25 @@ TEST_F(CommandTest, LongNamesAreUsedWhole) {
   const ProgramResult r = RunProgram({"-r", settings});
   EXPECT_EQ(r.Code, 0) << r.Err;
   EXPECT_EQ(ReadBytes(out), DefaultPages({"whole"}));
+}
+
+// A FIFO is read once by --run, as a pipe is: as the input it works; as
+// the settings file, which could be fed for ever, it is refused at once.
+TEST_F(CommandTest, AFifoIsAnInputButNoSettingsFile) {
+  ScratchDir fifos;  // apart, so that no check of the folder reads them
+  const std::string in = fifos.File("in"), settings = fifos.File("settings");
+  ASSERT_EQ(mkfifo(in.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+  const ProgramResult refused = RunProgram({"-r", settings});
+  EXPECT_EQ(refused.Code, RefusedExitCode);
+  EXPECT_EQ(refused.Err, "leaftrim: " + settings + ": the settings file is a FIFO, not a regular file\n");
+
+  const std::string text = Text(3000);
+  std::thread writer([&] { WriteBytes(in, text); });
+  const ProgramResult r = RunProgram({"-r", "layout.dat", "-i", in, "-o", "-"});
+  writer.join();
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_TRUE(r.Out == PagesOf(text));
 }
 
 // Standard input that is the output file, by its redirection.
@@ -455,6 +486,12 @@ const ErrorCase ErrorCases[] = {
      106,
      "bad.dat: invalid numeric format (error 106)"},
     {"missing settings file", [] {}, {"-r", "none.dat"}, 0, 2, "none.dat: No such file or directory (error 2)"},
+    {"a settings line past 64 KB",
+     [] { WriteBytes("long.dat", "IN.TXT\r\nNEW.OUT\r\n" + Rep(1 << 20, 'h') + "\r\n176\r\n"); },
+     {"-r", "long.dat"},
+     0,
+     100,
+     "long.dat: File too large (error 100)"},
     {"output past the size limit",
      [] { WriteBytes("IN.TXT", Text(200)); },
      {"-r", "layout.dat", "-o", "NEW.OUT"},

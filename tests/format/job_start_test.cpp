@@ -1,6 +1,7 @@
 #include "format/job_start.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
@@ -26,6 +27,25 @@ TEST(FileExists, NeedsANameAndAFileThatOpensForReadingAndWriting) {
   EXPECT_FALSE(FileExists(dir.File("missing.txt")));
   EXPECT_FALSE(FileExists(dir.File("nowhere/there.txt")));
   EXPECT_FALSE(FileExists(dir.File("folder")));
+}
+
+// The form reads its input twice: a FIFO (whose open would wait for a
+// writer), a device or a folder is no input for it, and is not opened.
+TEST(FileReadable, NeedsARegularFileThatCanBeRead) {
+  ScratchDir dir;
+  WriteBytes(dir.File("there.txt"), "x\r\n");
+  std::filesystem::permissions(dir.File("there.txt"), std::filesystem::perms::owner_read);
+  std::filesystem::create_directory(dir.File("folder"));
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir.File("there.txt"), dir.File("link"));
+  std::filesystem::create_symlink(dir.File("fifo"), dir.File("fifo-link"));
+  std::filesystem::create_symlink(dir.File("nowhere"), dir.File("dangling"));
+  const std::pair<std::string, bool> cases[] = {
+      {dir.File("there.txt"), true},  {dir.File("link"), true},      {"", false},
+      {dir.File("missing"), false},   {dir.File("folder"), false},   {dir.File("fifo"), false},
+      {dir.File("fifo-link"), false}, {dir.File("dangling"), false}, {"/dev/null", false},
+  };
+  for (const auto& [name, readable] : cases) EXPECT_EQ(FileReadable(name), readable) << name;
 }
 
 // --- The look at the input ---------------------------------------------------------
