@@ -350,7 +350,7 @@ TEST_F(ProgramTest, TheFormsJobAndPreviewWriteAndShowThePagesInTheProgramsFormat
   EXPECT_EQ(pages.substr(0, 3 + 5 + shades.size() + 1), "\n\n\n     " + shades + "\n");
   EXPECT_NE(pages.find("\n\nplain\ncaf\xC3\xA9\n\n"), std::string::npos);
   EXPECT_EQ(pages.find('\r'), std::string::npos);
-  EXPECT_EQ(pages.substr(pages.size() - 2), "\f\n");
+  EXPECT_EQ(pages.substr(pages.size() - 3), "1\n\f") << "a bare form feed ends the page";
 }
 
 }  // namespace
