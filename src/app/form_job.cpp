@@ -8,14 +8,14 @@
 #include "format/composer.h"
 #include "format/job_start.h"
 
-uint32_t CountInputLines(IoState& io, std::string_view name) {
+uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding) {
   {
     TextFile f;
     BindFile(io, f, name);
     IoChecksOff quiet(io);
     OpenRead(f);
     if (LastIoError(io) != 0) return 0;
-    const InputLook look = LookAtInput(f);
+    const InputLook look = LookAtInput(f, encoding);
     CloseFile(f);
     if (look.Fault != InputFault::None) return 0;
   }
@@ -38,9 +38,9 @@ std::string ExistsQuestion(const std::string& name) {
 
 }  // namespace
 
-uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s) {
+uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding) {
   if (!FileReadable(s.InputFile)) return 0;
-  const uint32_t count = CountInputLines(io, s.InputFile);
+  const uint32_t count = CountInputLines(io, s.InputFile, encoding);
   BindFile(io, input, s.InputFile);
   OpenRead(input);
   return count;
@@ -64,7 +64,7 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s)
 
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
             const PageFormat& format) {
-  const uint32_t count = OpenInput(io, input, s);
+  const uint32_t count = OpenInput(io, input, s, format.Encoding);
   if (count == 0) {
     if (input.Mode != FileMode::Closed) CloseFile(input);
     NoticeBox(d, s.InputFile + " NOT FOUND!");

@@ -13,16 +13,18 @@
 #include "format/page_format.h"
 
 // The number of lines of the file, or 0 when it cannot be opened, when its
-// first line holds a character outside 32..126, or when it has no lines.
+// first line does not pass the look of LookAtInput for encoding, or when it
+// has no lines.
 // The first look takes its open error instead of stopping; an error in its
 // read or close stays pending for the next I/O test. The counting pass runs
 // the I/O test after each step.
-uint32_t CountInputLines(IoState& io, std::string_view name);
+uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding = PageEncoding::Cp437);
 
-// Counts the lines of s.InputFile and opens it as input, at its first line.
+// Counts the lines of s.InputFile, looked at for encoding, and opens it as
+// input, at its first line.
 // 0 when FileReadable is false for it; the input is then not opened. With a
 // count of 0 for a file that exists, the input is open all the same.
-uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s);
+uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding = PageEncoding::Cp437);
 
 // Opens s.OutputFile as output: a file that exists is first offered
 // OVERWRITE, APPEND or CANCEL; a new file, or the empty name (standard

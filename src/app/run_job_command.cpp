@@ -28,13 +28,18 @@ int Refuse(const std::string& name, const std::string& reason) {
 // "-" names a standard stream, which the text files know as the empty name.
 std::string FileName(const std::string& given) { return given == "-" ? std::string() : given; }
 
-std::string InputRefusal(const InputLook& look) {
+std::string InputRefusal(const InputLook& look, PageEncoding encoding) {
+  const std::string where = " in column " + std::to_string(look.BadColumn);
   switch (look.Fault) {
     case InputFault::Missing: return std::string(RunTimeErrorReason(look.Error, look.SysError));
     case InputFault::Empty: return "the input is empty";
     case InputFault::FirstLine:
-      return "the first line holds character " + std::to_string(look.BadChar) + " in column " +
-             std::to_string(look.BadColumn) + "; a first line holds only characters 32 to 126";
+      if (encoding == PageEncoding::Cp437)
+        return "the first line holds character " + std::to_string(look.BadChar) + where +
+               "; a first line holds only characters 32 to 126";
+      return (look.NotUtf8 ? "the first line holds byte " + std::to_string(look.BadChar) + where + ", not UTF-8"
+                           : "the first line holds control character " + std::to_string(look.BadChar) + where) +
+             "; with --encoding=utf-8 a first line is UTF-8 with no control character but tab";
     case InputFault::None: break;
   }
   return std::string();
@@ -69,8 +74,8 @@ int RunJobCommand(const CommandLine& line) {
   if (tooLong(in)) return Refuse(in, longName);
   if (tooLong(out)) return Refuse(out, longName);
 
-  const InputLook look = OpenJobInput(io, input, in);
-  if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look));
+  const InputLook look = OpenJobInput(io, input, in, line.Format.Encoding);
+  if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look, line.Format.Encoding));
   if (OutputIsInput(input, out)) return Refuse(outShown, "the output is the input file");
   // Anything at the name (a read-only file, a folder, a link) is left as it
   // is unless the command line says what to do with it.

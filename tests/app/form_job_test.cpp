@@ -71,6 +71,19 @@ TEST_P(CountInputLinesTable, CountsOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CountInputLinesTable, testing::ValuesIn(CountCases), ByName());
 
+// A UTF-8 job's look at the first line is for UTF-8: the form's job counts
+// a first line that a code page 437 job refuses, and refuses a control
+// character as that does.
+TEST(CountInputLines, LooksAtTheFirstLineForTheEncoding) {
+  ScratchDir dir;
+  WriteBytes(dir.File("u.txt"), "Dr\xC3\xB6ge\tand co\r\nx\r\n");
+  WriteBytes(dir.File("c.txt"), "Dr\xC3\xB6ge\fand co\r\nx\r\n");
+  IoState io;
+  EXPECT_EQ(CountInputLines(io, dir.File("u.txt"), PageEncoding::Utf8), 2u);
+  EXPECT_EQ(CountInputLines(io, dir.File("u.txt"), PageEncoding::Cp437), 0u);
+  EXPECT_EQ(CountInputLines(io, dir.File("c.txt"), PageEncoding::Utf8), 0u);
+}
+
 // The first look takes the open's error instead of stopping.
 TEST(CountInputLines, AnUnopenableInputCountsNoLinesAndLeavesNoError) {
   ScratchDir dir;

@@ -184,6 +184,7 @@ struct RefusalCase {
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
 
 const std::string NotPlain = "; a first line holds only characters 32 to 126";
+const std::string NotUtf8Text = "; with --encoding=utf-8 a first line is UTF-8 with no control character but tab";
 
 const RefusalCase RefusalCases[] = {
     {"missing input", [] {}, {"-r", "layout.dat", "-i", "NONE.TXT"}, "", "NONE.TXT: No such file or directory"},
@@ -222,6 +223,21 @@ const RefusalCase RefusalCases[] = {
      "",
      "G.TXT: the first line holds character 176 in column 4" + NotPlain},
     {"empty standard input", [] {}, {"-r", "layout.dat", "-i", "-"}, "", "standard input: the input is empty"},
+    {"UTF-8 for a code page 437 job",
+     [] { WriteBytes("U.TXT", "Sebastian Dr\xC3\xB6ge\r\n"); },
+     {"-r", "layout.dat", "-i", "U.TXT"},
+     "",
+     "U.TXT: the first line holds character 195 in column 13" + NotPlain},
+    {"code page 437 for a UTF-8 job",
+     [] { WriteBytes("G.TXT", "abc\xB0\r\n"); },
+     {"-r", "layout.dat", "-i", "G.TXT", "--encoding=utf-8"},
+     "",
+     "G.TXT: the first line holds byte 176 in column 4, not UTF-8" + NotUtf8Text},
+    {"control character for a UTF-8 job",
+     [] { WriteBytes("C.TXT", "caf\xC3\xA9\fpage\r\n"); },
+     {"-r", "layout.dat", "-i", "C.TXT", "--encoding=utf8"},
+     "",
+     "C.TXT: the first line holds control character 12 in column 5" + NotUtf8Text},
     {"form feed first on standard input",
      [] {},
      {"-r", "layout.dat", "-i", "-", "-o", "-"},
@@ -341,6 +357,16 @@ TEST_F(CommandTest, AFifoIsAnInputButNoSettingsFile) {
   writer.join();
   EXPECT_EQ(r.Code, 0) << r.Err;
   EXPECT_TRUE(r.Out == PagesOf(text));
+}
+
+// Text of this machine passes the first-line test of a UTF-8 job: letters
+// beyond ASCII, a byte-order mark, a tab.
+TEST_F(CommandTest, AUtf8JobTakesAFirstLineOfUtf8) {
+  const std::string text = "\xEF\xBB\xBFSebastian Dr\xC3\xB6ge\t2026\r\nsecond\r\n";
+  WriteBytes("U.TXT", text);
+  const ProgramResult r = RunProgram({"-r", "layout.dat", "-i", "U.TXT", "-o", "-", "--encoding=utf-8"});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(r.Out.find("\r\n\xEF\xBB\xBFSebastian Dr\xC3\xB6ge\t2026\r\nsecond\r\n"), std::string::npos);
 }
 
 // Standard input that is the output file, by its redirection.
