@@ -46,20 +46,21 @@ uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncod
   return count;
 }
 
-bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s) {
+bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, IoFault& failure) {
   BindFile(io, output, s.OutputFile);
-  if (!FileExists(s.OutputFile)) {
-    OpenJobOutput(output, OutputOpen::Create);
-    return true;
+  OutputOpen how = OutputOpen::Create;
+  if (FileExists(s.OutputFile)) {
+    uint8_t choice = 0;
+    ChoiceBox(d, ExistsQuestion(s.OutputFile), "OVERWRITE   APPEND   CANCEL", 0, 0, 0, 0, false, choice);
+    if (choice != 1 && choice != 2) return false;  // CANCEL, or Esc
+    how = choice == 1 ? OutputOpen::Create : OutputOpen::Append;
   }
-  uint8_t choice = 0;
-  ChoiceBox(d, ExistsQuestion(s.OutputFile), "OVERWRITE   APPEND   CANCEL", 0, 0, 0, 0, false, choice);
-  switch (choice) {
-    case 1: OpenJobOutput(output, OutputOpen::Create); return true;
-    case 2: OpenJobOutput(output, OutputOpen::Append); return true;
-    default:  // CANCEL, or Esc
-      return false;
-  }
+  // Where the name typed meets the file system: a failure is the user's to
+  // mend, not the end of the session.
+  IoChecksOff quiet(io);
+  OpenJobOutput(output, how);
+  failure = TakeIoFault(io);
+  return failure.Code == 0;
 }
 
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
@@ -76,9 +77,10 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
     NoticeBox(d, s.OutputFile + " IS THE INPUT!");
     return;
   }
-  if (!OpenOutput(d, io, output, s)) {
+  IoFault failure;
+  if (!OpenOutput(d, io, output, s, failure)) {
     CloseFile(input);
-    NoticeBox(d, s.OutputFile + " NOT FOUND!");
+    NoticeBox(d, failure.Code != 0 ? FaultText(failure) : s.OutputFile + " NOT FOUND!");
     return;
   }
   ProgressBar bar(*d.Con);

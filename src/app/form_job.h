@@ -29,12 +29,14 @@ uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncod
 // Opens s.OutputFile as output: a file that exists is first offered
 // OVERWRITE, APPEND or CANCEL; a new file, or the empty name (standard
 // output), is created at once. False, with the output not opened, when the
-// user cancels or presses Esc. A create or append that fails stops the
-// program with the run-time error.
-bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s);
+// user cancels or presses Esc, or when the create or append fails: then
+// with its error in failure (nothing is left pending).
+bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, IoFault& failure);
 
 // One job: opens the input and the output and composes the pages, written
 // as format says, with the progress bar on *d.Con. An unusable input, an
-// output that is the input and a cancelled overwrite end with a notice
-// instead. No file is open when it returns.
+// output that is the input, a cancelled overwrite and an output that does
+// not open ("NAME: REASON", as --run words it) end with a notice instead.
+// An error in the middle of the job stops the program. No file is open when
+// it returns.
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format);

@@ -14,6 +14,7 @@ void LoadSettings(Dialogs& d, IoState& io, TextFile& input, JobSettings& s);
 // Asks "Save this stuff?" (YUP, NOPE); for YUP writes s as the settings file
 // through output. The new file is written beside the old one and takes its
 // place only once it is complete and on the disk, so a failed save (a full
-// disk, say) stops the program with the run-time error but leaves the old
-// settings file as it was.
+// disk, a folder that may not be written) leaves the old settings file as
+// it was: a notice names the file and the system's reason, and the question
+// comes again.
 void SaveSettings(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s);

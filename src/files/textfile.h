@@ -119,8 +119,10 @@ void CloseFile(TextFile& f, SrcLoc at = SrcLoc::current());
 // there stays pending for the commit instead of stopping the program.
 // CommitReplacement writes the text out and syncs it, renames it over the
 // target and syncs the folder. Any failure removes the temporary and stops
-// the program with the run-time error; the old file stays as it was (103 for
-// a file that is no replacement). Closing f or binding it anew before the
+// the program with the run-time error (with the I/O test off it is left
+// pending instead, for a caller that reports it and goes on); the old file
+// stays as it was (103 for a file that is no replacement). A name in a
+// circle of links fails at the open with the system's reason. Closing f or binding it anew before the
 // commit drops the replacement: the temporary goes, the old file stays.
 //
 // Where a new file would not be the same file (one with other hard links,

@@ -293,8 +293,6 @@ const StopCase StopCases[] = {
     {"overwriting a full disk", "/dev/full", "<Enter>", 0, IoDiskFull},
     {"appending to a full disk", "/dev/full", "<Right><Enter>", 0, IoDiskFull},
     {"output grows past the size limit", "OUT.TXT", "", 3000, IoDiskFull},
-    {"output folder missing", "NOWHERE/OUT.TXT", "", 0, IoPathNotFound},
-    {"output is a folder", "DIR", "", 0, IoAccessDenied},
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.Name; }
@@ -333,6 +331,38 @@ TEST_P(StoppedJob, StopsWithTheRunTimeErrorAndKeepsWhatWasWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StoppedJob, testing::ValuesIn(StopCases), ByName());
+
+// An output that does not open is where the name typed meets the file
+// system: the notice names it with the system's reason, and the program goes
+// on; nothing is written.
+struct UnopenedCase {
+  const char* Name;
+  std::string OutputFile;
+  std::string Notice;
+};
+
+void PrintTo(const UnopenedCase& c, std::ostream* os) { *os << c.Name; }
+
+const UnopenedCase UnopenedCases[] = {
+    {"output folder missing", "NOWHERE/OUT.TXT", "NOWHERE/OUT.TXT: No such file or directory"},
+    {"output is a folder", "DIR", "DIR: Is a directory"},
+    {"output in a file, not a folder", "IN.TXT/OUT.TXT", "IN.TXT/OUT.TXT: Not a directory"},
+};
+
+struct UnopenedOutput : JobTest, testing::WithParamInterface<UnopenedCase> {};
+
+TEST_P(UnopenedOutput, GetsANoticeWithTheReasonAndTheProgramGoesOn) {
+  const UnopenedCase& c = GetParam();
+  WriteBytes("IN.TXT", "hello\r\n");
+  std::filesystem::create_directory("DIR");
+  s.OutputFile = c.OutputFile;
+  const auto before = FolderFiles();
+  Run();
+  EXPECT_EQ(Notices(), std::vector<std::string>{c.Notice});
+  EXPECT_EQ(FolderFiles(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnopenedOutput, testing::ValuesIn(UnopenedCases), ByName());
 
 // --- Files the user may not write ----------------------------------------------
 // As root every open succeeds, so these run as an unprivileged user.
@@ -373,7 +403,9 @@ TEST_F(ReadOnlyTest, AReadOnlyInputIsRead) {
   EXPECT_EQ(ReadBytes("PAGES.OUT"), DefaultPages({"hello"}));
 }
 
-TEST_F(ReadOnlyTest, AReadOnlyOutputIsNotAskedAboutAndStopsTheJob) {
+// Not asked about (it counts as missing), and its create fails: the notice
+// says why, and the file stays as it was.
+TEST_F(ReadOnlyTest, AReadOnlyOutputIsNotAskedAboutAndGetsTheReason) {
   WriteBytes("RO.TXT", "old\r\n");
   MakeReadOnly("RO.TXT");
   s.OutputFile = "RO.TXT";
@@ -381,11 +413,12 @@ TEST_F(ReadOnlyTest, AReadOnlyOutputIsNotAskedAboutAndStopsTheJob) {
   const ChildResult r = RunUnprivileged([&] {
     if (access("RO.TXT", W_OK) == 0 || access("RO.TXT", R_OK) != 0) _exit(ChildCannotSetUp);
     RunJob(d, io, input, output, s, format);
+    for (const std::string& n : Notices()) Report(n);
   });
   if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
   EXPECT_TRUE(r.Exited);
-  EXPECT_EQ(r.Code, IoAccessDenied);
-  EXPECT_EQ(r.Out.rfind("Runtime error 005 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, "RO.TXT: Permission denied");
   EXPECT_EQ(ReadBytes("RO.TXT"), "old\r\n");
 }
 

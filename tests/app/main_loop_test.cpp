@@ -199,6 +199,20 @@ const JobCase JobCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, DoItToIt, testing::ValuesIn(JobCases), ByName());
 
+// An output that does not open (a folder) ends the job, not the session:
+// "What be next?" follows its notice, and EDIT brings back what was typed.
+TEST_F(ProgramTest, AnOutputThatDoesNotOpenLeavesTheSessionAsItWas) {
+  WriteBytes("in.txt", "alpha\r\n");
+  std::filesystem::create_directory("dir");
+  RunLoop(std::string("in.txt<Tab>dir<F10>") + Answer::Yes + Answer::BackToForm + "<F10>" + Answer::No + Answer::Dos);
+  EXPECT_EQ(Screens(), (Kinds{"form", "Do it to it?", "What be next?", "form", "Do it to it?", "What be next?"}));
+  bool notice = false;
+  for (const RecordingPlatform::Wait& w : Rec.Waits)
+    notice = notice || RowText(w.Shown, 11).find("dir: Is a directory") != std::string::npos;
+  EXPECT_TRUE(notice);
+  EXPECT_EQ(FieldShown(Form(1), 15, 4, 20), "dir");
+}
+
 struct SaveCase {
   const char* Name;
   bool OldFile;
