@@ -77,9 +77,15 @@ int RunJobCommand(const CommandLine& line) {
   const InputLook look = OpenJobInput(io, input, in, line.Format.Encoding);
   if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look, line.Format.Encoding));
   if (OutputIsInput(input, out)) return Refuse(outShown, "the output is the input file");
-  // Anything at the name (a read-only file, a folder, a link) is left as it
-  // is unless the command line says what to do with it.
-  const bool exists = NameInUse(out);
+  // A FIFO or a device (/dev/null, a terminal) is written to, not replaced:
+  // it needs no --overwrite and is never emptied or cut. A socket cannot be
+  // opened at all.
+  const FileKind outKind = KindOf(out);
+  if (outKind == FileKind::Socket) return Refuse(outShown, "the output is a socket, which cannot be opened as a file");
+  const bool stream = outKind == FileKind::Fifo || outKind == FileKind::CharDevice;
+  // Anything else at the name (a read-only file, a folder, a link) is left
+  // as it is unless the command line says what to do with it.
+  const bool exists = !stream && NameInUse(out);
   if (exists && line.Existing == ExistingOutput::Refuse)
     return Refuse(outShown, "the output exists (give --overwrite or --append to write it)");
 
@@ -89,7 +95,8 @@ int RunJobCommand(const CommandLine& line) {
   const uint32_t total = showLine && !in.empty() && OnRegularFile(input) ? CountLines(io, in) : 0;
 
   BindFile(io, output, out);
-  OpenJobOutput(output, !exists                                   ? OutputOpen::CreateNew
+  OpenJobOutput(output, stream                                    ? OutputOpen::Append
+                        : !exists                                 ? OutputOpen::CreateNew
                         : line.Existing == ExistingOutput::Append ? OutputOpen::Append
                                                                   : OutputOpen::Create);
   ProgressLine progressLine;

@@ -101,18 +101,24 @@ void OpenForWriting(TextFile& f, WriteOpen how, const SrcLoc& at) {
     return;
   }
   if (owns) {
-    // Appending reads the old tail, so it needs reading as well.
+    // Appending reads the old tail, so it needs reading as well; a FIFO or a
+    // device has no tail, and one held open for reading would never see its
+    // reader go.
     constexpr int common = O_CLOEXEC | O_NOCTTY;
-    const int flags = how == WriteOpen::Append ? O_RDWR | common
-                      : how == WriteOpen::New  ? O_WRONLY | O_CREAT | O_EXCL | common
-                                               : O_WRONLY | O_CREAT | O_TRUNC | common;
+    const bool stream = how == WriteOpen::Append && KindOf(f.Name) != FileKind::Regular;
+    const int flags = stream                     ? O_WRONLY | common
+                      : how == WriteOpen::Append ? O_RDWR | common
+                      : how == WriteOpen::New    ? O_WRONLY | O_CREAT | O_EXCL | common
+                                                 : O_WRONLY | O_CREAT | O_TRUNC | common;
     fd = ::open(f.Name.c_str(), flags, 0666);
     if (fd < 0) {
       const int err = errno;
       Fail(f, OpenError(f.Name, err, true), err);
       return;
     }
-    if (how == WriteOpen::Append && !CutAtEndOfText(f, fd)) {
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (how == WriteOpen::Append && regular && !CutAtEndOfText(f, fd)) {
       ::close(fd);
       return;
     }

@@ -97,6 +97,8 @@ void OpenCreate(TextFile& f, SrcLoc at = SrcLoc::current());
 // Creates the file only where nothing is at its name (not even a dangling
 // link): 5 otherwise. The empty name is standard output, as for OpenCreate.
 void OpenNew(TextFile& f, SrcLoc at = SrcLoc::current());
+// An existing file, written on from its end after the append rule's cut; a
+// FIFO or a device is just written, never cut.
 void OpenAppend(TextFile& f, SrcLoc at = SrcLoc::current());
 // An output that is no file: f is bound to no name and opened for writing
 // into memory. What is written is appended to *into as the buffer fills and

@@ -71,7 +71,8 @@ bool OutputIsInput(const TextFile& input, std::string_view outputName);
 enum class OutputOpen : uint8_t {
   Create,     // created, or emptied if it exists
   CreateNew,  // created; only where nothing is at the name
-  Append,     // an existing file, written on from its end (the 26 rule)
+  Append,     // an existing file, written on from its end (the 26 rule); a
+              // FIFO or a device just written
 };
 
 // Opens the bound output as how says; a failure stops the program with the

@@ -3,7 +3,9 @@
 #include "app/run_job_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -367,6 +369,64 @@ TEST_F(CommandTest, AUtf8JobTakesAFirstLineOfUtf8) {
   const ProgramResult r = RunProgram({"-r", "layout.dat", "-i", "U.TXT", "-o", "-", "--encoding=utf-8"});
   EXPECT_EQ(r.Code, 0) << r.Err;
   EXPECT_NE(r.Out.find("\r\n\xEF\xBB\xBFSebastian Dr\xC3\xB6ge\t2026\r\nsecond\r\n"), std::string::npos);
+}
+
+// A FIFO or a device is written to, not replaced: no --overwrite is asked
+// for, and --append just writes (there is no tail to cut). The FIFO's reader
+// takes what arrives.
+struct StreamOutputCase {
+  const char* Name;
+  Args Extra;
+};
+
+void PrintTo(const StreamOutputCase& c, std::ostream* os) { *os << c.Name; }
+
+const StreamOutputCase StreamOutputCases[] = {
+    {"without an option", {}},
+    {"with --append", {"--append"}},
+    {"with --overwrite", {"--overwrite"}},
+};
+
+struct StreamOutputs : CommandTest, testing::WithParamInterface<StreamOutputCase> {};
+
+TEST_P(StreamOutputs, AreWrittenWithoutAskingOrCutting) {
+  const StreamOutputCase& c = GetParam();
+  ScratchDir fifos;  // apart, so that no check of the folder reads them
+  const std::string fifo = fifos.File("pages");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", "NULL.OUT");
+  for (const std::string& out : {std::string("/dev/null"), std::string("NULL.OUT")}) {
+    Args args = {"-r", "layout.dat", "-o", out};
+    args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+    const ProgramResult r = RunProgram(args);
+    EXPECT_EQ(r.Code, 0) << out << ": " << r.Err;
+    EXPECT_EQ(r.Err, "") << out;
+  }
+  std::string got;
+  std::thread reader([&] { got = ReadBytes(fifo); });
+  Args args = {"-r", "layout.dat", "-o", fifo};
+  args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+  const ProgramResult r = RunProgram(args);
+  reader.join();
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(got, DefaultPages({"hello"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StreamOutputs, testing::ValuesIn(StreamOutputCases), ByName());
+
+TEST_F(CommandTest, ASocketOutputIsRefused) {
+  ScratchDir sockets;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = sockets.File("socket");
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  path.copy(address.sun_path, path.size());
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const ProgramResult r = RunProgram({"-r", "layout.dat", "-o", path, "--overwrite"});
+  close(sock);
+  EXPECT_EQ(r.Code, RefusedExitCode);
+  EXPECT_EQ(r.Err, "leaftrim: " + path + ": the output is a socket, which cannot be opened as a file\n");
 }
 
 // Standard input that is the output file, by its redirection.
