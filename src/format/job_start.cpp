@@ -72,19 +72,21 @@ InputLook LookAtInput(TextFile& input, PageEncoding encoding) {
 
 InputLook OpenJobInput(IoState& io, TextFile& input, std::string_view name, PageEncoding encoding) {
   BindFile(io, input, name);
-  {
-    IoChecksOff quiet(io);
-    OpenRead(input);
-    if (io.Pending != 0) {
-      const IoFault fault = TakeIoFault(io);
-      InputLook look;
-      look.Fault = InputFault::Missing;
-      look.Error = fault.Code;
-      look.SysError = fault.SysError;
-      return look;
-    }
+  IoChecksOff quiet(io);
+  OpenRead(input);
+  // A file that opens may still fail at its first read (/proc/self/mem):
+  // that is no input either.
+  InputLook look = io.Pending == 0 ? LookAtInput(input, encoding) : InputLook{};
+  if (io.Pending != 0) {
+    const IoFault fault = TakeIoFault(io);
+    look = InputLook{};
+    look.Fault = InputFault::Missing;
+    look.Error = fault.Code;
+    look.SysError = fault.SysError;
+    if (input.Mode != FileMode::Closed) CloseFile(input);
+    TakeIoFault(io);
   }
-  return LookAtInput(input, encoding);
+  return look;
 }
 
 uint32_t CountLines(IoState& io, std::string_view name) {

@@ -25,7 +25,8 @@ bool FileReadable(std::string_view name);
 
 enum class InputFault : uint8_t {
   None,       // the input will do
-  Missing,    // it does not open for reading (Error and SysError say why)
+  Missing,    // it does not open for reading, or its first read fails (Error
+              // and SysError say why)
   Empty,      // it holds no line
   FirstLine,  // its first line holds a character outside 32..126 (UTF-8: is
               // not UTF-8, or holds a control character other than tab)
@@ -54,8 +55,8 @@ struct InputLook {
 InputLook LookAtInput(TextFile& input, PageEncoding encoding = PageEncoding::Cp437);
 
 // Binds name (empty: standard input) to input, opens it for reading and looks
-// at it. An open that fails gives Missing, with its error taken (nothing
-// left pending) and the input closed.
+// at it. An open or a first read that fails gives Missing, with its error
+// taken (nothing left pending) and the input closed.
 InputLook OpenJobInput(IoState& io, TextFile& input, std::string_view name,
                        PageEncoding encoding = PageEncoding::Cp437);
 

@@ -175,7 +175,7 @@ TEST(OpenJobInput, LooksAtStandardInputWithoutReadingIt) {
   }
 }
 
-TEST(OpenJobInput, AnInputThatDoesNotOpenIsMissingWithTheReason) {
+TEST(OpenJobInput, AnInputThatDoesNotOpenOrReadIsMissingWithTheReason) {
   ScratchDir dir;
   std::filesystem::create_directory(dir.File("folder"));
   const struct {
@@ -186,6 +186,8 @@ TEST(OpenJobInput, AnInputThatDoesNotOpenIsMissingWithTheReason) {
       {dir.File("missing.txt"), IoFileNotFound, ENOENT},
       {dir.File("nowhere/in.txt"), IoPathNotFound, ENOENT},
       {dir.File("folder"), IoAccessDenied, EISDIR},
+      // It opens, but nothing is mapped at the start of a process's memory.
+      {"/proc/self/mem", IoDiskRead, EIO},
   };
   for (const auto& c : cases) {
     IoState io;
