@@ -9,6 +9,7 @@
 #include "app/run_job_command.h"
 #include "console/terminal.h"
 #include "process/program_stop.h"
+#include "process/run_time_errors.h"
 #include "process/standard_streams.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   CommandLine line;
   std::string problem;
   if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, problem)) {
-    WriteStandardError("leaftrim: " + problem + "\nTry 'leaftrim --help'.\n");
+    WriteStandardError("leaftrim: " + Printable(problem) + "\nTry 'leaftrim --help'.\n");
     return UsageExitCode;
   }
   switch (line.Action) {

@@ -21,7 +21,7 @@ std::string Shown(const std::string& name, std::string_view stream) {
 }
 
 int Refuse(const std::string& name, const std::string& reason) {
-  WriteStandardError("leaftrim: " + name + ": " + reason + "\n");
+  WriteStandardError("leaftrim: " + Printable(name) + ": " + reason + "\n");
   return RefusedExitCode;
 }
 

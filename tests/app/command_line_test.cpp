@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/version.h"
+#include "process/run_time_errors.h"
 #include "support/case_name.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
@@ -115,6 +116,10 @@ const LineCase BadLines[] = {
     {"append without run", {"--append"}, {}, "option --append needs --run"},
     {"settings file without run", {"layout.dat"}, {}, "a settings file ('layout.dat') needs --run"},
     {"two settings files", {"-r", "a.dat", "b.dat"}, {}, "more than one settings file: 'a.dat' and 'b.dat'"},
+    {"control characters in an argument",
+     {"-r", "a\n.dat", "b\x1B.dat"},
+     {},
+     "more than one settings file: 'a\n.dat' and 'b\x1B.dat'"},
     {"empty settings file name", {"-r", ""}, {}, "the settings file needs a name"},
     {"unknown encoding", {"--encoding=latin1"}, {}, "option --encoding takes cp437 or utf-8, not 'latin1'"},
     {"a misspelt encoding", {"-r", "--encoding=utf_8"}, {}, "option --encoding takes cp437 or utf-8, not 'utf_8'"},
@@ -162,8 +167,9 @@ TEST_P(CommandLines, ReadAsTheCommandOrTheProblem) {
 INSTANTIATE_TEST_SUITE_P(Good, CommandLines, testing::ValuesIn(GoodLines), ByName());
 INSTANTIATE_TEST_SUITE_P(Bad, CommandLines, testing::ValuesIn(BadLines), ByName());
 
-// The program itself gives the problem and the hint on standard error, and
-// exit 64, before it starts a job or the screen.
+// The program itself gives the problem and the hint on standard error (its
+// control characters escaped), and exit 64, before it starts a job or the
+// screen.
 class BadCommandLines : public testing::TestWithParam<LineCase> {};
 
 TEST_P(BadCommandLines, GiveTheProblemAndExit64) {
@@ -171,7 +177,8 @@ TEST_P(BadCommandLines, GiveTheProblemAndExit64) {
   ASSERT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, UsageExitCode);
   EXPECT_EQ(r.Out, "");
-  EXPECT_EQ(r.Err, "leaftrim: " + GetParam().Problem + "\nTry 'leaftrim --help'.\n");
+  EXPECT_EQ(r.Err, "leaftrim: " + Printable(GetParam().Problem) + "\nTry 'leaftrim --help'.\n");
+  EXPECT_EQ(r.Err.find('\x1B'), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadCommandLines, testing::ValuesIn(BadLines), ByName());

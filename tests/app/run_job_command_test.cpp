@@ -190,6 +190,11 @@ const std::string NotUtf8Text = "; with --encoding=utf-8 a first line is UTF-8 w
 
 const RefusalCase RefusalCases[] = {
     {"missing input", [] {}, {"-r", "layout.dat", "-i", "NONE.TXT"}, "", "NONE.TXT: No such file or directory"},
+    {"control characters in the name",
+     [] {},
+     {"-r", "layout.dat", "-i", "in\ntxt\x1B[2J"},
+     "",
+     "in\\ntxt\\x1B[2J: No such file or directory"},
     {"input in a missing folder",
      [] {},
      {"-r", "layout.dat", "-i", "NOWHERE/IN.TXT"},
