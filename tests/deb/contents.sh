@@ -76,6 +76,8 @@ zcat "$work/root/usr/share/doc/leaftrim/changelog.gz" >"$work/changelog"
 same "the changelog's latest version" "$version" "$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)"
 same "the packed program's --version" "$("$build/leaftrim" --version)" "$("$program" --version 2>&1)"
 objdump -h "$program" | grep -q '\.debug_info' && fail "the program keeps its debugging sections"
+grep -q "apt install ./leaftrim_${version}_" "$src/README.md" ||
+  fail "README.md's Install section does not name leaftrim_${version}_ARCH.deb"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "the package $(basename "$deb") holds what it should"
