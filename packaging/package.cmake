@@ -28,4 +28,10 @@ set(CPACK_LEAFTRIM_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(CPACK_LEAFTRIM_MANDIR ${CMAKE_INSTALL_MANDIR})
 set(CPACK_LEAFTRIM_BINDIR ${CMAKE_INSTALL_BINDIR})
 set(CPACK_LEAFTRIM_STRIP ${CMAKE_STRIP})
+# CPack would build every target of the tree first (its "preinstall"), the
+# tests too, and at once in each test that packs: make deb builds the
+# program, and the tests pack the tree they run in, built. (The build
+# folder's own install target then builds nothing either; the top
+# Makefile's `make install` builds first, `cmake --install` never did.)
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 include(CPack)
