@@ -65,7 +65,7 @@ _leaftrim() {
         prefix="$prev="
         cur="${cur#*=}"
     fi
-    [[ $command == "~/"* ]] && command="$HOME/${command#"~/"}"
+    [[ $command == \~/* ]] && command="$HOME/${command#\~/}"
     type -P -- "$command" >/dev/null || command=leaftrim
 
     # After "--" every word is a file.

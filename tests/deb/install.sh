@@ -27,8 +27,8 @@ fi
 exec 9>/tmp/leaftrim-package-install.lock
 flock -w 600 9 || skip "another install of the package holds its lock"
 dpkg_waiting() {
-  local try
-  for try in $(seq 60); do
+  local _
+  for _ in $(seq 60); do
     "$@" >"$work/dpkg.log" 2>&1 && return 0
     grep -q 'lock' "$work/dpkg.log" || break
     sleep 2
