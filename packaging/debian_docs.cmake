@@ -1,7 +1,8 @@
 # Run by CPack between the install into its staging folder and the package:
 # a Debian package's programs carry no build notes (CPack's strip leaves
-# .comment and .note), its manual pages are compressed, and it carries its
-# copyright and changelog in /usr/share/doc/PACKAGE. gzip -n keeps no name
+# .comment and .note), its manual pages are compressed, it carries its
+# copyright and changelog in /usr/share/doc/PACKAGE, and its folders are
+# open to all. gzip -n keeps no name
 # or time in the files, so the same sources give the same package.
 set(root ${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
 set(doc ${root}/share/doc/${CPACK_PACKAGE_NAME})
@@ -35,3 +36,13 @@ foreach(name copyright changelog)
        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endforeach()
 compress(${doc}/changelog)
+
+# The folders are 0755 whatever the umask of who builds the package (the
+# install gives the files their modes, but makes its folders by the umask).
+file(GLOB_RECURSE entries LIST_DIRECTORIES true ${CPACK_TEMPORARY_DIRECTORY}/*)
+foreach(entry ${entries})
+  if(IS_DIRECTORY ${entry})
+    file(CHMOD ${entry} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+         WORLD_EXECUTE)
+  endif()
+endforeach()
