@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files/textfile_kept.h"
 #include "files/textfile_reader.h"
 #include "files/textfile_writer.h"
 #include "format/composer.h"
@@ -66,13 +67,38 @@ size_t LineColumns(std::string_view line, PageEncoding encoding) {
   return columns;
 }
 
-JobSurvey SurveyJob(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in) {
-  const uint64_t start = ReadOffset(in);
+namespace {
+
+JobSurvey SurveyPass(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in, const FieldFacts& facts,
+                     uint64_t start) {
   TextFile out;
   SurveyWatch watch(out, format.Encoding);
   OpenInMemory(io, out, &watch.Page.Bytes);
-  ComposePagesFrom(s, format, in, out, s.PageStart, watch);
+  ComposePagesFrom(s, format, in, out, s.PageStart, watch, facts);
   CloseFile(out);
   SeekRead(in, start);
   return watch.Survey;
+}
+
+}  // namespace
+
+JobSurvey SurveyJob(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
+                    const FieldFacts& facts) {
+  const uint64_t start = ReadOffset(in);
+  const JobSurvey first = SurveyPass(io, s, format, in, facts, start);
+  if (first.Pages == 0 || first.LastPage == facts.LastPage || !LayoutHasPageCount(s)) return first;
+  FieldFacts counted = facts;
+  counted.LastPage = first.LastPage;
+  return SurveyPass(io, s, format, in, counted, start);
+}
+
+FieldFacts PrepareJobFields(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
+                            std::string_view name) {
+  if (!LayoutHasFields(s)) return FieldFacts{};
+  FieldFacts facts = FactsOfInput(in, name);
+  if (LayoutHasPageCount(s)) {
+    KeepForSecondRead(in);
+    facts.LastPage = SurveyJob(io, s, format, in, facts).LastPage;
+  }
+  return facts;
 }
