@@ -8,13 +8,11 @@
 #include "app/program.h"
 #include "app/run_job_command.h"
 #include "console/terminal.h"
-#include "process/job_clock.h"
 #include "process/program_stop.h"
 #include "process/standard_streams.h"
 
 int main(int argc, char** argv) {
   GuardStandardStreams();
-  TakeLocale();
   CommandLine line;
   std::string problem;
   if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, problem)) {

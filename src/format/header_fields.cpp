@@ -79,6 +79,7 @@ FieldFacts FactsOfInput(const TextFile& in, std::string_view name) {
   f.File = name.empty() ? "-" : std::string(name);
   f.Now = JobNow();
   if (!ModifiedTime(in, f.Modified)) f.Modified = f.Now;
+  TakeLocale();
   f.Utf8Locale = LocaleIsUtf8();
   return f;
 }

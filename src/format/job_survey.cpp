@@ -47,6 +47,12 @@ struct SurveyWatch final : PageWatch {
 }  // namespace
 
 size_t LineColumns(std::string_view line, PageEncoding encoding) {
+  // Most lines hold no tab, and most of a UTF-8 job's are ASCII.
+  if (line.find('\t') == std::string_view::npos) {
+    if (encoding == PageEncoding::Cp437) return line.size();
+    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return line.size();
+  }
   size_t columns = 0;
   for (size_t i = 0; i < line.size();) {
     if (line[i] == '\t') {
@@ -82,13 +88,40 @@ JobSurvey SurveyPass(IoState& io, const JobSettings& s, const PageFormat& format
 
 }  // namespace
 
+namespace {
+
+// Only the last page's number, the input's pages composed into nothing as
+// the preview's index does.
+struct LastPageWatch final : PageWatch {
+  uint64_t Pages = 0;
+  uint32_t Last = 0;
+  bool PageEnded(uint32_t page, uint16_t, uint16_t) override {
+    ++Pages;
+    Last = page;
+    return true;
+  }
+};
+
+LastPageWatch CountPages(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
+                         const FieldFacts& facts, uint64_t start) {
+  TextFile out;
+  OpenInMemory(io, out, nullptr);
+  LastPageWatch watch;
+  ComposePagesFrom(s, format, in, out, s.PageStart, watch, facts);
+  CloseFile(out);
+  SeekRead(in, start);
+  return watch;
+}
+
+}  // namespace
+
 JobSurvey SurveyJob(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
                     const FieldFacts& facts) {
   const uint64_t start = ReadOffset(in);
-  const JobSurvey first = SurveyPass(io, s, format, in, facts, start);
-  if (first.Pages == 0 || first.LastPage == facts.LastPage || !LayoutHasPageCount(s)) return first;
+  if (!LayoutHasPageCount(s)) return SurveyPass(io, s, format, in, facts, start);
+  // The widths of the headers follow the count: it is found first.
   FieldFacts counted = facts;
-  counted.LastPage = first.LastPage;
+  counted.LastPage = CountPages(io, s, format, in, facts, start).Last;
   return SurveyPass(io, s, format, in, counted, start);
 }
 
@@ -98,7 +131,7 @@ FieldFacts PrepareJobFields(IoState& io, const JobSettings& s, const PageFormat&
   FieldFacts facts = FactsOfInput(in, name);
   if (LayoutHasPageCount(s)) {
     KeepForSecondRead(in);
-    facts.LastPage = SurveyJob(io, s, format, in, facts).LastPage;
+    facts.LastPage = CountPages(io, s, format, in, facts, ReadOffset(in)).Last;
   }
   return facts;
 }

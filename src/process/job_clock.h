@@ -10,7 +10,8 @@
 std::time_t JobNow();
 
 // Takes the locale's character set and language of times from the
-// environment (LC_ALL, LC_CTYPE, LC_TIME, LANG), once at the start.
+// environment (LC_ALL, LC_CTYPE, LC_TIME, LANG), for a job whose headers
+// print names and dates: a job without them never loads the locale.
 void TakeLocale();
 // True when the locale's character set, as taken, is UTF-8.
 bool LocaleIsUtf8();
