@@ -50,11 +50,11 @@ struct SettingEntry {
   const char* DefaultText;  // texts and header letters
   int32_t DefaultNumber;    // numbers, characters and page-number letters
   int32_t Minimum, Maximum;
-  uint8_t Line;       // the line of the settings file, from 1
-  const char* Name;   // in words, as messages give it; the option spells it with dashes
-  bool HasOption;     // --input and --output are the command line's own
-  const char* Value;  // the option's value as --help shows it: TEXT, N, L
-  const char* Help;   // the option's help line
+  uint8_t Line;        // the line of the settings file, from 1
+  const char* Name;    // in words, as messages give it
+  const char* Option;  // without its dashes; none for the file names (--input and --output give them)
+  const char* Value;   // the option's value as --help shows it: TEXT, N, L
+  const char* Help;    // the option's help line
   FormPlace Form;
 };
 
@@ -64,9 +64,6 @@ constexpr uint8_t SettingCount = 18;
 std::span<const SettingEntry, SettingCount> SettingsTable();
 // The entry of the form's field id (1 to 18).
 const SettingEntry& SettingOfField(uint8_t field);
-
-// The option's name without its dashes: "body-length".
-std::string OptionName(const SettingEntry& e);
 
 // The letters a header or page-number letter means something by.
 constexpr std::string_view JustifyLetters = "CLRPUDSTN";
