@@ -100,7 +100,7 @@ const LineCase BadLines[] = {
     {"unknown short option in a bundle", {"-rxq"}, {}, "unknown option '-x'"},
     {"unknown short option after a long one", {"--run", "-xq"}, {}, "unknown option '-x'"},
     {"unknown long option", {"--run", "--bogus"}, {}, "unknown option '--bogus'"},
-    {"ambiguous prefix", {"-r", "--o", "x"}, {}, "ambiguous option '--o' (--output, --overwrite)"},
+    {"ambiguous prefix", {"-r", "--o", "x"}, {}, "ambiguous option '--o' (--output, --overwrite, --odd-justify, --odd-number-justify)"},
     {"argument to an option without one", {"-r", "--quiet=yes"}, {}, "option --quiet (-q) takes no argument"},
     {"argument to overwrite", {"-r", "--overwrite=1"}, {}, "option --overwrite takes no argument"},
     {"missing input name", {"-r", "-i"}, {}, "option --input (-i) needs a file name"},
