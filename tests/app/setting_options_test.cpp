@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
@@ -33,6 +34,14 @@ struct OptionCase {
 void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.Name; }
 
 std::string Rep(size_t n, char c) { return std::string(n, c); }
+
+// The width of an option's field on the form, from the table.
+size_t FieldWidth(std::string_view option) {
+  for (const SettingEntry& e : SettingsTable())
+    if (e.Option && e.Option == option) return e.Form.Width;
+  return 0;
+}
+const size_t PrefixWidth = FieldWidth("page-prefix");
 
 const OptionCase OptionCases[] = {
     // Taken.
