@@ -10,7 +10,7 @@
 #include "app/version.h"
 #include "format/settings_file.h"
 #include "format/settings_table.h"
-#include "process/standard_streams.h"
+#include "process/job_clock.h"
 #include "text/chars.h"
 
 namespace {
@@ -144,8 +144,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   bool run = false, help = false, version = false, overwrite = false, append = false;
   bool encoding = false, lineEnds = false, layouts = false, settingsOption = false, layout = false;
   std::bitset<SettingCount> settingGiven;
-  // Texts in the locale's encoding: main takes the locale's character type.
-  const bool utf8 = LocaleIsUtf8();
+  // Texts are in the locale's encoding; the locale is taken only for a
+  // setting given as an option.
+  int utf8 = -1;
   std::string jobOption;              // the first option that only --run takes
   std::vector<std::string> settings;  // named, by any of the three ways
   std::string positional;             // the first named without an option, which only --run takes
@@ -239,7 +240,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         }
         settingGiven.set(index);
         SettingOption o{index, {}};
-        if (!TakeSettingOption(SettingsTable()[index], optarg, utf8, o.Value, problem)) return false;
+        if (utf8 < 0) {
+          TakeLocale();
+          utf8 = LocaleIsUtf8();
+        }
+        if (!TakeSettingOption(SettingsTable()[index], optarg, utf8 == 1, o.Value, problem)) return false;
         line.SettingOptions.push_back(o);
         break;
       }

@@ -1,6 +1,5 @@
 // LEAFTRIM: the settings screen, its questions and the page-formatting job,
 // on the terminal; or, with --run, the saved job without the screen.
-#include <clocale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +14,6 @@
 
 int main(int argc, char** argv) {
   GuardStandardStreams();
-  // Texts given on the command line are in the locale's encoding.
-  std::setlocale(LC_CTYPE, "");
   CommandLine line;
   std::string problem;
   if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, problem)) {

@@ -56,7 +56,7 @@ constexpr std::array<SettingEntry, SettingCount> Table = {{
      {12, {1, 14, "Pg.Start   "}, 15, 14}},
     {&S::PagePrefix, K::Text, "", 0, 0, 0, 13, "page prefix", "page-prefix", "TEXT",
      "the text in front of page numbers",
-     {13, {1, 15, "Pg.Prefix  "}, 15, 15, '*', 12}},
+     {13, {1, 15, "Pg.Prefix  "}, 15, 15, '*', 40}},
     {&S::OddNumberJustify, K::NumberLetter, "", 'R', 0, 0, 14, "odd number justify", "odd-number-justify", "L",
      "page numbers' letter, odd pages",
      {15, {1, 18, "Odd justify"}, 15, 18, '!', 1}},

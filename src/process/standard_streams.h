@@ -40,9 +40,6 @@ int StandardOutputSpoolError();
 void WriteStandardOutput(std::string_view text);
 void WriteStandardError(std::string_view text);
 bool StandardErrorIsTerminal();
-// True when the locale's character type, as the process has set it (main
-// takes the user's), is UTF-8: what the texts of the arguments are in.
-bool LocaleIsUtf8();
 // The width of a line that is redrawn in place ("\r") on standard error,
 // such as a run's progress; 0 when none is shown. Every stop erases it
 // (EraseStandardErrorLine, async-signal-safe) before it writes anything

@@ -77,9 +77,9 @@ const OptionCase OptionCases[] = {
     {"first page 0", {"--first-page=0"}, false, [](JobSettings& s) { s.PageStart = 0; }},
     {"first page 65535", {"--first-page=65535"}, false, [](JobSettings& s) { s.PageStart = 65535; }},
     {"page prefix as wide as its field",
-     {"--page-prefix=Page number "},
+     {"--page-prefix=" + Rep(PrefixWidth, 'p')},
      false,
-     [](JobSettings& s) { s.PagePrefix = "Page number "; }},
+     [](JobSettings& s) { s.PagePrefix = Rep(PrefixWidth, 'p'); }},
     {"odd justify in lower case",
      {"--odd-justify=c", "--sub-header=sub"},
      false,
@@ -167,10 +167,11 @@ const OptionCase OptionCases[] = {
      nullptr,
      "option --top-header takes at most 60 characters, not 61"},
     {"a prefix longer than its field",
-     {"--page-prefix=Page number 1"},
+     {"--page-prefix=" + Rep(PrefixWidth + 1, 'p')},
      false,
      nullptr,
-     "option --page-prefix takes at most 12 characters, not 13"},
+     "option --page-prefix takes at most " + std::to_string(PrefixWidth) + " characters, not " +
+         std::to_string(PrefixWidth + 1)},
     {"a character outside code page 437",
      {"--top-header=5 \xE2\x82\xAC"},
      true,
@@ -205,7 +206,7 @@ struct InLocale {
   }
   ~InLocale() {
     unsetenv("LC_ALL");
-    std::setlocale(LC_CTYPE, "C");
+    std::setlocale(LC_ALL, "C");
   }
   bool ok = false;
 };
