@@ -278,7 +278,10 @@ uint8_t ReadRawKey(Console& con) {
 uint8_t ReadKeyCode(Console& con) {
   for (;;) {
     KeyEvent ev = NextEvent(con);
-    if (ev.What == KeyEvent::Pointer) return ev.Mouse;
+    if (ev.What == KeyEvent::Pointer) {
+      if ((ev.Mouse == MouseWheelUp || ev.Mouse == MouseWheelDown) && !con.WheelKeys) continue;
+      return ev.Mouse;
+    }
     if (ev.Char != KeyExtended) return ev.Char > LastPlainCharacter ? uint8_t{KeyHighCharacter} : ev.Char;
     const int code = KeyCodeForScan(ev.Scan);
     if (code >= 0) return static_cast<uint8_t>(code);

@@ -36,6 +36,9 @@ struct Console {
   uint8_t CursorStart = 6, CursorEnd = 7;
   // The monochrome display (the terminal has no colours, or a test says so).
   bool Mono = false;
+  // ReadKeyCode gives the wheel's turns (the preview asks for them); else
+  // they are passed over.
+  bool WheelKeys = false;
 
   Platform* Backend = nullptr;
 

@@ -72,10 +72,10 @@ void TerminalPlatform::DrawCell(int col, int row, uint8_t ch, uint8_t attr) {
     wchar_t text[2] = {static_cast<wchar_t>(GlyphOf(ch)), 0};
     cchar_t cell;
     setcchar(&cell, text, a, pair, nullptr);
-    mvadd_wch(row, col, &cell);
+    mvadd_wch(OffY + row, OffX + col, &cell);
   } else {
     const NarrowGlyph g = NarrowGlyphOf(ch);
-    mvaddch(row, col, PieceChar(g.Piece, g.Ascii) | a | COLOR_PAIR(pair));
+    mvaddch(OffY + row, OffX + col, PieceChar(g.Piece, g.Ascii) | a | COLOR_PAIR(pair));
   }
 }
 
@@ -145,7 +145,7 @@ void TerminalPlatform::Show(const Console& con) {
   }
   ShownCurX = x;
   ShownCurY = y;
-  move(y < ScreenRows ? y : ScreenRows - 1, x < ScreenCols ? x : ScreenCols - 1);
+  move(OffY + (y < ScreenRows ? y : ScreenRows - 1), OffX + (x < ScreenCols ? x : ScreenCols - 1));
   refresh();
   ShowCursor(con);
   std::fflush(Out);

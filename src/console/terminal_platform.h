@@ -78,6 +78,9 @@ struct TerminalPlatform final : Platform {
   int ShownCurX = -1, ShownCurY = -1;
   int Look = -1;  // the CursorShape shown, -1 when not known
   bool TooSmall = false, TooSmallShown = false;
+  // The screen's top left cell on the terminal: a larger terminal shows it
+  // centred, the odd column and row to the right and bottom.
+  int OffX = 0, OffY = 0;
 
   bool Sounding = false;
   bool Stopping = false;
@@ -114,6 +117,8 @@ struct TerminalPlatform final : Platform {
   void ServiceSignals();
   void Resume();
   void Resize();
+  // TooSmall and the offsets from the terminal's size now.
+  void Measure();
   void TerminalGone();
   void Send(const char* s) {
     if (s) std::fputs(s, Out);

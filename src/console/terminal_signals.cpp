@@ -169,12 +169,20 @@ void TerminalPlatform::Resume() {
   resizeAsked = 1;
 }
 
+void TerminalPlatform::Measure() {
+  TooSmall = LINES < ScreenRows || COLS < ScreenCols;
+  OffX = TooSmall ? 0 : (COLS - ScreenCols) / 2;
+  OffY = TooSmall ? 0 : (LINES - ScreenRows) / 2;
+  Keys.OriginX = OffX;
+  Keys.OriginY = OffY;
+}
+
 void TerminalPlatform::Resize() {
   resizeAsked = 0;
   struct winsize ws;
   if (::ioctl(fileno(Out), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resize_term(ws.ws_row, ws.ws_col);
   const bool wasTooSmall = TooSmall;
-  TooSmall = LINES < ScreenRows || COLS < ScreenCols;
+  Measure();
   TooSmallShown = false;
   if (wasTooSmall && !TooSmall) {
     // What was typed while the screen could not be shown and not read yet

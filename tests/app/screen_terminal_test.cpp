@@ -1,0 +1,78 @@
+// The screen in a real terminal larger than it: centred, centred again
+// after a resize, the help over the form and the form back.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/program_pane.h"
+#include "support/tmux.h"
+
+namespace {
+
+std::vector<std::string> PaneLines(Tmux& t) {
+  std::vector<std::string> lines;
+  std::istringstream in(t.Screen());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+const std::string TitleStart = "LEAFTRIM - Page Formatter Version";
+
+// The form's title row stands at (left, top), from 0, with nothing above it
+// or to its left; the cursor waits in field 1 (column 15 of row 3).
+bool FormAt(Tmux& t, int left, int top) {
+  const std::vector<std::string> lines = PaneLines(t);
+  if (int(lines.size()) <= top + 2) return false;
+  for (int r = 0; r < top; ++r)
+    if (!lines[size_t(r)].empty()) return false;
+  const std::string& title = lines[size_t(top)];
+  if (title.compare(0, size_t(left) + TitleStart.size(), std::string(size_t(left), ' ') + TitleStart) != 0)
+    return false;
+  return lines[size_t(top) + 2].compare(0, size_t(left) + 10, std::string(size_t(left), ' ') + "Input file") == 0 &&
+         t.Query("#{cursor_x} #{cursor_y}") == std::to_string(left + 14) + " " + std::to_string(top + 2);
+}
+
+// 160x50: 40 columns and 12 rows on each side, the odd row below. A resize
+// centres it again; too small a terminal gets its notice at the top left,
+// and the screen comes back centred when it fits again.
+TEST(ScreenInTerminal, IsCentredAndCentredAgainAfterAResize) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane pane;
+  ASSERT_TRUE(pane.T.Start(Tmux::Quote(LeaftrimProgram), "tmux-256color", 160, 50));
+  ASSERT_TRUE(Tmux::WaitFor([&] { return FormAt(pane.T, 40, 12); })) << pane.T.Screen();
+  pane.T.Resize(101, 31);
+  ASSERT_TRUE(Tmux::WaitFor([&] { return FormAt(pane.T, 10, 3); })) << pane.T.Screen();
+  pane.T.Resize(70, 20);
+  ASSERT_TRUE(pane.T.WaitForText("Terminal too small: need 80x25, have 70x20")) << pane.T.Screen();
+  EXPECT_EQ(PaneLines(pane.T).at(0), "Terminal too small: need 80x25, have 70x20");
+  pane.T.Resize(80, 25);
+  ASSERT_TRUE(Tmux::WaitFor([&] { return FormAt(pane.T, 0, 0); })) << pane.T.Screen();
+  ASSERT_TRUE(pane.LeaveForm()) << pane.T.Screen();
+  pane.Type(Answer::No);
+  ASSERT_TRUE(pane.QuitWithoutSaving()) << pane.T.Screen();
+}
+
+// F1 and back in a centred screen: the help where the form was, then the
+// form with the typed text and the cursor where they were.
+TEST(ScreenInTerminal, F1ShowsTheHelpAndEscBringsTheFormBack) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane pane;
+  ASSERT_TRUE(pane.T.Start(Tmux::Quote(LeaftrimProgram), "tmux-256color", 120, 40));
+  ASSERT_TRUE(Tmux::WaitFor([&] { return FormAt(pane.T, 20, 7); })) << pane.T.Screen();
+  pane.Type("in.txt<Left><F1>");
+  ASSERT_TRUE(pane.T.WaitForText(std::string(20, ' ') + "LEAFTRIM - Help")) << pane.T.Screen();
+  EXPECT_NE(pane.T.Screen().find("Lft.control   shifts every line of the text"), std::string::npos);
+  pane.Type("<Esc>");
+  ASSERT_TRUE(Tmux::WaitFor([&] {
+    const std::vector<std::string> lines = PaneLines(pane.T);
+    return lines.size() > 9 && lines[9] == std::string(20, ' ') + "Input file    in.txt" &&
+           pane.T.Query("#{cursor_x} #{cursor_y}") == "39 9";
+  })) << pane.T.Screen();
+  ASSERT_TRUE(pane.LeaveForm()) << pane.T.Screen();
+  pane.Type(Answer::No);
+  ASSERT_TRUE(pane.QuitWithoutSaving()) << pane.T.Screen();
+}
+
+}  // namespace
