@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/help_screen.h"
+#include "app/preview_search.h"
 #include "console/console.h"
 #include "console/keys.h"
 #include "dialogs/colour_scheme.h"
@@ -20,6 +22,10 @@ constexpr uint8_t StatusFore = 0, StatusBack = 7;           // the title row's c
 constexpr uint8_t BodyFore = 7, LayoutFore = 11, Back = 0;  // light cyan is bold on the monochrome display
 constexpr int BodyRows = ScreenRows - 1;                    // rows 2-25
 constexpr uint32_t ScrollColumns = 8;
+constexpr int WheelLines = 3;
+// A match: black on cyan, reversed on the monochrome display.
+constexpr uint8_t MatchFore = 0, MatchBack = 3;
+constexpr std::string_view NotFound = "not found";
 constexpr uint64_t PageJump = 10;
 // Pages indexed between two looks for a key: a few milliseconds' work.
 constexpr uint64_t IndexStep = 256;
@@ -37,6 +43,10 @@ struct PreviewView {
   PageText Text;
   std::vector<std::string> Cells;  // each line's screen cells
   size_t Widest = 0;               // cells of the longest line
+  std::string Find;                // the text last looked for
+  bool HasMatch = false;           // Match is where Find was last found
+  PagePlace Match;
+  std::string Note;  // on the status row in place of the keys, until the next key
 };
 
 // The first column that shows the end of the longest line; Right goes no
@@ -69,7 +79,19 @@ void DrawStatus(Console& con, std::string_view name, const PageIndex& idx, const
   place.Number = v.Text.Number;
   place.Line = v.Line;
   place.Column = v.Column;
-  PutStringAt(con, 1, 1, StatusFore, StatusBack, PreviewStatus(name, place));
+  PutStringAt(con, 1, 1, StatusFore, StatusBack, PreviewStatus(name, place, v.Note));
+}
+
+// The match's cells, where they are shown.
+void DrawMatch(Console& con, const PreviewView& v) {
+  if (!v.HasMatch || v.Match.Page != v.Page || v.Match.Line < v.Line || v.Match.Line >= size_t{v.Line} + BodyRows)
+    return;
+  const size_t from = std::max<size_t>(v.Match.Cell, v.Column);
+  const size_t to = std::min<size_t>(v.Match.Cell + v.Find.size(), size_t{v.Column} + ScreenCols);
+  if (from >= to) return;
+  const std::string& cells = v.Cells[v.Match.Line];
+  PutStringAt(con, 1 + static_cast<int>(from - v.Column), 2 + static_cast<int>(v.Match.Line - v.Line), MatchFore,
+              MatchBack, std::string_view(cells).substr(from, to - from));
 }
 
 void DrawPreview(Console& con, std::string_view name, const PageIndex& idx, const PreviewView& v) {
@@ -87,6 +109,48 @@ void DrawPreview(Console& con, std::string_view name, const PageIndex& idx, cons
     PutStringAt(con, 1 + static_cast<int>(cells.size()), r + 2, BodyFore, Back,
                 std::string(ScreenCols - cells.size(), ' '));
   }
+  DrawMatch(con, v);
+}
+
+// The text to find, typed on the status row after "/": Enter takes it, Esc
+// (or Backspace on nothing) gives up. False when given up or empty.
+bool ReadFindText(Console& con, std::string& text) {
+  text.clear();
+  for (;;) {
+    std::string row = "/" + text;
+    row.resize(ScreenCols, ' ');
+    PutStringAt(con, 1, 1, StatusFore, StatusBack, row);
+    const uint8_t key = ReadKeyCode(con);
+    if (key == KeyEnter) return !text.empty();
+    if (key == KeyEsc || (key == KeyBackspace && text.empty())) return false;
+    if (key == KeyBackspace)
+      text.pop_back();
+    else if (key >= ' ' && key <= LastPlainCharacter && text.size() + 2 <= ScreenCols)
+      text.push_back(static_cast<char>(key));
+    else if (key < MouseUp || key > MouseWheelDown)
+      Beep(con);
+  }
+}
+
+// Shows a match: its page, its line as near the top as the page allows,
+// its first cell within the columns shown.
+void ShowMatch(PageIndex& idx, PreviewView& v, const PagePlace& match) {
+  if (match.Page != v.Page) LoadPage(idx, v, match.Page);
+  const size_t lastTop = v.Cells.size() > BodyRows ? v.Cells.size() - BodyRows : 0;
+  v.Line = static_cast<uint32_t>(std::min<size_t>(match.Line, lastTop));
+  if (match.Cell < v.Column || match.Cell + v.Find.size() > size_t{v.Column} + ScreenCols)
+    v.Column = std::min(static_cast<uint32_t>(match.Cell / ScrollColumns * ScrollColumns), LastColumn(v));
+  v.Match = match;
+  v.HasMatch = true;
+}
+
+// Finds v.Find forwards from from, or backwards; "not found" where it is not.
+void FindAndShow(PageIndex& idx, PreviewView& v, const PagePlace& from, bool forward) {
+  PagePlace found;
+  if (forward ? FindForward(idx, v.Find, from, found) : FindBackward(idx, v.Find, from, found))
+    ShowMatch(idx, v, found);
+  else
+    v.Note = NotFound;
 }
 
 // Indexes up to pages pages (as far as there are), a step at a time with the
@@ -150,7 +214,57 @@ bool MoveBy(Console& con, PageIndex& idx, PreviewView& v, uint8_t key) {
   }
 }
 
-bool IsMouse(uint8_t key) { return key >= MouseUp && key <= MouseLeftButton; }
+bool IsMouse(uint8_t key) {
+  return (key >= MouseUp && key <= MouseLeftButton) || key == MouseWheelUp || key == MouseWheelDown;
+}
+
+// The pager's keys for the page keys they stand for.
+uint8_t PageKeyOf(uint8_t key) {
+  switch (key) {
+    case ' ': return KeyPgDn;
+    case 'b': return KeyPgUp;
+    case 'g': return KeyHome;
+    case 'G': return KeyEnd;
+    default: return key;
+  }
+}
+
+// The wheel moves up to three lines, as far as the page goes.
+bool Wheel(Console& con, PageIndex& idx, PreviewView& v, uint8_t key) {
+  bool moved = false;
+  for (int i = 0; i < WheelLines; ++i) moved |= MoveBy(con, idx, v, key == MouseWheelUp ? KeyUp : KeyDown);
+  return moved;
+}
+
+// A key the pager acts on; false for one that does nothing here.
+bool Act(Dialogs& d, PageIndex& idx, PreviewView& v, uint8_t key) {
+  Console& con = *d.Con;
+  switch (key) {
+    case KeyF1:
+    case '?': ShowHelp(d, HelpTopic::Preview); return true;
+    case MouseWheelUp:
+    case MouseWheelDown: Wheel(con, idx, v, key); return true;
+    case '/': {
+      std::string text;
+      if (ReadFindText(con, text)) {
+        v.Find = text;
+        v.HasMatch = false;
+        FindAndShow(idx, v, {v.Page, v.Line, 0}, true);
+      }
+      return true;
+    }
+    case 'n':
+    case 'N': {
+      if (v.Find.empty()) return false;
+      const bool forward = key == 'n';
+      PagePlace from = v.HasMatch ? v.Match : PagePlace{v.Page, v.Line, 0};
+      if (forward && v.HasMatch) ++from.Cell;
+      FindAndShow(idx, v, from, forward);
+      return true;
+    }
+    default: return MoveBy(con, idx, v, PageKeyOf(key));
+  }
+}
 
 }  // namespace
 
@@ -176,14 +290,16 @@ std::string LineCells(std::string_view line, PageEncoding encoding) {
   return cells;
 }
 
-std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place) {
+std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place, std::string_view note) {
   const std::string where = ": page " + std::to_string(place.Page + 1) + " of " +
                             (place.Pages ? std::to_string(place.Pages) : "...") + ", no. " +
                             std::to_string(place.Number) + ", line " + std::to_string(place.Line + 1) + " col " +
                             std::to_string(place.Column + 1);
   const std::string left = "Preview " + std::string(inputName) + where;
   // The keys stand at the right end; the whole name comes before all of them.
-  for (const std::string_view keys : {KeysText, ShortKeysText})
+  const std::vector<std::string_view> ends =
+      note.empty() ? std::vector<std::string_view>{KeysText, ShortKeysText} : std::vector<std::string_view>{note};
+  for (const std::string_view keys : ends)
     if (left.size() + 1 + keys.size() <= ScreenCols)
       return left + std::string(ScreenCols - left.size() - keys.size(), ' ') + std::string(keys);
   // The name's end tells files apart best: its beginning goes (and what
@@ -195,6 +311,8 @@ std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place)
                                : ".." + std::string(inputName.substr(inputName.size() - (room - 2)));
   std::string text = "Preview " + name + where;
   text.resize(ScreenCols, ' ');
+  // A note must be seen: it takes the row's end.
+  if (!note.empty()) text.replace(ScreenCols - std::min(note.size(), text.size()), note.size(), note);
   return text;
 }
 
@@ -208,6 +326,7 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
     MoveCursor(con, was.CurX, was.CurY);
     con.TextAttr = was.TextAttr;
     SetCursorLines(con, was.CursorStart, was.CursorEnd);
+    con.WheelKeys = was.WheelKeys;
   };
   PageIndex idx;
   if (!OpenPageIndex(idx, io, s, format)) {
@@ -219,6 +338,7 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
   SaveHandle handle;
   SaveScreen(d, 1, 1, ScreenCols, ScreenRows, curX, curY, handle);
   SetCursorShape(d, 0, 0);
+  con.WheelKeys = true;
 
   PreviewView v;
   LoadPage(idx, v, 0);
@@ -233,8 +353,10 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
       if (KeyWaiting(con)) break;
     }
     const uint8_t key = ReadKeyCode(con);
-    if (key == KeyEsc || key == KeyF2) break;
-    if (MoveBy(con, idx, v, key))
+    if (key == KeyEsc || key == KeyF2 || key == 'q') break;
+    const bool noted = !v.Note.empty();
+    v.Note.clear();
+    if (Act(d, idx, v, key) || noted)
       DrawPreview(con, s.InputFile, idx, v);
     else if (!IsMouse(key))
       Beep(con);

@@ -31,15 +31,21 @@ struct PreviewPlace {
 };
 
 // Row 1, 80 characters: "Preview NAME: page P of T, no. N, line L col C"
-// ("of ..." while T is not known) and the keys at the right end. Where that
-// is too long the keys go (the page keys last), then the name's beginning.
-std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place);
+// ("of ..." while T is not known) and the keys at the right end, or a note
+// in their place ("not found"). Where that is too long the keys go (the
+// page keys last), then the name's beginning; a note always shows.
+std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place, std::string_view note = {});
 
 // F2's preview of the pages a job with s and format makes of s.InputFile,
 // read in format's encoding, over the whole screen until Esc or F2. PgDn,
 // PgUp, Home, End, Ctrl-PgDn and Ctrl-PgUp go to the next, previous, first,
 // last page and ten pages on or back; Down and Up move one line, Right and
-// Left 8 columns; a key that cannot move beeps.
+// Left 8 columns; a key that cannot move beeps. As in a pager, q leaves too,
+// Space and b go to the next and previous page, g and G to the first and
+// last, the mouse wheel moves three lines; /TEXT Enter finds TEXT from the
+// top line shown on (its page and line shown, the match highlighted), n and
+// N the next and previous match, with "not found" on the status row where
+// there is none; F1 or ? shows the preview's keys.
 // The first page shows at once; the rest of the job is indexed between keys.
 // An input the form's job refuses gets its " NOT FOUND!" notice instead.
 // Nothing is written; the screen, the cursor and its shape come back as
