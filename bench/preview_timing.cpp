@@ -86,6 +86,8 @@ struct TimingPlatform final : Platform {
   void Tone(uint16_t hertz) override { Shows.Tone(hertz); }
   void ToneOff() override { Shows.ToneOff(); }
   void Bell() override { Shows.Bell(); }
+  void ViewSize(int& cols, int& rows) override { Shows.ViewSize(cols, rows); }
+  bool ShowsUnicode() override { return Shows.ShowsUnicode(); }
 };
 
 // The time from fromMs to the first screen shown whose status row holds

@@ -19,7 +19,9 @@
 // character is the code page 437 character of its glyph where there is one
 // (é, ░, ─, •), else one BlackSquare; a byte that is no part of a UTF-8
 // character stands for itself.
-std::string LineCells(std::string_view line, PageEncoding encoding);
+// With wideTwice, a wide character without one (CJK, emoji) is two squares,
+// as many cells as it takes shown as itself.
+std::string LineCells(std::string_view line, PageEncoding encoding, bool wideTwice = false);
 
 // Where the preview stands, for its status row.
 struct PreviewPlace {
@@ -30,11 +32,13 @@ struct PreviewPlace {
   uint32_t Column = 0;  // first column shown, from 0
 };
 
-// Row 1, 80 characters: "Preview NAME: page P of T, no. N, line L col C"
+// Row 1, width characters: "Preview NAME: page P of T, no. N, line L col C"
 // ("of ..." while T is not known) and the keys at the right end, or a note
 // in their place ("not found"). Where that is too long the keys go (the
 // page keys last), then the name's beginning; a note always shows.
-std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place, std::string_view note = {});
+// Wider than the screen, the row names the pager's keys as well.
+std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place, std::string_view note = {},
+                          int width = 80);
 
 // F2's preview of the pages a job with s and format makes of s.InputFile,
 // read in format's encoding, over the whole screen until Esc or F2. PgDn,

@@ -108,6 +108,11 @@ struct TerminalPlatform final : Platform {
     SuspendHeld held;
     beep();
   }
+  void ViewSize(int& cols, int& rows) override {
+    cols = TooSmall ? ScreenCols : COLS;
+    rows = TooSmall ? ScreenRows : LINES;
+  }
+  bool ShowsUnicode() override { return Utf8; }
 
   // Present without looking for signals first.
   void Show(const Console& con);
@@ -131,6 +136,9 @@ struct TerminalPlatform final : Platform {
   // The curses attributes and colour pair that show PC attribute attr.
   attr_t Looks(uint8_t attr, short& pair) const;
   void DrawCell(int col, int row, uint8_t ch, uint8_t attr);
+  // A cell view over the whole terminal, in place of the screen memory.
+  void ShowView(const CellView& view);
+  bool ViewShown = false;
   void ShowCursor(const Console& con);
 };
 
