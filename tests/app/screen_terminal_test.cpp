@@ -1,12 +1,17 @@
 // The screen in a real terminal larger than it: centred, centred again
-// after a resize, the help over the form and the form back.
+// after a resize, the help over the form and the form back; the preview
+// filling a tall pane, and a UTF-8 job's characters in it.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "format/job_settings.h"
 #include "support/program_pane.h"
+#include "support/program_run.h"
+#include "support/scratch_dir.h"
+#include "support/settings_fixture.h"
 #include "support/tmux.h"
 
 namespace {
@@ -70,6 +75,75 @@ TEST(ScreenInTerminal, F1ShowsTheHelpAndEscBringsTheFormBack) {
     return lines.size() > 9 && lines[9] == std::string(20, ' ') + "Input file    in.txt" &&
            pane.T.Query("#{cursor_x} #{cursor_y}") == "39 9";
   })) << pane.T.Screen();
+  ASSERT_TRUE(pane.LeaveForm()) << pane.T.Screen();
+  pane.Type(Answer::No);
+  ASSERT_TRUE(pane.QuitWithoutSaving()) << pane.T.Screen();
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> TextLinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+  }
+  return lines;
+}
+
+// In a pane of 70 rows the preview shows a 60-line page whole, below its
+// status row, as the job writes it (--run, with the same settings, the
+// pages in UTF-8 as the pane shows them).
+TEST(ScreenInTerminal, ThePreviewInATallPaneShowsTheWholePageAsTheJobWritesIt) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane pane;
+  std::string text;
+  for (int i = 1; i <= 80; ++i) text += "Line number " + std::to_string(i) + "\n";
+  WriteBytes("in.txt", text);
+  JobSettings s = Defaults();
+  s.InputFile = "in.txt";
+  s.TopHeader = "Tall";
+  s.BotHeader = "Foot";
+  WriteSettingsFile(s, "job.dat");
+  const ProgramResult run =
+      RunProgram({"--run", "job.dat", "-i", "in.txt", "-o", "-", "--encoding=utf-8", "--line-ends=lf"});
+  ASSERT_TRUE(run.Exited && run.Code == 0) << run.Err;
+  std::vector<std::string> page = TextLinesOf(run.Out.substr(0, run.Out.find('\f')));
+  ASSERT_EQ(page.size(), 60u);
+
+  WriteSettingsFile(s, "leaftrim.dat");
+  ASSERT_TRUE(pane.T.Start(Tmux::Quote(LeaftrimProgram) + " --encoding=utf-8", "tmux-256color", 80, 70));
+  ASSERT_TRUE(pane.Choose("Load old data?", Answer::Yes)) << pane.T.Screen();
+  ASSERT_TRUE(Tmux::WaitFor([&] { return pane.T.Screen().find("in.txt") != std::string::npos; })) << pane.T.Screen();
+  pane.Type("<F2>");
+  ASSERT_TRUE(pane.T.WaitForText("Preview in.txt: page 1 of 2")) << pane.T.Screen();
+  const std::vector<std::string> shown = PaneLines(pane.T);
+  ASSERT_GE(shown.size(), 61u) << pane.T.Screen();
+  for (size_t i = 0; i < page.size(); ++i) EXPECT_EQ(shown[i + 1], page[i]) << "line " << i + 1;
+  pane.Type("q");
+  ASSERT_TRUE(Tmux::WaitFor([&] { return pane.T.Screen().find("Preview") == std::string::npos; }));
+  ASSERT_TRUE(pane.LeaveForm()) << pane.T.Screen();
+  pane.Type(Answer::No);
+  ASSERT_TRUE(pane.QuitWithoutSaving()) << pane.T.Screen();
+}
+
+// A UTF-8 job's Greek and CJK text shows as itself in the preview.
+TEST(ScreenInTerminal, ThePreviewShowsGreekAndCjkAsThemselves) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane pane;
+  WriteBytes("in.txt",
+             "Proof\n\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC "
+             "\xE4\xB8\xAD\xE6\x96\x87 text\n");
+  ASSERT_TRUE(pane.Start({.Args = "--encoding=utf-8"}));
+  ASSERT_TRUE(pane.WaitForForm()) << pane.T.Screen();
+  pane.Type("in.txt<F2>");
+  ASSERT_TRUE(pane.T.WaitForText("Preview in.txt")) << pane.T.Screen();
+  ASSERT_TRUE(pane.T.WaitForText("\nΕλληνικά 中文 text\n")) << pane.T.Screen();
+  pane.Type("<Esc>");
+  ASSERT_TRUE(pane.WaitForForm()) << pane.T.Screen();
   ASSERT_TRUE(pane.LeaveForm()) << pane.T.Screen();
   pane.Type(Answer::No);
   ASSERT_TRUE(pane.QuitWithoutSaving()) << pane.T.Screen();
