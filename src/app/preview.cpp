@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr size_t TabWidth = 8;
 constexpr int WheelLines = 3;
 constexpr std::string_view NotFound = "not found";
 constexpr uint64_t PageJump = 10;
@@ -235,29 +234,6 @@ bool Act(Dialogs& d, CellView& view, PageIndex& idx, PreviewView& v, uint8_t key
 }
 
 }  // namespace
-
-std::string LineCells(std::string_view line, PageEncoding encoding, bool wideTwice) {
-  std::string cells;
-  cells.reserve(line.size());
-  for (size_t i = 0; i < line.size();) {
-    const auto byte = static_cast<uint8_t>(line[i]);
-    char32_t code = 0;
-    size_t length = 0;
-    if (byte == '\t') {
-      cells.append(TabWidth - cells.size() % TabWidth, ' ');
-      ++i;
-    } else if (encoding == PageEncoding::Utf8 && byte >= 0x80 && (length = Utf8Character(line.substr(i), code)) > 0) {
-      const int glyph = ByteOfGlyph(code);
-      cells.push_back(static_cast<char>(glyph >= 0 ? glyph : BlackSquare));
-      if (glyph < 0 && wideTwice && CharacterCells(code) == 2) cells.push_back(static_cast<char>(BlackSquare));
-      i += length;
-    } else {
-      cells.push_back(static_cast<char>(byte));
-      ++i;
-    }
-  }
-  return cells;
-}
 
 std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place, std::string_view note, int width) {
   const size_t cols = size_t(width);

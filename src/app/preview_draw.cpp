@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "app/page_cells.h"
 #include "app/preview.h"
 #include "app/preview_internal.h"
 #include "text/chars.h"
@@ -12,7 +13,6 @@ constexpr uint8_t StatusFore = 0, StatusBack = 7;           // the title row's c
 constexpr uint8_t BodyFore = 7, LayoutFore = 11, Back = 0;  // light cyan is bold on the monochrome display
 // A match: black on cyan, reversed on the monochrome display.
 constexpr uint8_t MatchFore = 0, MatchBack = 3;
-constexpr size_t TabWidth = 8;
 
 std::u32string Glyphs(std::string_view bytes) {
   std::u32string cells;
@@ -63,29 +63,6 @@ uint32_t LastColumn(const PreviewView& v) {
   if (v.Widest <= cols) return 0;
   const size_t past = v.Widest - cols;
   return static_cast<uint32_t>((past + ScrollColumns - 1) / ScrollColumns * ScrollColumns);
-}
-
-std::u32string LineCharacters(std::string_view line, PageEncoding encoding) {
-  std::u32string cells;
-  cells.reserve(line.size());
-  for (size_t i = 0; i < line.size();) {
-    const auto byte = static_cast<uint8_t>(line[i]);
-    char32_t code = 0;
-    size_t length = 0;
-    if (byte == '\t') {
-      cells.append(TabWidth - cells.size() % TabWidth, U' ');
-      ++i;
-    } else if (encoding == PageEncoding::Utf8 && byte >= 0x80 && (length = Utf8Character(line.substr(i), code)) > 0) {
-      const int glyph = ByteOfGlyph(code);
-      cells.push_back(glyph >= 0 ? GlyphOf(static_cast<uint8_t>(glyph)) : code);
-      if (glyph < 0 && CharacterCells(code) == 2) cells.push_back(0);
-      i += length;
-    } else {
-      cells.push_back(byte == 0 ? U' ' : GlyphOf(byte));
-      ++i;
-    }
-  }
-  return cells;
 }
 
 void DrawStatusText(Console& con, CellView& view, const PreviewView& v, std::string text) {

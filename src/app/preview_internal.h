@@ -42,11 +42,6 @@ inline int BodyRows(const PreviewView& v) { return v.Rows - 1; }
 // further.
 uint32_t LastColumn(const PreviewView& v);
 
-// The characters of a page line cell for cell as LineCells(line, encoding,
-// true) counts them: each as itself, a wide one followed by 0 for its right
-// half, a code page 437 byte as its glyph.
-std::u32string LineCharacters(std::string_view line, PageEncoding encoding);
-
 // The whole preview into view (when v.OnView) or the screen memory.
 void DrawPreview(Console& con, CellView& view, std::string_view name, const PageIndex& idx, const PreviewView& v);
 // Its status row alone.

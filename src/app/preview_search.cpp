@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/preview.h"
+#include "app/page_cells.h"
 
 namespace {
 

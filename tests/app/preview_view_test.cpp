@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/page_cells.h"
 #include "app/preview.h"
 #include "support/case_name.h"
 #include "support/job_fixture.h"
@@ -54,6 +55,36 @@ std::string Wide(std::string text, int cols) {
   text.resize(size_t(cols), ' ');
   return text;
 }
+
+// A UTF-8 line's characters cell for cell, and its code page 437 cells
+// counted the same way.
+struct CharactersCase {
+  const char* Name;
+  std::string Line;
+  std::u32string Characters;
+  std::string Cells;
+};
+
+const CharactersCase CharactersCases[] = {
+    {"a wide character takes two cells", "\xE4\xB8\xADx", std::u32string(U"\u4E2D") + char32_t{0} + U"x", "\xFE\xFEx"},
+    {"a narrow one without a glyph takes one", "\xCE\xBB\xD0\x96", U"\u03BB\u0416", "\xFE\xFE"},
+    {"code page 437's glyphs", "caf\xC3\xA9 \xE2\x94\x80", U"caf\u00E9 \u2500", "caf\x82 \xC4"},
+    {"a tab counts the wide cells", "\xF0\x9F\x98\x80\t|", std::u32string(U"\U0001F600") + char32_t{0} + U"      |",
+     "\xFE\xFE      |"},
+    {"bytes that are no UTF-8 are their glyphs", std::string("\xFF\x01\0", 3), U"\u00A0\u263A ",
+     std::string("\xFF\x01\0", 3)},
+};
+
+void PrintTo(const CharactersCase& c, std::ostream* os) { *os << c.Name; }
+
+class LineCharactersTable : public testing::TestWithParam<CharactersCase> {};
+
+TEST_P(LineCharactersTable, CountTheCellsTheTerminalGivesThem) {
+  EXPECT_EQ(LineCharacters(GetParam().Line, PageEncoding::Utf8), GetParam().Characters);
+  EXPECT_EQ(LineCells(GetParam().Line, PageEncoding::Utf8, true), GetParam().Cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LineCharactersTable, testing::ValuesIn(CharactersCases), ByName());
 
 struct PreviewViewTest : JobTest {
   void Type(const std::string& keys) {
