@@ -122,7 +122,8 @@ void ShowHelp(Dialogs& d, HelpTopic topic) {
       ++page;
     else if ((key == KeyPgUp || key == KeyUp) && page > 0)
       --page;
-    else if ((key < MouseUp || key > MouseLeftButton) && key != MouseWheelUp && key != MouseWheelDown)
+    else if ((key < MouseUp || key > MouseLeftButton) && key != MouseWheelUp && key != MouseWheelDown &&
+             key != TerminalResized)
       Beep(con);
   }
   RestoreScreen(d, curX, curY, handle);

@@ -33,6 +33,12 @@ constexpr std::string_view ShortKeysText = "PgUp PgDn Esc";
 // The shortest cut name: ".." and a few characters of its end.
 constexpr size_t ShortestName = 8;
 
+// No key of the user's: nothing to beep at.
+bool IsMouse(uint8_t key) {
+  return (key >= MouseUp && key <= MouseLeftButton) || key == MouseWheelUp || key == MouseWheelDown ||
+         key == TerminalResized;
+}
+
 // Shows page from its first line, at the column shown before as far as the
 // page is wide.
 void LoadPage(PageIndex& idx, PreviewView& v, uint64_t page) {
@@ -63,7 +69,7 @@ bool ReadFindText(Console& con, CellView& view, const PreviewView& v, std::strin
       text.pop_back();
     else if (key >= ' ' && key <= LastPlainCharacter && text.size() + 2 <= size_t(v.Cols))
       text.push_back(static_cast<char>(key));
-    else if (key < MouseUp || key > MouseWheelDown)
+    else if (!IsMouse(key))
       Beep(con);
   }
 }
@@ -174,10 +180,6 @@ bool FitTerminal(Console& con, CellView& view, PreviewView& v) {
   return changed;
 }
 
-bool IsMouse(uint8_t key) {
-  return (key >= MouseUp && key <= MouseLeftButton) || key == MouseWheelUp || key == MouseWheelDown;
-}
-
 // The pager's keys for the page keys they stand for.
 uint8_t PageKeyOf(uint8_t key) {
   switch (key) {
@@ -273,7 +275,7 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
     MoveCursor(con, was.CurX, was.CurY);
     con.TextAttr = was.TextAttr;
     SetCursorLines(con, was.CursorStart, was.CursorEnd);
-    con.WheelKeys = was.WheelKeys;
+    con.ViewKeys = was.ViewKeys;
   };
   PageIndex idx;
   if (!OpenPageIndex(idx, io, s, format)) {
@@ -285,7 +287,7 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
   SaveHandle handle;
   SaveScreen(d, 1, 1, ScreenCols, ScreenRows, curX, curY, handle);
   SetCursorShape(d, 0, 0);
-  con.WheelKeys = true;
+  con.ViewKeys = true;
 
   PreviewView v;
   CellView view;

@@ -279,7 +279,8 @@ uint8_t ReadKeyCode(Console& con) {
   for (;;) {
     KeyEvent ev = NextEvent(con);
     if (ev.What == KeyEvent::Pointer) {
-      if ((ev.Mouse == MouseWheelUp || ev.Mouse == MouseWheelDown) && !con.WheelKeys) continue;
+      if ((ev.Mouse == MouseWheelUp || ev.Mouse == MouseWheelDown || ev.Mouse == TerminalResized) && !con.ViewKeys)
+        continue;
       return ev.Mouse;
     }
     if (ev.Char != KeyExtended) return ev.Char > LastPlainCharacter ? uint8_t{KeyHighCharacter} : ev.Char;

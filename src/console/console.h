@@ -60,9 +60,9 @@ struct Console {
   uint8_t CursorStart = 6, CursorEnd = 7;
   // The monochrome display (the terminal has no colours, or a test says so).
   bool Mono = false;
-  // ReadKeyCode gives the wheel's turns (the preview asks for them); else
-  // they are passed over.
-  bool WheelKeys = false;
+  // ReadKeyCode gives the wheel's turns and the terminal's changes of size
+  // (the preview asks for them, for its cell view); else they are passed over.
+  bool ViewKeys = false;
 
   Platform* Backend = nullptr;
   // Shown in place of the screen memory while set (see CellView).

@@ -195,5 +195,7 @@ void TerminalPlatform::Resize() {
   Look = -1;
   erase();
   clearok(curscr, TRUE);
+  // A cell view is the terminal's size: its owner is told to lay it out anew.
+  if (!TooSmall && Con && Con->View) Keys.Ready.push_back(PointerEvent(TerminalResized));
   if (Con) Show(*Con);
 }

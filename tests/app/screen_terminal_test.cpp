@@ -150,3 +150,36 @@ TEST(ScreenInTerminal, ThePreviewShowsGreekAndCjkAsThemselves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resize while the preview shows lays its pages out for the new size at
+// once: grown to 70 rows, the pane shows the whole page.
+TEST(ScreenInTerminal, ThePreviewFollowsAResize) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane pane;
+  std::string text;
+  for (int i = 1; i <= 50; ++i) text += "Body " + std::to_string(i) + "\n";
+  WriteBytes("in.txt", text);
+  ASSERT_TRUE(pane.T.Start(Tmux::Quote(LeaftrimProgram), "tmux-256color", 90, 40));
+  ASSERT_TRUE(Tmux::WaitFor([&] { return FormAt(pane.T, 5, 7); })) << pane.T.Screen();
+  pane.Type("in.txt<F2>");
+  ASSERT_TRUE(pane.T.WaitForText("Preview in.txt: page 1 of 1")) << pane.T.Screen();
+  EXPECT_EQ(pane.T.Screen().find("Body 50"), std::string::npos) << "39 rows do not show the page's end";
+  pane.T.Resize(90, 70);
+  ASSERT_TRUE(Tmux::WaitFor([&] {
+    const std::vector<std::string> lines = PaneLines(pane.T);
+    return lines.size() >= 61 && lines[56] == "Body 50" && lines[60].find("1") != std::string::npos;
+  })) << pane.T.Screen();
+  pane.Type("q");
+  ASSERT_TRUE(Tmux::WaitFor([&] {
+    const std::vector<std::string> lines = PaneLines(pane.T);
+    return lines.size() > 24 && lines[22].rfind(std::string(5, ' ') + TitleStart, 0) == 0 &&
+           lines[24] == std::string(5, ' ') + "Input file    in.txt";
+  })) << pane.T.Screen();
+  ASSERT_TRUE(pane.LeaveForm()) << pane.T.Screen();
+  pane.Type(Answer::No);
+  ASSERT_TRUE(pane.QuitWithoutSaving()) << pane.T.Screen();
+}
+
+}  // namespace
