@@ -195,7 +195,8 @@ void TerminalPlatform::Resize() {
   Look = -1;
   erase();
   clearok(curscr, TRUE);
-  // A cell view is the terminal's size: its owner is told to lay it out anew.
-  if (!TooSmall && Con && Con->View) Keys.Ready.push_back(PointerEvent(TerminalResized));
+  // A console that asks for it (one that sizes a cell view to the terminal)
+  // is told, to lay its screen out anew.
+  if (!TooSmall && Con && Con->ViewKeys) Keys.Ready.push_back(PointerEvent(TerminalResized));
   if (Con) Show(*Con);
 }

@@ -171,6 +171,15 @@ TEST(ScreenInTerminal, ThePreviewFollowsAResize) {
     const std::vector<std::string> lines = PaneLines(pane.T);
     return lines.size() >= 61 && lines[56] == "Body 50" && lines[60].find("1") != std::string::npos;
   })) << pane.T.Screen();
+  // Down to the screen's size and up again: centred, then the view again.
+  pane.T.Resize(80, 25);
+  ASSERT_TRUE(pane.T.WaitForText("Preview in.txt: page 1 of 1")) << pane.T.Screen();
+  ASSERT_TRUE(Tmux::WaitFor([&] { return PaneLines(pane.T).size() == 25; })) << pane.T.Screen();
+  pane.T.Resize(90, 70);
+  ASSERT_TRUE(Tmux::WaitFor([&] {
+    const std::vector<std::string> lines = PaneLines(pane.T);
+    return lines.size() >= 61 && lines[0].rfind("Preview in.txt", 0) == 0 && lines[56] == "Body 50";
+  })) << pane.T.Screen();
   pane.Type("q");
   ASSERT_TRUE(Tmux::WaitFor([&] {
     const std::vector<std::string> lines = PaneLines(pane.T);
