@@ -38,6 +38,9 @@ const std::vector<std::vector<std::string>> Pages = {
         "  Bot.Header    the header line at the foot of every page",
         "  ASCII char    the character of the footer's divider line, as a code",
         "  Lines/page    the lines every page is filled to before its footer",
+        "  In the headers and Pg.Prefix, {page} {pages} {file} {name} {date} {mtime}",
+        "  are filled in for each page: its number, the last one's, the input's name",
+        "  with and without its folders, today's date and the input's.",
     },
     {
         "The form's keys",
