@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first; a folder may include its own floor and those before it.
-const std::vector<std::string> Floors = {"files", "console", "dialogs", "fields", "format", "app"};
+const std::vector<std::string> Floors = {"files", "console", "dialogs", "fields", "format", "paper", "app"};
 
 struct Include {
   std::string From;  // "console/terminal.cpp"
@@ -101,6 +101,16 @@ TEST(Layering, NoUnitsIncludeEachOtherRoundACircle) {
   };
   for (const auto& [unit, _] : uses)
     if (state[unit] == 0) visit(unit);
+}
+
+// cairo, fontconfig and FreeType draw the pages on paper, in one unit.
+TEST(Layering, OnlyThePaperDocumentDraws) {
+  const std::regex drawing(R"(<(cairo|fontconfig/|ft2build|freetype))");
+  for (const Include& inc : IncludesOfSources()) {
+    if (!std::regex_search(inc.To, drawing)) continue;
+    const std::string unit = UnitOf(inc.From);
+    EXPECT_TRUE(unit == "paper/document" || unit.starts_with("paper/document_")) << inc.From << " includes " << inc.To;
+  }
 }
 
 TEST(Layering, OnlyTheBottomFloorsTouchTheSystem) {
