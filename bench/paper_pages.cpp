@@ -50,7 +50,7 @@ struct DrawWatch final : PageWatch {
         Cells[i].push_back(length > 0 ? code : 0);
         at += length > 0 ? length : 1;
       }
-      Lines.push_back({Page.Lines[i].Kind, Cells[i]});
+      Lines.push_back({Page.Lines[i].Kind, Cells[i], {}});
     }
     Page.Bytes.clear();
     Ok = DrawPage(Doc, Lines);

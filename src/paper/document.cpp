@@ -155,11 +155,13 @@ bool Healthy(Document& doc) {
 
 bool IsBlank(char32_t ch) { return ch <= U' ' || (ch >= 0x7F && ch < 0xA0); }
 
-// A glyph of another face than the line's own, or two cells wide: scaled
-// across to fill its cells, so that the grid holds and the text reads on
-// without a gap.
-void PlaceFitted(DocumentCanvas& c, CellGlyph& g, double x, double y, bool wide, double cell) {
-  c.Faces[FittedFace(c, g, wide ? 2 * cell : cell, wide)].Add({g.Glyph, x, y});
+// A character's glyph drawn apart from its line's face: one of another
+// face, or two cells wide, fitted into its cells; and the missing-glyph box,
+// to which cairo gives no width in the document, so that what follows it
+// must be placed anew.
+void PlaceApart(Document& doc, DocumentCanvas& c, CellGlyph& g, double x, double y, bool wide) {
+  doc.MissingGlyphs += g.Glyph == 0;
+  c.Faces[FittedFace(c, g, wide ? 2 * doc.CellWidth : doc.CellWidth, wide)].Add({g.Glyph, x, y});
 }
 
 void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line, double y) {
@@ -173,26 +175,36 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line, doubl
   size_t end = limit;
   while (end > 0 && IsBlank(cells[end - 1])) --end;
   const double left = c.Setup.Margin, cell = doc.CellWidth;
-  cairo_glyph_t* out = own.Room(end + 1);
+  auto mark = line.Marks.begin();
+  cairo_glyph_t* out = own.Room(end + line.Marks.size() + 1);
   for (size_t col = 0; col < end; ++col) {
     const char32_t ch = cells[col];
     const double x = left + static_cast<double>(col) * cell;
+    size_t cellsTaken = 1;
     if (IsBlank(ch) || ch == WideTail) {
       *out++ = {space, x, y};
-      continue;
+    } else {
+      const bool wide = col + 1 < cells.size() && cells[col + 1] == WideTail;
+      CellGlyph& g = GlyphOf(c, style, ch);
+      if (g.Face == style.Primary && g.Glyph != 0 && !wide)
+        *out++ = {g.Glyph, x, y};
+      else if (!wide || col + 1 < limit)  // else its second cell is past the edge
+        PlaceApart(doc, c, g, x, y, wide);
+      cellsTaken += wide;
     }
-    const bool wide = col + 1 < cells.size() && cells[col + 1] == WideTail;
-    if (wide && col + 1 >= limit) continue;  // its second cell is past the edge
-    CellGlyph& g = GlyphOf(c, style, ch);
-    if (g.Face == style.Primary && g.Glyph != 0 && !wide) {
-      *out++ = {g.Glyph, x, y};
-      continue;
+    // A mark follows the character it is on, so that a reader of the text
+    // finds them together; its glyph sits within its own advance, as a
+    // character's does, and so lands on that character. One no font has
+    // stands for no ink of its own and is left out.
+    for (; mark != line.Marks.end() && mark->Column <= col; ++mark) {
+      CellGlyph& g = GlyphOf(c, style, mark->Ch);
+      if (mark->Column < col || g.Glyph == 0) continue;
+      if (g.Face == style.Primary)
+        *out++ = {g.Glyph, x, y};
+      else
+        PlaceApart(doc, c, g, x, y, false);
     }
-    // The missing-glyph box, too, is drawn apart: cairo gives it no width
-    // in the document, so what follows it must be placed anew.
-    doc.MissingGlyphs += g.Glyph == 0;
-    PlaceFitted(c, g, x, y, wide, cell);
-    col += wide;
+    col += cellsTaken - 1;
   }
   if (cut) *out++ = {c.CutMark[Index(line.Kind)], left + (c.Setup.Columns - 1.0) * cell, y};
   own.Used = static_cast<size_t>(out - own.Glyphs.data());

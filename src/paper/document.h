@@ -31,10 +31,18 @@ constexpr char32_t WideTail = 0x110000;
 // What the last cell of a line cut at the grid's edge shows.
 constexpr char32_t CutMark = U'\u00bb';
 
+// A character that takes no cell of its own (a combining accent), drawn on
+// the cell of the character before it.
+struct CellMark {
+  uint16_t Column = 0;
+  char32_t Ch = 0;
+};
+
 // One line of a page, its cells from the first column on.
 struct DocumentLine {
   LineKind Kind = LineKind::Body;
   std::u32string_view Cells;
+  std::span<const CellMark> Marks;  // by column; those past the line's cells are left out
 };
 
 struct DocumentSetup {
@@ -78,7 +86,8 @@ bool OpenDocument(Document& doc, const DocumentSetup& setup, DocumentSink& sink)
 
 // Draws one page of the open document: its lines from the top row, at most
 // setup's rows of them. A line wider than the grid is cut at its edge, with
-// CutMark in its last cell. False, with doc.Error set, once the document
+// CutMark in its last cell. A mark no font has is left out: it has no ink
+// of its own to stand for. False, with doc.Error set, once the document
 // has failed (its sink refused bytes, cairo ran out of memory): nothing
 // more can be drawn.
 bool DrawPage(Document& doc, std::span<const DocumentLine> lines);

@@ -205,12 +205,17 @@ CellGlyph& LookUpGlyph(DocumentCanvas& c, DocumentStyle& style, char32_t ch) {
 uint16_t FittedFace(DocumentCanvas& c, CellGlyph& g, double room, bool wide) {
   uint16_t& fitted = g.Fitted[wide];
   if (fitted != CellGlyph::Unknown) return fitted;
-  const DocumentFace& source = c.Faces[g.Face];
-  DocumentFace face;
-  face.FontFace = cairo_font_face_reference(source.FontFace);
-  face.Kind = source.Kind;
-  face.Font = ScaleFace(face.FontFace, c.Size, g.Advance > 0 ? room / g.Advance : 1);
-  c.Faces.push_back(std::move(face));
-  fitted = static_cast<uint16_t>(c.Faces.size() - 1);
+  const double across = g.Advance > 0 ? room / g.Advance : 1;
+  const auto [at, added] = c.FittedFaces.try_emplace({g.Face, across}, 0);
+  if (added) {
+    const DocumentFace& source = c.Faces[g.Face];
+    DocumentFace face;
+    face.FontFace = cairo_font_face_reference(source.FontFace);
+    face.Kind = source.Kind;
+    face.Font = ScaleFace(face.FontFace, c.Size, across);
+    c.Faces.push_back(std::move(face));
+    at->second = static_cast<uint16_t>(c.Faces.size() - 1);
+  }
+  fitted = at->second;
   return fitted;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <deque>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -66,6 +67,9 @@ struct DocumentCanvas {
   cairo_surface_t* Surface = nullptr;
   cairo_t* Cr = nullptr;
   std::deque<DocumentFace> Faces;  // a face added keeps the others in place
+  // The faces scaled across, by the face scaled and the scale: the glyphs
+  // of one advance share one.
+  std::map<std::pair<uint16_t, double>, uint16_t> FittedFaces;
   DocumentStyle Styles[2];      // by LineKind (Index)
   double Size = 0;          // the faces' size in points
   double Baseline = 0;      // of the first row, from the paper's top
@@ -106,5 +110,5 @@ inline CellGlyph& GlyphOf(DocumentCanvas& c, DocumentStyle& style, char32_t ch) 
 }
 
 // The face that draws g's glyph exactly room points wide: g's own scaled
-// across, made once per glyph and number of cells.
+// across, looked up once per glyph and number of cells.
 uint16_t FittedFace(DocumentCanvas& c, CellGlyph& g, double room, bool wide);

@@ -35,6 +35,7 @@ struct StringSink final : DocumentSink {
 struct TestLine {
   LineKind Kind;
   std::u32string Cells;
+  std::vector<CellMark> Marks = {};
 };
 using TestPage = std::vector<TestLine>;
 
@@ -70,7 +71,7 @@ Drawn Draw(const std::vector<TestPage>& pages, const DocumentSetup& setup, Strin
   d.Ok = true;
   for (const TestPage& page : pages) {
     std::vector<DocumentLine> lines;
-    for (const TestLine& line : page) lines.push_back({line.Kind, line.Cells});
+    for (const TestLine& line : page) lines.push_back({line.Kind, line.Cells, line.Marks});
     d.Ok = DrawPage(doc, lines) && d.Ok;
   }
   d.Ok = CloseDocument(doc) && d.Ok;
@@ -196,6 +197,7 @@ TEST_P(DocumentText, EveryPageReadsAsItsLines) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DocumentText, testing::ValuesIn(TextCases), ByName());
 
+// A mark (an accent that takes no cell) stands on its character's cell.
 TEST(DocumentColumns, EveryWordStandsAtItsColumnAndRow) {
   struct Word {
     const char* Text;
@@ -208,9 +210,11 @@ TEST(DocumentColumns, EveryWordStandsAtItsColumnAndRow) {
       Body(U"\t      gh"),
       Body(U"x\u0378y z"),
       Body(Wide(U'\U0001F600') + U"q \u10a0\u1401 r"),
+      {LineKind::Body, U"cafe", {{3, U'\u0301'}}},
   };
   const Word words[] = {{"header", 5, 0}, {"7", 19, 0}, {"ab", 0, 1},      {"cd", 4, 1}, {"ef", 10, 1},
-                        {"gh", 7, 3},     {"z", 4, 4},  {"\U0001F600", 0, 5}, {"q", 2, 5}, {"r", 7, 5}};
+                        {"gh", 7, 3},     {"z", 4, 4},  {"\U0001F600", 0, 5}, {"q", 2, 5}, {"r", 7, 5},
+                        {"\u0301", 3, 6}};
   ScratchDir dir;
   const DocumentSetup setup = SmallSetup();
   Drawn drawn;
