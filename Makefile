@@ -5,7 +5,7 @@ BENCH_BUILD ?= build
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 
-.PHONY: all deps build run test test-fast test-asan fuzz bench install clean
+.PHONY: all deps build run test test-fast test-asan fuzz bench format install clean
 
 all: build
 
@@ -34,11 +34,15 @@ test-asan:
 	  ctest --output-on-failure -j $(JOBS)
 
 fuzz:
-	bash fuzz/run.sh
+	JOBS=$(JOBS) bash fuzz/run.sh
 
 bench:
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEAFTRIM_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+
+# Lays the code out as .clang-format says; a test checks it.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

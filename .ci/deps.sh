@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make libncurses-dev googletest libgtest-dev libbenchmark-dev tmux clang  # build and test
+  cmake g++ make libncurses-dev googletest libgtest-dev libbenchmark-dev tmux clang clang-format  # build and test
   libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core                  # pages as PDF
   poppler-utils qpdf                                                                 # read back by the tests
 )

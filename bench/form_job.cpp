@@ -9,6 +9,8 @@
 // Exit codes: 0 the job ran (a refused input shows its notice and ends
 // here too; compare the pages); 1 --terminal finds no terminal; 64 wrong
 // arguments; a run-time error stops with its own number, as the program does.
+#include "app/form_job.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,7 +21,6 @@
 #include "dialogs/dialogs.h"
 #include "files/textfile.h"
 #include "format/job_settings.h"
-#include "format/job_start.h"
 #include "format/settings_file.h"
 
 int main(int argc, char** argv) {

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/form_job.h"
+#include "app/progress_bar.h"
 #include "console/headless.h"
 #include "format/composer.h"
 #include "format/job_settings.h"
-#include "format/job_start.h"
 #include "format/justify.h"
-#include "format/progress_bar.h"
 
 namespace {
 

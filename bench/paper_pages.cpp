@@ -23,7 +23,9 @@ namespace {
 
 struct FileSink final : DocumentSink {
   std::FILE* Out = nullptr;
-  bool Write(std::string_view bytes) override { return std::fwrite(bytes.data(), 1, bytes.size(), Out) == bytes.size(); }
+  bool Write(std::string_view bytes) override {
+    return std::fwrite(bytes.data(), 1, bytes.size(), Out) == bytes.size();
+  }
 };
 
 struct DrawWatch final : PageWatch {

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "app/preview.h"
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/keys.h"
@@ -36,7 +37,6 @@
 #include "dialogs/dialogs.h"
 #include "files/textfile.h"
 #include "format/job_settings.h"
-#include "app/preview.h"
 #include "format/settings_file.h"
 
 namespace {
@@ -170,8 +170,9 @@ int main(int argc, char** argv) {
   const std::vector<double> up = KeyTimes(timing, 1, pageKeys), down = KeyTimes(timing, 1 + pageKeys, pageKeys);
   const auto median = [](const std::vector<double>& v) { return v.empty() ? -1.0 : v[v.size() / 2]; };
   const auto slowest = [](const std::vector<double>& v) { return v.empty() ? -1.0 : v.back(); };
-  std::printf("first page %.2f ms, End %.2f ms, PgUp median %.3f ms slowest %.3f ms, PgDn median %.3f ms slowest %.3f ms"
-              " (%zu each), peak memory %ld KB\n",
-              first, end, median(up), slowest(up), median(down), slowest(down), up.size(), usage.ru_maxrss);
+  std::printf(
+      "first page %.2f ms, End %.2f ms, PgUp median %.3f ms slowest %.3f ms, PgDn median %.3f ms slowest %.3f ms"
+      " (%zu each), peak memory %ld KB\n",
+      first, end, median(up), slowest(up), median(down), slowest(down), up.size(), usage.ru_maxrss);
   return 0;
 }

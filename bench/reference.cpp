@@ -201,8 +201,10 @@ int main(int argc, char** argv) {
     }
     out[held++] = CR;
     out[held++] = LF;
-    if (q < end && *q != EOT) p = q + 1 + (*q == CR && q + 1 < end && q[1] == LF);
-    else p = q;
+    if (q < end && *q != EOT)
+      p = q + 1 + (*q == CR && q + 1 < end && q[1] == LF);
+    else
+      p = q;
     ++done;
     ++used;
     if (++body >= BodyLength) {

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "files/textfile.h"
+#include "files/textfile_reader.h"
+#include "files/textfile_writer.h"
 
 namespace {
 

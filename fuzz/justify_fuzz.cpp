@@ -13,20 +13,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Justify(mode, fill, width, text);
   Require(text.size() <= 255, "at most 255 characters");
   switch (mode) {
-    case 'C': case 'c': case 'L': case 'l': case 'P': case 'p': case 'R': case 'r':
-      Require(text.size() >= width, "padding modes fill to the width");
-      break;
-    case 'U': case 'u': case 'D': case 'd':
-      Require(text.size() == before, "case modes keep the length");
-      break;
-    case 'S': case 's': case 'T': case 't':
-      Require(text.size() <= before, "strip modes never lengthen");
-      break;
-    case 'N': case 'n':
-      Require(text == std::string(width == 0 ? 1 : width, '\0'), "N gives width NUL characters");
-      break;
-    default:
-      break;
+    case 'C':
+    case 'c':
+    case 'L':
+    case 'l':
+    case 'P':
+    case 'p':
+    case 'R':
+    case 'r': Require(text.size() >= width, "padding modes fill to the width"); break;
+    case 'U':
+    case 'u':
+    case 'D':
+    case 'd': Require(text.size() == before, "case modes keep the length"); break;
+    case 'S':
+    case 's':
+    case 'T':
+    case 't': Require(text.size() <= before, "strip modes never lengthen"); break;
+    case 'N':
+    case 'n': Require(text == std::string(width == 0 ? 1 : width, '\0'), "N gives width NUL characters"); break;
+    default: break;
   }
   return 0;
 }

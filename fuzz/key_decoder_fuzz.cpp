@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::string_view KeyNames[] = {"kf1", "kf10", "kf12", "kf13", "kf36", "kf63", "kf64", "kcbt",
-                                         "khome", "kLFT5", "kent", "kbs", "M-e", "M-0", "M-!", "nothing"};
+constexpr std::string_view KeyNames[] = {"kf1",   "kf10",  "kf12", "kf13", "kf36", "kf63", "kf64", "kcbt",
+                                         "khome", "kLFT5", "kent", "kbs",  "M-e",  "M-0",  "M-!",  "nothing"};
 
 enum : uint8_t { TimePasses = 0xF0, NamedKey, Mouse, WideChar };
 
@@ -29,9 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         now += next(i);
         DecodeIdle(d, now);
         break;
-      case NamedKey:
-        DecodeNamedKey(d, KeyNames[next(i) % std::size(KeyNames)], now);
-        break;
+      case NamedKey: DecodeNamedKey(d, KeyNames[next(i) % std::size(KeyNames)], now); break;
       case Mouse: {
         const uint8_t how = next(i);
         MouseReport m;
@@ -48,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DecodeChar(d, static_cast<char32_t>(hi << 8 | next(i)), now);
         break;
       }
-      default:
-        DecodeChar(d, b, now);
+      default: DecodeChar(d, b, now);
     }
     Require(d.Pending.size() <= 33, "an escape sequence under way stays short");
     const int wait = DecoderWaitMs(d, now);

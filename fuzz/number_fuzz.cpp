@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "files/number_text.h"
 #include "fuzz_support.h"
+#include "text/number_text.h"
 
 namespace {
 

@@ -5,9 +5,8 @@
 // does the work.
 #include <string>
 
-#include "files/textfile.h"
+#include "files/textfile_reader.h"
 #include "fuzz_support.h"
-
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -38,12 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SkipLine(f);
         break;
       }
-      case 1:
-        SkipLine(f);
-        break;
-      case 2:
-        Require(ReadChar(f) != 26 || AtEnd(f), "ReadChar gives 26 only at the end");
-        break;
+      case 1: SkipLine(f); break;
+      case 2: Require(ReadChar(f) != 26 || AtEnd(f), "ReadChar gives 26 only at the end"); break;
       case 3:
         ReadNumber(f);
         LastIoError(io);  // a bad number is an answer, not the end

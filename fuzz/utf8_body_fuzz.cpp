@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/glyphs.h"
 #include "format/page_format.h"
 #include "fuzz_support.h"
+#include "text/utf8.h"
 
 namespace {
 

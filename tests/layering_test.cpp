@@ -1,7 +1,8 @@
 // The floors of the source tree, as ARCHITECTURE.md draws them: each folder
-// of src/ includes only its own floor and those below it, no two units
-// include each other round a circle, and only the bottom floors touch the
-// operating system's terminal and files.
+// of src/ includes only its own floor and those below it (the job and the
+// characters only some of them), no two units include each other round a
+// circle, and only the floors of the process, the files and the console
+// touch the operating system.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,11 +19,20 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first; a folder may include its own floor and those before it.
-const std::vector<std::string> Floors = {"files", "console", "dialogs", "fields", "format", "paper", "app"};
+const std::vector<std::string> Floors = {"text",   "process", "files", "console", "dialogs",
+                                         "fields", "format",  "paper", "app"};
+
+// Floors that rest on only some of those below: what characters are needs
+// nothing but itself, and the job and its pages on paper know no screen.
+const std::map<std::string, std::set<std::string>> RestsOnlyOn = {
+    {"text", {"text"}},
+    {"format", {"text", "process", "files", "format"}},
+    {"paper", {"text", "process", "files", "format", "paper"}},
+};
 
 struct Include {
   std::string From;  // "console/terminal.cpp"
-  std::string To;    // "files/program_stop.h", or "<unistd.h>"
+  std::string To;    // "process/program_stop.h", or "<unistd.h>"
 };
 
 std::vector<Include> IncludesOfSources() {
@@ -66,6 +76,24 @@ TEST(Layering, NoFloorIncludesAHigherOne) {
   for (const Include& inc : IncludesOfSources()) {
     if (inc.To[0] == '<') continue;
     EXPECT_LE(FloorOf(FolderOf(inc.To)), FloorOf(FolderOf(inc.From))) << inc.From << " includes " << inc.To;
+  }
+}
+
+TEST(Layering, SomeFloorsRestOnlyOnSomeOfThoseBelow) {
+  for (const Include& inc : IncludesOfSources()) {
+    const auto only = RestsOnlyOn.find(FolderOf(inc.From));
+    if (inc.To[0] == '<' || only == RestsOnlyOn.end()) continue;
+    EXPECT_TRUE(only->second.contains(FolderOf(inc.To))) << inc.From << " includes " << inc.To;
+  }
+}
+
+// The characters' floor uses the C++ standard library alone: its headers
+// are bare names, where a system or C header ends in ".h" or has a folder.
+TEST(Layering, TheCharactersUseOnlyTheStandardLibrary) {
+  const std::regex standard(R"(<[a-z_]+>)");
+  for (const Include& inc : IncludesOfSources()) {
+    if (FolderOf(inc.From) != "text" || inc.To[0] != '<') continue;
+    EXPECT_TRUE(std::regex_match(inc.To, standard)) << inc.From << " includes " << inc.To;
   }
 }
 
@@ -113,15 +141,17 @@ TEST(Layering, OnlyThePaperDocumentDraws) {
   }
 }
 
-TEST(Layering, OnlyTheBottomFloorsTouchTheSystem) {
-  const std::regex curses(R"(<n?curses)"), system(R"(<(unistd|fcntl|termios|csignal|signal|poll|langinfo)\.h>|<sys/|<csignal>)");
+TEST(Layering, OnlyTheProcessTheFilesAndTheConsoleTouchTheSystem) {
+  const std::regex curses(R"(<n?curses)"),
+      system(R"(<(unistd|fcntl|termios|csignal|signal|poll|langinfo)\.h>|<sys/|<csignal>)");
   for (const Include& inc : IncludesOfSources()) {
     const std::string folder = FolderOf(inc.From);
     if (std::regex_search(inc.To, curses)) {
       EXPECT_EQ(folder, "console") << inc.From << " includes " << inc.To;
     }
     if (std::regex_search(inc.To, system)) {
-      EXPECT_TRUE(folder == "console" || folder == "files") << inc.From << " includes " << inc.To;
+      EXPECT_TRUE(folder == "process" || folder == "files" || folder == "console")
+          << inc.From << " includes " << inc.To;
     }
   }
 }

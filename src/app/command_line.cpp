@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/version.h"
-#include "console/chars.h"
 #include "format/settings_file.h"
+#include "text/chars.h"
 
 namespace {
 
@@ -57,7 +57,9 @@ std::string Choices(const Words<T>& words) {
 // "needs cp437 or utf-8": what an option of words lacks without its word.
 std::string NeedsWord(int val) {
   return "option " + Spelled(val) + " needs " +
-         (val == OptEncoding ? Choices(EncodingWords) : val == OptLineEnds ? Choices(LineEndWords) : "a file name");
+         (val == OptEncoding   ? Choices(EncodingWords)
+          : val == OptLineEnds ? Choices(LineEndWords)
+                               : "a file name");
 }
 
 // Takes optarg as one of words, once; in capitals too, as UTF-8 is often
@@ -97,7 +99,8 @@ std::string BadOption(const char* arg, int optopt) {
   std::string matches;
   int count = 0;
   for (const option* o = LongOptions; o->name; ++o)
-    if (std::string_view(o->name).substr(0, name.size()) == name) matches += (count++ ? ", --" : "--") + std::string(o->name);
+    if (std::string_view(o->name).substr(0, name.size()) == name)
+      matches += (count++ ? ", --" : "--") + std::string(o->name);
   if (count > 1) return "ambiguous option '" + std::string(arg) + "' (" + matches + ")";
   return "unknown option '" + std::string(arg) + "'";
 }
@@ -140,12 +143,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   opterr = 0;
   for (int c; (c = getopt_long(argc, argv.data(), ShortOptions, LongOptions, nullptr)) != -1;) {
     switch (c) {
-      case 1:
-        settings.push_back(optarg);
-        break;
-      case 'r':
-        run = true;
-        break;
+      case 1: settings.push_back(optarg); break;
+      case 'r': run = true; break;
       case 'i':
         if (!name(c, line.HasInput, line.Input)) return false;
         break;
@@ -170,15 +169,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       case OptLineEnds:
         if (!TakeWord(c, LineEndWords, lineEnds, line.Format.LineEnds, problem)) return false;
         break;
-      case 'h':
-        help = true;
-        break;
-      case 'V':
-        version = true;
-        break;
-      case ':':
-        problem = NeedsWord(optopt);
-        return false;
+      case 'h': help = true; break;
+      case 'V': version = true; break;
+      case ':': problem = NeedsWord(optopt); return false;
       default:  // '?'; a long option is behind optind by then
         problem = BadOption(argv[optind - 1], optopt);
         return false;

@@ -17,14 +17,14 @@ enum class ExistingOutput : uint8_t { Refuse, Overwrite, Append };
 
 struct CommandLine {
   CommandAction Action = CommandAction::Form;
-  std::string Settings;          // the settings file of --run
-  bool HasInput = false;         // --input given: Input instead of the saved name
-  std::string Input;             // "-": standard input
-  bool HasOutput = false;        // --output given: Output instead of the saved name
-  std::string Output;            // "-": standard output
+  std::string Settings;    // the settings file of --run
+  bool HasInput = false;   // --input given: Input instead of the saved name
+  std::string Input;       // "-": standard input
+  bool HasOutput = false;  // --output given: Output instead of the saved name
+  std::string Output;      // "-": standard output
   ExistingOutput Existing = ExistingOutput::Refuse;
-  bool Quiet = false;            // no progress line
-  PageFormat Format;             // --encoding and --line-ends, for the form's jobs or the run
+  bool Quiet = false;  // no progress line
+  PageFormat Format;   // --encoding and --line-ends, for the form's jobs or the run
 };
 
 // Reads the arguments (those after the program's name) with getopt_long.

@@ -8,7 +8,8 @@
 #include "app/program.h"
 #include "app/run_job_command.h"
 #include "console/terminal.h"
-#include "files/program_stop.h"
+#include "process/program_stop.h"
+#include "process/standard_streams.h"
 
 int main(int argc, char** argv) {
   GuardStandardStreams();
@@ -19,30 +20,13 @@ int main(int argc, char** argv) {
     return UsageExitCode;
   }
   switch (line.Action) {
-    case CommandAction::Help:
-      WriteStandardOutput(UsageText());
-      return 0;
-    case CommandAction::Version:
-      WriteStandardOutput(VersionText());
-      return 0;
-    case CommandAction::Run:
-      StopProgram(RunJobCommand(line));
-    case CommandAction::Form:
-      break;
+    case CommandAction::Help: WriteStandardOutput(UsageText()); return 0;
+    case CommandAction::Version: WriteStandardOutput(VersionText()); return 0;
+    case CommandAction::Run: StopProgram(RunJobCommand(line));
+    case CommandAction::Form: break;
   }
 
   auto program = std::make_unique<Program>();
-  Program& p = *program;
-  p.Format = line.Format;
-  std::string error;
-  if (!StartTerminal(p.Con, error)) {
-    WriteStandardError("leaftrim: " + error + "\n");
-    return 1;
-  }
-  StartProgram(p);
-  MainLoop(p);
-  FinishProgram(p);
-  // The credits stay in the terminal below the user's command.
-  KeepScreenText(p.Con);
-  StopProgram(0);
+  program->Format = line.Format;
+  return RunOnTerminal(*program);
 }

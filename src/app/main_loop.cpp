@@ -1,12 +1,16 @@
-#include "app/program.h"
-
 #include <string>
 
+#include "app/form_job.h"
+#include "app/program.h"
+#include "app/settings_questions.h"
 #include "app/settings_screen.h"
 #include "app/version.h"
+#include "console/terminal.h"
 #include "dialogs/choice_box.h"
 #include "format/job_start.h"
 #include "format/settings_file.h"
+#include "process/program_stop.h"
+#include "process/standard_streams.h"
 
 namespace {
 
@@ -59,9 +63,7 @@ void MainLoop(Program& p) {
         p.Loop.FormFieldsExist = false;
         ClearScreen(p.Con);
         break;
-      case 3:
-        done = true;
-        break;
+      case 3: done = true; break;
       default:  // EDIT, or Esc
         ClearScreen(p.Con);
         break;
@@ -75,4 +77,18 @@ void FinishProgram(Program& p) {
   WriteText(p.Con, "LEAFTRIM " + std::string(ProgramVersion) + ", the page formatter for plain text files.\r\n");
   WriteText(p.Con, "Headers justified, pages numbered, form feeds in place.\r\n");
   WriteText(p.Con, "Thank you for laying out your text with LEAFTRIM.\r\n");
+}
+
+int RunOnTerminal(Program& p) {
+  std::string error;
+  if (!StartTerminal(p.Con, error)) {
+    WriteStandardError("leaftrim: " + error + "\n");
+    return 1;
+  }
+  StartProgram(p);
+  MainLoop(p);
+  FinishProgram(p);
+  // The credits stay in the terminal below the user's command.
+  KeepScreenText(p.Con);
+  StopProgram(0);
 }

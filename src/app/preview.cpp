@@ -3,21 +3,22 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/chars.h"
 #include "console/console.h"
-#include "console/glyphs.h"
 #include "console/keys.h"
 #include "dialogs/colour_scheme.h"
 #include "dialogs/notice_box.h"
 #include "dialogs/screen_save.h"
 #include "format/page_index.h"
+#include "text/chars.h"
+#include "text/code_page.h"
+#include "text/utf8.h"
 
 namespace {
 
 constexpr size_t TabWidth = 8;
-constexpr uint8_t StatusFore = 0, StatusBack = 7;  // the title row's colours
+constexpr uint8_t StatusFore = 0, StatusBack = 7;           // the title row's colours
 constexpr uint8_t BodyFore = 7, LayoutFore = 11, Back = 0;  // light cyan is bold on the monochrome display
-constexpr int BodyRows = ScreenRows - 1;                     // rows 2-25
+constexpr int BodyRows = ScreenRows - 1;                    // rows 2-25
 constexpr uint32_t ScrollColumns = 8;
 constexpr uint64_t PageJump = 10;
 // Pages indexed between two looks for a key: a few milliseconds' work.
@@ -102,23 +103,13 @@ void IndexUpTo(Console& con, PageIndex& idx, uint64_t pages) {
 uint64_t PageAskedFor(Console& con, PageIndex& idx, const PreviewView& v, uint8_t key) {
   uint64_t page = v.Page;
   switch (key) {
-    case KeyPgDn:
-      page = v.Page + 1;
-      break;
-    case KeyCtrlPgDn:
-      page = v.Page + PageJump;
-      break;
-    case KeyEnd:
-      page = UINT64_MAX - 1;
-      break;
-    case KeyPgUp:
-      return v.Page > 0 ? v.Page - 1 : 0;
-    case KeyCtrlPgUp:
-      return v.Page > PageJump ? v.Page - PageJump : 0;
-    case KeyHome:
-      return 0;
-    default:
-      return v.Page;
+    case KeyPgDn: page = v.Page + 1; break;
+    case KeyCtrlPgDn: page = v.Page + PageJump; break;
+    case KeyEnd: page = UINT64_MAX - 1; break;
+    case KeyPgUp: return v.Page > 0 ? v.Page - 1 : 0;
+    case KeyCtrlPgUp: return v.Page > PageJump ? v.Page - PageJump : 0;
+    case KeyHome: return 0;
+    default: return v.Page;
   }
   // Forwards, as far as there are pages.
   IndexUpTo(con, idx, page + 1);
@@ -155,8 +146,7 @@ bool MoveBy(Console& con, PageIndex& idx, PreviewView& v, uint8_t key) {
       LoadPage(idx, v, page);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -23,11 +23,11 @@ std::string LineCells(std::string_view line, PageEncoding encoding);
 
 // Where the preview stands, for its status row.
 struct PreviewPlace {
-  uint64_t Page = 0;        // from 0
-  uint64_t Pages = 0;       // pages of the job, 0 while not yet known
-  uint32_t Number = 0;      // the number printed on the page
-  uint32_t Line = 0;        // first line shown, from 0
-  uint32_t Column = 0;      // first column shown, from 0
+  uint64_t Page = 0;    // from 0
+  uint64_t Pages = 0;   // pages of the job, 0 while not yet known
+  uint32_t Number = 0;  // the number printed on the page
+  uint32_t Line = 0;    // first line shown, from 0
+  uint32_t Column = 0;  // first column shown, from 0
 };
 
 // Row 1, 80 characters: "Preview NAME: page P of T, no. N, line L col C"

@@ -6,9 +6,9 @@
 
 #include "app/settings_screen.h"
 #include "console/console.h"
-#include "files/textfile.h"
 #include "dialogs/dialogs.h"
 #include "fields/fields.h"
+#include "files/textfile.h"
 #include "format/job_settings.h"
 #include "format/page_format.h"
 #include "format/settings_file.h"
@@ -39,3 +39,8 @@ void StartProgram(Program& p);
 void MainLoop(Program& p);
 // After the loop: the save question, a cleared screen and the credits.
 void FinishProgram(Program& p);
+// The settings screen's program on this process's terminal, from the start
+// of the terminal to the stop, the credits left below the user's command.
+// Returns 1 only when the terminal cannot be started (the reason on
+// standard error).
+int RunOnTerminal(Program& p);

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "process/program_stop.h"
+
 std::string ProgressLineText(uint64_t done, uint32_t total) {
   if (total == 0) return "leaftrim: " + std::to_string(done) + " lines";
   // More lines than counted (the file grew) stay at 100%.

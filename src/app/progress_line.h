@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "files/program_stop.h"
 #include "format/progress.h"
+#include "process/standard_streams.h"
 
 // The line is redrawn at most this often.
 constexpr uint64_t ProgressLineMs = 100;

@@ -4,12 +4,14 @@
 #include <string_view>
 
 #include "app/progress_line.h"
-#include "files/program_stop.h"
 #include "files/textfile.h"
 #include "format/composer.h"
 #include "format/job_settings.h"
 #include "format/job_start.h"
 #include "format/settings_file.h"
+#include "process/run_time_errors.h"
+#include "process/standard_streams.h"
+#include "process/stop_signals.h"
 
 namespace {
 
@@ -28,15 +30,12 @@ std::string FileName(const std::string& given) { return given == "-" ? std::stri
 
 std::string InputRefusal(const InputLook& look) {
   switch (look.Fault) {
-    case InputFault::Missing:
-      return std::string(RunTimeErrorReason(look.Error, look.SysError));
-    case InputFault::Empty:
-      return "the input is empty";
+    case InputFault::Missing: return std::string(RunTimeErrorReason(look.Error, look.SysError));
+    case InputFault::Empty: return "the input is empty";
     case InputFault::FirstLine:
       return "the first line holds character " + std::to_string(look.BadChar) + " in column " +
              std::to_string(look.BadColumn) + "; a first line holds only characters 32 to 126";
-    case InputFault::None:
-      break;
+    case InputFault::None: break;
   }
   return std::string();
 }
@@ -79,7 +78,7 @@ int RunJobCommand(const CommandLine& line) {
   const uint32_t total = showLine && !in.empty() && OnRegularFile(input) ? CountLines(io, in) : 0;
 
   BindFile(io, output, out);
-  OpenJobOutput(output, !exists                                  ? OutputOpen::CreateNew
+  OpenJobOutput(output, !exists                                   ? OutputOpen::CreateNew
                         : line.Existing == ExistingOutput::Append ? OutputOpen::Append
                                                                   : OutputOpen::Create);
   ProgressLine progressLine;

@@ -15,8 +15,8 @@ struct FormLabel {
   const char* Text = nullptr;  // nullptr: no label
 };
 
-using SettingMember = std::variant<std::string JobSettings::*, uint8_t JobSettings::*, uint16_t JobSettings::*,
-                                   int16_t JobSettings::*>;
+using SettingMember =
+    std::variant<std::string JobSettings::*, uint8_t JobSettings::*, uint16_t JobSettings::*, int16_t JobSettings::*>;
 
 // Width times Mark; none: the kind's own picture.
 struct FormPicture {
@@ -89,22 +89,20 @@ void DrawLabel(Console& con, const FormLabel& l) {
 void BindRow(FieldEngine& eng, uint8_t id, const FormRow& r, JobSettings& s, std::string& copy) {
   const std::string picture(r.Picture.Width, r.Picture.Mark);
   if (r.Letter) return Bind_String(eng, id, copy, picture);
-  std::visit(Overloaded{
-                 [&](std::string JobSettings::*m) { Bind_String(eng, id, s.*m, picture); },
-                 [&](uint8_t JobSettings::*m) {
-                   Bind_Byte(eng, id, s.*m, picture, static_cast<uint8_t>(r.Minimum),
-                             static_cast<uint8_t>(r.Maximum));
-                 },
-                 [&](uint16_t JobSettings::*m) {
-                   Bind_Word(eng, id, s.*m, picture, static_cast<uint16_t>(r.Minimum),
-                             static_cast<uint16_t>(r.Maximum));
-                 },
-                 [&](int16_t JobSettings::*m) {
-                   Bind_Integer(eng, id, s.*m, picture, static_cast<int16_t>(r.Minimum),
-                                static_cast<int16_t>(r.Maximum));
-                 },
-             },
-             r.Setting);
+  std::visit(
+      Overloaded{
+          [&](std::string JobSettings::*m) { Bind_String(eng, id, s.*m, picture); },
+          [&](uint8_t JobSettings::*m) {
+            Bind_Byte(eng, id, s.*m, picture, static_cast<uint8_t>(r.Minimum), static_cast<uint8_t>(r.Maximum));
+          },
+          [&](uint16_t JobSettings::*m) {
+            Bind_Word(eng, id, s.*m, picture, static_cast<uint16_t>(r.Minimum), static_cast<uint16_t>(r.Maximum));
+          },
+          [&](int16_t JobSettings::*m) {
+            Bind_Integer(eng, id, s.*m, picture, static_cast<int16_t>(r.Minimum), static_cast<int16_t>(r.Maximum));
+          },
+      },
+      r.Setting);
 }
 
 // A header letter is the first character of its text, a page-number letter
@@ -117,7 +115,7 @@ std::string LetterText(const JobSettings& s, const SettingMember& m) {
 void TakeLetter(JobSettings& s, const SettingMember& m, const std::string& copy) {
   if (copy.empty()) return;
   if (const auto* text = std::get_if<std::string JobSettings::*>(&m))
-    s.**text = copy.substr(0, 1);
+    s.** text = copy.substr(0, 1);
   else
     s.*std::get<uint8_t JobSettings::*>(m) = static_cast<uint8_t>(copy[0]);
 }
@@ -177,8 +175,7 @@ JobSettings SettingsAsShown(const JobSettings& s, const SettingsForm& form) {
 
 void HookPreviewKey(FieldEngine& eng, Dialogs& d, IoState& io, const JobSettings& s, const SettingsForm& form,
                     const PageFormat& format) {
-  CurrentFieldTable(eng)->Key_Hook = [&d, &io, &s, &form, format](FieldEngine& e, uint8_t& key, uint8_t&,
-                                                                   uint8_t&) {
+  CurrentFieldTable(eng)->Key_Hook = [&d, &io, &s, &form, format](FieldEngine& e, uint8_t& key, uint8_t&, uint8_t&) {
     if (key != KeyF2) return;
     key = KeyNone;
     const uint8_t id = CurrentFieldTable(e)->CurrentField;

@@ -21,8 +21,7 @@ void Present(Console& con) {
 // Scrolls the window's rows up by one and blanks its last row.
 void ScrollUp(Console& con) {
   const int width = WinWidth(con) * 2;
-  for (int r = con.WinY1; r < con.WinY2; ++r)
-    std::memmove(Cell(con, con.WinX1, r), Cell(con, con.WinX1, r + 1), width);
+  for (int r = con.WinY1; r < con.WinY2; ++r) std::memmove(Cell(con, con.WinX1, r), Cell(con, con.WinX1, r + 1), width);
   uint8_t* last = Cell(con, con.WinX1, con.WinY2);
   for (int i = 0; i < width; i += 2) {
     last[i] = ' ';
@@ -121,12 +120,8 @@ void WriteText(Console& con, std::string_view text) {
       case 8:
         if (con.CurX > 1) --con.CurX;
         break;
-      case 10:
-        LineFeed(con);
-        break;
-      case 13:
-        con.CurX = 1;
-        break;
+      case 10: LineFeed(con); break;
+      case 13: con.CurX = 1; break;
       default: {
         uint8_t* p = Cell(con, con.WinX1 + con.CurX - 1, con.WinY1 + con.CurY - 1);
         p[0] = c;

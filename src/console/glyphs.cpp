@@ -2,46 +2,12 @@
 
 namespace {
 
-// Glyphs of 0-31 and 128-255; 127 is the house.
-constexpr char16_t Low[32] = {
-    u' ',    u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
-    u'\u25D8', u'\u25CB', u'\u25D9', u'\u2642', u'\u2640', u'\u266A', u'\u266B', u'\u263C',
-    u'\u25BA', u'\u25C4', u'\u2195', u'\u203C', u'\u00B6', u'\u00A7', u'\u25AC', u'\u21A8',
-    u'\u2191', u'\u2193', u'\u2192', u'\u2190', u'\u221F', u'\u2194', u'\u25B2', u'\u25BC',
-};
-
-constexpr char16_t High[128] = {
-    // 0x80
-    u'\u00C7', u'\u00FC', u'\u00E9', u'\u00E2', u'\u00E4', u'\u00E0', u'\u00E5', u'\u00E7',
-    u'\u00EA', u'\u00EB', u'\u00E8', u'\u00EF', u'\u00EE', u'\u00EC', u'\u00C4', u'\u00C5',
-    // 0x90
-    u'\u00C9', u'\u00E6', u'\u00C6', u'\u00F4', u'\u00F6', u'\u00F2', u'\u00FB', u'\u00F9',
-    u'\u00FF', u'\u00D6', u'\u00DC', u'\u00A2', u'\u00A3', u'\u00A5', u'\u20A7', u'\u0192',
-    // 0xA0
-    u'\u00E1', u'\u00ED', u'\u00F3', u'\u00FA', u'\u00F1', u'\u00D1', u'\u00AA', u'\u00BA',
-    u'\u00BF', u'\u2310', u'\u00AC', u'\u00BD', u'\u00BC', u'\u00A1', u'\u00AB', u'\u00BB',
-    // 0xB0
-    u'\u2591', u'\u2592', u'\u2593', u'\u2502', u'\u2524', u'\u2561', u'\u2562', u'\u2556',
-    u'\u2555', u'\u2563', u'\u2551', u'\u2557', u'\u255D', u'\u255C', u'\u255B', u'\u2510',
-    // 0xC0
-    u'\u2514', u'\u2534', u'\u252C', u'\u251C', u'\u2500', u'\u253C', u'\u255E', u'\u255F',
-    u'\u255A', u'\u2554', u'\u2569', u'\u2566', u'\u2560', u'\u2550', u'\u256C', u'\u2567',
-    // 0xD0
-    u'\u2568', u'\u2564', u'\u2565', u'\u2559', u'\u2558', u'\u2552', u'\u2553', u'\u256B',
-    u'\u256A', u'\u2518', u'\u250C', u'\u2588', u'\u2584', u'\u258C', u'\u2590', u'\u2580',
-    // 0xE0
-    u'\u03B1', u'\u00DF', u'\u0393', u'\u03C0', u'\u03A3', u'\u03C3', u'\u00B5', u'\u03C4',
-    u'\u03A6', u'\u0398', u'\u03A9', u'\u03B4', u'\u221E', u'\u03C6', u'\u03B5', u'\u2229',
-    // 0xF0
-    u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',
-    u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0',
-};
-
 using P = LinePiece;
 constexpr NarrowGlyph A(char c) { return {P::None, c}; }
 constexpr NarrowGlyph L(P p, char c) { return {p, c}; }
 
 // Fallbacks for 0-31 ...
+// clang-format off
 constexpr NarrowGlyph NarrowLow[32] = {
     A(' '), A('o'), A('o'), A('v'), L(P::Diamond, '*'), A('+'), A('+'), L(P::Bullet, '*'),
     A('#'), A('o'), A('#'), A('m'), A('f'), A('d'), A('d'), A('*'),
@@ -49,14 +15,21 @@ constexpr NarrowGlyph NarrowLow[32] = {
     L(P::ArrowUp, '^'), L(P::ArrowDown, 'v'), L(P::ArrowRight, '>'), L(P::ArrowLeft, '<'),
     A('L'), A('-'), L(P::ArrowUp, '^'), L(P::ArrowDown, 'v'),
 };
+// clang-format on
 
 // ... and for 128-255: letters without their accents, lines as pieces.
 constexpr const char* HighAscii =
-    "CueaaaaceeeiiiAA" "EaAooouuyOUcLYPf" "aiounNao?--24!<>"
-    "###|++++++|+++++" "++++-++++++++=++" "+++++++++++#####"
-    "aBGpSsutFTOd8fen" "=+><()/~o..Vn2# ";
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--24!<>"
+    "###|++++++|+++++"
+    "++++-++++++++=++"
+    "+++++++++++#####"
+    "aBGpSsutFTOd8fen"
+    "=+><()/~o..Vn2# ";
 
 // Pieces for 0xB0-0xDF, the shades, lines and blocks.
+// clang-format off
 constexpr P HighPiece[48] = {
     // 0xB0-0xBF
     P::Shade, P::Shade, P::Shade, P::VLine, P::TeeRight, P::TeeRight, P::TeeRight, P::TopRight,
@@ -68,74 +41,9 @@ constexpr P HighPiece[48] = {
     P::TeeUp, P::TeeDown, P::TeeDown, P::BottomLeft, P::BottomLeft, P::TopLeft, P::TopLeft, P::Cross,
     P::Cross, P::BottomRight, P::TopLeft, P::Block, P::Block, P::Block, P::Block, P::Block,
 };
+// clang-format on
 
 }  // namespace
-
-char32_t GlyphOf(uint8_t b) {
-  if (b < 32) return Low[b];
-  if (b < 127) return b;
-  if (b == 127) return U'\u2302';
-  return High[b - 128];
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-size_t Utf8Character(std::string_view bytes, char32_t& code) {
-  if (bytes.empty()) return 0;
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-  size_t length = 0;
-  if (byte(0) < 0x80) {
-    code = byte(0);
-    return 1;
-  }
-  if (byte(0) >= 0xC2 && byte(0) <= 0xDF) {
-    length = 2;
-    code = byte(0) & 0x1F;
-  } else if (byte(0) >= 0xE0 && byte(0) <= 0xEF) {
-    length = 3;
-    code = byte(0) & 0x0F;
-  } else if (byte(0) >= 0xF0 && byte(0) <= 0xF4) {
-    length = 4;
-    code = byte(0) & 0x07;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    code = code << 6 | (byte(i) & 0x3F);
-  }
-  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-  if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
-int ByteOfGlyph(char32_t ch) {
-  if (ch >= 32 && ch < 127) return static_cast<int>(ch);
-  if (ch == U'\u2302') return 127;
-  for (int i = 1; i < 32; ++i)
-    if (Low[i] == ch) return i;
-  for (int i = 0; i < 128; ++i)
-    if (High[i] == ch) return 128 + i;
-  return -1;
-}
-
-// The glyphs of the control characters are no typed text.
-int ByteOfTyped(char32_t ch) {
-  const int byte = ByteOfGlyph(ch);
-  return byte >= 128 || (byte >= 32 && byte < 127) ? byte : -1;
-}
 
 NarrowGlyph NarrowGlyphOf(uint8_t b) {
   if (b < 32) return NarrowLow[b];

@@ -33,8 +33,8 @@ struct HeadlessPlatform final : Platform {
   // The moment the keys pushed from now on are typed; at 0 they are there
   // from the start, as if typed ahead.
   uint64_t TypingAtMs = 0;
-  uint64_t Clock = 0;            // virtual milliseconds
-  uint64_t Waited = 0;           // total of all SleepMs calls
+  uint64_t Clock = 0;   // virtual milliseconds
+  uint64_t Waited = 0;  // total of all SleepMs calls
   std::vector<ToneRecord> Tones;
   int Bells = 0;
   int Presents = 0;

@@ -1,9 +1,10 @@
 #include "console/key_decoder.h"
 
+#include <optional>
 #include <vector>
 
-#include "console/glyphs.h"
 #include "console/keys.h"
+#include "text/code_page.h"
 
 namespace {
 
@@ -105,87 +106,124 @@ uint8_t CursorScan(char final, bool ctrl) {
 uint8_t TildeScan(int n, int mod) {
   const bool ctrl = mod > 1 && ((mod - 1) & 4);
   switch (n) {
-    case 1: case 7: return ctrl ? ScanCtrlHome : ScanHome;
-    case 4: case 8: return ctrl ? ScanCtrlEnd : ScanEnd;
+    case 1:
+    case 7: return ctrl ? ScanCtrlHome : ScanHome;
+    case 4:
+    case 8: return ctrl ? ScanCtrlEnd : ScanEnd;
     case 2: return ctrl ? ScanCtrlIns : ScanIns;
     case 3: return ctrl ? ScanCtrlDel : ScanDel;
     case 5: return ctrl ? ScanCtrlPgUp : ScanPgUp;
     case 6: return ctrl ? ScanCtrlPgDn : ScanPgDn;
-    case 11: case 12: case 13: case 14: case 15: return FunctionScan(n - 10, mod);
-    case 17: case 18: case 19: case 20: case 21: return FunctionScan(n - 11, mod);
-    case 23: case 24: return FunctionScan(n - 12, mod);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return FunctionScan(n - 10, mod);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return FunctionScan(n - 11, mod);
+    case 23:
+    case 24: return FunctionScan(n - 12, mod);
     default: return ScanNone;
   }
 }
 
-void SgrMouse(KeyDecoder& d, const std::vector<int>& p, bool release, uint64_t nowMs) {
-  if (p.size() < 3 || release) return;
-  const int b = p[0];
-  if (b & 64) return;  // wheel
+// What a mouse report says, from the button code both the X10 and the SGR
+// protocol carry (32: movement, 64: the wheel, the low two bits the button:
+// 0 left, 2 right, 3 none) and the cell from 0. Nothing for the wheel, which
+// the PC's mouse lacks.
+std::optional<MouseReport> MouseReportOf(int button, int x, int y) {
+  if (button & 64) return std::nullopt;
   MouseReport m;
-  m.X = p[1] - 1;
-  m.Y = p[2] - 1;
-  m.Motion = (b & 32) != 0;
+  m.X = x;
+  m.Y = y;
+  m.Motion = (button & 32) != 0;
   if (!m.Motion) {
-    m.LeftPress = (b & 3) == 0;
-    m.RightPress = (b & 3) == 2;
+    m.LeftPress = (button & 3) == 0;
+    m.RightPress = (button & 3) == 2;
   }
-  DecodeMouse(d, m, nowMs);
+  return m;
 }
 
-// Pending holds ESC and at least one more byte: finishes the sequence if it
-// is complete.
-void FinishSequence(KeyDecoder& d, uint64_t nowMs) {
+// The sequences, one rule each, by what follows the ESC:
+//   ESC ESC              the Esc key, and a new sequence starts
+//   ESC x                Alt with x
+//   ESC O x              SS3: keypad-mode cursor keys, F1-F4, keypad Enter
+//   ESC [ [ x            the Linux console's F1-F5
+//   ESC [ M b x y        an X10 mouse report, three raw bytes
+//   ESC [ < b;x;y M|m    an SGR mouse report
+//   ESC [ params final   any other control sequence
+// Each rule finishes its sequence once it is complete and clears Pending;
+// until then it leaves Pending as it is.
+
+// Pre: ESC ESC has just been read.
+void EscThenEsc(KeyDecoder& d, uint64_t nowMs) {
+  d.Pending.assign(1, KeyEsc);
+  PushChar(d, KeyEsc);
+  d.PendingSinceMs = nowMs;
+}
+
+// Pre: ESC and a byte other than ESC, '[' and 'O' have just been read. Alt
+// with a key the PC has no Alt code for (Alt-, say) is skipped.
+void AltKey(KeyDecoder& d) {
+  PushScan(d, AltScan(static_cast<unsigned char>(d.Pending[1])));
+  d.Pending.clear();
+}
+
+// Pre: ESC O and one more byte have just been read.
+void Ss3Key(KeyDecoder& d) {
+  const char last = d.Pending.back();
+  if (last >= 'P' && last <= 'S')
+    PushScan(d, FunctionScan(last - 'P' + 1, 1));
+  else if (last == 'M')
+    PushChar(d, KeyEnter);
+  else
+    PushScan(d, CursorScan(last, false));
+  d.Pending.clear();
+}
+
+// Pre: ESC [ [ has been read; the letter after it (A-E: F1-F5) completes it.
+void LinuxFunctionKey(KeyDecoder& d) {
+  if (d.Pending.size() < 4) return;
+  PushScan(d, FunctionScan(d.Pending.back() - 'A' + 1, 1));
+  d.Pending.clear();
+}
+
+// Pre: ESC [ M has been read; the button code and the cell (from 1) follow
+// as three raw bytes, each 32 more than its value.
+void X10Mouse(KeyDecoder& d, uint64_t nowMs) {
   const std::string& s = d.Pending;
-  const char second = s[1];
-  if (second == KeyEsc) {  // Esc, then a new sequence starts
-    d.Pending = std::string(1, KeyEsc);
-    PushChar(d, KeyEsc);
-    d.PendingSinceMs = nowMs;
-    return;
-  }
-  if (second != '[' && second != 'O') {
-    // Alt with a key the PC has no Alt code for (Alt-, say) is skipped.
-    PushScan(d, AltScan(static_cast<unsigned char>(second)));
-    d.Pending.clear();
-    return;
-  }
-  if (s.size() < 3) return;
-  const char last = s.back();
-  if (second == 'O') {  // SS3: keypad mode cursor keys, F1-F4, keypad Enter
-    if (last >= 'P' && last <= 'S')
-      PushScan(d, FunctionScan(last - 'P' + 1, 1));
-    else if (last == 'M')
-      PushChar(d, KeyEnter);
-    else
-      PushScan(d, CursorScan(last, false));
-    d.Pending.clear();
-    return;
-  }
-  // CSI. The Linux console's F1-F5 are ESC [ [ A-E; X10 mouse reports carry
-  // three raw bytes after ESC [ M.
-  if (s.size() == 3 && last == '[') return;
-  if (s[2] == '[') {
-    PushScan(d, FunctionScan(last - 'A' + 1, 1));
-    d.Pending.clear();
-    return;
-  }
-  if (s.size() >= 3 && s[2] == 'M') {
-    if (s.size() < 6) return;
-    MouseReport m;
-    const int b = static_cast<unsigned char>(s[3]) - 32;
-    m.X = static_cast<unsigned char>(s[4]) - 33;
-    m.Y = static_cast<unsigned char>(s[5]) - 33;
-    m.Motion = (b & 32) != 0;
-    if (!m.Motion && !(b & 64)) {
-      m.LeftPress = (b & 3) == 0;
-      m.RightPress = (b & 3) == 2;
-    }
-    d.Pending.clear();
-    if (!(b & 64)) DecodeMouse(d, m, nowMs);
-    return;
-  }
-  if (last < 0x40 || last > 0x7E) return;  // parameters still coming
+  if (s.size() < 6) return;
+  const auto value = [&s](size_t i) { return static_cast<unsigned char>(s[i]) - 32; };
+  const std::optional<MouseReport> m = MouseReportOf(value(3), value(4) - 1, value(5) - 1);
+  d.Pending.clear();
+  if (m) DecodeMouse(d, *m, nowMs);
+}
+
+// Pre: a complete ESC [ < b;x;y M (a press or movement) or m (a release,
+// which the PC does not report) has been read, its numbers in p.
+void SgrMouse(KeyDecoder& d, const std::vector<int>& p, bool release, uint64_t nowMs) {
+  if (p.size() < 3 || release) return;
+  if (const std::optional<MouseReport> m = MouseReportOf(p[0], p[1] - 1, p[2] - 1)) DecodeMouse(d, *m, nowMs);
+}
+
+// A complete CSI key: its final byte and its parameters (a key number, then
+// an xterm-style modifier).
+uint8_t CsiKeyScan(char final, const std::vector<int>& p) {
+  const int mod = p.size() >= 2 ? p[1] : 1;
+  if (final == '~') return TildeScan(p[0], mod);
+  if (final == 'Z') return ScanShiftTab;
+  if (final >= 'P' && final <= 'S') return FunctionScan(final - 'P' + 1, mod);
+  return CursorScan(final, mod > 1 && ((mod - 1) & 4));
+}
+
+// Pre: ESC [ and a byte other than '[' and 'M' have been read; parameter
+// bytes go on until a final byte (@ to ~) completes it.
+void ControlSequence(KeyDecoder& d, uint64_t nowMs) {
+  const char final = d.Pending.back();
+  if (final < 0x40 || final > 0x7E) return;  // parameters still coming
   // Complete; unknown sequences are dropped, as the PC drops unknown keys.
   const std::string seq = std::move(d.Pending);
   d.Pending.clear();
@@ -193,18 +231,23 @@ void FinishSequence(KeyDecoder& d, uint64_t nowMs) {
   const bool sgr = !body.empty() && body[0] == '<';
   std::vector<int> p;
   if (!Params(sgr ? body.substr(1) : body, p)) return;
-  const int mod = p.size() >= 2 ? p[1] : 1;
-  if (sgr && (last == 'M' || last == 'm')) {
-    SgrMouse(d, p, last == 'm', nowMs);
-  } else if (last == '~') {
-    PushScan(d, TildeScan(p[0], mod));
-  } else if (last == 'Z') {
-    PushScan(d, ScanShiftTab);
-  } else if (last >= 'P' && last <= 'S') {
-    PushScan(d, FunctionScan(last - 'P' + 1, mod));
-  } else {
-    PushScan(d, CursorScan(last, mod > 1 && ((mod - 1) & 4)));
-  }
+  if (sgr && (final == 'M' || final == 'm'))
+    SgrMouse(d, p, final == 'm', nowMs);
+  else
+    PushScan(d, CsiKeyScan(final, p));
+}
+
+// Pre: Pending holds ESC and at least one more byte. Hands the sequence to
+// its rule by the bytes that tell them apart.
+void FinishSequence(KeyDecoder& d, uint64_t nowMs) {
+  const std::string& s = d.Pending;
+  if (s[1] == KeyEsc) return EscThenEsc(d, nowMs);
+  if (s[1] != '[' && s[1] != 'O') return AltKey(d);
+  if (s.size() < 3) return;  // ESC [ or ESC O: the rule comes with the next byte
+  if (s[1] == 'O') return Ss3Key(d);
+  if (s[2] == '[') return LinuxFunctionKey(d);
+  if (s[2] == 'M') return X10Mouse(d, nowMs);
+  ControlSequence(d, nowMs);
 }
 
 struct NamedScan {
@@ -212,6 +255,7 @@ struct NamedScan {
   uint8_t Scan;
 };
 
+// clang-format off
 constexpr NamedScan Names[] = {
     {"kf1", ScanF1}, {"kf2", ScanF2}, {"kf3", ScanF3}, {"kf4", ScanF4}, {"kf5", ScanF5}, {"kf6", ScanF6},
     {"kf7", ScanF7}, {"kf8", ScanF8}, {"kf9", ScanF9}, {"kf10", ScanF10}, {"kf11", ScanF11}, {"kf12", ScanF12},
@@ -227,6 +271,7 @@ constexpr NamedScan Names[] = {
     {"kLFT5", ScanCtrlLeft}, {"kRIT5", ScanCtrlRight}, {"kEND5", ScanCtrlEnd}, {"kNXT5", ScanCtrlPgDn},
     {"kHOM5", ScanCtrlHome}, {"kPRV5", ScanCtrlPgUp}, {"kUP5", ScanCtrlUp}, {"kDN5", ScanCtrlDown},
 };
+// clang-format on
 
 // kf13 and on: F1-F12 with modifiers, twelve to a modifier as xterm numbers
 // them (Shift, Ctrl, Ctrl-Shift, Alt, Alt-Shift), each given as the modifier

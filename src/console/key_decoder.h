@@ -27,7 +27,7 @@ struct KeyDecoder {
   std::string Pending;          // an escape sequence under way, ESC first
   uint64_t PendingSinceMs = 0;  // when its ESC arrived
   std::deque<KeyEvent> Ready;
-  bool HaveMouseCell = false;   // the last reported mouse cell, for directions
+  bool HaveMouseCell = false;  // the last reported mouse cell, for directions
   int MouseX = 0, MouseY = 0;
 };
 

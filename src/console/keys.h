@@ -20,7 +20,14 @@ enum : uint8_t {
   ScanAltZ = 44,  // the bottom row, Z to M: 44-50
   ScanAltM = 50,
   ScanF1 = 59,  // F1 to F10: 59-68
-  ScanF2, ScanF3, ScanF4, ScanF5, ScanF6, ScanF7, ScanF8, ScanF9,
+  ScanF2,
+  ScanF3,
+  ScanF4,
+  ScanF5,
+  ScanF6,
+  ScanF7,
+  ScanF8,
+  ScanF9,
   ScanF10 = 68,
   // The cursor block.
   ScanHome = 71,
@@ -69,9 +76,9 @@ enum : uint8_t {
 // overlap: Ctrl-F11 to Alt-F12 read as Shift-Tab to Alt-E.
 constexpr int KeyCodeForScan(uint8_t s) {
   constexpr int Extended = 128;  // the first code above the characters
-  if ((s >= ScanShiftTab && s <= ScanAltP) || (s >= ScanAltA && s <= ScanAltL) ||
-      (s >= ScanAltZ && s <= ScanAltM) || (s >= ScanF1 && s <= ScanF10) || (s >= ScanHome && s <= ScanPgUp) ||
-      s == ScanLeft || s == ScanRight || (s >= ScanEnd && Extended + s <= UINT8_MAX))
+  if ((s >= ScanShiftTab && s <= ScanAltP) || (s >= ScanAltA && s <= ScanAltL) || (s >= ScanAltZ && s <= ScanAltM) ||
+      (s >= ScanF1 && s <= ScanF10) || (s >= ScanHome && s <= ScanPgUp) || s == ScanLeft || s == ScanRight ||
+      (s >= ScanEnd && Extended + s <= UINT8_MAX))
     return Extended + s;
   constexpr int HighShift = 6;
   if (s >= ScanAlt9 && s <= ScanAltF12) return s + HighShift;
@@ -93,13 +100,13 @@ enum : uint8_t {
   MouseRight = 131,
   MouseRightButton = 132,
   MouseLeftButton = 133,
-  KeyCtrlPgUp = KeyCodeForScan(ScanCtrlPgUp),    // 138
-  KeyF11 = KeyCodeForScan(ScanF11),              // 139
-  KeyF12 = KeyCodeForScan(ScanF12),              // 140
-  KeyShiftTab = KeyCodeForScan(ScanShiftTab),    // 143
-  KeyAltE = KeyCodeForScan(ScanAltE),            // 146
-  KeyAltD = KeyCodeForScan(ScanAltD),            // 160
-  KeyF1 = KeyCodeForScan(ScanF1),                // 187, on to F10
+  KeyCtrlPgUp = KeyCodeForScan(ScanCtrlPgUp),  // 138
+  KeyF11 = KeyCodeForScan(ScanF11),            // 139
+  KeyF12 = KeyCodeForScan(ScanF12),            // 140
+  KeyShiftTab = KeyCodeForScan(ScanShiftTab),  // 143
+  KeyAltE = KeyCodeForScan(ScanAltE),          // 146
+  KeyAltD = KeyCodeForScan(ScanAltD),          // 160
+  KeyF1 = KeyCodeForScan(ScanF1),              // 187, on to F10
   KeyF2 = KeyCodeForScan(ScanF2),
   KeyF3 = KeyCodeForScan(ScanF3),
   KeyF4 = KeyCodeForScan(ScanF4),

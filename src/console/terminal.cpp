@@ -13,12 +13,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "console/console.h"
 #include "console/glyphs.h"
 #include "console/terminal_platform.h"
-#include "files/program_stop.h"
-#include "files/textfile.h"
+#include "files/textfile_writer.h"
+#include "process/program_stop.h"
+#include "process/standard_streams.h"
+#include "text/code_page.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -57,55 +61,77 @@ void TerminalPlatform::SendModesOff() {
   std::fflush(Out);
 }
 
-bool StartTerminal(Console& con, std::string& error) {
-  if (active && active->Active) {
-    error = "the terminal is already started";
-    return false;
-  }
-  FILE* out = std::fopen("/dev/tty", "w");
-  FILE* in = out ? std::fopen("/dev/tty", "r") : nullptr;
-  if (!out || !in) {
-    error = std::string("no terminal: /dev/tty: ") + std::strerror(errno);
-    if (out) std::fclose(out);
-    return false;
-  }
-  const char* name = std::getenv("TERM");
-  if (!name || !*name) {
-    std::fclose(out);
-    std::fclose(in);
-    error = "no terminal type: TERM is not set";
-    return false;
-  }
-  ::fcntl(fileno(out), F_SETFD, FD_CLOEXEC);
-  ::fcntl(fileno(in), F_SETFD, FD_CLOEXEC);
+namespace {
 
-  static TerminalPlatform platform;
-  TerminalPlatform& t = platform;
-  tcgetattr(fileno(in), &t.ShellModes);
-  std::setlocale(LC_CTYPE, "");
-  t.Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+// The steps of a start that take something from the terminal or the
+// process, each a small object that gives it back when the start fails after
+// it (in the reverse order, as the objects go). Once the start can no longer
+// fail, the screen keeps what they took and its stop gives it back.
 
-  InstallSignals();  // before curses, so it keeps its hands off them
-  use_extended_names(TRUE);
-  t.Screen = newterm(nullptr, out, in);
-  if (!t.Screen) {
-    ResetSignals();
-    std::fclose(out);
-    std::fclose(in);
-    error = std::string("unknown terminal type '") + name + "'";
-    return false;
+// /dev/tty, for writing and for reading: standard input and output stay the
+// program's. In is null when it cannot be had, and Error the system's reason.
+struct Tty {
+  FILE* Out = nullptr;
+  FILE* In = nullptr;
+  int Error = 0;
+
+  Tty() {
+    Out = std::fopen("/dev/tty", "w");
+    In = Out ? std::fopen("/dev/tty", "r") : nullptr;
+    if (!In) {
+      Error = errno;
+      return;
+    }
+    ::fcntl(fileno(Out), F_SETFD, FD_CLOEXEC);
+    ::fcntl(fileno(In), F_SETFD, FD_CLOEXEC);
   }
-  if (!Cap("cup")) {
+  ~Tty() {
+    if (Out) std::fclose(Out);
+    if (In) std::fclose(In);
+  }
+  Tty(const Tty&) = delete;
+  Tty& operator=(const Tty&) = delete;
+  void HandTo(TerminalPlatform& t) {
+    t.Out = std::exchange(Out, nullptr);
+    t.In = std::exchange(In, nullptr);
+  }
+};
+
+// The signal handling, in before curses starts so that it keeps its hands
+// off them.
+struct SignalHandling {
+  bool Kept = false;
+
+  SignalHandling() { InstallSignals(); }
+  ~SignalHandling() {
+    if (!Kept) ResetSignals();
+  }
+  SignalHandling(const SignalHandling&) = delete;
+  SignalHandling& operator=(const SignalHandling&) = delete;
+};
+
+// Curses on the tty; Screen is null when terminfo does not know the
+// terminal.
+struct Curses {
+  SCREEN* Screen = nullptr;
+
+  explicit Curses(const Tty& tty) {
+    use_extended_names(TRUE);
+    Screen = newterm(nullptr, tty.Out, tty.In);
+  }
+  ~Curses() {
+    if (!Screen) return;
     endwin();
-    delscreen(t.Screen);
-    ResetSignals();
-    std::fclose(out);
-    std::fclose(in);
-    error = std::string("terminal type '") + name + "' cannot place the cursor";
-    return false;
+    delscreen(Screen);
   }
-  t.Out = out;
-  t.In = in;
+  Curses(const Curses&) = delete;
+  Curses& operator=(const Curses&) = delete;
+  void HandTo(TerminalPlatform& t) { t.Screen = std::exchange(Screen, nullptr); }
+};
+
+// Curses' modes for the PC's keys, kept as its program mode; the stop's
+// endwin brings the shell's back.
+void SetKeyModes(const TerminalPlatform& t) {
   // The decoder alone waits after an ESC (EscTimeoutMs); curses still reads a
   // sequence that arrived with its ESC as one key.
   set_escdelay(0);
@@ -118,11 +144,16 @@ bool StartTerminal(Console& con, std::string& error) {
   // Ctrl-Q. Both are keys now; curses keeps this as its program mode, and
   // the shell's modes (flow control on) come back at the end.
   struct termios modes;
-  if (tcgetattr(fileno(in), &modes) == 0) {
+  if (tcgetattr(fileno(t.In), &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
-    tcsetattr(fileno(in), TCSANOW, &modes);
+    tcsetattr(fileno(t.In), TCSANOW, &modes);
   }
   def_prog_mode();
+}
+
+// What the terminal named name can do: colours, blink, the cursor's shape
+// and colour, its keys; its mouse reports are switched on where it has them.
+void LearnTerminal(TerminalPlatform& t, const char* name) {
   SetUpColours(t);
   t.HasBlink = Cap("blink") != nullptr;
   t.ShapeCap = Cap("Ss");
@@ -131,13 +162,14 @@ bool StartTerminal(Console& con, std::string& error) {
   LearnKeyNames(t);
 
   mouseinterval(0);  // presses at once, no waiting to tell clicks apart
-  t.MouseDrag =
-      mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION,
-                nullptr) != 0 &&
-      has_mouse();
+  t.MouseDrag = mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION,
+                          nullptr) != 0 &&
+                has_mouse();
   t.MetaEscape = std::strncmp(name, "xterm", 5) == 0;
-  ArmEmergencyRestore(t);
+}
 
+// Nothing shown yet, nothing typed, nothing sounding.
+void StartAfresh(TerminalPlatform& t) {
   t.Keys = KeyDecoder{};
   t.ShownValid = false;
   t.Look = -1;
@@ -148,6 +180,63 @@ bool StartTerminal(Console& con, std::string& error) {
   t.Gone = false;
   t.KeptRows.clear();
   t.Active = true;
+}
+
+// The program's stop, the text files and the process's exit give the
+// terminal back, and wait on it where an output cannot take more.
+void HookIntoTheProgram() {
+  if (::isatty(STDOUT_FILENO)) SpoolStandardOutput();
+  SetTerminalRestore(&StopTerminal);
+  // A write to a pipe whose reader is slow waits here, the screen alive.
+  SetOutputWaiter([](int fd) {
+    if (active) active->WaitForOutput(fd);
+  });
+  static bool exitHook = false;
+  if (!exitHook) std::atexit([] { RestoreTerminal(); });
+  exitHook = true;
+}
+
+}  // namespace
+
+bool StartTerminal(Console& con, std::string& error) {
+  if (active && active->Active) {
+    error = "the terminal is already started";
+    return false;
+  }
+  Tty tty;
+  if (!tty.In) {
+    error = std::string("no terminal: /dev/tty: ") + std::strerror(tty.Error);
+    return false;
+  }
+  const char* name = std::getenv("TERM");
+  if (!name || !*name) {
+    error = "no terminal type: TERM is not set";
+    return false;
+  }
+  static TerminalPlatform platform;
+  TerminalPlatform& t = platform;
+  tcgetattr(fileno(tty.In), &t.ShellModes);
+  std::setlocale(LC_CTYPE, "");
+  t.Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  SignalHandling signals;
+  Curses curses(tty);
+  if (!curses.Screen) {
+    error = std::string("unknown terminal type '") + name + "'";
+    return false;
+  }
+  if (!Cap("cup")) {
+    error = std::string("terminal type '") + name + "' cannot place the cursor";
+    return false;
+  }
+  tty.HandTo(t);
+  curses.HandTo(t);
+  signals.Kept = true;
+
+  SetKeyModes(t);
+  LearnTerminal(t, name);
+  ArmEmergencyRestore(t);
+  StartAfresh(t);
   active = &t;
 
   erase();
@@ -160,15 +249,7 @@ bool StartTerminal(Console& con, std::string& error) {
   InitConsole(con, &t);
   con.Mono = !t.Colour;
   t.Con = &con;
-  if (::isatty(STDOUT_FILENO)) SpoolStandardOutput();
-  SetTerminalRestore(&StopTerminal);
-  // A write to a pipe whose reader is slow waits here, the screen alive.
-  SetOutputWaiter([](int fd) {
-    if (active) active->WaitForOutput(fd);
-  });
-  static bool exitHook = false;
-  if (!exitHook) std::atexit([] { RestoreTerminal(); });
-  exitHook = true;
+  HookIntoTheProgram();
   t.Present(con);
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include "console/glyphs.h"
 #include "console/terminal_platform.h"
+#include "text/code_page.h"
 
 namespace {
 
@@ -109,8 +110,7 @@ void TerminalPlatform::Show(const Console& con) {
     if (TooSmallShown) return;
     erase();
     char text[96];
-    std::snprintf(text, sizeof text, "Terminal too small: need %dx%d, have %dx%d", ScreenCols, ScreenRows, COLS,
-                  LINES);
+    std::snprintf(text, sizeof text, "Terminal too small: need %dx%d, have %dx%d", ScreenCols, ScreenRows, COLS, LINES);
     // In the screen's light grey on black: pair 0, the curses default, is
     // black on black where colour pairs start at 0 (8-colour terminals).
     short pair = 0;
@@ -155,8 +155,8 @@ void SetUpColours(TerminalPlatform& t) {
   t.Colour = has_colors();
   if (!t.Colour) return;
   start_color();
-  static const short ansi[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                                COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  static const short ansi[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
   t.ColourSteps = (COLORS >= 16 && COLOR_PAIRS > 128) ? 16 : 8;
   const int count = t.ColourSteps * 8;
   t.PairZero = COLOR_PAIRS <= count;

@@ -117,8 +117,7 @@ void TerminalPlatform::SleepMs(uint32_t ms) {
     ServiceSignals();
     struct timespec now, step;
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const long long left =
-        (end.tv_sec - now.tv_sec) * 1000000000LL + (end.tv_nsec - now.tv_nsec);
+    const long long left = (end.tv_sec - now.tv_sec) * 1000000000LL + (end.tv_nsec - now.tv_nsec);
     if (left <= 0) return;
     const long long slice = left < WaitSliceMs * 1000000LL ? left : WaitSliceMs * 1000000LL;
     step.tv_sec = static_cast<time_t>(slice / 1000000000LL);
@@ -136,13 +135,12 @@ void LearnKeyNames(TerminalPlatform& t) {
     int Code;
     const char* Name;
   } standard[] = {
-      {KEY_BTAB, "kcbt"},   {KEY_HOME, "khome"}, {KEY_UP, "kcuu1"},      {KEY_PPAGE, "kpp"},
-      {KEY_LEFT, "kcub1"},  {KEY_RIGHT, "kcuf1"}, {KEY_END, "kend"},      {KEY_DOWN, "kcud1"},
-      {KEY_NPAGE, "knp"},   {KEY_IC, "kich1"},   {KEY_DC, "kdch1"},      {KEY_A1, "ka1"},
-      {KEY_A3, "ka3"},      {KEY_B2, "kb2"},     {KEY_C1, "kc1"},        {KEY_C3, "kc3"},
-      {KEY_SHOME, "kHOM"},  {KEY_SR, "kri"},     {KEY_SPREVIOUS, "kPRV"}, {KEY_SLEFT, "kLFT"},
-      {KEY_SRIGHT, "kRIT"}, {KEY_SEND, "kEND"},  {KEY_SF, "kind"},       {KEY_SNEXT, "kNXT"},
-      {KEY_SIC, "kIC"},     {KEY_SDC, "kDC"},    {KEY_ENTER, "kent"},    {KEY_BACKSPACE, "kbs"},
+      {KEY_BTAB, "kcbt"},   {KEY_HOME, "khome"}, {KEY_UP, "kcuu1"},      {KEY_PPAGE, "kpp"},      {KEY_LEFT, "kcub1"},
+      {KEY_RIGHT, "kcuf1"}, {KEY_END, "kend"},   {KEY_DOWN, "kcud1"},    {KEY_NPAGE, "knp"},      {KEY_IC, "kich1"},
+      {KEY_DC, "kdch1"},    {KEY_A1, "ka1"},     {KEY_A3, "ka3"},        {KEY_B2, "kb2"},         {KEY_C1, "kc1"},
+      {KEY_C3, "kc3"},      {KEY_SHOME, "kHOM"}, {KEY_SR, "kri"},        {KEY_SPREVIOUS, "kPRV"}, {KEY_SLEFT, "kLFT"},
+      {KEY_SRIGHT, "kRIT"}, {KEY_SEND, "kEND"},  {KEY_SF, "kind"},       {KEY_SNEXT, "kNXT"},     {KEY_SIC, "kIC"},
+      {KEY_SDC, "kDC"},     {KEY_ENTER, "kent"}, {KEY_BACKSPACE, "kbs"},
   };
   for (const auto& k : standard) t.KeyNames[k.Code] = k.Name;
   // kf13 and on are F1-F12 with Shift, Ctrl and Alt.

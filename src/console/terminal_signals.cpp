@@ -11,7 +11,9 @@
 #include <string>
 
 #include "console/terminal_platform.h"
-#include "files/program_stop.h"
+#include "process/program_stop.h"
+#include "process/standard_streams.h"
+#include "process/stop_signals.h"
 
 volatile sig_atomic_t resizeAsked = 0;
 
@@ -66,7 +68,7 @@ void OnSuspend(int) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
-  ::raise(SIGTSTP);  // held off while its handler runs
+  ::raise(SIGTSTP);                           // held off while its handler runs
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);  // stopped here until fg
   SetSignalAction(SIGTSTP, OnSuspend, SA_RESTART, SIGTTOU);
   resumed = 1;
@@ -170,8 +172,7 @@ void TerminalPlatform::Resume() {
 void TerminalPlatform::Resize() {
   resizeAsked = 0;
   struct winsize ws;
-  if (::ioctl(fileno(Out), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-    resize_term(ws.ws_row, ws.ws_col);
+  if (::ioctl(fileno(Out), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resize_term(ws.ws_row, ws.ws_col);
   const bool wasTooSmall = TooSmall;
   TooSmall = LINES < ScreenRows || COLS < ScreenCols;
   TooSmallShown = false;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "console/chars.h"
 #include "console/keys.h"
-#include "files/program_stop.h"
 #include "dialogs/colour_scheme.h"
 #include "dialogs/frames.h"
 #include "dialogs/screen_save.h"
+#include "process/program_stop.h"
+#include "text/chars.h"
 
 namespace {
 
@@ -113,8 +113,8 @@ void HighlightOption(Dialogs& d, OptionList list, uint8_t row, uint8_t index) {
   WriteText(con, text);
 }
 
-void BeepPattern(Dialogs& d, int16_t bursts, int16_t pause, int16_t repeats, int16_t gap, int16_t freq1,
-                 int16_t dur1, int16_t freq2, int16_t dur2, int16_t freq3, int16_t dur3) {
+void BeepPattern(Dialogs& d, int16_t bursts, int16_t pause, int16_t repeats, int16_t gap, int16_t freq1, int16_t dur1,
+                 int16_t freq2, int16_t dur2, int16_t freq3, int16_t dur3) {
   Console& con = *d.Con;
   if (bursts > 20) bursts = 2;
   for (int b = 1; b <= bursts; ++b) {

@@ -62,5 +62,5 @@ void ReadChoiceKey(Dialogs& d, uint8_t& key);
 
 // Bursts (above 20: 2) of repeats of three tones, each burst followed by
 // silence for pause ms.
-void BeepPattern(Dialogs& d, int16_t bursts, int16_t pause, int16_t repeats, int16_t gap, int16_t freq1,
-                 int16_t dur1, int16_t freq2, int16_t dur2, int16_t freq3, int16_t dur3);
+void BeepPattern(Dialogs& d, int16_t bursts, int16_t pause, int16_t repeats, int16_t gap, int16_t freq1, int16_t dur1,
+                 int16_t freq2, int16_t dur2, int16_t freq3, int16_t dur3);

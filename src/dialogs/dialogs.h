@@ -36,6 +36,9 @@ struct Dialogs {
   // Bytes the snapshots may hold at once, standing in for the free heap; a
   // request beyond it stops the program with run-time error 203.
   uint32_t HeapBudget = 64u * ScreenBytes;
+  // How long a notice stays for each character of its message; a test may
+  // make it shorter.
+  uint32_t NoticeMsPerCharacter = 150;
   uint8_t FrameAttr = 0;  // attribute of framed windows, set once at start
   ChoiceColors Colors;
   FrameChars Frame;

@@ -18,20 +18,11 @@ void PutCharAt(Console& con, int col, int row, uint8_t ch) {
 void SetFrameChars(Dialogs& d, uint8_t style) {
   FrameChars& f = d.Frame;
   switch (style) {
-    case 0:
-      f = FrameChars{32, 32, 32, 32, 32, 32, 32};
-      break;
-    case 1:
-      f = FrameChars{196, 196, 179, 218, 191, 192, 217};
-      break;
-    case 2:
-      f = FrameChars{205, 205, 186, 201, 187, 200, 188};
-      break;
-    case 3:
-      f = FrameChars{223, 220, 219, 219, 219, 219, 219};
-      break;
-    default:
-      break;
+    case 0: f = FrameChars{32, 32, 32, 32, 32, 32, 32}; break;
+    case 1: f = FrameChars{196, 196, 179, 218, 191, 192, 217}; break;
+    case 2: f = FrameChars{205, 205, 186, 201, 187, 200, 188}; break;
+    case 3: f = FrameChars{223, 220, 219, 219, 219, 219, 219}; break;
+    default: break;
   }
 }
 

@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
-#include "console/chars.h"
 #include "dialogs/colour_scheme.h"
 #include "dialogs/frames.h"
 #include "dialogs/screen_save.h"
-
-namespace {
-
-constexpr uint32_t MsPerCharacter = 150;
-
-}  // namespace
+#include "text/chars.h"
 
 std::string NoticeText(std::string_view msg) {
   msg = msg.substr(0, ShortStringMax);
@@ -47,7 +41,7 @@ void NoticeBox(Dialogs& d, std::string_view msg) {
   WriteText(con, text);
   // Timed by the whole message, also where only its ends are shown.
   const size_t length = std::min(msg.size(), ShortStringMax);
-  WaitMs(con, static_cast<uint32_t>(length) * MsPerCharacter);
+  WaitMs(con, static_cast<uint32_t>(length) * d.NoticeMsPerCharacter);
 
   RestoreScreen(d, curX, curY, handle);
 }

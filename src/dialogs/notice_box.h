@@ -14,8 +14,9 @@ constexpr size_t NoticeMaxLength = 65;
 // that it still fits (a file name's " NOT FOUND!" stays visible).
 std::string NoticeText(std::string_view msg);
 
-// Shows the notice for 150 ms per character of msg (at most 255, the whole
-// message even where it is shown shortened), then puts the screen back.
+// Shows the notice for d.NoticeMsPerCharacter (150 ms) per character of msg
+// (at most 255, the whole message even where it is shown shortened), then
+// puts the screen back.
 // Reads no key. Leaves the cursor hidden, the window at columns 1-80, rows
 // 1-11, and the text colours set.
 void NoticeBox(Dialogs& d, std::string_view msg);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "files/program_stop.h"
+#include "process/program_stop.h"
 
 // The console keeps one screen memory for both display kinds, so unlike the
 // PC there is no segment to pick here.

@@ -62,32 +62,28 @@ void Bind_String(FieldEngine& eng, uint8_t id, std::string& variable, std::strin
   BindField(eng, id, KindText, picture, [&](FieldRecord& f) { f.Variable.Text = &variable; });
 }
 
-void Bind_Byte(FieldEngine& eng, uint8_t id, uint8_t& variable, std::string_view picture, uint8_t min,
-               uint8_t max) {
+void Bind_Byte(FieldEngine& eng, uint8_t id, uint8_t& variable, std::string_view picture, uint8_t min, uint8_t max) {
   BindField(eng, id, KindByte, picture, [&](FieldRecord& f) {
     f.Variable.Byte = &variable;
     TakeWholeLimits(f, min, max);
   });
 }
 
-void Bind_Word(FieldEngine& eng, uint8_t id, uint16_t& variable, std::string_view picture, uint16_t min,
-               uint16_t max) {
+void Bind_Word(FieldEngine& eng, uint8_t id, uint16_t& variable, std::string_view picture, uint16_t min, uint16_t max) {
   BindField(eng, id, KindWord, picture, [&](FieldRecord& f) {
     f.Variable.Word = &variable;
     TakeWholeLimits(f, min, max);
   });
 }
 
-void Bind_Integer(FieldEngine& eng, uint8_t id, int16_t& variable, std::string_view picture, int16_t min,
-                  int16_t max) {
+void Bind_Integer(FieldEngine& eng, uint8_t id, int16_t& variable, std::string_view picture, int16_t min, int16_t max) {
   BindField(eng, id, KindInteger, picture, [&](FieldRecord& f) {
     f.Variable.Integer = &variable;
     TakeWholeLimits(f, min, max);
   });
 }
 
-void Bind_Long(FieldEngine& eng, uint8_t id, int32_t& variable, std::string_view picture, int32_t min,
-               int32_t max) {
+void Bind_Long(FieldEngine& eng, uint8_t id, int32_t& variable, std::string_view picture, int32_t min, int32_t max) {
   BindField(eng, id, KindLong, picture, [&](FieldRecord& f) {
     f.Variable.Long = &variable;
     TakeWholeLimits(f, min, max);
@@ -105,8 +101,7 @@ void Bind_Real(FieldEngine& eng, uint8_t id, double& variable, std::string_view 
   });
 }
 
-void Bind_Date(FieldEngine& eng, uint8_t id, uint16_t& dayNumber, uint8_t format, uint16_t earliest,
-               uint16_t latest) {
+void Bind_Date(FieldEngine& eng, uint8_t id, uint16_t& dayNumber, uint8_t format, uint16_t earliest, uint16_t latest) {
   BindField(eng, id, KindDate, "", [&](FieldRecord& f) {
     f.Limits.DateFormat = IsDateFormat(format) ? format : 1;
     f.Variable.Word = &dayNumber;

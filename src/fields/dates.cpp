@@ -2,23 +2,23 @@
 
 #include <cstdio>
 
-#include "files/number_text.h"
+#include "text/number_text.h"
 
 namespace {
 
 struct DateLayout {
   std::string_view Name;
   std::string_view Blank;
-  int DayDigit;    // first of its two digits; 0: no day, the 1st is meant
+  int DayDigit;  // first of its two digits; 0: no day, the 1st is meant
   int MonthDigit;
   int YearDigit;
   int YearDigits;  // 2 or 4
 };
 
 constexpr DateLayout Layouts[DateFormats] = {
-    {"MM/DD/YY", "  /  /  ", 3, 1, 5, 2},   {"MM/DD/YYYY", "  /  /    ", 3, 1, 5, 4},
-    {"MM/YY", "  /  ", 0, 1, 3, 2},         {"MM/YYYY", "  /    ", 0, 1, 3, 4},
-    {"DD/MM/YY", "  /  /  ", 1, 3, 5, 2},   {"DD/MM/YYYY", "  /  /    ", 1, 3, 5, 4},
+    {"MM/DD/YY", "  /  /  ", 3, 1, 5, 2}, {"MM/DD/YYYY", "  /  /    ", 3, 1, 5, 4},
+    {"MM/YY", "  /  ", 0, 1, 3, 2},       {"MM/YYYY", "  /    ", 0, 1, 3, 4},
+    {"DD/MM/YY", "  /  /  ", 1, 3, 5, 2}, {"DD/MM/YYYY", "  /  /    ", 1, 3, 5, 4},
 };
 
 const DateLayout& Layout(uint8_t format) { return Layouts[IsDateFormat(format) ? format - 1 : 2]; }

@@ -1,9 +1,9 @@
 // The editing loop: one key at a time on the current field, moves along the
 // links with validation and store, the caller's hooks and field messages.
-#include "console/chars.h"
 #include "console/keys.h"
 #include "fields/fields.h"
 #include "fields/typing.h"
+#include "text/chars.h"
 
 const CharSet EditKeys = [] {
   CharSet keys;
@@ -49,14 +49,12 @@ void HandleKey(FieldEngine& eng, uint8_t key) {
   FieldTable& t = *CurrentFieldTable(eng);
   FieldRecord& f = Field(eng, t.CurrentField);
   switch (key) {
-    case KeyBackspace:
-      return DeleteBeforeCursor(f);
+    case KeyBackspace: return DeleteBeforeCursor(f);
     case KeyTab:
     case KeyEnter:
     case MouseRight:
     case MouseLeftButton:
-    case KeyCtrlRight:
-      return Go_To_Field(eng, f.RightLink);
+    case KeyCtrlRight: return Go_To_Field(eng, f.RightLink);
     case KeyEsc:
     case MouseRightButton:
       if (t.EscAllowed)
@@ -65,35 +63,23 @@ void HandleKey(FieldEngine& eng, uint8_t key) {
         Field_Beep(eng);
       return;
     case MouseUp:
-    case KeyUp:
-      return Go_To_Field(eng, f.UpLink);
+    case KeyUp: return Go_To_Field(eng, f.UpLink);
     case MouseDown:
-    case KeyDown:
-      return Go_To_Field(eng, f.DownLink);
+    case KeyDown: return Go_To_Field(eng, f.DownLink);
     case MouseLeft:
     case KeyShiftTab:
-    case KeyCtrlLeft:
-      return Go_To_Field(eng, f.LeftLink);
-    case KeyAltE:
-      return EraseAll(eng);
-    case KeyAltD:
-      return ClearField(eng, t.CurrentField);
-    case KeyHome:
-      return CursorHome(f);
-    case KeyLeft:
-      CursorLeft(f);
-      return;
-    case KeyRight:
-      CursorRight(f);
-      return;
-    case KeyEnd:
-      return Place_Cursor(eng, t.CurrentField);
+    case KeyCtrlLeft: return Go_To_Field(eng, f.LeftLink);
+    case KeyAltE: return EraseAll(eng);
+    case KeyAltD: return ClearField(eng, t.CurrentField);
+    case KeyHome: return CursorHome(f);
+    case KeyLeft: CursorLeft(f); return;
+    case KeyRight: CursorRight(f); return;
+    case KeyEnd: return Place_Cursor(eng, t.CurrentField);
     case KeyIns:
       t.InsertMode = !t.InsertMode;
       if (t.Insert_Hook) t.Insert_Hook(eng, t.InsertMode);
       return;
-    case KeyDel:
-      return DeleteAtCursor(f);
+    case KeyDel: return DeleteAtCursor(f);
     default:
       if (key >= 32 && key <= 126)
         TypeCharacter(eng, key);
@@ -195,9 +181,7 @@ void Apply_Action(FieldEngine& eng, uint8_t action) {
       Load_Field(eng, id);
       Draw_Field(eng, id, false);
       break;
-    case 2:
-      Display_Fields(eng);
-      break;
+    case 2: Display_Fields(eng); break;
     case 99:
       Display_Fields(eng);
       eng.Done = true;

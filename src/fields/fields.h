@@ -71,9 +71,9 @@ struct FieldLimits {
 
 // The options a field takes from the engine-wide defaults at its first bind.
 struct FieldOptions {
-  bool EmptyAllowed = true;     // an empty text passes validation
-  bool BlankWhenZero = true;    // a zero value shows as the empty text
-  bool RightAligned = false;    // the text fills the input positions from the right
+  bool EmptyAllowed = true;      // an empty text passes validation
+  bool BlankWhenZero = true;     // a zero value shows as the empty text
+  bool RightAligned = false;     // the text fills the input positions from the right
   bool EraseOnFirstKey = false;  // the first character typed in a field clears it
   bool AdvanceWhenFull = false;  // typing a full field's last character moves on
   CharSet Allowed = NoCharRestriction();
@@ -86,7 +86,7 @@ using FieldDefaults = FieldOptions;
 // A field carries its options as members of its own.
 struct FieldRecord : FieldOptions {
   uint8_t UpLink = 0, DownLink = 0, LeftLink = 0, RightLink = 0;  // 0 ends editing
-  uint8_t Column = 0, Row = 0;  // 0 until Add_Field places the field
+  uint8_t Column = 0, Row = 0;                                    // 0 until Add_Field places the field
   std::string Message;
   uint8_t MessageColumn = 81;  // 0: centred when first shown; 81 and above: no message
   uint8_t MessageRow = 0;
@@ -143,7 +143,7 @@ struct FieldEngine {
   bool TablesCreated = false;
   uint8_t NumberOfTables = 0;
   std::array<std::unique_ptr<FieldTable>, MaxFieldTables + 1> Tables;  // slots 1..10
-  uint8_t LastRow = ScreenRows;  // WindowBottom when the engine started
+  uint8_t LastRow = ScreenRows;                                        // WindowBottom when the engine started
   FieldDefaults Defaults;
   // The engine's stand-in for the largest free heap block: bytes it may still
   // take for tables (TableBytes each) and records (RecordBytes each).
@@ -166,8 +166,8 @@ FieldRecord& Field(FieldEngine& eng, uint8_t id);
 void Create_Tables(FieldEngine& eng, uint8_t count);
 void Activate_Table(FieldEngine& eng, uint8_t table);
 void Create_Fields(FieldEngine& eng, uint8_t count);
-void Add_Field(FieldEngine& eng, uint8_t id, uint8_t up, uint8_t down, uint8_t left, uint8_t right,
-               uint8_t column, uint8_t row);
+void Add_Field(FieldEngine& eng, uint8_t id, uint8_t up, uint8_t down, uint8_t left, uint8_t right, uint8_t column,
+               uint8_t row);
 // Column 0 centres the message when it is first shown.
 void Add_Message(FieldEngine& eng, uint8_t id, std::string_view text, uint8_t column, uint8_t row);
 void Dispose_fields(FieldEngine& eng);
@@ -183,15 +183,11 @@ uint8_t InputPositions(std::string_view picture);
 // has fewer than k input positions or k is below 1.
 uint8_t PicturePosition(std::string_view picture, int k);
 void Bind_String(FieldEngine& eng, uint8_t id, std::string& variable, std::string_view picture);
-void Bind_Byte(FieldEngine& eng, uint8_t id, uint8_t& variable, std::string_view picture, uint8_t min,
-               uint8_t max);
-void Bind_Word(FieldEngine& eng, uint8_t id, uint16_t& variable, std::string_view picture, uint16_t min,
-               uint16_t max);
-void Bind_Integer(FieldEngine& eng, uint8_t id, int16_t& variable, std::string_view picture, int16_t min,
-                  int16_t max);
+void Bind_Byte(FieldEngine& eng, uint8_t id, uint8_t& variable, std::string_view picture, uint8_t min, uint8_t max);
+void Bind_Word(FieldEngine& eng, uint8_t id, uint16_t& variable, std::string_view picture, uint16_t min, uint16_t max);
+void Bind_Integer(FieldEngine& eng, uint8_t id, int16_t& variable, std::string_view picture, int16_t min, int16_t max);
 // Default picture eleven "#"; a maximum of 0 or below the minimum: 2147483647.
-void Bind_Long(FieldEngine& eng, uint8_t id, int32_t& variable, std::string_view picture, int32_t min,
-               int32_t max);
+void Bind_Long(FieldEngine& eng, uint8_t id, int32_t& variable, std::string_view picture, int32_t min, int32_t max);
 // AnyDecimals shows as many decimals as the value needs (default picture
 // fifteen "#"); other decimals make the field right-aligned with the point
 // as a literal of the picture (default picture ten "#", ".", decimals "#").
@@ -202,8 +198,7 @@ void Bind_Real(FieldEngine& eng, uint8_t id, double& variable, std::string_view 
 // The day number in one of the date formats 1-6 (others: 1); the picture is
 // the format's layout with "#" for each digit. A latest day of 0 or before
 // the earliest: 65535.
-void Bind_Date(FieldEngine& eng, uint8_t id, uint16_t& dayNumber, uint8_t format, uint16_t earliest,
-               uint16_t latest);
+void Bind_Date(FieldEngine& eng, uint8_t id, uint16_t& dayNumber, uint8_t format, uint16_t earliest, uint16_t latest);
 void Apply_Defaults(FieldEngine& eng, uint8_t id);
 void Load_Field(FieldEngine& eng, uint8_t id);
 void Store_Field(FieldEngine& eng, uint8_t id);

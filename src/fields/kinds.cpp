@@ -6,7 +6,7 @@
 #include "fields/dates.h"
 #include "fields/fields.h"
 #include "fields/numbers.h"
-#include "files/number_text.h"
+#include "text/number_text.h"
 
 namespace {
 

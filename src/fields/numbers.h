@@ -1,5 +1,5 @@
 // Real-number texts of the field engine: how a real field's text is read
-// and how its value is shown. (Whole numbers read as files/number_text.h
+// and how its value is shown. (Whole numbers read as text/number_text.h
 // says, with FieldNumbers.)
 #pragma once
 

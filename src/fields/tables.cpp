@@ -1,8 +1,8 @@
 // Field tables and their set-up, and the engine's numbered errors.
 #include <cmath>
 
-#include "files/program_stop.h"
 #include "fields/fields.h"
+#include "process/program_stop.h"
 
 CharSet NoCharRestriction() {
   CharSet set;
@@ -96,8 +96,8 @@ void Check_Field_ID(FieldEngine& eng, uint8_t id) {
   if (id == 0 || id > table->FieldCount) Field_Error(eng, 4, id);
 }
 
-void Add_Field(FieldEngine& eng, uint8_t id, uint8_t up, uint8_t down, uint8_t left, uint8_t right,
-               uint8_t column, uint8_t row) {
+void Add_Field(FieldEngine& eng, uint8_t id, uint8_t up, uint8_t down, uint8_t left, uint8_t right, uint8_t column,
+               uint8_t row) {
   Check_Field_ID(eng, id);
   if (column < 1 || column > ScreenCols || row < 1 || row > eng.LastRow) Field_Error(eng, 6, id);
   const uint8_t count = CurrentFieldTable(eng)->FieldCount;
@@ -144,32 +144,19 @@ std::string FieldErrorMessage(uint8_t code, double value, uint32_t heapFree) {
     case 1:
       return "Error 1: Invalid value of " + v + " in Create_Fields with a MaxInputFields of " +
              std::to_string(MaxInputFields);
-    case 2:
-      return "Error 2 : Insufficient Memory on Heap. Available " + std::to_string(heapFree) + ". Required " + v;
-    case 3:
-      return "Error 3 : Field operation not allowed before before Create_Fields";
-    case 4:
-      return "Error 4 : Field ID: " + v + " out of range";
-    case 5:
-      return "Error 5 : cannot change fields, invalid target field ID: " + v;
-    case 6:
-      return "Error 6 : Invalid X or Y value defined in Add_Field ID: " + v;
-    case 7:
-      return "Error 7 : Cannot Add_message before calling Add_Field";
-    case 8:
-      return "Error 8 : Cannot Add_Message, invalid Field ID: " + v;
-    case 9:
-      return "Error 9 : Invalid X or Y coordinate defined in Add_Message ID: " + v;
-    case 10:
-      return "Error 10 : Cannot Dispose_fields, no fields exist";
-    case 11:
-      return "Error 11 : Cannot Create_Fields - fields already created, reset with Dispose_fields";
-    case 12:
-      return "Error 12 : Use Create_Tables before Activate_Table";
-    case 13:
-      return "Error 13 : Cannot Activate_Table - Table outside range";
-    default:
-      return "Aborting";
+    case 2: return "Error 2 : Insufficient Memory on Heap. Available " + std::to_string(heapFree) + ". Required " + v;
+    case 3: return "Error 3 : Field operation not allowed before before Create_Fields";
+    case 4: return "Error 4 : Field ID: " + v + " out of range";
+    case 5: return "Error 5 : cannot change fields, invalid target field ID: " + v;
+    case 6: return "Error 6 : Invalid X or Y value defined in Add_Field ID: " + v;
+    case 7: return "Error 7 : Cannot Add_message before calling Add_Field";
+    case 8: return "Error 8 : Cannot Add_Message, invalid Field ID: " + v;
+    case 9: return "Error 9 : Invalid X or Y coordinate defined in Add_Message ID: " + v;
+    case 10: return "Error 10 : Cannot Dispose_fields, no fields exist";
+    case 11: return "Error 11 : Cannot Create_Fields - fields already created, reset with Dispose_fields";
+    case 12: return "Error 12 : Use Create_Tables before Activate_Table";
+    case 13: return "Error 13 : Cannot Activate_Table - Table outside range";
+    default: return "Aborting";
   }
 }
 

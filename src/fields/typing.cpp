@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/chars.h"
 #include "fields/fields.h"
+#include "text/chars.h"
 
 namespace {
 

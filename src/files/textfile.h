@@ -1,8 +1,7 @@
-// Text files in the current directory, with the PC run-time's rules: one
-// pending error number for all files, reads and writes that do nothing while
-// it is set, and the I/O test after each operation that stops the program on
-// a pending error (unless the caller turned the tests off to take the error
-// itself with LastIoError).
+// Text files in the current directory, with the PC run-time's rules for
+// their errors (files/textfile_errors.h). Here: a file, its name, its
+// opening and closing, and what a name or an open file is. Reading is in
+// files/textfile_reader.h, writing in files/textfile_writer.h.
 //
 // Lines end at CR, CR LF or a bare LF (Linux text files end lines with LF);
 // written lines end with CR LF, or LF for a writer that asks for it.
@@ -15,27 +14,8 @@
 #include <string_view>
 
 #include "files/line_scan.h"
-#include "files/program_stop.h"
-
-struct IoState {
-  uint16_t Pending = 0;  // the pending error number, shared by all files
-  bool Checks = true;    // the I/O test runs after each operation
-  // What a plain message of the pending error names: the file (empty
-  // names as "standard input" or "standard output") and the system's error
-  // number (0 when the error is the run-time's own, such as 106).
-  std::string PendingFile;
-  int PendingSysError = 0;
-};
-
-// Turns the I/O test off for a scope, so the caller can take errors itself.
-struct IoChecksOff {
-  explicit IoChecksOff(IoState& io) : Io(io), Was(io.Checks) { io.Checks = false; }
-  ~IoChecksOff() { Io.Checks = Was; }
-  IoChecksOff(const IoChecksOff&) = delete;
-  IoChecksOff& operator=(const IoChecksOff&) = delete;
-  IoState& Io;
-  bool Was;
-};
+#include "files/textfile_errors.h"
+#include "process/run_time_errors.h"
 
 enum class FileMode : uint8_t { Closed, Reading, Writing };
 
@@ -57,38 +37,46 @@ constexpr size_t MaxNameLength = 79;
 // bytes survive only in the append rule.
 constexpr size_t TextBufferSize = 256 * 1024;
 
-// What ends every line the text files write (EndLine, PutLine), and what a
-// caller that lays out several lines at once puts between them; and the
-// line end of a writer that asks for Linux text (PutLineLf).
-constexpr std::string_view LineEnd = "\r\n";
-constexpr std::string_view LineEndLf = "\n";
+struct TextFile;
 
-struct TextFile {
-  IoState* Io = nullptr;
-  std::string Name;  // at most 79 characters; empty: standard input or output
-  FileMode Mode = FileMode::Closed;
-  int Fd = -1;
-  bool OwnsFd = false;  // false for standard input and output
+// What a file open for reading holds (files/textfile_reader.h).
+struct ReadBuffer {
   unsigned char* Buf = nullptr;
-  // Reading: one bit per buffered byte, set where it is CR, LF or 26, so the
-  // next line end is found with a few word tests instead of a byte loop.
+  // One bit per buffered byte, set where it is CR, LF or 26, so the next
+  // line end is found with a few word tests instead of a byte loop.
   uint64_t* Breaks = nullptr;
-  size_t Pos = 0;  // reading: next byte; writing: bytes held
-  size_t Len = 0;  // reading: bytes in the buffer
-  bool SawEnd = false;  // reading: the physical end was reached
-  bool FeedsHeld = false;  // reading: the buffer holds a form feed (12)
-  std::string LongLine;  // reading: the start of a line that went on past the buffer
-  // Writing: the list of open output files that a program stop writes out.
+  size_t Pos = 0;          // the next byte
+  size_t Len = 0;          // bytes in the buffer
+  bool SawEnd = false;     // the physical end was reached
+  bool FeedsHeld = false;  // the buffer holds a form feed (12)
+  std::string LongLine;    // the start of a line that went on past the buffer
+};
+
+// What a file open for writing holds (files/textfile_writer.h).
+struct WriteBuffer {
+  unsigned char* Buf = nullptr;
+  size_t Pos = 0;  // bytes held
+  // The list of open output files that a program stop writes out.
   TextFile* NextOpen = nullptr;
-  Replacement Replacing;  // writing: the file it is to replace, if any
-  // Writing: the descriptor made non-blocking for the output waiter, and its
-  // flags before; -1 while none is.
+  // The descriptor made non-blocking for the output waiter, and its flags
+  // before; -1 while none is.
   int WaitFd = -1;
   int WaitFdFlags = 0;
   // Writing into memory (OpenInMemory): no descriptor; what is written out
   // goes on the end of *Memory, or nowhere while Memory is null.
   bool InMemory = false;
   std::string* Memory = nullptr;
+};
+
+struct TextFile {
+  IoState* Io = nullptr;
+  std::string Name;  // at most 79 characters; empty: standard input or output
+  FileMode Mode = FileMode::Closed;
+  int Fd = -1;
+  bool OwnsFd = false;    // false for standard input and output
+  ReadBuffer In;          // while Mode is Reading
+  WriteBuffer Out;        // while Mode is Writing
+  Replacement Replacing;  // writing: the file it is to replace, if any
 
   TextFile() = default;
   ~TextFile();  // writes out what it still holds and closes
@@ -117,65 +105,6 @@ void OpenInMemory(IoState& io, TextFile& f, std::string* into, SrcLoc at = SrcLo
 // Writes out what the file holds (even while an error is pending, so the
 // output keeps what was written before it) and closes; 103 if not open.
 void CloseFile(TextFile& f, SrcLoc at = SrcLoc::current());
-
-// Reading. ReadText stops before a line end or 26; SkipLine passes one line
-// end (CR, CR LF or LF) and stops before 26.
-std::string ReadText(TextFile& f, size_t max, SrcLoc at = SrcLoc::current());
-// The same into a string the caller keeps, so a loop over many lines does
-// not allocate for each one.
-void ReadText(TextFile& f, size_t max, std::string& into, SrcLoc at = SrcLoc::current());
-void SkipLine(TextFile& f, SrcLoc at = SrcLoc::current());
-// What ReadText would give, without reading it: the next read starts at the
-// same place. Reads on into the buffer as far as it must, so a line can be
-// looked at before it is read where the file cannot be read twice (standard
-// input, a pipe). max is at most TextBufferSize.
-void PeekText(TextFile& f, size_t max, std::string& into, SrcLoc at = SrcLoc::current());
-// Passes everything up to and including space (line ends too), then reads
-// the run of characters above space, of which the first 32 count, with the
-// FileNumbers rules (files/number_text.h): 106 when it is no number, 0 at
-// the end.
-int32_t ReadNumber(TextFile& f, SrcLoc at = SrcLoc::current());
-uint8_t ReadChar(TextFile& f, SrcLoc at = SrcLoc::current());
-bool AtEnd(TextFile& f, SrcLoc at = SrcLoc::current());
-// Places in a file open for reading that can seek (a regular file), for a
-// reader that comes back to where it has been: the offset from the file's
-// start of the next character a read gives, and a jump after which the reads
-// go on from offset. Where the file cannot seek (a pipe), the error of a
-// failed read.
-uint64_t ReadOffset(TextFile& f, SrcLoc at = SrcLoc::current());
-void SeekRead(TextFile& f, uint64_t offset, SrcLoc at = SrcLoc::current());
-
-// One line as ReadText with max and then SkipLine give it, in one call:
-// false, with nothing read, where AtEnd would be true. The text is a view
-// that lives until the next operation on f (it points into the buffer where
-// the line lies whole in it); FormFeed tells whether it holds a 12. A max
-// of TextBufferSize or more counts as TextBufferSize - 1.
-struct TextLine {
-  std::string_view Text;
-  bool FormFeed = false;
-};
-bool ReadLine(TextFile& f, size_t max, TextLine& line, SrcLoc at = SrcLoc::current());
-// Passes every line that is left, as SkipLine until AtEnd would, and gives
-// how many there were: a last line without a line end counts, and so does a
-// line of any length; the text ends at the physical end or a 26, before
-// which it stops.
-uint64_t SkipToEnd(TextFile& f, SrcLoc at = SrcLoc::current());
-
-// Writing; width pads with spaces in front.
-void PutText(TextFile& f, std::string_view text, int width = 0, SrcLoc at = SrcLoc::current());
-void PutChar(TextFile& f, uint8_t ch, int width = 0, SrcLoc at = SrcLoc::current());
-void PutNumber(TextFile& f, int32_t value, int width = 0, SrcLoc at = SrcLoc::current());
-void EndLine(TextFile& f, SrcLoc at = SrcLoc::current());
-// PutText and EndLine in one call.
-void PutLine(TextFile& f, std::string_view text, int width = 0, SrcLoc at = SrcLoc::current());
-// The same with LineEndLf, for writers that end their lines as Linux text
-// files do.
-void PutLineLf(TextFile& f, std::string_view text, int width = 0, SrcLoc at = SrcLoc::current());
-
-// Writes out what an output file holds and waits until it is on the disk,
-// for a file that is to replace another only once it is whole. 103 if not
-// open, 105 if open for reading; standard output is only written out.
-void SyncFile(TextFile& f, SrcLoc at = SrcLoc::current());
 
 // Replacing a file whole, so that a failure never leaves it cut short,
 // without changing what the file is: a symbolic link stays a link (the file
@@ -217,37 +146,3 @@ bool NameInUse(std::string_view name);
 // Opens name for reading and writing and closes it again: 0 on success (also
 // for the empty name), else the error number. Nothing is left pending.
 uint16_t TryOpen(std::string_view name);
-
-// Gives and clears the pending error.
-uint16_t LastIoError(IoState& io);
-
-// The pending error with what its plain message names; cleared as by
-// LastIoError.
-struct IoFault {
-  uint16_t Code = 0;
-  std::string File;
-  int SysError = 0;
-};
-IoFault TakeIoFault(IoState& io);
-
-// The I/O test: stops the program with the run-time error when an error is
-// pending and the tests are on. Each operation above runs it itself.
-void IoTest(IoState& io, SrcLoc at = SrcLoc::current());
-
-// The error number for a failed system call (errno), for opens and writes.
-uint16_t IoErrorFromErrno(int err, bool writing);
-
-// Writes out what every open output file still holds; errors are ignored,
-// since only a program stop calls it.
-void WriteOutOpenFiles();
-
-// The wait for an output that cannot take more now (a pipe or FIFO whose
-// reader is slow, say): called with its descriptor, it returns when the
-// write may be tried again, and keeps the screen alive meanwhile. The
-// terminal backend sets one. With it, an output's descriptor is made
-// non-blocking at its first write out, once per file, and gets its flags
-// back when the file lets go of it (standard output is the shell's too);
-// without it, writes wait in the system as they always did. The waiter may
-// stop the program: the file then holds only what is still to be written.
-using OutputWaiter = void (*)(int fd);
-void SetOutputWaiter(OutputWaiter waiter);

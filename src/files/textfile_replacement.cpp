@@ -9,9 +9,10 @@
 #include <string>
 #include <utility>
 
-#include "files/program_stop.h"
 #include "files/textfile.h"
 #include "files/textfile_internal.h"
+#include "files/textfile_writer.h"
+#include "process/program_stop.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void OpenReplacement(IoState& io, TextFile& f, std::string_view name, SrcLoc at)
   f.OwnsFd = true;
   f.Mode = FileMode::Writing;
   f.Replacing = std::move(r);
-  TakeBuffer(f, false, at);
+  TakeWriteBuffer(f, at);
   RegisterOpenFile(&f);
 }
 

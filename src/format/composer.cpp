@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string>
 
+#include "files/textfile_reader.h"
+#include "files/textfile_writer.h"
 #include "format/justify.h"
 #include "format/page_format.h"
 
@@ -256,8 +258,8 @@ void ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, 
   progress.End(linesDone);
 }
 
-void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out,
-                      uint32_t firstPage, PageWatch& watch) {
+void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t firstPage,
+                      PageWatch& watch) {
   NoProgress none;
   ComposeInFormat(s, format, in, out, firstPage, none, ProgressNever,
                   [&](uint32_t page, uint16_t headerLines, uint16_t bodyLines) {

@@ -37,8 +37,8 @@ struct PageWatch {
 // job does, until the input ends or watch stops it; both files stay open.
 // At a page's start the job holds nothing but the input's place and the
 // page's number, so these pages are byte for byte the job's.
-void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out,
-                      uint32_t firstPage, PageWatch& watch);
+void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t firstPage,
+                      PageWatch& watch);
 
 // One header block for page; adds its lines to used; needHeader := false.
 void WritePageHeader(const JobSettings& s, const PageFormat& format, TextFile& out, bool& needHeader, uint32_t page,

@@ -1,21 +1,20 @@
-// Starting a job. First what a job needs before it composes, as plain
-// functions that say what they found: the look at the input (its first line,
-// whether it is empty), its count, opening it, whether the output is the
-// input, and opening the output in a given way. Then the form's job on top of
-// them, which asks before an existing output is touched and shows a notice
-// for a job that cannot start; the command line prints its messages from the
-// same results.
+// Starting a job: what a job needs before it composes, as plain functions
+// that say what they found: whether a file is there to be used, the look at
+// the input (its first line, whether it is empty), its count, opening it,
+// whether the output is the input, and opening the output in a given way.
+// Nothing here asks or shows: the form's job asks its questions and shows
+// its notices from what they found, the command line prints its messages.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "files/textfile.h"
-#include "dialogs/dialogs.h"
-#include "format/job_settings.h"
-#include "format/page_format.h"
 
-// --- What a job needs before it composes ---------------------------------------
+// True when name is not empty and a file of that name opens for reading and
+// writing (it is closed again at once). Leaves no error pending. So a
+// read-only file counts as missing, for the input and the output alike.
+bool FileExists(std::string_view name);
 
 enum class InputFault : uint8_t {
   None,       // the input will do
@@ -63,36 +62,3 @@ enum class OutputOpen : uint8_t {
 // Opens the bound output as how says; a failure stops the program with the
 // run-time error, which names at.
 void OpenJobOutput(TextFile& output, OutputOpen how, SrcLoc at = SrcLoc::current());
-
-// --- The form's job ------------------------------------------------------------
-
-// True when name is not empty and a file of that name opens for reading and
-// writing (it is closed again at once). Leaves no error pending. So a
-// read-only file counts as missing, for the input and the output alike.
-bool FileExists(std::string_view name);
-
-// The number of lines of the file, or 0 when it cannot be opened, when its
-// first line holds a character outside 32..126, or when it has no lines.
-// The first look takes its open error instead of stopping; an error in its
-// read or close stays pending for the next I/O test. The counting pass runs
-// the I/O test after each step.
-uint32_t CountInputLines(IoState& io, std::string_view name);
-
-// Counts the lines of s.InputFile and opens it as input, at its first line.
-// 0 when FileExists is false for it; the input is then not opened. With a
-// count of 0 for a file that exists, the input is open all the same.
-uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s);
-
-// Opens s.OutputFile as output: a file that exists is first offered
-// OVERWRITE, APPEND or CANCEL; a new file, or the empty name (standard
-// output), is created at once. False, with the output not opened, when the
-// user cancels or presses Esc. A create or append that fails stops the
-// program with the run-time error.
-bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s);
-
-// One job: opens the input and the output and composes the pages, written
-// as format says, with the progress bar on *d.Con. An unusable input, an
-// output that is the input and a cancelled overwrite end with a notice
-// instead. No file is open when it returns.
-void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
-            const PageFormat& format);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/chars.h"
 #include "format/job_settings.h"
+#include "text/chars.h"
 
 namespace {
 
@@ -28,7 +28,6 @@ void FillLeft(std::string& t, char fill, size_t width) {
   if (t.size() < width) t.insert(0, width - t.size(), fill);
 }
 
-
 }  // namespace
 
 void Justify(uint8_t mode, uint8_t fill, uint8_t width, std::string& text) {
@@ -50,22 +49,14 @@ void Justify(uint8_t mode, uint8_t fill, uint8_t width, std::string& text) {
       TrimLeadingSpaces(text);
       FillRight(text, f, w);
       break;
-    case 'P':
-      FillRight(text, f, w);
-      break;
+    case 'P': FillRight(text, f, w); break;
     case 'R':
       TrimTrailingSpaces(text);
       FillLeft(text, f, w);
       break;
-    case 'U':
-      std::transform(text.begin(), text.end(), text.begin(), UpperAscii);
-      break;
-    case 'D':
-      std::transform(text.begin(), text.end(), text.begin(), LowerAscii);
-      break;
-    case 'S':
-      text.erase(0, std::min(text.find_first_not_of(f), text.size()));
-      break;
+    case 'U': std::transform(text.begin(), text.end(), text.begin(), UpperAscii); break;
+    case 'D': std::transform(text.begin(), text.end(), text.begin(), LowerAscii); break;
+    case 'S': text.erase(0, std::min(text.find_first_not_of(f), text.size())); break;
     case 'T':
       text.resize(text.find_last_not_of(f) + 1);  // npos + 1 == 0: all fill
       break;
@@ -73,7 +64,6 @@ void Justify(uint8_t mode, uint8_t fill, uint8_t width, std::string& text) {
       // Width NUL characters, and one even for width 0.
       text.assign(std::max<size_t>(w, 1), '\0');
       break;
-    default:
-      break;
+    default: break;
   }
 }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/glyphs.h"
-#include "files/textfile.h"
+#include "files/textfile_writer.h"
+#include "text/code_page.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "format/page_index.h"
 
+#include "files/textfile_reader.h"
 #include "format/composer.h"
 #include "format/job_start.h"
 

@@ -1,29 +1,16 @@
-// The settings file between runs: loading it after one question at the
-// start, saving it after another at the end.
+// The settings file between runs: its name, and reading one into the
+// settings, for the form's load and for a job run without the screen.
 #pragma once
 
 #include <string_view>
 
 #include "files/textfile.h"
-#include "dialogs/dialogs.h"
 #include "format/job_settings.h"
 
 // The settings file, in the current directory.
 constexpr const char* SettingsFileName = "leaftrim.dat";
 
-// Asks "Load old data?" (YES, NO); clears the whole screen whatever the
-// answer, and for YES reads the settings file into s through input. Any I/O
-// error, and a number line that holds no number, stops the program.
-void LoadSettings(Dialogs& d, IoState& io, TextFile& input, JobSettings& s);
-
 // Reads the settings file name into s through input, as the load does after
 // its YES (also for a job run without the screen): any I/O error, and a
 // number line that holds no number, stops the program.
 void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s);
-
-// Asks "Save this stuff?" (YUP, NOPE); for YUP writes s as the settings file
-// through output. The new file is written beside the old one and takes its
-// place only once it is complete and on the disk, so a failed save (a full
-// disk, say) stops the program with the run-time error but leaves the old
-// settings file as it was.
-void SaveSettings(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s);

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "files/textfile_reader.h"
+#include "files/textfile_writer.h"
+
 namespace {
 
 std::string ReadTextLine(TextFile& f) {

@@ -35,9 +35,13 @@ Civil CivilOf(int64_t seconds) {
   const sys_days day = floor<days>(time);
   const year_month_day date{day};
   const hh_mm_ss clock{time - day};
-  return {static_cast<int>(date.year()), static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-          weekday{day}.c_encoding(), static_cast<unsigned>(clock.hours().count()),
-          static_cast<unsigned>(clock.minutes().count()), static_cast<unsigned>(clock.seconds().count())};
+  return {static_cast<int>(date.year()),
+          static_cast<unsigned>(date.month()),
+          static_cast<unsigned>(date.day()),
+          weekday{day}.c_encoding(),
+          static_cast<unsigned>(clock.hours().count()),
+          static_cast<unsigned>(clock.minutes().count()),
+          static_cast<unsigned>(clock.seconds().count())};
 }
 
 // "2026-12-25T10:50:51Z", the form cairo takes for a PDF's dates.
@@ -56,8 +60,8 @@ std::string CtimeDate(int64_t seconds) {
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const Civil t = CivilOf(seconds);
   char text[64];
-  std::snprintf(text, sizeof text, "%s %s %2u %02u:%02u:%02u %d", Days[t.WeekDay], Months[t.Month - 1], t.Day,
-                t.Hour, t.Minute, t.Second, t.Year);
+  std::snprintf(text, sizeof text, "%s %s %2u %02u:%02u:%02u %d", Days[t.WeekDay], Months[t.Month - 1], t.Day, t.Hour,
+                t.Minute, t.Second, t.Year);
   return text;
 }
 
@@ -149,7 +153,8 @@ bool Healthy(Document& doc) {
   cairo_status_t status = cairo_status(c.Cr);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(c.Surface);
   if (status == CAIRO_STATUS_SUCCESS) return true;
-  if (doc.Error.empty()) doc.Error = c.SinkFailed ? "the document could not be written" : cairo_status_to_string(status);
+  if (doc.Error.empty())
+    doc.Error = c.SinkFailed ? "the document could not be written" : cairo_status_to_string(status);
   return false;
 }
 

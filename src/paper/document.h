@@ -48,11 +48,11 @@ struct DocumentLine {
 struct DocumentSetup {
   DocumentKind Kind = DocumentKind::Pdf;
   PaperSize Paper = PaperA4;
-  double Margin = 36;                 // points on every side
-  uint16_t Rows = 0, Columns = 0;     // every page's grid
-  std::string Title;                  // UTF-8
-  std::string Creator;                // UTF-8
-  int64_t Date = -1;                  // seconds since 1970 (UTC) for the dates; -1: now
+  double Margin = 36;              // points on every side
+  uint16_t Rows = 0, Columns = 0;  // every page's grid
+  std::string Title;               // UTF-8
+  std::string Creator;             // UTF-8
+  int64_t Date = -1;               // seconds since 1970 (UTC) for the dates; -1: now
 };
 
 // Where the document's bytes go, in order. False when they cannot be

@@ -76,7 +76,6 @@ int32_t MatchFace(DocumentCanvas& c, LineKind kind, const char* family) {
   return face;
 }
 
-
 uint16_t GlyphIndex(DocumentFace& face, char32_t ch) {
   FT_Face ft = cairo_ft_scaled_font_lock_face(face.Font);
   if (ft == nullptr) return 0;
@@ -151,8 +150,6 @@ DocumentCanvas::~DocumentCanvas() {
     if (style.Request != nullptr) FcPatternDestroy(style.Request);
   }
 }
-
-
 
 bool FindFonts(DocumentCanvas& c, FaceMeasures& measures, std::string& error) {
   for (const LineKind kind : {LineKind::Body, LineKind::Layout}) {

@@ -6,9 +6,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdint>
-#include <string>
 #include <deque>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -19,7 +19,7 @@
 struct DocumentFace {
   cairo_font_face_t* FontFace = nullptr;
   cairo_scaled_font_t* Font = nullptr;  // at the document's size
-  LineKind Kind = LineKind::Body;  // whose colour its glyphs take
+  LineKind Kind = LineKind::Body;       // whose colour its glyphs take
   // The page's glyphs are Glyphs[0, Used): the buffer only grows, so that a
   // glyph placed is a plain store.
   std::vector<cairo_glyph_t> Glyphs;
@@ -36,9 +36,9 @@ struct DocumentFace {
 // Where a character's glyph comes from.
 struct CellGlyph {
   static constexpr uint16_t Unknown = UINT16_MAX;  // not looked up yet
-  uint16_t Face = Unknown;  // in DocumentCanvas::Faces
-  uint16_t Glyph = 0;       // 0: the missing-glyph box (no font has the character)
-  float Advance = 0;        // points
+  uint16_t Face = Unknown;                         // in DocumentCanvas::Faces
+  uint16_t Glyph = 0;                              // 0: the missing-glyph box (no font has the character)
+  float Advance = 0;                               // points
   // The face scaled across to fit the glyph into one cell and into two,
   // once needed; Unknown before.
   uint16_t Fitted[2] = {Unknown, Unknown};
@@ -48,15 +48,15 @@ struct CellGlyph {
 // the fallbacks fontconfig sorts after it, each opened when a character
 // first needs it.
 struct DocumentStyle {
-  uint16_t Primary = 0;              // face index
-  FcPattern* Request = nullptr;      // what was asked of fontconfig
-  FcFontSet* Fallbacks = nullptr;    // best first; null until a character needs one
+  uint16_t Primary = 0;                // face index
+  FcPattern* Request = nullptr;        // what was asked of fontconfig
+  FcFontSet* Fallbacks = nullptr;      // best first; null until a character needs one
   std::vector<int32_t> FallbackFaces;  // per Fallbacks entry: face index, -1 not opened
   // The missing-glyph box's face: DejaVu Sans, whose box cairo embeds with
   // its width (it gives the box no width in a face that also draws Latin
   // text); the primary face where there is none. -1 until first needed.
   int32_t BoxFace = -1;
-  std::vector<CellGlyph> Basic;      // per character below U+10000
+  std::vector<CellGlyph> Basic;  // per character below U+10000
   std::unordered_map<char32_t, CellGlyph> Others;
 };
 
@@ -70,11 +70,11 @@ struct DocumentCanvas {
   // The faces scaled across, by the face scaled and the scale: the glyphs
   // of one advance share one.
   std::map<std::pair<uint16_t, double>, uint16_t> FittedFaces;
-  DocumentStyle Styles[2];      // by LineKind (Index)
-  double Size = 0;          // the faces' size in points
-  double Baseline = 0;      // of the first row, from the paper's top
-  uint32_t Space[2] = {0, 0};   // by LineKind: the primary faces' blank glyph
-  uint32_t CutMark[2] = {0, 0}; // and their CutMark
+  DocumentStyle Styles[2];       // by LineKind (Index)
+  double Size = 0;               // the faces' size in points
+  double Baseline = 0;           // of the first row, from the paper's top
+  uint32_t Space[2] = {0, 0};    // by LineKind: the primary faces' blank glyph
+  uint32_t CutMark[2] = {0, 0};  // and their CutMark
   // PostScript: the header comments as cairo writes them, until their end,
   // to name the creator and the date.
   bool InHeader = false;

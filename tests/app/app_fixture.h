@@ -11,28 +11,11 @@
 #include <vector>
 
 #include "app/program.h"
-#include "support/scratch_dir.h"
+#include "support/answers.h"
 #include "support/key_script.h"
 #include "support/recording_platform.h"
+#include "support/scratch_dir.h"
 #include "support/screen.h"
-
-// Answers, as keys: the highlight starts on the first option and wraps.
-namespace Answer {
-constexpr const char* First = "<Enter>";
-constexpr const char* Second = "<Right><Enter>";
-constexpr const char* Last = "<Left><Enter>";
-constexpr const char* Esc = "<Esc>";
-// "Do it to it?": YES NO EDIT.  "What be next?": RESET EDIT DOS.
-constexpr const char* Yes = First;
-constexpr const char* No = Second;
-constexpr const char* EditAgain = Last;
-constexpr const char* Reset = First;
-constexpr const char* BackToForm = Second;
-constexpr const char* Dos = Last;
-// "Save this stuff?": YUP NOPE.  "Load old data?": YES NO.
-constexpr const char* Yup = First;
-constexpr const char* Nope = Second;
-}  // namespace Answer
 
 // Keys that leave the form with F10 and end the loop: NO, DOS.
 inline std::string AcceptAndLeave() { return std::string("<F10>") + Answer::No + Answer::Dos; }
@@ -50,9 +33,9 @@ inline std::string ToField(int id) {
 // What a screen shown while the program waited for a key was: "form" for
 // the settings screen, a choice box's title, or "?" and its first row.
 inline std::string ScreenKind(const Console& shown) {
-  const std::string top = ScreenRow(shown, 1);
+  const std::string top = RowText(shown, 1);
   if (top.rfind("LEAFTRIM - Page Formatter Version", 0) == 0) return "form";
-  const std::string title = ScreenRow(shown, 11);
+  const std::string title = RowText(shown, 11);
   const size_t left = title.find('\xBA'), right = title.rfind('\xBA');
   if (left == std::string::npos || left == right) return "? " + top;
   const std::string inside = title.substr(left + 1, right - left - 1);

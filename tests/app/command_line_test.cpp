@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/version.h"
 #include "support/case_name.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
@@ -62,16 +63,20 @@ const LineCase GoodLines[] = {
     {"run with the default settings file", {"--run"}, Run(), ""},
     {"run with a settings file", {"-r", "layout.dat"}, Run("layout.dat"), ""},
     {"settings file before run", {"layout.dat", "--run"}, Run("layout.dat"), ""},
-    {"names after the settings file", {"--run", "layout.dat", "-i", "a.txt", "-o", "b.pages"},
-     With(Run("layout.dat"), "a.txt", "b.pages"), ""},
+    {"names after the settings file",
+     {"--run", "layout.dat", "-i", "a.txt", "-o", "b.pages"},
+     With(Run("layout.dat"), "a.txt", "b.pages"),
+     ""},
     {"long options with equals", {"-r", "--input=a.txt", "--output=-"}, With(Run(), "a.txt", "-"), ""},
     {"standard streams", {"-r", "-i", "-", "-o", "-"}, With(Run(), "-", "-"), ""},
     {"bundled short options", {"-rqi", "a.txt"}, Quiet(With(Run(), "a.txt")), ""},
     {"short option with its name attached", {"-ria.txt", "-ob.txt"}, With(Run(), "a.txt", "b.txt"), ""},
     {"overwrite", {"-r", "--overwrite"}, Existing(Run(), ExistingOutput::Overwrite), ""},
     {"append", {"-r", "--append"}, Existing(Run(), ExistingOutput::Append), ""},
-    {"unique prefix of a long option", {"-r", "--ov", "--inp", "a.txt"},
-     Existing(With(Run(), "a.txt"), ExistingOutput::Overwrite), ""},
+    {"unique prefix of a long option",
+     {"-r", "--ov", "--inp", "a.txt"},
+     Existing(With(Run(), "a.txt"), ExistingOutput::Overwrite),
+     ""},
     {"quiet", {"--run", "--quiet"}, Quiet(Run()), ""},
     {"a settings file after --", {"-r", "--", "-odd.dat"}, Run("-odd.dat"), ""},
     {"help", {"--help"}, Only(CommandAction::Help), ""},
@@ -82,8 +87,10 @@ const LineCase GoodLines[] = {
     {"the form's pages in UTF-8", {"--encoding", "utf-8"}, Pages({}, Utf8, CrLf), ""},
     {"the form's pages with LF", {"--line-ends", "lf"}, Pages({}, Cp437, Lf), ""},
     {"the defaults spelled out", {"--encoding=cp437", "--line-ends=crlf"}, CommandLine{}, ""},
-    {"a run's pages in UTF-8 with LF", {"-r", "x.dat", "--line-ends=lf", "-o", "-", "--encoding=utf-8"},
-     Pages(With(Run("x.dat"), nullptr, "-"), Utf8, Lf), ""},
+    {"a run's pages in UTF-8 with LF",
+     {"-r", "x.dat", "--line-ends=lf", "-o", "-", "--encoding=utf-8"},
+     Pages(With(Run("x.dat"), nullptr, "-"), Utf8, Lf),
+     ""},
     {"the words in capitals", {"--encoding=UTF-8", "--line-ends=LF"}, Pages({}, Utf8, Lf), ""},
     {"prefixes of the page options", {"--enc=utf-8", "--li=lf"}, Pages({}, Utf8, Lf), ""},
 };
@@ -172,10 +179,15 @@ TEST(CommandLineText, HelpAndVersionGoToStandardOutputWithExit0) {
   }
 }
 
+// The manual page's title names the same version.
 TEST(CommandLineText, VersionNamesTheProgramAndItsVersion) {
   const std::string v = VersionText();
-  EXPECT_EQ(v.rfind("leaftrim 0F01\n", 0), 0u) << v;
+  EXPECT_EQ(v.rfind("leaftrim " + std::string(ProgramVersion) + "\n", 0), 0u) << v;
   EXPECT_EQ(std::count(v.begin(), v.end(), '\n'), 2) << v;
+  const std::string page = ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/doc/leaftrim.1");
+  const std::string title = page.substr(0, page.find('\n'));
+  EXPECT_EQ(title.rfind(".TH LEAFTRIM 1 ", 0), 0u) << title;
+  EXPECT_NE(title.find(" \"LEAFTRIM " + std::string(ProgramVersion) + "\" "), std::string::npos) << title;
 }
 
 // The manual page and the README give every option of the usage and its
@@ -191,22 +203,24 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage)
   // An entry of the page's lists: a line tagged by the .TP line before it.
   const auto tagged = [&page](const std::string& line) {
     for (size_t at = page.find("\n" + line + "\n"); at != std::string::npos; at = page.find("\n" + line + "\n", at + 1))
-      if (const size_t before = page.rfind('\n', at - 1); before != std::string::npos && page.compare(before + 1, 3, ".TP") == 0)
+      if (const size_t before = page.rfind('\n', at - 1);
+          before != std::string::npos && page.compare(before + 1, 3, ".TP") == 0)
         return true;
     return false;
   };
   const std::string usage(UsageText());
   const std::regex both(R"(\n  (-[a-zA-Z]), (--[a-z]+))"), longOnly(R"(\n      (--[a-z-]+)(=[A-Z]+)?)");
   int options = 0;
-  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), both); it != std::sregex_iterator(); ++it, ++options) {
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), both); it != std::sregex_iterator();
+       ++it, ++options) {
     const std::string entry = ".BR " + (*it)[1].str() + " \", \" " + (*it)[2].str();
     EXPECT_TRUE(tagged(entry) || tagged(entry + " \" \\fINAME\\fR\"")) << entry;
     for (const std::string& word : {(*it)[1].str(), (*it)[2].str()})
-      EXPECT_TRUE(readme.find(word + " ") != std::string::npos || readme.find(word + ",") != std::string::npos)
-          << word;
+      EXPECT_TRUE(readme.find(word + " ") != std::string::npos || readme.find(word + ",") != std::string::npos) << word;
   }
   // A long option with a value shows it as --encoding=ENC.
-  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), longOnly); it != std::sregex_iterator(); ++it, ++options) {
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), longOnly); it != std::sregex_iterator();
+       ++it, ++options) {
     const std::string name = (*it)[1].str(), value = (*it)[2].str();
     EXPECT_TRUE(value.empty() ? tagged(".B " + name) : tagged(".BI " + name + "= " + value.substr(1))) << name;
     EXPECT_NE(readme.find(" " + name + value + " "), std::string::npos) << name + value;

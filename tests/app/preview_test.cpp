@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "console/chars.h"
 #include "support/case_name.h"
 #include "support/job_fixture.h"
 #include "support/key_script.h"
 #include "support/scratch_dir.h"
 #include "support/screen.h"
+#include "text/chars.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ struct CellsCase {
 };
 
 const CellsCase CellsCases[] = {
-    {"bytes are their code page characters", PageEncoding::Cp437, "a\x01\xB0\xC4\x7F\f\xFF",
-     "a\x01\xB0\xC4\x7F\f\xFF"},
-    {"a tab goes to the next multiple of 8", PageEncoding::Cp437, "a\tbcdefgh\tX\t\t", "a       bcdefgh X" + std::string(15, ' ')},
+    {"bytes are their code page characters", PageEncoding::Cp437, "a\x01\xB0\xC4\x7F\f\xFF", "a\x01\xB0\xC4\x7F\f\xFF"},
+    {"a tab goes to the next multiple of 8", PageEncoding::Cp437, "a\tbcdefgh\tX\t\t",
+     "a       bcdefgh X" + std::string(15, ' ')},
     {"a tab at a multiple of 8 goes 8 on", PageEncoding::Cp437, "12345678\t|", "12345678        |"},
     {"code page bytes that look like UTF-8 stay bytes", PageEncoding::Cp437, "\xC3\xA9", "\xC3\xA9"},
     {"UTF-8 characters with a cell", PageEncoding::Utf8, "caf\xC3\xA9 \xE2\x96\x91\xE2\x94\x80 \xE2\x80\xA2 \xC2\xA0",
@@ -73,15 +73,25 @@ struct StatusCase {
 
 const StatusCase StatusCases[] = {
     {"a small job", "IN.TXT", {0, 1, 1, 0, 0}, Padded("Preview IN.TXT: page 1 of 1, no. 1, line 1 col 1", Keys)},
-    {"the count not known yet", "IN.TXT", {4, 0, 305, 12, 8},
+    {"the count not known yet",
+     "IN.TXT",
+     {4, 0, 305, 12, 8},
      Padded("Preview IN.TXT: page 5 of ..., no. 305, line 13 col 9", Keys)},
-    {"the page keys stay longest", "CHAPTER1.TXT", {11, 345, 12, 0, 0},
+    {"the page keys stay longest",
+     "CHAPTER1.TXT",
+     {11, 345, 12, 0, 0},
      Padded("Preview CHAPTER1.TXT: page 12 of 345, no. 12, line 1 col 1", "PgUp PgDn Esc")},
-    {"then the keys go", "twenty-characters.tx", {122, 20000, 123, 36, 24},
+    {"then the keys go",
+     "twenty-characters.tx",
+     {122, 20000, 123, 36, 24},
      Padded("Preview twenty-characters.tx: page 123 of 20000, no. 123, line 37 col 25", "")},
-    {"big numbers", "IN.TXT", {123456788, 987654321, 4294967295u, 299, 999},
+    {"big numbers",
+     "IN.TXT",
+     {123456788, 987654321, 4294967295u, 299, 999},
      Padded("Preview IN.TXT: page 123456789 of 987654321, no. 4294967295, line 300 col 1000", "")},
-    {"and last the name's beginning", std::string(79, 'n') + "E", {1, 3, 2, 0, 0},
+    {"and last the name's beginning",
+     std::string(79, 'n') + "E",
+     {1, 3, 2, 0, 0},
      "Preview .." + std::string(35, 'n') + "E: page 2 of 3, no. 2, line 1 col 1"},
 };
 
@@ -115,8 +125,7 @@ struct PreviewTest : JobTest {
   // the next step's.
   int BeepsOfStep(size_t n) const {
     int beeps = 0;
-    for (const ToneRecord& t : p.Tones)
-      beeps += t.Hertz == 750 && t.AtMs >= (n + 1) * 1000 && t.AtMs < (n + 2) * 1000;
+    for (const ToneRecord& t : p.Tones) beeps += t.Hertz == 750 && t.AtMs >= (n + 1) * 1000 && t.AtMs < (n + 2) * 1000;
     return beeps;
   }
 };
@@ -129,32 +138,42 @@ std::string Row(const std::string& text) { return text + std::string(80 - text.s
 // it 8 columns.
 TEST_F(PreviewTest, ShowsThePageWithItsLayoutInAColourOfItsOwn) {
   s.TopHeader = "Title";
-  const std::string digits = "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789";
+  const std::string digits =
+      "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789";
   WriteBytes("IN.TXT", "plain text\r\na\tb\tc\r\n\x01\xB0\xC4 glyphs\r\n" + digits + "\r\n");
   Type("<Right><Esc>");
   Preview();
   ASSERT_EQ(rec.KeyWaits.size(), 2u);
   const Console& shown = rec.KeyWaits[0];
 
-  EXPECT_EQ(ScreenRow(shown, 1), Padded("Preview IN.TXT: page 1 of 1, no. 1, line 1 col 1", Keys));
+  EXPECT_EQ(RowText(shown, 1), Padded("Preview IN.TXT: page 1 of 1, no. 1, line 1 col 1", Keys));
   EXPECT_EQ(RowAttrs(shown, 1), std::string(80, '\x70'));
   const std::string title = "     Title" + std::string(55, ' ');
   const Lines rows = {
-      "", "", "", title, "     " + std::string(60, '\xB0'), "", "",
-      "plain text", "a       b       c", "\x01\xB0\xC4 glyphs", digits.substr(0, 80),
+      "",
+      "",
+      "",
+      title,
+      "     " + std::string(60, '\xB0'),
+      "",
+      "",
+      "plain text",
+      "a       b       c",
+      "\x01\xB0\xC4 glyphs",
+      digits.substr(0, 80),
   };
-  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(ScreenRow(shown, 2 + int(i)), Row(rows[i])) << "row " << 2 + i;
-  for (int row = 13; row <= 25; ++row) EXPECT_EQ(ScreenRow(shown, row), Row("")) << "fill line on row " << row;
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(RowText(shown, 2 + int(i)), Row(rows[i])) << "row " << 2 + i;
+  for (int row = 13; row <= 25; ++row) EXPECT_EQ(RowText(shown, row), Row("")) << "fill line on row " << row;
   EXPECT_EQ(RowAttrs(shown, 5), std::string(65, '\x0B') + std::string(15, '\x07')) << "the top header";
   EXPECT_EQ(RowAttrs(shown, 6), std::string(65, '\x0B') + std::string(15, '\x07')) << "the divider";
   for (int row : {2, 7, 9, 10, 11, 12, 25}) EXPECT_EQ(RowAttrs(shown, row), std::string(80, '\x07')) << "row " << row;
 
   const Console& right = rec.KeyWaits[1];
-  EXPECT_EQ(ScreenRow(right, 1), Padded("Preview IN.TXT: page 1 of 1, no. 1, line 1 col 9", Keys));
-  EXPECT_EQ(ScreenRow(right, 5), Row("le" + std::string(55, ' ')));
+  EXPECT_EQ(RowText(right, 1), Padded("Preview IN.TXT: page 1 of 1, no. 1, line 1 col 9", Keys));
+  EXPECT_EQ(RowText(right, 5), Row("le" + std::string(55, ' ')));
   EXPECT_EQ(RowAttrs(right, 5), std::string(57, '\x0B') + std::string(23, '\x07'));
-  EXPECT_EQ(ScreenRow(right, 10), Row("b       c"));
-  EXPECT_EQ(ScreenRow(right, 12), digits.substr(8, 80));
+  EXPECT_EQ(RowText(right, 10), Row("b       c"));
+  EXPECT_EQ(RowText(right, 12), digits.substr(8, 80));
 }
 
 // The last page of three, down to its end: the footer below the body, and
@@ -169,14 +188,14 @@ TEST_F(PreviewTest, TheFooterEndsThePageAndTheFormFeedLineIsNotShown) {
   Type("<Esc>");
   Preview();
   const Console& bottom = rec.KeyWaits.back();
-  EXPECT_EQ(ScreenRow(bottom, 1), Padded("Preview IN.TXT: page 3 of 3, no. 3, line 37 col 1", Keys));
+  EXPECT_EQ(RowText(bottom, 1), Padded("Preview IN.TXT: page 3 of 3, no. 3, line 37 col 1", Keys));
   EXPECT_EQ(BeepsOfStep(37), 1) << "no line after the 60th";
   // Lines 37 to 60 of page 3: 6 header lines and 20 body lines, fill lines
   // up to line 57, then the bottom header, the divider and the number.
-  for (int row = 2; row <= 22; ++row) EXPECT_EQ(ScreenRow(bottom, row), Row("")) << "row " << row;
-  EXPECT_EQ(ScreenRow(bottom, 23), Row(std::string(65, ' ')));
-  EXPECT_EQ(ScreenRow(bottom, 24), Row("     " + std::string(60, '\xC4')));
-  EXPECT_EQ(ScreenRow(bottom, 25), Row("     " + std::string(59, ' ') + "3"));
+  for (int row = 2; row <= 22; ++row) EXPECT_EQ(RowText(bottom, row), Row("")) << "row " << row;
+  EXPECT_EQ(RowText(bottom, 23), Row(std::string(65, ' ')));
+  EXPECT_EQ(RowText(bottom, 24), Row("     " + std::string(60, '\xC4')));
+  EXPECT_EQ(RowText(bottom, 25), Row("     " + std::string(59, ' ') + "3"));
   EXPECT_EQ(RowAttrs(bottom, 25), std::string(65, '\x0B') + std::string(15, '\x07'));
 }
 
@@ -233,7 +252,7 @@ TEST_F(PreviewTest, EveryKeyMovesOrBeeps) {
     PushScript(count, steps[n].Keys);
     wait += count.Keys.size();
     ASSERT_LT(wait, rec.KeyWaits.size());
-    const std::string status = ScreenRow(rec.KeyWaits[wait], 1);
+    const std::string status = RowText(rec.KeyWaits[wait], 1);
     EXPECT_NE(status.find(steps[n].Place), std::string::npos) << "after " << steps[n].Keys << ": " << status;
     EXPECT_EQ(BeepsOfStep(n), steps[n].Beeps) << "after " << steps[n].Keys;
   }
@@ -246,7 +265,9 @@ TEST_F(PreviewTest, EveryKeyMovesOrBeeps) {
 // body's bytes. LF line ends change nothing on the screen.
 TEST_F(PreviewTest, ShowsTheCharactersOfAUtf8JobsPages) {
   s.TopHeader = "R\x82sum\x82";
-  WriteBytes("IN.TXT", "plain\r\nna\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC" "5 \xFF\tend\r\n");
+  WriteBytes("IN.TXT",
+             "plain\r\nna\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC"
+             "5 \xFF\tend\r\n");
   for (const PageFormat pages : {PageFormat{PageEncoding::Utf8, PageLineEnds::CrLf},
                                  PageFormat{PageEncoding::Utf8, PageLineEnds::Lf}, PageFormat{}}) {
     Type("<Esc>");
@@ -254,15 +275,16 @@ TEST_F(PreviewTest, ShowsTheCharactersOfAUtf8JobsPages) {
   }
   ASSERT_EQ(rec.KeyWaits.size(), 3u);
   for (const Console& shown : rec.KeyWaits) {
-    EXPECT_EQ(ScreenRow(shown, 5), Row("     R\x82sum\x82" + std::string(54, ' ')));
-    EXPECT_EQ(ScreenRow(shown, 6), Row("     " + std::string(60, '\xB0')));
-    EXPECT_EQ(ScreenRow(shown, 9), Row("plain"));
+    EXPECT_EQ(RowText(shown, 5), Row("     R\x82sum\x82" + std::string(54, ' ')));
+    EXPECT_EQ(RowText(shown, 6), Row("     " + std::string(60, '\xB0')));
+    EXPECT_EQ(RowText(shown, 9), Row("plain"));
   }
   for (size_t utf8 : {0, 1}) {
-    EXPECT_EQ(ScreenRow(rec.KeyWaits[utf8], 10), Row("na\x8Bve caf\x82 \xC4\xB0 \xFE" "5 \xFF      end"));
+    EXPECT_EQ(RowText(rec.KeyWaits[utf8], 10), Row("na\x8Bve caf\x82 \xC4\xB0 \xFE"
+                                                   "5 \xFF      end"));
   }
-  EXPECT_EQ(ScreenRow(rec.KeyWaits[2], 10),
-            Row("na\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC" "5 \xFF      end"));
+  EXPECT_EQ(RowText(rec.KeyWaits[2], 10), Row("na\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC"
+                                              "5 \xFF      end"));
 }
 
 // Whatever the preview did, the screen, the cursor and its shape come back,
@@ -277,7 +299,7 @@ TEST_F(PreviewTest, LeavesTheScreenAsItWasAndWritesNothing) {
   const auto files = FolderFiles();
   Type("<PgDn><Down><Right><End>x<F2>");
   Preview();
-  EXPECT_NE(ScreenRow(rec.KeyWaits.at(0), 1).find("Preview"), std::string::npos);
+  EXPECT_NE(RowText(rec.KeyWaits.at(0), 1).find("Preview"), std::string::npos);
   EXPECT_EQ(std::string(con.Mem, con.Mem + ScreenBytes), std::string(before.Mem, before.Mem + ScreenBytes));
   EXPECT_EQ(CursorColumn(con), 17);
   EXPECT_EQ(CursorRow(con), 4);

@@ -1,7 +1,6 @@
 #include "app/progress_line.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "process/program_stop.h"
+#include "process/stop_signals.h"
 #include "support/child_run.h"
 
 namespace {
@@ -62,7 +63,8 @@ TEST_F(ProgressLineTest, DrawsAtMostEveryTenthOfASecondInPlaceAndErasesItself) {
   line.Tell(320);
   line.End(1000);
   const std::string first = "leaftrim: 19% (192 of 1000 lines)", second = "leaftrim: 32% (320 of 1000 lines)";
-  EXPECT_EQ(written, (std::vector<std::string>{"\r" + first, "\r" + second, "\r" + std::string(second.size(), ' ') + "\r"}));
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"\r" + first, "\r" + second, "\r" + std::string(second.size(), ' ') + "\r"}));
 }
 
 // The line of a count that was not known is shorter: spaces cover the rest

@@ -3,7 +3,6 @@
 #include "app/run_job_command.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "files/textfile.h"
 #include "format/job_settings.h"
 #include "format/settings_file.h"
+#include "support/answers.h"
 #include "support/case_name.h"
 #include "support/job_fixture.h"
 #include "support/key_script.h"
@@ -88,7 +88,9 @@ const BothPathsCase BothPathsCases[] = {
     {"lines per page 80", [](JobSettings& s) { s.LinesPerPage = 80; }, Text(120), ""},
     {"body length 1", [](JobSettings& s) { s.BodyLength = 1; }, Text(20), ""},
     {"append onto a file with a 26 in its tail", [](JobSettings&) {}, Text(70),
-     "old pages\r\n" + Rep(200, 'o') + "\r\nkept\x1A" "cut from here\r\n"},
+     "old pages\r\n" + Rep(200, 'o') +
+         "\r\nkept\x1A"
+         "cut from here\r\n"},
     {"code page characters in the settings, UTF-8 in the text",
      [](JobSettings& s) {
        s.TopHeader = "R\x82sum\x82 \xAE\xAF";
@@ -96,7 +98,10 @@ const BothPathsCase BothPathsCases[] = {
        s.LeftControl = -2;
        s.Divider = 205;
      },
-     "plain first line\r\ncaf\xC3\xA9\r\n\xE2\x82\xAC" "5\r\n" + Text(60), ""},
+     "plain first line\r\ncaf\xC3\xA9\r\n\xE2\x82\xAC"
+     "5\r\n" +
+         Text(60),
+     ""},
 };
 
 struct BothPaths : JobTest, testing::WithParamInterface<std::tuple<BothPathsCase, FormatCase>> {};
@@ -108,8 +113,7 @@ struct BothPaths : JobTest, testing::WithParamInterface<std::tuple<BothPathsCase
 TEST_P(BothPaths, WriteTheSamePages) {
   const auto& [c, pages] = GetParam();
   format = pages.Format;
-  JobSettings saved;
-  SetDefaults(saved);
+  JobSettings saved = Defaults();
   saved.InputFile = "IN.TXT";
   saved.OutputFile = "FORM.OUT";
   c.Tweak(saved);
@@ -119,7 +123,7 @@ TEST_P(BothPaths, WriteTheSamePages) {
   if (!c.OldOutput.empty()) {
     WriteBytes("FORM.OUT", c.OldOutput);
     WriteBytes("CLI.OUT", c.OldOutput);
-    PushScript(p, "<Right><Enter>");
+    PushScript(p, Answer::Append);
     args.push_back("--append");
   }
   args.insert(args.end(), pages.Options.begin(), pages.Options.end());
@@ -145,11 +149,8 @@ TEST_P(BothPaths, WriteTheSamePages) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BothPaths, testing::Combine(testing::ValuesIn(BothPathsCases), testing::ValuesIn(AllFormats)),
-                         [](const auto& info) {
-                           return CaseName(std::string(std::get<0>(info.param).Name) + " in " +
-                                           std::get<1>(info.param).Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, BothPaths,
+                         testing::Combine(testing::ValuesIn(BothPathsCases), testing::ValuesIn(AllFormats)), ByName());
 
 // --- Refusals --------------------------------------------------------------------
 
@@ -163,8 +164,7 @@ struct CommandTest : testing::Test {
     WriteSettingsFile(Saved("IN.TXT", "NEW.OUT"), "layout.dat");
   }
   static JobSettings Saved(const std::string& in, const std::string& out) {
-    JobSettings s;
-    SetDefaults(s);
+    JobSettings s = Defaults();
     s.InputFile = in;
     s.OutputFile = out;
     return s;
@@ -185,44 +185,100 @@ const std::string NotPlain = "; a first line holds only characters 32 to 126";
 
 const RefusalCase RefusalCases[] = {
     {"missing input", [] {}, {"-r", "layout.dat", "-i", "NONE.TXT"}, "", "NONE.TXT: No such file or directory"},
-    {"input in a missing folder", [] {}, {"-r", "layout.dat", "-i", "NOWHERE/IN.TXT"}, "",
+    {"input in a missing folder",
+     [] {},
+     {"-r", "layout.dat", "-i", "NOWHERE/IN.TXT"},
+     "",
      "NOWHERE/IN.TXT: No such file or directory"},
-    {"input is a folder", [] { fs::create_directory("DIR"); }, {"-r", "layout.dat", "-i", "DIR"}, "",
+    {"input is a folder",
+     [] { fs::create_directory("DIR"); },
+     {"-r", "layout.dat", "-i", "DIR"},
+     "",
      "DIR: Is a directory"},
-    {"empty input", [] { WriteBytes("EMPTY.TXT", ""); }, {"-r", "layout.dat", "-i", "EMPTY.TXT"}, "",
+    {"empty input",
+     [] { WriteBytes("EMPTY.TXT", ""); },
+     {"-r", "layout.dat", "-i", "EMPTY.TXT"},
+     "",
      "EMPTY.TXT: the input is empty"},
-    {"input of only the end mark", [] { WriteBytes("EOT.TXT", "\x1A" "after\r\n"); },
-     {"-r", "layout.dat", "-i", "EOT.TXT"}, "", "EOT.TXT: the input is empty"},
-    {"tab in the first line", [] { WriteBytes("TAB.TXT", "a\tb\r\nplain\r\n"); },
-     {"-r", "layout.dat", "-i", "TAB.TXT"}, "", "TAB.TXT: the first line holds character 9 in column 2" + NotPlain},
-    {"graphic in the first line", [] { WriteBytes("G.TXT", "abc\xB0\r\n"); }, {"-r", "layout.dat", "-i", "G.TXT"},
-     "", "G.TXT: the first line holds character 176 in column 4" + NotPlain},
+    {"input of only the end mark",
+     [] {
+       WriteBytes("EOT.TXT",
+                  "\x1A"
+                  "after\r\n");
+     },
+     {"-r", "layout.dat", "-i", "EOT.TXT"},
+     "",
+     "EOT.TXT: the input is empty"},
+    {"tab in the first line",
+     [] { WriteBytes("TAB.TXT", "a\tb\r\nplain\r\n"); },
+     {"-r", "layout.dat", "-i", "TAB.TXT"},
+     "",
+     "TAB.TXT: the first line holds character 9 in column 2" + NotPlain},
+    {"graphic in the first line",
+     [] { WriteBytes("G.TXT", "abc\xB0\r\n"); },
+     {"-r", "layout.dat", "-i", "G.TXT"},
+     "",
+     "G.TXT: the first line holds character 176 in column 4" + NotPlain},
     {"empty standard input", [] {}, {"-r", "layout.dat", "-i", "-"}, "", "standard input: the input is empty"},
-    {"form feed first on standard input", [] {}, {"-r", "layout.dat", "-i", "-", "-o", "-"}, "\fpage\r\n",
+    {"form feed first on standard input",
+     [] {},
+     {"-r", "layout.dat", "-i", "-", "-o", "-"},
+     "\fpage\r\n",
      "standard input: the first line holds character 12 in column 1" + NotPlain},
-    {"output named as the input", [] {}, {"-r", "layout.dat", "-o", "IN.TXT"}, "",
+    {"output named as the input",
+     [] {},
+     {"-r", "layout.dat", "-o", "IN.TXT"},
+     "",
      "IN.TXT: the output is the input file"},
-    {"output named through the folder, with overwrite", [] {}, {"-r", "layout.dat", "-o", "./IN.TXT", "--overwrite"},
-     "", "./IN.TXT: the output is the input file"},
-    {"output is a hard link to the input", [] { fs::create_hard_link("IN.TXT", "LINK.TXT"); },
-     {"-r", "layout.dat", "-o", "LINK.TXT", "--append"}, "", "LINK.TXT: the output is the input file"},
-    {"output exists", [] {}, {"-r", "layout.dat", "-o", "OUT.TXT"}, "",
+    {"output named through the folder, with overwrite",
+     [] {},
+     {"-r", "layout.dat", "-o", "./IN.TXT", "--overwrite"},
+     "",
+     "./IN.TXT: the output is the input file"},
+    {"output is a hard link to the input",
+     [] { fs::create_hard_link("IN.TXT", "LINK.TXT"); },
+     {"-r", "layout.dat", "-o", "LINK.TXT", "--append"},
+     "",
+     "LINK.TXT: the output is the input file"},
+    {"output exists",
+     [] {},
+     {"-r", "layout.dat", "-o", "OUT.TXT"},
+     "",
      "OUT.TXT: the output exists (give --overwrite or --append to write it)"},
-    {"saved output exists", [] { WriteSettingsFile(CommandTest::Saved("IN.TXT", "OUT.TXT"), "layout.dat"); },
-     {"-r", "layout.dat"}, "", "OUT.TXT: the output exists (give --overwrite or --append to write it)"},
-    {"output is a folder", [] { fs::create_directory("DIR"); }, {"-r", "layout.dat", "-o", "DIR"}, "",
+    {"saved output exists",
+     [] { WriteSettingsFile(CommandTest::Saved("IN.TXT", "OUT.TXT"), "layout.dat"); },
+     {"-r", "layout.dat"},
+     "",
+     "OUT.TXT: the output exists (give --overwrite or --append to write it)"},
+    {"output is a folder",
+     [] { fs::create_directory("DIR"); },
+     {"-r", "layout.dat", "-o", "DIR"},
+     "",
      "DIR: the output exists (give --overwrite or --append to write it)"},
-    {"output is a link to nowhere", [] { fs::create_symlink("NOWHERE.TXT", "DANGLING"); },
-     {"-r", "layout.dat", "-o", "DANGLING"}, "",
+    {"output is a link to nowhere",
+     [] { fs::create_symlink("NOWHERE.TXT", "DANGLING"); },
+     {"-r", "layout.dat", "-o", "DANGLING"},
+     "",
      "DANGLING: the output exists (give --overwrite or --append to write it)"},
-    {"output is read-only", [] { fs::permissions("OUT.TXT", fs::perms::owner_read); },
-     {"-r", "layout.dat", "-o", "OUT.TXT"}, "",
+    {"output is read-only",
+     [] { fs::permissions("OUT.TXT", fs::perms::owner_read); },
+     {"-r", "layout.dat", "-o", "OUT.TXT"},
+     "",
      "OUT.TXT: the output exists (give --overwrite or --append to write it)"},
-    {"saved input name empty", [] { WriteSettingsFile(CommandTest::Saved("", "NEW.OUT"), "none.dat"); },
-     {"-r", "none.dat"}, "", "none.dat: names no input file (give one with --input)"},
-    {"output name too long", [] {}, {"-r", "layout.dat", "-o", Rep(80, 'n')}, "",
+    {"saved input name empty",
+     [] { WriteSettingsFile(CommandTest::Saved("", "NEW.OUT"), "none.dat"); },
+     {"-r", "none.dat"},
+     "",
+     "none.dat: names no input file (give one with --input)"},
+    {"output name too long",
+     [] {},
+     {"-r", "layout.dat", "-o", Rep(80, 'n')},
+     "",
      Rep(80, 'n') + ": the name is longer than 79 characters"},
-    {"input name too long", [] {}, {"-r", "layout.dat", "-i", Rep(70, 'n') + "/" + Rep(10, 'n')}, "",
+    {"input name too long",
+     [] {},
+     {"-r", "layout.dat", "-i", Rep(70, 'n') + "/" + Rep(10, 'n')},
+     "",
      Rep(70, 'n') + "/" + Rep(10, 'n') + ": the name is longer than 79 characters"},
 };
 
@@ -308,7 +364,7 @@ TEST_F(CommandTest, StandardInputFromARegularFileIsReadWhole) {
 struct ExistingCase {
   const char* Name;
   Args Extra;
-  std::string Old;       // OUT.TXT before; empty: there is none
+  std::string Old;        // OUT.TXT before; empty: there is none
   std::string KeptOfOld;  // what of it comes before the pages
 };
 
@@ -317,9 +373,15 @@ void PrintTo(const ExistingCase& c, std::ostream* os) { *os << c.Name; }
 const ExistingCase ExistingCases[] = {
     {"overwrite empties it", {"--overwrite"}, "old page\r\nold end\r\n", ""},
     {"append keeps it", {"--append"}, "old page\r\nold end\r\n", "old page\r\nold end\r\n"},
-    {"append cuts at a 26 in its last 128 bytes", {"--append"}, "old\r\n\x1A" "after the mark\r\n", "old\r\n"},
-    {"append leaves a 26 before its last 128 bytes", {"--append"},
-     "a\x1A" + Rep(200, 'b') + "\r\n", "a\x1A" + Rep(200, 'b') + "\r\n"},
+    {"append cuts at a 26 in its last 128 bytes",
+     {"--append"},
+     "old\r\n\x1A"
+     "after the mark\r\n",
+     "old\r\n"},
+    {"append leaves a 26 before its last 128 bytes",
+     {"--append"},
+     "a\x1A" + Rep(200, 'b') + "\r\n",
+     "a\x1A" + Rep(200, 'b') + "\r\n"},
     {"append to a missing file creates it", {"--append"}, "", ""},
     {"overwrite of a missing file creates it", {"--overwrite"}, "", ""},
 };
@@ -354,18 +416,37 @@ struct ErrorCase {
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.Name; }
 
 const ErrorCase ErrorCases[] = {
-    {"full disk", [] {}, {"-r", "layout.dat", "-o", "/dev/full", "--overwrite"}, 0, 101,
+    {"full disk",
+     [] {},
+     {"-r", "layout.dat", "-o", "/dev/full", "--overwrite"},
+     0,
+     101,
      "/dev/full: No space left on device (error 101)"},
-    {"no such folder", [] {}, {"-r", "layout.dat", "-o", "NOWHERE/OUT.TXT"}, 0, 3,
+    {"no such folder",
+     [] {},
+     {"-r", "layout.dat", "-o", "NOWHERE/OUT.TXT"},
+     0,
+     3,
      "NOWHERE/OUT.TXT: No such file or directory (error 3)"},
-    {"output folder overwritten", [] { fs::create_directory("DIR"); }, {"-r", "layout.dat", "-o", "DIR", "--overwrite"},
-     0, 5, "DIR: Is a directory (error 5)"},
+    {"output folder overwritten",
+     [] { fs::create_directory("DIR"); },
+     {"-r", "layout.dat", "-o", "DIR", "--overwrite"},
+     0,
+     5,
+     "DIR: Is a directory (error 5)"},
     {"bad number in the settings",
-     [] { WriteBytes("bad.dat", "IN.TXT\r\nNEW.OUT\r\n\r\n176\r\n\r\n3x\r\n5\r\nL\r\nR\r\n50\r\n"); }, {"-r", "bad.dat"},
-     0, 106, "bad.dat: invalid numeric format (error 106)"},
+     [] { WriteBytes("bad.dat", "IN.TXT\r\nNEW.OUT\r\n\r\n176\r\n\r\n3x\r\n5\r\nL\r\nR\r\n50\r\n"); },
+     {"-r", "bad.dat"},
+     0,
+     106,
+     "bad.dat: invalid numeric format (error 106)"},
     {"missing settings file", [] {}, {"-r", "none.dat"}, 0, 2, "none.dat: No such file or directory (error 2)"},
-    {"output past the size limit", [] { WriteBytes("IN.TXT", Text(200)); }, {"-r", "layout.dat", "-o", "NEW.OUT"}, 3000,
-     101, "NEW.OUT: File too large (error 101)"},
+    {"output past the size limit",
+     [] { WriteBytes("IN.TXT", Text(200)); },
+     {"-r", "layout.dat", "-o", "NEW.OUT"},
+     3000,
+     101,
+     "NEW.OUT: File too large (error 101)"},
 };
 
 struct RunTimeErrors : CommandTest, testing::WithParamInterface<ErrorCase> {};
@@ -421,11 +502,19 @@ void PrintTo(const ClosedCase& c, std::ostream* os) { *os << c.Name; }
 
 const ClosedCase ClosedCases[] = {
     // The input file took descriptor 1 and was refused as the output.
-    {"standard output closed, pages to it", {1}, {"-r", "layout.dat", "-o", "-"}, IoNotOpenForOutput,
-     "leaftrim: standard output: file not open for output (error 105)\n", false},
+    {"standard output closed, pages to it",
+     {1},
+     {"-r", "layout.dat", "-o", "-"},
+     IoNotOpenForOutput,
+     "leaftrim: standard output: file not open for output (error 105)\n",
+     false},
     // The read failed with EBADF, error 100.
-    {"standard input closed, text from it", {0}, {"-r", "layout.dat", "-i", "-"}, RefusedExitCode,
-     "leaftrim: standard input: file not open for input\n", false},
+    {"standard input closed, text from it",
+     {0},
+     {"-r", "layout.dat", "-i", "-"},
+     RefusedExitCode,
+     "leaftrim: standard input: file not open for input\n",
+     false},
     {"all three closed, files named", {0, 1, 2}, {"-r", "layout.dat"}, 0, "", true},
 };
 

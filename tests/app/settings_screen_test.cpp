@@ -7,6 +7,9 @@
 #include <functional>
 
 #include "app/app_fixture.h"
+#include "app/version.h"
+#include "support/case_name.h"
+#include "support/settings_fixture.h"
 
 namespace {
 
@@ -16,9 +19,10 @@ TEST_F(ProgramTest, TheDefaultFormShowsTheLabelsAndTheDefaultValues) {
   RunLoop(AcceptAndLeave());
   const Console& form = Form(0);
 
-  const std::string title = ScreenRow(form, 1);
-  EXPECT_EQ(title.substr(0, 52), "LEAFTRIM - Page Formatter Version 0F01" + std::string(14, ' '));
-  EXPECT_NE(Trimmed(title).size(), 52u) << "no notice after the version";
+  const std::string title = RowText(form, 1);
+  const std::string head = "LEAFTRIM - Page Formatter Version " + std::string(ProgramVersion) + std::string(14, ' ');
+  EXPECT_EQ(title.substr(0, head.size()), head);
+  EXPECT_NE(Trimmed(title).size(), head.size()) << "no notice after the version";
   EXPECT_LE(Trimmed(title).size(), 65u) << title;
   EXPECT_EQ(RowAttrs(form, 1), std::string(80, '\x70')) << "the whole title row black on grey";
 
@@ -49,10 +53,10 @@ TEST_F(ProgramTest, TheDefaultFormShowsTheLabelsAndTheDefaultValues) {
       "ASCII char    196",
       "Lines/page    60",
   };
-  for (int row = 2; row <= 22; ++row) EXPECT_EQ(Trimmed(ScreenRow(form, row)), rows[row]) << "row " << row;
-  EXPECT_EQ(Trimmed(ScreenRow(form, 23)), FormHint);
+  for (int row = 2; row <= 22; ++row) EXPECT_EQ(Trimmed(RowText(form, row)), rows[row]) << "row " << row;
+  EXPECT_EQ(Trimmed(RowText(form, 23)), FormHint);
   EXPECT_EQ(RowAttrs(form, 23), std::string(80, '\x07'));
-  for (int row = 24; row <= 25; ++row) EXPECT_EQ(Trimmed(ScreenRow(form, row)), "") << "row " << row;
+  for (int row = 24; row <= 25; ++row) EXPECT_EQ(Trimmed(RowText(form, row)), "") << "row " << row;
 
   // Labels yellow on black; field 1 active, the others inactive.
   EXPECT_EQ(CellAttr(form, 1, 3), 0x0E);
@@ -85,12 +89,12 @@ TEST_P(FormatOnTheForm, IsNamedOnRow23) {
   for (size_t n : {0, 1}) {
     const Console& form = Form(n);
     if (c.Notice.empty()) {
-      EXPECT_EQ(Trimmed(ScreenRow(form, 23)), FormHint);
+      EXPECT_EQ(Trimmed(RowText(form, 23)), FormHint);
       EXPECT_EQ(RowAttrs(form, 23), std::string(80, '\x07'));
       continue;
     }
     const std::string hint = "F2 shows the pages before they are written";
-    EXPECT_EQ(ScreenRow(form, 23), hint + std::string(80 - hint.size() - c.Notice.size(), ' ') + c.Notice);
+    EXPECT_EQ(RowText(form, 23), hint + std::string(80 - hint.size() - c.Notice.size(), ' ') + c.Notice);
     EXPECT_EQ(RowAttrs(form, 23), std::string(80 - c.Notice.size(), '\x07') + std::string(c.Notice.size(), '\x0F'));
   }
 }
@@ -101,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatRowCase{"utf8", {PageEncoding::Utf8, PageLineEnds::CrLf}, "Pages: UTF-8, CR LF line ends"},
                     FormatRowCase{"lf", {PageEncoding::Cp437, PageLineEnds::Lf}, "Pages: code page 437, LF line ends"},
                     FormatRowCase{"utf8_lf", {PageEncoding::Utf8, PageLineEnds::Lf}, "Pages: UTF-8, LF line ends"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    ByName());
 
 // Each field's id, its place and the setting it is bound to, seen from the
 // keys: a value typed into field id after (id - 1) Tabs lands in its setting.
@@ -110,7 +114,7 @@ struct TypedCase {
   int Id;
   std::string Typed;  // after the field was cleared
   std::function<void(JobSettings&)> Change;
-  int Col, Row;       // where the field shows the value
+  int Col, Row;  // where the field shows the value
   const char* Shown;
 };
 
@@ -121,12 +125,11 @@ class FormField : public ProgramTest, public testing::WithParamInterface<TypedCa
 TEST_P(FormField, StoresWhatIsTypedInItsOwnSetting) {
   const TypedCase& c = GetParam();
   RunLoop(ToField(c.Id) + "<AltD>" + c.Typed + AcceptAndLeave());
-  JobSettings expected;
-  SetDefaults(expected);
+  JobSettings expected = Defaults();
   c.Change(expected);
   EXPECT_EQ(P->Settings, expected);
   const Console& atAccept = Rec.KeyWaits.at(Rec.KeyWaits.size() - 5);  // F10, then two keys per question
-  EXPECT_EQ(ScreenRow(atAccept, c.Row).substr(c.Col - 1, std::string(c.Shown).size()), c.Shown);
+  EXPECT_EQ(RowText(atAccept, c.Row).substr(c.Col - 1, std::string(c.Shown).size()), c.Shown);
 }
 
 const TypedCase TypedCases[] = {
@@ -157,8 +160,7 @@ const TypedCase TypedCases[] = {
     {"emptied_odd_number_letter", 15, "", [](JobSettings&) {}, 15, 18, " "},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, FormField, testing::ValuesIn(TypedCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, FormField, testing::ValuesIn(TypedCases), ByName());
 
 struct RefusedCase {
   const char* Name;
@@ -177,11 +179,10 @@ TEST_P(OutOfRange, IsRefusedWithTheRangePromptAndTheOldValueStays) {
   const RefusedCase& c = GetParam();
   RunLoop(ToField(c.Id) + "<AltD>" + c.Typed + "<F10><Esc>" + AcceptAndLeave());
   const Console& atPrompt = Rec.KeyWaits.at(Rec.KeyWaits.size() - 6);
-  EXPECT_NE(ScreenRow(atPrompt, 24).find(c.Prompt), std::string::npos) << ScreenRow(atPrompt, 24);
+  EXPECT_NE(RowText(atPrompt, 24).find(c.Prompt), std::string::npos) << RowText(atPrompt, 24);
   EXPECT_EQ(CellAttr(atPrompt, 1, 24), 0x4E);
   EXPECT_EQ(P->Settings, [] {
-    JobSettings s;
-    SetDefaults(s);
+    JobSettings s = Defaults();
     return s;
   }());
 }
@@ -196,8 +197,7 @@ const RefusedCase RefusedCases[] = {
     {"lines_per_page_81", 18, "81", "Error value must be in the range 0 to 80 - press any key & correct"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, OutOfRange, testing::ValuesIn(RefusedCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, OutOfRange, testing::ValuesIn(RefusedCases), ByName());
 
 // The fields form a ring: back from field 1 is field 18, on from 18 is 1.
 TEST_F(ProgramTest, TheFieldsWrapAroundBetweenTheLastAndTheFirst) {
@@ -222,9 +222,8 @@ class EmptiedLetter : public ProgramTest, public testing::WithParamInterface<Let
 TEST_P(EmptiedLetter, ShowsTheKeptLetterWhenTheFormComesBack) {
   const LetterPlace& c = GetParam();
   RunLoop(ToField(c.Id) + "<AltD><F10>" + Answer::EditAgain + AcceptAndLeave());
-  EXPECT_EQ(ScreenRow(Form(1), c.Row)[c.Col - 1], c.Kept);
-  JobSettings defaults;
-  SetDefaults(defaults);
+  EXPECT_EQ(RowText(Form(1), c.Row)[c.Col - 1], c.Kept);
+  JobSettings defaults = Defaults();
   EXPECT_EQ(P->Settings, defaults);
 }
 
@@ -232,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EmptiedLetter,
                          testing::Values(LetterPlace{"even", 8, 45, 10, 'R'}, LetterPlace{"odd", 9, 55, 10, 'L'},
                                          LetterPlace{"even_number", 14, 15, 17, 'L'},
                                          LetterPlace{"odd_number", 15, 15, 18, 'R'}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         ByName());
 
 // --- F2: the preview -------------------------------------------------------------
 
@@ -243,7 +242,7 @@ size_t KeyCount(std::string_view script) {
   return count.Keys.size();
 }
 
-bool IsPreview(const Console& shown) { return ScreenRow(shown, 1).rfind("Preview ", 0) == 0; }
+bool IsPreview(const Console& shown) { return RowText(shown, 1).rfind("Preview ", 0) == 0; }
 
 std::string Cells(const Console& c) { return std::string(c.Mem, c.Mem + ScreenBytes); }
 
@@ -267,10 +266,10 @@ TEST_F(ProgramTest, F2ShowsThePagesOfTheFormAsItStandsAndBringsItBack) {
   const size_t atF2 = KeyCount(before);
   ASSERT_GT(Rec.KeyWaits.size(), atF2 + 2);
   const Console& preview = Rec.KeyWaits[atF2 + 1];
-  ASSERT_TRUE(IsPreview(preview)) << ScreenRow(preview, 1);
-  EXPECT_EQ(ScreenRow(preview, 1).substr(0, 48), "Preview IN.TXT: page 1 of 1, no. 1, line 1 col 1");
-  EXPECT_EQ(ScreenRow(preview, 5), "     Hello" + std::string(70, ' '));
-  EXPECT_EQ(ScreenRow(preview, 9).substr(0, 7), "first  ");
+  ASSERT_TRUE(IsPreview(preview)) << RowText(preview, 1);
+  EXPECT_EQ(RowText(preview, 1).substr(0, 48), "Preview IN.TXT: page 1 of 1, no. 1, line 1 col 1");
+  EXPECT_EQ(RowText(preview, 5), "     Hello" + std::string(70, ' '));
+  EXPECT_EQ(RowText(preview, 9).substr(0, 7), "first  ");
   ExpectSameForm(Rec.KeyWaits[atF2 + 2], Rec.KeyWaits[atF2]);
   EXPECT_EQ(P->Settings.TopHeader, "Hello");
   EXPECT_EQ(FolderFiles(), files);
@@ -286,8 +285,8 @@ TEST_F(ProgramTest, F2OnARefusedValueGivesTheCorrectionPromptAndNoPreview) {
   const size_t atF2 = KeyCount(before);
   const Console& prompt = Rec.KeyWaits.at(atF2 + 1);
   EXPECT_FALSE(IsPreview(prompt));
-  EXPECT_NE(ScreenRow(prompt, 24).find("Error value must be in the range 1 to 70"), std::string::npos)
-      << ScreenRow(prompt, 24);
+  EXPECT_NE(RowText(prompt, 24).find("Error value must be in the range 1 to 70"), std::string::npos)
+      << RowText(prompt, 24);
   EXPECT_EQ(ScreenKind(Rec.KeyWaits.at(atF2 + 2)), "form");
   EXPECT_TRUE(IsPreview(Rec.KeyWaits.at(atF2 + 3)));
   EXPECT_EQ(ScreenKind(Rec.KeyWaits.at(atF2 + 4)), "form");
@@ -303,7 +302,7 @@ TEST_F(ProgramTest, F2WithAMissingInputShowsTheNoticeAndTheForm) {
   bool noticed = false;
   const std::string notice = "NOPE.TXT NOT FOUND!";
   for (const RecordingPlatform::Wait& w : Rec.Waits)
-    noticed |= w.Ms == 150 * notice.size() && ScreenRow(w.Shown, 11).find(notice) != std::string::npos;
+    noticed |= w.Ms == 150 * notice.size() && RowText(w.Shown, 11).find(notice) != std::string::npos;
   EXPECT_TRUE(noticed);
   for (const Console& shown : Rec.KeyWaits) EXPECT_FALSE(IsPreview(shown));
   ExpectSameForm(Rec.KeyWaits.at(atF2 + 1), Rec.KeyWaits.at(atF2));
@@ -318,7 +317,7 @@ TEST_F(ProgramTest, F2UsesTheLettersTheFormShows) {
   RunLoop(before + "<F2><Esc>" + AcceptAndLeave());
   const Console& preview = Rec.KeyWaits.at(KeyCount(before) + 1);
   ASSERT_TRUE(IsPreview(preview));
-  EXPECT_EQ(ScreenRow(preview, 5), std::string(5 + 28, ' ') + "Mid" + std::string(44, ' '));  // page 1 is odd
+  EXPECT_EQ(RowText(preview, 5), std::string(5 + 28, ' ') + "Mid" + std::string(44, ' '));  // page 1 is odd
   EXPECT_EQ(P->Settings.OddJustify, "C");
 }
 
@@ -343,8 +342,8 @@ TEST_F(ProgramTest, TheFormsJobAndPreviewWriteAndShowThePagesInTheProgramsFormat
   const std::string before = "in.txt<Tab>out.txt";
   RunLoop(before + "<F2><Esc><F10>" + Answer::Yes + Answer::Dos);
   const Console& preview = Rec.KeyWaits.at(KeyCount(before) + 1);
-  EXPECT_EQ(ScreenRow(preview, 5), "     " + std::string(60, '\xB0') + std::string(15, ' '));
-  EXPECT_EQ(Trimmed(ScreenRow(preview, 9)), "caf\x82");
+  EXPECT_EQ(RowText(preview, 5), "     " + std::string(60, '\xB0') + std::string(15, ' '));
+  EXPECT_EQ(Trimmed(RowText(preview, 9)), "caf\x82");
   const std::string pages = ReadBytes("out.txt");
   std::string shades;
   for (int i = 0; i < 60; ++i) shades += "\u2591";

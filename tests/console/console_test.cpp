@@ -1,12 +1,14 @@
 // The console's rules on plain screen memory, with the headless backend.
+#include "console/console.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/headless.h"
 #include "support/case_name.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -16,12 +18,8 @@ struct ConsoleTest : ::testing::Test {
   void SetUp() override { InitConsole(con, &p); }
 
   // Columns from..to (from 1) of a screen row, as characters.
-  std::string Row(int row, int from = 1, int to = ScreenCols) const {
-    std::string s;
-    for (int c = from; c <= to; ++c) s += static_cast<char>(con.Mem[CellOffset(c, row)]);
-    return s;
-  }
-  uint8_t Attr(int col, int row) const { return con.Mem[CellOffset(col, row) + 1]; }
+  std::string Row(int row, int from = 1, int to = ScreenCols) const { return RowText(con, row, from, to - from + 1); }
+  uint8_t Attr(int col, int row) const { return CellAttr(con, col, row); }
   void Fill(char ch) {
     for (int i = 0; i < ScreenBytes; i += 2) con.Mem[i] = static_cast<uint8_t>(ch);
   }
@@ -71,20 +69,20 @@ TEST_P(WriteTextTest, WrapsScrollsAndHandlesControlCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteTextTest,
-    ::testing::Values(
-        WriteCase{"plain", 1, 1, "AB", {"AB   ", "     ", "     "}, 3, 1, 0},
-        WriteCase{"wraps_at_the_right_edge", 1, 1, "ABCDEFG", {"ABCDE", "FG   ", "     "}, 3, 2, 0},
-        WriteCase{"last_cell_of_a_row_moves_to_the_next", 4, 1, "XY", {"   XY", "     ", "     "}, 1, 2, 0},
-        WriteCase{"scrolls_below_the_last_row", 1, 3, "ABCDEFG", {"     ", "ABCDE", "FG   "}, 3, 3, 0},
-        WriteCase{"bottom_right_corner_scrolls_at_once", 5, 3, "Z", {"     ", "    Z", "     "}, 1, 3, 0},
-        WriteCase{"cr_goes_to_the_first_column", 3, 2, "AB\rC", {"     ", "C AB ", "     "}, 2, 2, 0},
-        WriteCase{"lf_goes_down_in_the_same_column", 3, 1, "A\nB", {"  A  ", "   B ", "     "}, 5, 2, 0},
-        WriteCase{"lf_on_the_last_row_scrolls", 2, 3, "A\nB", {"     ", " A   ", "  B  "}, 4, 3, 0},
-        WriteCase{"crlf_starts_a_new_line", 3, 1, "A\r\nB", {"  A  ", "B    ", "     "}, 2, 2, 0},
-        WriteCase{"backspace_moves_left", 1, 1, "AB\bC", {"AC   ", "     ", "     "}, 3, 1, 0},
-        WriteCase{"backspace_stops_at_the_edge", 1, 2, "\b\bA", {"     ", "A    ", "     "}, 2, 2, 0},
-        WriteCase{"bell_beeps_and_writes_nothing", 1, 1, "A\aB", {"AB   ", "     ", "     "}, 3, 1, 1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    ::testing::Values(WriteCase{"plain", 1, 1, "AB", {"AB   ", "     ", "     "}, 3, 1, 0},
+                      WriteCase{"wraps_at_the_right_edge", 1, 1, "ABCDEFG", {"ABCDE", "FG   ", "     "}, 3, 2, 0},
+                      WriteCase{
+                          "last_cell_of_a_row_moves_to_the_next", 4, 1, "XY", {"   XY", "     ", "     "}, 1, 2, 0},
+                      WriteCase{"scrolls_below_the_last_row", 1, 3, "ABCDEFG", {"     ", "ABCDE", "FG   "}, 3, 3, 0},
+                      WriteCase{"bottom_right_corner_scrolls_at_once", 5, 3, "Z", {"     ", "    Z", "     "}, 1, 3, 0},
+                      WriteCase{"cr_goes_to_the_first_column", 3, 2, "AB\rC", {"     ", "C AB ", "     "}, 2, 2, 0},
+                      WriteCase{"lf_goes_down_in_the_same_column", 3, 1, "A\nB", {"  A  ", "   B ", "     "}, 5, 2, 0},
+                      WriteCase{"lf_on_the_last_row_scrolls", 2, 3, "A\nB", {"     ", " A   ", "  B  "}, 4, 3, 0},
+                      WriteCase{"crlf_starts_a_new_line", 3, 1, "A\r\nB", {"  A  ", "B    ", "     "}, 2, 2, 0},
+                      WriteCase{"backspace_moves_left", 1, 1, "AB\bC", {"AC   ", "     ", "     "}, 3, 1, 0},
+                      WriteCase{"backspace_stops_at_the_edge", 1, 2, "\b\bA", {"     ", "A    ", "     "}, 2, 2, 0},
+                      WriteCase{"bell_beeps_and_writes_nothing", 1, 1, "A\aB", {"AB   ", "     ", "     "}, 3, 1, 1}),
+    ByName());
 
 TEST_F(ConsoleTest, WrittenAndScrolledCellsTakeTheCurrentColours) {
   SetWindow(con, 1, 1, 3, 2);
@@ -136,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Corners, SetWindowTest,
                                            WindowCase{0, 1, 10, 10, false}, WindowCase{1, 0, 10, 10, false},
                                            WindowCase{1, 1, 81, 10, false}, WindowCase{1, 1, 10, 26, false},
                                            WindowCase{10, 1, 9, 10, false}, WindowCase{1, 10, 10, 9, false}),
-                         ByPrinted());
+                         ByName());
 
 struct MoveCase {
   int Col, Row;
@@ -160,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Places, MoveCursorTest,
                          ::testing::Values(MoveCase{1, 1, true}, MoveCase{11, 4, true}, MoveCase{0, 1, false},
                                            MoveCase{12, 1, false}, MoveCase{1, 0, false}, MoveCase{1, 5, false},
                                            MoveCase{-1, -1, false}),
-                         ByPrinted());
+                         ByName());
 
 TEST_F(ConsoleTest, ClearingKeepsToTheWindowAndUsesTheCurrentColours) {
   Fill('.');
@@ -211,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, ColourTest,
                                            ColourCase{0x17, true, 30, 0x9E}, ColourCase{0x9E, true, 3, 0x13},
                                            ColourCase{0x9E, false, 7, 0xFE}, ColourCase{0x1E, false, 12, 0x4E},
                                            ColourCase{0x7E, false, 0, 0x0E}),
-                         ByPrinted());
+                         ByName());
 
 TEST_F(ConsoleTest, PutStringAtWritesConsecutiveCellsAndLeavesWindowAndCursor) {
   SetWindow(con, 10, 10, 20, 12);
@@ -303,7 +301,7 @@ TEST_P(CursorShapeTest, FollowsTheDisplayKind) {
 INSTANTIATE_TEST_SUITE_P(Shapes, CursorShapeTest,
                          ::testing::Values(ShapeCase{false, true, 0, 7}, ShapeCase{false, false, 6, 7},
                                            ShapeCase{true, true, 0, 13}, ShapeCase{true, false, 12, 13}),
-                         ByPrinted());
+                         ByName());
 
 struct ScanCase {
   uint8_t Scan;
@@ -319,17 +317,18 @@ TEST_P(ScanCodeTest, MapsTheListedRangesAndSkipsTheRest) {
 }
 
 // Each range at its edges and just outside them.
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, ScanCodeTest,
-    ::testing::Values(ScanCase{1, -1}, ScanCase{14, -1}, ScanCase{15, 143}, ScanCase{18, 146}, ScanCase{25, 153},
-                      ScanCase{26, -1}, ScanCase{29, -1}, ScanCase{30, 158}, ScanCase{32, 160}, ScanCase{38, 166},
-                      ScanCase{39, -1}, ScanCase{43, -1}, ScanCase{44, 172}, ScanCase{50, 178}, ScanCase{51, -1},
-                      ScanCase{58, -1}, ScanCase{59, 187}, ScanCase{68, 196}, ScanCase{69, -1}, ScanCase{70, -1},
-                      ScanCase{71, 199}, ScanCase{73, 201}, ScanCase{74, -1}, ScanCase{75, 203}, ScanCase{76, -1},
-                      ScanCase{77, 205}, ScanCase{78, -1}, ScanCase{79, 207}, ScanCase{83, 211},
-                      ScanCase{115, 243}, ScanCase{116, 244}, ScanCase{127, 255}, ScanCase{128, 134},
-                      ScanCase{133, 139}, ScanCase{140, 146}, ScanCase{141, -1}, ScanCase{255, -1}),
-    ByPrinted());
+INSTANTIATE_TEST_SUITE_P(Ranges, ScanCodeTest,
+                         ::testing::Values(ScanCase{1, -1}, ScanCase{14, -1}, ScanCase{15, 143}, ScanCase{18, 146},
+                                           ScanCase{25, 153}, ScanCase{26, -1}, ScanCase{29, -1}, ScanCase{30, 158},
+                                           ScanCase{32, 160}, ScanCase{38, 166}, ScanCase{39, -1}, ScanCase{43, -1},
+                                           ScanCase{44, 172}, ScanCase{50, 178}, ScanCase{51, -1}, ScanCase{58, -1},
+                                           ScanCase{59, 187}, ScanCase{68, 196}, ScanCase{69, -1}, ScanCase{70, -1},
+                                           ScanCase{71, 199}, ScanCase{73, 201}, ScanCase{74, -1}, ScanCase{75, 203},
+                                           ScanCase{76, -1}, ScanCase{77, 205}, ScanCase{78, -1}, ScanCase{79, 207},
+                                           ScanCase{83, 211}, ScanCase{115, 243}, ScanCase{116, 244},
+                                           ScanCase{127, 255}, ScanCase{128, 134}, ScanCase{133, 139},
+                                           ScanCase{140, 146}, ScanCase{141, -1}, ScanCase{255, -1}),
+                         ByName());
 
 TEST_F(ConsoleTest, ReadKeyCodeGivesCharactersScansAndMouseCodes) {
   PushChars(p, "a\r");
@@ -346,8 +345,8 @@ TEST_F(ConsoleTest, ReadKeyCodeGivesCharactersScansAndMouseCodes) {
 // A typed character above 126 is no command: it never reads as the mouse
 // code or extended key of its number, though ReadRawKey gives it as it is.
 TEST_F(ConsoleTest, TypedCharactersAbove126HaveACodeOfTheirOwn) {
-  const uint8_t typed[] = {127, MouseUp, MouseDown, MouseLeft, MouseRightButton, KeyShiftTab, KeyAltE, KeyAltD,
-                           KeyF10, 255};
+  const uint8_t typed[] = {127,         MouseUp, MouseDown, MouseLeft, MouseRightButton,
+                           KeyShiftTab, KeyAltE, KeyAltD,   KeyF10,    255};
   for (uint8_t ch : typed) {
     SCOPED_TRACE(int(ch));
     PushKey(p, ch);
@@ -457,6 +456,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{true, 6, 7, CursorShape::Underline},  // a colour underline on a mono cell
                       LinesCase{false, 32, 7, CursorShape::Hidden}, LinesCase{false, 32 + 6, 7, CursorShape::Hidden},
                       LinesCase{false, 7, 6, CursorShape::Hidden}),
-    ByPrinted());
+    ByName());
 
 }  // namespace

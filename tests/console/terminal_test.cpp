@@ -1,18 +1,32 @@
 // The terminal backend in a real terminal: the console demo runs in a tmux
-// pane, the tests type into it and read the pane back.
+// pane, the tests type into it and read the pane back; a start that fails
+// runs in a child on a pseudo-terminal of its own.
+#include "console/terminal.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "console/console.h"
 #include "console/keys.h"
+#include "support/case_name.h"
+#include "support/child_run.h"
 #include "support/tmux.h"
 
 namespace {
@@ -30,16 +44,6 @@ std::string TempPath(const std::string& name) {
   return std::string(::testing::TempDir()) + "/" + name + "-" + std::to_string(::getpid());
 }
 
-// A terminal name as a test name.
-std::string TestName(std::string term) {
-  for (char& c : term)
-    if (c == '-') c = '_';
-  return term;
-}
-
-// What tmux says about the modes the program switches on.
-std::string Modes(Tmux& t) { return t.Query("#{alternate_on} #{keypad_cursor_flag} #{mouse_any_flag}"); }
-
 // Starts the demo and waits for its first screen.
 void StartDemo(Tmux& t, const std::string& args = "", const std::string& term = "tmux-256color") {
   ASSERT_TRUE(t.Start(Tmux::Quote(Demo) + args, term));
@@ -53,8 +57,8 @@ void ExpectCode(Tmux& t, int count, const std::string& key, int code, bool liter
   else
     t.Keys({key});
   const std::string line = "Key " + std::to_string(count) + ": " + std::to_string(code) + " after";
-  EXPECT_TRUE(t.WaitForText(line, 3000)) << "after " << (literal ? "bytes" : key) << " expected \"" << line
-                                         << "\"\n" << t.Screen();
+  EXPECT_TRUE(t.WaitForText(line, 3000)) << "after " << (literal ? "bytes" : key) << " expected \"" << line << "\"\n"
+                                         << t.Screen();
 }
 
 class TerminalFamily : public ::testing::TestWithParam<const char*> {};
@@ -92,10 +96,10 @@ TEST_P(TerminalFamily, DrawsGlyphsAndDeliversPcKeyCodes) {
       {"C-F10", KeyCodeForScan(ScanCtrlF1 + 9), false},
       {"M-F2", KeyCodeForScan(ScanAltF1 + 1), false},
       {"S-F12", KeyCodeForScan(ScanShiftF11 + 1), false},
-      {"\033[<0;10;5M", 133, true},  // left press, SGR report
+      {"\033[<0;10;5M", 133, true},       // left press, SGR report
       {"\033[M\x43\x2b\x25", 131, true},  // motion one cell right, X10 report
       {"\033[M\x43\x2b\x24", 128, true},  // and one up
-      {"\033[<2;11;4M", 132, true},  // right press
+      {"\033[<2;11;4M", 132, true},       // right press
   };
   int count = 0;
   for (const auto& c : cases) ExpectCode(t, ++count, c.Key, c.Code, c.Literal);
@@ -118,7 +122,7 @@ TEST_P(TerminalFamily, ReportsMouseMovementOnlyWhileAButtonIsHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalFamily, ::testing::Values("tmux-256color", "screen", "xterm-256color"),
-                         [](const auto& info) { return TestName(info.param); });
+                         ByName());
 
 // The demo's row 11 shows colours 0-15 on black, two cells each, from
 // column 3; its title row is yellow on blue.
@@ -174,7 +178,7 @@ TEST_P(TerminalColours, ShowThePcColoursAsTheTerminalCan) {
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalColours,
                          ::testing::Values(ColourCase{"tmux-256color", 16}, ColourCase{"screen", 8},
                                            ColourCase{"vt100", 0}),
-                         [](const auto& info) { return TestName(info.param.Term); });
+                         ByName());
 
 // In a locale without UTF-8 the box comes out in the terminal's line-drawing
 // set (tmux shows those as the VT100 letters), never as stray bytes.
@@ -278,9 +282,8 @@ TEST_P(TerminalStop, RestoresTheTerminalAndKeepsOpenOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, TerminalStop,
                          ::testing::Values(StopCase{"sigterm", SIGTERM, nullptr, 143},
-                                           StopCase{"sighup", SIGHUP, nullptr, 129},
-                                           StopCase{"ctrl_c", 0, "C-c", 130}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                                           StopCase{"sighup", SIGHUP, nullptr, 129}, StopCase{"ctrl_c", 0, "C-c", 130}),
+                         ByName());
 
 TEST(Terminal, CrashRestoresTheTerminalAndDiesOfTheSignal) {
   SKIP_WITHOUT_TMUX();
@@ -349,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, TooSmallNotice,
                          ::testing::Values(ColourCase{"xterm", 8}, ColourCase{"xterm-color", 8},
                                            ColourCase{"screen", 8}, ColourCase{"tmux-256color", 16},
                                            ColourCase{"vt100", 0}),
-                         [](const auto& info) { return TestName(info.param.Term); });
+                         ByName());
 
 TEST(Terminal, SmallTerminalShowsTheSizeNeededUntilResized) {
   SKIP_WITHOUT_TMUX();
@@ -474,9 +477,9 @@ TEST_P(CursorColour, IsSetWhereTheTerminalTakesItAndResetAtTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Terms, CursorColour,
                          ::testing::Values(CursorColourCase{"tmux-256color", true},
-                                           CursorColourCase{"xterm-256color", true},
-                                           CursorColourCase{"screen", false}, CursorColourCase{"vt100", false}),
-                         [](const auto& info) { return TestName(info.param.Term); });
+                                           CursorColourCase{"xterm-256color", true}, CursorColourCase{"screen", false},
+                                           CursorColourCase{"vt100", false}),
+                         ByName());
 
 // Where no terminal can be had, the program says so on one line and fails.
 TEST(Terminal, UnusableTerminalGivesOneLineAndFails) {
@@ -523,5 +526,108 @@ TEST(Terminal, NoControllingTerminalGivesOneLineOnStandardError) {
   EXPECT_EQ(text.substr(0, 26), "console_demo: no terminal:") << text;
   EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
 }
+
+// What a start that fails leaves behind, on a pseudo-terminal that is the
+// child's controlling terminal (or, for "no terminal", is not): the terminal
+// keeps its modes and is sent nothing but what curses' end sends where it
+// started, and the process keeps no descriptor of it and no handler of a
+// signal the screen takes.
+struct FailedStartCase {
+  const char* Name;
+  bool Controlling;   // the pseudo-terminal is the child's controlling terminal
+  const char* Term;   // nullptr: TERM not set
+  const char* Error;  // how the reason starts
+  const char* Sent;   // what reached the terminal
+};
+
+void PrintTo(const FailedStartCase& c, std::ostream* os) { *os << c.Name; }
+
+// The descriptors open in this process.
+std::set<std::string> OpenDescriptors() {
+  std::set<std::string> open;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    open.insert(entry.path().filename().string());
+  return open;
+}
+
+const int ScreenSignals[] = {SIGTSTP, SIGWINCH, SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                             SIGPIPE, SIGALRM,  SIGSEGV, SIGABRT, SIGUSR1, SIGRTMIN};
+
+std::vector<void (*)(int)> SignalHandlers() {
+  std::vector<void (*)(int)> handlers;
+  for (int sig : ScreenSignals) {
+    struct sigaction sa;
+    ::sigaction(sig, nullptr, &sa);
+    handlers.push_back(sa.sa_handler);
+  }
+  return handlers;
+}
+
+bool SameModes(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+class FailedStart : public ::testing::TestWithParam<FailedStartCase> {};
+
+TEST_P(FailedStart, LeavesTheTerminalAndTheProcessAsTheyWere) {
+  const FailedStartCase& c = GetParam();
+  // The child reports three lines: the reason, what the terminal was sent,
+  // and what the start left behind.
+  const ChildResult r = RunInChild([&c] {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::setsid() < 0) _exit(ChildCannotSetUp);
+    const int tty = ::open(::ptsname(master), O_RDWR | (c.Controlling ? 0 : O_NOCTTY));
+    struct winsize size = {ScreenRows, ScreenCols, 0, 0};
+    struct termios before, after;
+    if (tty < 0 || ::ioctl(tty, TIOCSWINSZ, &size) != 0 || ::tcgetattr(tty, &before) != 0) _exit(ChildCannotSetUp);
+    if (c.Term)
+      ::setenv("TERM", c.Term, 1);
+    else
+      ::unsetenv("TERM");
+    // Default handlers, as the program starts with (the sanitizers put in
+    // their own): the terminal gives back the default, not what it found.
+    for (int sig : ScreenSignals) ::signal(sig, SIG_DFL);
+    const std::set<std::string> descriptors = OpenDescriptors();
+    const std::vector<void (*)(int)> handlers = SignalHandlers();
+    Console con;
+    std::string error;
+    if (StartTerminal(con, error)) {
+      StopTerminal();
+      error = "started";
+    }
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    char sent[256];
+    const ssize_t n = ::read(master, sent, sizeof sent);
+    std::string left;
+    if (::tcgetattr(tty, &after) != 0 || !SameModes(before, after)) left += " modes";
+    if (OpenDescriptors() != descriptors) left += " descriptors";
+    const std::vector<void (*)(int)> handlersNow = SignalHandlers();
+    for (size_t i = 0; i < handlers.size(); ++i)
+      if (handlersNow[i] != handlers[i]) left += " handler of " + std::to_string(ScreenSignals[i]);
+    Report(error + "\n" + std::string(sent, n > 0 ? static_cast<size_t>(n) : 0) + "\n" + left + "\n");
+  });
+  if (r.Code == ChildCannotSetUp) GTEST_SKIP() << "no pseudo-terminal here";
+  ASSERT_EQ(r.Code, ChildReturned) << r.Out;
+  std::istringstream lines(r.Out);
+  std::string reason, sent, left;
+  std::getline(lines, reason);
+  std::getline(lines, sent);
+  std::getline(lines, left);
+  EXPECT_EQ(reason.substr(0, std::strlen(c.Error)), c.Error) << reason;
+  EXPECT_EQ(sent, c.Sent);
+  EXPECT_EQ(left, "");
+}
+
+const FailedStartCase FailedStarts[] = {
+    {"no_terminal", false, "vt100", "no terminal: /dev/tty: ", ""},
+    {"no_TERM", true, nullptr, "no terminal type: TERM is not set", ""},
+    {"unknown_TERM", true, "no-such-terminal", "unknown terminal type 'no-such-terminal'", ""},
+    // Curses started and was ended again, which left the cursor at the start
+    // of its line.
+    {"no_cursor_motion", true, "dumb", "terminal type 'dumb' cannot place the cursor", "\r"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, FailedStart, ::testing::ValuesIn(FailedStarts), ByName());
 
 }  // namespace

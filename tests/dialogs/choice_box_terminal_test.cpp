@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/tmux.h"
 
 namespace {
@@ -95,13 +96,13 @@ TEST_P(ChoiceBoxKeys, MoveTheHighlightAndGiveTheChosenOption) {
   EXPECT_NE(text.find("choice " + std::to_string(c.Choice) + "\n"), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ChoiceBoxKeys,
-                         testing::Values(KeysCase{"enter", {"Enter"}, 1, 1},
-                                         KeysCase{"right", {"Right", "Enter"}, 2, 2},
-                                         KeysCase{"left_wraps_to_the_last", {"Left", "Enter"}, 3, 3},
-                                         KeysCase{"right_wraps_to_the_first", {"Right", "Right", "Right", "Enter"}, 1, 1},
-                                         KeysCase{"right_then_left", {"Right", "Right", "Left", "Enter"}, 2, 2},
-                                         KeysCase{"escape", {"Right", "Escape"}, 2, 0}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChoiceBoxKeys,
+    testing::Values(KeysCase{"enter", {"Enter"}, 1, 1}, KeysCase{"right", {"Right", "Enter"}, 2, 2},
+                    KeysCase{"left_wraps_to_the_last", {"Left", "Enter"}, 3, 3},
+                    KeysCase{"right_wraps_to_the_first", {"Right", "Right", "Right", "Enter"}, 1, 1},
+                    KeysCase{"right_then_left", {"Right", "Right", "Left", "Enter"}, 2, 2},
+                    KeysCase{"escape", {"Right", "Escape"}, 2, 0}),
+    ByName());
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "files/program_stop.h"
+#include "process/program_stop.h"
+#include "support/case_name.h"
 #include "support/dialogs_fixture.h"
 #include "support/screen.h"
 
@@ -58,17 +59,17 @@ TEST_P(ChoiceLayout, DoItToItBoxOverTheShadedScreen) {
   const char pa = static_cast<char>(c.pattern), ba = static_cast<char>(c.boxAttr);
   for (int row = 1; row <= 25; ++row) {
     if (row >= 9 && row <= 16) continue;
-    EXPECT_EQ(ScreenRow(con, row), shade) << "row " << row;
+    EXPECT_EQ(RowText(con, row), shade) << "row " << row;
     EXPECT_EQ(RowAttrs(con, row), std::string(80, pa)) << "row " << row;
   }
   // Box window columns 28-52: a blank column each side of the frame (29-51).
   auto boxRow = [&](const std::string& inside) { return Rep(27, 176) + " " + inside + " " + Rep(28, 176); };
-  EXPECT_EQ(ScreenRow(con, 9), boxRow(Rep(1, 201) + Rep(21, 205) + Rep(1, 187)));
-  EXPECT_EQ(ScreenRow(con, 16), boxRow(Rep(1, 200) + Rep(21, 205) + Rep(1, 188)));
+  EXPECT_EQ(RowText(con, 9), boxRow(Rep(1, 201) + Rep(21, 205) + Rep(1, 187)));
+  EXPECT_EQ(RowText(con, 16), boxRow(Rep(1, 200) + Rep(21, 205) + Rep(1, 188)));
   const std::string side = Rep(1, 186);
-  for (int row : {10, 12, 13, 15}) EXPECT_EQ(ScreenRow(con, row), boxRow(side + Rep(21, ' ') + side)) << row;
-  EXPECT_EQ(ScreenRow(con, 11), boxRow(side + "    Do it to it?     " + side));  // title from column 34
-  EXPECT_EQ(ScreenRow(con, 14), boxRow(side + "   YES   NO   EDIT   " + side));  // options from column 33
+  for (int row : {10, 12, 13, 15}) EXPECT_EQ(RowText(con, row), boxRow(side + Rep(21, ' ') + side)) << row;
+  EXPECT_EQ(RowText(con, 11), boxRow(side + "    Do it to it?     " + side));  // title from column 34
+  EXPECT_EQ(RowText(con, 14), boxRow(side + "   YES   NO   EDIT   " + side));  // options from column 33
 
   for (int row = 9; row <= 16; ++row) {
     const std::string a = RowAttrs(con, row);
@@ -100,12 +101,12 @@ TEST_P(ChoiceLayout, DoItToItBoxOverTheShadedScreen) {
   EXPECT_EQ(rec.KeyWaits[0].CursorStart, 32);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ChoiceBox, ChoiceLayout,
-    testing::Values(LayoutCase{"ColourDefaults", false, 0, 0, 0, 0, 12, 0x1E, 0x1E, 0x1E, 0x70},
-                    LayoutCase{"MonoDefaults", true, 0, 0, 0, 0, 7, 0x70, 0x70, 0x70, 0x0F},
-                    LayoutCase{"ColourArguments", false, 12, 10, 11, 3, 12, 0x0C, 0x0A, 0x0B, 0x30}),
-    [](const testing::TestParamInfo<LayoutCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(ChoiceBox, ChoiceLayout,
+                         testing::Values(LayoutCase{"ColourDefaults", false, 0, 0, 0, 0, 12, 0x1E, 0x1E, 0x1E, 0x70},
+                                         LayoutCase{"MonoDefaults", true, 0, 0, 0, 0, 7, 0x70, 0x70, 0x70, 0x0F},
+                                         LayoutCase{"ColourArguments", false, 12, 10, 11, 3, 12, 0x0C, 0x0A, 0x0B,
+                                                    0x30}),
+                         ByName());
 
 struct KeysCase {
   const char* name;
@@ -130,7 +131,7 @@ TEST_P(ChoiceKeys, ResultHighlightAndBeeps) {
   std::string want(15, 0x1E);
   for (int i = 0; i < c.highLen; ++i) want[c.highCol - 33 + i] = 0x70;
   EXPECT_EQ(RowAttrs(con, 14).substr(32, 15), want);
-  EXPECT_EQ(ScreenRow(con, 14).substr(32, 15), "YES   NO   EDIT");
+  EXPECT_EQ(RowText(con, 14).substr(32, 15), "YES   NO   EDIT");
 
   EXPECT_EQ(ToneOffs(), c.beeps);
   EXPECT_EQ(p.Waited, 140u * c.beeps);
@@ -145,10 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                     KeysCase{"LeftAndRightCancel", {Right, Right, Left, Enter}, 2, 39, 2, 0},
                     KeysCase{"EscGivesZeroWhereverTheHighlight", {Right, Esc}, 0, 39, 2, 0},
                     KeysCase{"AltDConfirmsLikeEnter", {Right, Ext(ScanAltD)}, 2, 39, 2, 0},
-                    KeysCase{"LetterDigitAndSpaceBeepAndChangeNothing", {Ch('a'), Ch('7'), Ch(' '), Enter}, 1, 33, 3, 3},
+                    KeysCase{
+                        "LetterDigitAndSpaceBeepAndChangeNothing", {Ch('a'), Ch('7'), Ch(' '), Enter}, 1, 33, 3, 3},
                     KeysCase{"UpAndDownAreSilentAndChangeNothing", {Ext(ScanUp), Ext(ScanDown), Enter}, 1, 33, 3, 0},
                     KeysCase{"BeepsDoNotDisturbTheArrows", {Right, Ch('x'), Right, Enter}, 3, 44, 4, 1}),
-    [](const testing::TestParamInfo<KeysCase>& i) { return std::string(i.param.name); });
+    ByName());
 
 struct OptionsCase {
   const char* name;
@@ -157,8 +159,8 @@ struct OptionsCase {
   uint8_t result;
   int highRow, highCol;
   std::string highText;
-  int optionsCol;        // where the options line stands on highRow (redrawn there)
-  std::string rowText;   // what highRow reads from optionsCol on
+  int optionsCol;       // where the options line stands on highRow (redrawn there)
+  std::string rowText;  // what highRow reads from optionsCol on
   friend void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -171,7 +173,7 @@ TEST_P(ChoiceOptions, OptionsFoundByReadingTheScreen) {
   ChoiceBox(d, c.title, c.options, 0, 0, 0, 0, false, choice);
   EXPECT_EQ(choice, c.result);
 
-  const std::string row = ScreenRow(con, c.highRow), attrs = RowAttrs(con, c.highRow);
+  const std::string row = RowText(con, c.highRow), attrs = RowAttrs(con, c.highRow);
   EXPECT_EQ(row.substr(c.optionsCol - 1, c.rowText.size()), c.rowText);
   const int n = static_cast<int>(c.highText.size());
   EXPECT_EQ(row.substr(c.highCol - 1, n), c.highText);
@@ -188,22 +190,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OptionsCase{"OneOptionStaysPut", "Fine?", "OK", {Left, Right, Left, Enter}, 1, 14, 39, "OK", 39, "OK"},
         // Only the first ten characters of a long word make the option.
-        OptionsCase{"LongWordCutToTen", "Go?", "OVERWRITTEN   NO", {Enter}, 1, 14, 32, "OVERWRITTE", 32,
-                    "OVERWRITTEN   NO"},
+        OptionsCase{
+            "LongWordCutToTen", "Go?", "OVERWRITTEN   NO", {Enter}, 1, 14, 32, "OVERWRITTE", 32, "OVERWRITTEN   NO"},
         // ED is first found inside EDIT, so it lights up EDIT's first two letters.
-        OptionsCase{"LaterOptionFoundEarlierInTheRow", "Go?", "EDIT   ED", {Right, Enter}, 2, 14, 36, "ED", 36,
-                    "EDIT   ED"},
+        OptionsCase{
+            "LaterOptionFoundEarlierInTheRow", "Go?", "EDIT   ED", {Right, Enter}, 2, 14, 36, "ED", 36, "EDIT   ED"},
         // The title holds the first option (in other case): its row becomes the
         // options row, and the options line is written over the title.
-        OptionsCase{"TitleHoldsTheFirstOption", "Say yes now", "YES   NO", {Right, Enter}, 2, 11, 45, "NO", 35,
-                    "Say YES   NO"},
+        OptionsCase{
+            "TitleHoldsTheFirstOption", "Say yes now", "YES   NO", {Right, Enter}, 2, 11, 45, "NO", 35, "Say YES   NO"},
         // A later option is looked for from the options row down, not in the title above it.
-        OptionsCase{"LaterOptionInTheTitleAboveIsPassedOver", "No way?", "YES   NO", {Right, Enter}, 2, 14, 42, "NO",
-                    36, "YES   NO"},
+        OptionsCase{"LaterOptionInTheTitleAboveIsPassedOver",
+                    "No way?",
+                    "YES   NO",
+                    {Right, Enter},
+                    2,
+                    14,
+                    42,
+                    "NO",
+                    36,
+                    "YES   NO"},
         // Spaces before the first option shift the redrawn line by as many.
-        OptionsCase{"LeadingSpacesShiftTheLine", "Go?", "  YES   NO", {Enter}, 1, 14, 39, "YES", 35,
-                    "    YES   NO"}),
-    [](const testing::TestParamInfo<OptionsCase>& i) { return std::string(i.param.name); });
+        OptionsCase{"LeadingSpacesShiftTheLine", "Go?", "  YES   NO", {Enter}, 1, 14, 39, "YES", 35, "    YES   NO"}),
+    ByName());
 
 TEST_F(ChoiceBoxTest, SavedScreenComesBackWithTheCursor) {
   PaintDots();
@@ -217,7 +226,7 @@ TEST_F(ChoiceBoxTest, SavedScreenComesBackWithTheCursor) {
   EXPECT_EQ(choice, 2);
   // The box was there while the keys were read ...
   ASSERT_EQ(rec.KeyWaits.size(), 2u);
-  EXPECT_EQ(ScreenRow(rec.KeyWaits[1], 14).substr(35, 8), "YES   NO");
+  EXPECT_EQ(RowText(rec.KeyWaits[1], 14).substr(35, 8), "YES   NO");
   EXPECT_EQ(CellAttr(rec.KeyWaits[1], 42, 14), 0x70);
   // ... and is gone now.
   EXPECT_EQ(std::memcmp(con.Mem, before.data(), ScreenBytes), 0);
@@ -298,19 +307,17 @@ TEST_P(SplitOptionsTest, WordsBetweenSpaces) {
   for (size_t i = 0; i < c.expect.size(); ++i) EXPECT_EQ(OptionText(list, static_cast<int>(i) + 1), c.expect[i]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ChoiceBox, SplitOptionsTest,
-    testing::Values(SplitCase{"ThreeSpacesApart", "YES   NO   EDIT", {"YES", "NO", "EDIT"}},
-                    SplitCase{"SpacesAroundAndSingle", "  A B  C  ", {"A", "B", "C"}},
-                    SplitCase{"Empty", "", {}},
-                    SplitCase{"OnlySpaces", "    ", {}},
-                    SplitCase{"LongWordCut", "ABCDEFGHIJKLMN X", {"ABCDEFGHIJ", "X"}},
-                    // The list holds ten; an eleventh word is dropped rather than
-                    // written past its end.
-                    SplitCase{"AtMostTen",
-                              "1 2 3 4 5 6 7 8 9 10 11 12",
-                              {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}}),
-    [](const testing::TestParamInfo<SplitCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(ChoiceBox, SplitOptionsTest,
+                         testing::Values(SplitCase{"ThreeSpacesApart", "YES   NO   EDIT", {"YES", "NO", "EDIT"}},
+                                         SplitCase{"SpacesAroundAndSingle", "  A B  C  ", {"A", "B", "C"}},
+                                         SplitCase{"Empty", "", {}}, SplitCase{"OnlySpaces", "    ", {}},
+                                         SplitCase{"LongWordCut", "ABCDEFGHIJKLMN X", {"ABCDEFGHIJ", "X"}},
+                                         // The list holds ten; an eleventh word is dropped rather than
+                                         // written past its end.
+                                         SplitCase{"AtMostTen",
+                                                   "1 2 3 4 5 6 7 8 9 10 11 12",
+                                                   {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}}),
+                         ByName());
 
 struct FindCase {
   const char* name;
@@ -346,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(ChoiceBox, FindOnScreenTest,
                                          FindCase{"NotAcrossRows", "SPLIT", false, 0, 0, 0},
                                          FindCase{"NotInTheUnseenRows", "HID", false, 0, 0, 0},
                                          FindCase{"StartBelowTheScreen", "", false, 26, 0, 0}),
-                         [](const testing::TestParamInfo<FindCase>& i) { return std::string(i.param.name); });
+                         ByName());
 
 TEST_F(ChoiceBoxTest, ScreenCharAtReadsAbsoluteCellsAndNothingOutsideTheMemory) {
   SetWindow(con, 10, 10, 20, 20);
@@ -366,13 +373,13 @@ Console* stopCon = nullptr;
 HeadlessPlatform* stopPlatform = nullptr;
 
 void TellLastScreen() {
-  std::string first = ScreenRow(*stopCon, 1);
+  std::string first = RowText(*stopCon, 1);
   first.erase(first.find_last_not_of(' ') + 1);
   bool restBlank = true;
-  for (int row = 2; row <= 25; ++row) restBlank = restBlank && ScreenRow(*stopCon, row) == std::string(80, ' ');
-  std::fprintf(stderr, "[%s] attr %u, rest %s, waited %llu, cursor %u-%u\n", first.c_str(),
-               CellAttr(*stopCon, 1, 1), restBlank ? "blank" : "kept",
-               static_cast<unsigned long long>(stopPlatform->Waited), stopCon->CursorStart, stopCon->CursorEnd);
+  for (int row = 2; row <= 25; ++row) restBlank = restBlank && RowText(*stopCon, row) == std::string(80, ' ');
+  std::fprintf(stderr, "[%s] attr %u, rest %s, waited %llu, cursor %u-%u\n", first.c_str(), CellAttr(*stopCon, 1, 1),
+               restBlank ? "blank" : "kept", static_cast<unsigned long long>(stopPlatform->Waited),
+               stopCon->CursorStart, stopCon->CursorEnd);
 }
 
 void ChoiceWithoutItsFirstOption(bool saveFlag) {

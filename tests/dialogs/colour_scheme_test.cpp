@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "support/case_name.h"
 #include "support/dialogs_fixture.h"
 
 namespace {
@@ -26,10 +27,10 @@ TEST_P(ChoiceColorsTest, DefaultsOfTheDisplayKindAndNonZeroArguments) {
   d.Colors = ChoiceColors{1, 2, 3, 4, 5, 6, 7, 8};  // left over from an earlier box
   SetChoiceColors(d, c.box, c.title, c.option, c.highlight);
   const ChoiceColors& g = d.Colors;
-  EXPECT_EQ((std::array{g.BoxFore, g.BoxBack, g.TitleFore, g.TitleBack, g.OptionFore, g.OptionBack, g.HighFore,
-                        g.HighBack}),
-            (std::array{c.expect.BoxFore, c.expect.BoxBack, c.expect.TitleFore, c.expect.TitleBack,
-                        c.expect.OptionFore, c.expect.OptionBack, c.expect.HighFore, c.expect.HighBack}));
+  EXPECT_EQ(
+      (std::array{g.BoxFore, g.BoxBack, g.TitleFore, g.TitleBack, g.OptionFore, g.OptionBack, g.HighFore, g.HighBack}),
+      (std::array{c.expect.BoxFore, c.expect.BoxBack, c.expect.TitleFore, c.expect.TitleBack, c.expect.OptionFore,
+                  c.expect.OptionBack, c.expect.HighFore, c.expect.HighBack}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ChoiceColorsCase{"ColourBoxAndHighlight", false, 12, 0, 0, 3, {12, 0, 14, 9, 14, 9, 0, 3}},
                     ChoiceColorsCase{"MonoBoxAndHighlight", true, 12, 0, 0, 3, {12, 0, 0, 7, 0, 7, 0, 3}},
                     ChoiceColorsCase{"TitleAndOption", false, 0, 5, 6, 0, {14, 9, 5, 0, 6, 0, 0, 7}}),
-    [](const testing::TestParamInfo<ChoiceColorsCase>& i) { return std::string(i.param.name); });
+    ByName());
 
 TEST_F(ColourScheme, CursorShape) {
   SetCursorShape(d, 0, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/colour_scheme.h"
+#include "support/case_name.h"
 #include "support/dialogs_fixture.h"
 #include "support/screen.h"
 
@@ -13,21 +14,26 @@ using Frames = DialogsTest;
 std::string Rep(int n, uint8_t ch) { return std::string(n, static_cast<char>(ch)); }
 std::string Dots(int n) { return std::string(n, '.'); }
 
-class FramedWindowCells : public DialogsTest, public testing::WithParamInterface<bool> {};
+struct DisplayCase {
+  const char* Name;
+  bool Mono;
+};
+
+class FramedWindowCells : public DialogsTest, public testing::WithParamInterface<DisplayCase> {};
 
 TEST_P(FramedWindowCells, DoubleFrameWithShadowBelowAndLeftThenInnerWindow) {
-  Start(GetParam());
-  const char fa = static_cast<char>(GetParam() ? 112 : 30);
+  Start(GetParam().Mono);
+  const char fa = static_cast<char>(GetParam().Mono ? 112 : 30);
   const char dot = 0x47;
   PaintDots();
   FramedWindow(d, 10, 28, 12, 52, 2);
 
-  EXPECT_EQ(ScreenRow(con, 9), Dots(80));
-  EXPECT_EQ(ScreenRow(con, 10), Dots(27) + Rep(1, 201) + Rep(23, 205) + Rep(1, 187) + Dots(28));
-  EXPECT_EQ(ScreenRow(con, 11), Dots(26) + " " + Rep(1, 186) + Rep(23, ' ') + Rep(1, 186) + Dots(28));
-  EXPECT_EQ(ScreenRow(con, 12), Dots(26) + " " + Rep(1, 200) + Rep(23, 205) + Rep(1, 188) + Dots(28));
-  EXPECT_EQ(ScreenRow(con, 13), Dots(26) + Rep(25, ' ') + Dots(29));
-  EXPECT_EQ(ScreenRow(con, 14), Dots(80));
+  EXPECT_EQ(RowText(con, 9), Dots(80));
+  EXPECT_EQ(RowText(con, 10), Dots(27) + Rep(1, 201) + Rep(23, 205) + Rep(1, 187) + Dots(28));
+  EXPECT_EQ(RowText(con, 11), Dots(26) + " " + Rep(1, 186) + Rep(23, ' ') + Rep(1, 186) + Dots(28));
+  EXPECT_EQ(RowText(con, 12), Dots(26) + " " + Rep(1, 200) + Rep(23, 205) + Rep(1, 188) + Dots(28));
+  EXPECT_EQ(RowText(con, 13), Dots(26) + Rep(25, ' ') + Dots(29));
+  EXPECT_EQ(RowText(con, 14), Dots(80));
 
   EXPECT_EQ(RowAttrs(con, 10), std::string(27, dot) + std::string(25, fa) + std::string(28, dot));
   for (int row : {11, 12})
@@ -41,8 +47,8 @@ TEST_P(FramedWindowCells, DoubleFrameWithShadowBelowAndLeftThenInnerWindow) {
   EXPECT_EQ(con.TextAttr, static_cast<uint8_t>(fa));
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, FramedWindowCells, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Mono" : "Colour"; });
+INSTANTIATE_TEST_SUITE_P(Frames, FramedWindowCells,
+                         testing::Values(DisplayCase{"Colour", false}, DisplayCase{"Mono", true}), ByName());
 
 struct StyleCase {
   const char* name;
@@ -61,7 +67,7 @@ TEST_P(FrameStyles, CharactersOfEachEdge) {
     SetWindow(con, 1, 1, 80, 25);
   }
   FramedWindow(d, 3, 3, 6, 10, c.style);
-  const std::string top = ScreenRow(con, 3), mid = ScreenRow(con, 4), bottom = ScreenRow(con, 6);
+  const std::string top = RowText(con, 3), mid = RowText(con, 4), bottom = RowText(con, 6);
   const FrameChars& e = c.expect;
   EXPECT_EQ(top.substr(2, 8), Rep(1, e.TopLeft) + Rep(6, e.TopLine) + Rep(1, e.TopRight));
   EXPECT_EQ(mid.substr(2, 8), Rep(1, e.Side) + Rep(6, ' ') + Rep(1, e.Side));
@@ -76,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StyleCase{"SolidHalfBlocksTopAndBottom", -1, 3, {223, 220, 219, 219, 219, 219, 219}},
                     StyleCase{"UnknownStyleKeepsTheEarlierOne", 1, 5, {196, 196, 179, 218, 191, 192, 217}},
                     StyleCase{"UnknownStyleFirstDrawsZeros", -1, 5, {0, 0, 0, 0, 0, 0, 0}}),
-    [](const testing::TestParamInfo<StyleCase>& i) { return std::string(i.param.name); });
+    ByName());
 
 struct FillRowsCase {
   const char* name;
@@ -99,7 +105,7 @@ TEST_P(FillRowsTest, WholeRowsStraightIntoMemoryCutAtTheBottomRow) {
 
   for (int row = 1; row <= 25; ++row) {
     const bool filled = row >= c.filledFrom && row <= c.filledTo;
-    EXPECT_EQ(ScreenRow(con, row), filled ? Rep(80, 176) : Dots(80)) << "row " << row;
+    EXPECT_EQ(RowText(con, row), filled ? Rep(80, 176) : Dots(80)) << "row " << row;
     EXPECT_EQ(RowAttrs(con, row), std::string(80, filled ? 12 : 0x47)) << "row " << row;
   }
   EXPECT_EQ(con.Mem[CellOffset(1, 26)], 'u');
@@ -115,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, FillRowsTest,
                                          FillRowsCase{"BottomRowOnly", 24, 24, 25, 25},
                                          FillRowsCase{"FirstRowBelowTheScreen", 30, 40, 1, 0},
                                          FillRowsCase{"MiddleRows", 2, 4, 3, 5}),
-                         [](const testing::TestParamInfo<FillRowsCase>& i) { return std::string(i.param.name); });
+                         ByName());
 
 TEST_F(Frames, DoubleBoxLeavesTheWindowsOuterColumnsAndDoesNotScroll) {
   PaintDots();
@@ -123,12 +129,12 @@ TEST_F(Frames, DoubleBoxLeavesTheWindowsOuterColumnsAndDoesNotScroll) {
   SetColors(d, 14, 1);
   DoubleBox(d, 2, 1, 18, 8);
 
-  EXPECT_EQ(ScreenRow(con, 8), Dots(80));
-  EXPECT_EQ(ScreenRow(con, 9), Dots(31) + Rep(1, 201) + Rep(15, 205) + Rep(1, 187) + Dots(32));
+  EXPECT_EQ(RowText(con, 8), Dots(80));
+  EXPECT_EQ(RowText(con, 9), Dots(31) + Rep(1, 201) + Rep(15, 205) + Rep(1, 187) + Dots(32));
   for (int row = 10; row <= 15; ++row)
-    EXPECT_EQ(ScreenRow(con, row), Dots(31) + Rep(1, 186) + Dots(15) + Rep(1, 186) + Dots(32)) << "row " << row;
-  EXPECT_EQ(ScreenRow(con, 16), Dots(31) + Rep(1, 200) + Rep(15, 205) + Rep(1, 188) + Dots(32));
-  EXPECT_EQ(ScreenRow(con, 17), Dots(80));
+    EXPECT_EQ(RowText(con, row), Dots(31) + Rep(1, 186) + Dots(15) + Rep(1, 186) + Dots(32)) << "row " << row;
+  EXPECT_EQ(RowText(con, 16), Dots(31) + Rep(1, 200) + Rep(15, 205) + Rep(1, 188) + Dots(32));
+  EXPECT_EQ(RowText(con, 17), Dots(80));
   EXPECT_EQ(CellAttr(con, 32, 9), 0x1E);
   EXPECT_EQ(CellAttr(con, 48, 16), 0x1E);
   EXPECT_EQ(CellAttr(con, 40, 12), 0x47);  // the inside is not cleared
@@ -142,7 +148,7 @@ TEST_F(Frames, FillAreaPaintsOverTheCurrentBackgroundAndLeavesTheFullScreen) {
 
   for (int row = 1; row <= 25; ++row) {
     const bool band = row >= 8 && row <= 15;
-    EXPECT_EQ(ScreenRow(con, row), band ? Dots(23) + Rep(33, 176) + Dots(24) : Dots(80)) << "row " << row;
+    EXPECT_EQ(RowText(con, row), band ? Dots(23) + Rep(33, 176) + Dots(24) : Dots(80)) << "row " << row;
     EXPECT_EQ(RowAttrs(con, row),
               band ? std::string(23, 0x47) + std::string(33, 0x3D) + std::string(24, 0x47) : std::string(80, 0x47))
         << "row " << row;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dialogs/colour_scheme.h"
+#include "support/case_name.h"
 #include "support/dialogs_fixture.h"
 #include "support/screen.h"
 
@@ -45,7 +46,7 @@ TEST_P(NoticeLayout, BandFrameShadowAndTextWhileShown) {
   const uint8_t textAttr = c.mono ? 0x70 : 0x1E;
   const uint8_t bandAttr = 0x2D;  // light magenta over the background of entry
   for (int row = 1; row <= 25; ++row) {
-    std::string chars = ScreenRow(shown, row), attrs = RowAttrs(shown, row);
+    std::string chars = RowText(shown, row), attrs = RowAttrs(shown, row);
     std::string want(80, '.'), wantAttrs(80, 0x47);
     auto put = [&](int from, int to, uint8_t ch, uint8_t attr) {
       for (int col = from; col <= to; ++col) {
@@ -85,21 +86,21 @@ const std::string Name70 = "VERY/LONG/DIRECTORY/NAMES/THAT/GO/ON/AND/ON/UNTIL/TH
 
 INSTANTIATE_TEST_SUITE_P(
     NoticeBox, NoticeLayout,
-    testing::Values(
-        NoticeCase{"NineteenCharacters", false, "REPORT.1 NOT FOUND!", 24, 56, 28, 52, "REPORT.1 NOT FOUND!", 31, 2850},
-        NoticeCase{"NineteenCharactersMono", true, "REPORT.1 NOT FOUND!", 24, 56, 28, 52, "REPORT.1 NOT FOUND!", 31,
-                   2850},
-        NoticeCase{"Empty", false, "", 33, 47, 37, 43, "", 40, 0},
-        NoticeCase{"SixtyFiveCharactersReachColumn1", false, std::string(65, 'X'), 1, 79, 5, 75, std::string(65, 'X'),
-                   8, 9750},
-        // Longer messages keep their start and end around "..." and get the
-        // layout of 65 characters, but the time of the whole message, up to
-        // the 255 characters a message holds.
-        NoticeCase{"LongerMessageShortenedInTheMiddle", false, Name70 + " NOT FOUND!", 1, 79, 5, 75,
-                   Name70.substr(0, 31) + "..." + (Name70 + " NOT FOUND!").substr(50), 8, 81 * 150},
-        NoticeCase{"MessagePast255CharactersTimedBy255", false, std::string(300, 'L'), 1, 79, 5, 75,
-                   std::string(31, 'L') + "..." + std::string(31, 'L'), 8, 255 * 150}),
-    [](const testing::TestParamInfo<NoticeCase>& i) { return std::string(i.param.name); });
+    testing::Values(NoticeCase{"NineteenCharacters", false, "REPORT.1 NOT FOUND!", 24, 56, 28, 52,
+                               "REPORT.1 NOT FOUND!", 31, 2850},
+                    NoticeCase{"NineteenCharactersMono", true, "REPORT.1 NOT FOUND!", 24, 56, 28, 52,
+                               "REPORT.1 NOT FOUND!", 31, 2850},
+                    NoticeCase{"Empty", false, "", 33, 47, 37, 43, "", 40, 0},
+                    NoticeCase{"SixtyFiveCharactersReachColumn1", false, std::string(65, 'X'), 1, 79, 5, 75,
+                               std::string(65, 'X'), 8, 9750},
+                    // Longer messages keep their start and end around "..." and get the
+                    // layout of 65 characters, but the time of the whole message, up to
+                    // the 255 characters a message holds.
+                    NoticeCase{"LongerMessageShortenedInTheMiddle", false, Name70 + " NOT FOUND!", 1, 79, 5, 75,
+                               Name70.substr(0, 31) + "..." + (Name70 + " NOT FOUND!").substr(50), 8, 81 * 150},
+                    NoticeCase{"MessagePast255CharactersTimedBy255", false, std::string(300, 'L'), 1, 79, 5, 75,
+                               std::string(31, 'L') + "..." + std::string(31, 'L'), 8, 255 * 150}),
+    ByName());
 
 TEST(NoticeText, ShortensOnlyBeyondSixtyFiveCharacters) {
   EXPECT_EQ(NoticeText(std::string(65, 'a')), std::string(65, 'a'));
@@ -141,7 +142,15 @@ INSTANTIATE_TEST_SUITE_P(NoticeBox, NoticeAfter,
                          testing::Values(AfterCase{"CursorAboveRow12", false, 17, 4, 17, 4, 0x1E},
                                          AfterCase{"CursorBelowRow11GoesHome", false, 17, 20, 1, 1, 0x1E},
                                          AfterCase{"MonoColours", true, 17, 4, 17, 4, 0x70}),
-                         [](const testing::TestParamInfo<AfterCase>& i) { return std::string(i.param.name); });
+                         ByName());
+
+// The program's 150 ms a character is the record's to change.
+TEST_F(NoticeBoxTest, StaysTheTimeItIsGivenForEachCharacter) {
+  d.NoticeMsPerCharacter = 10;
+  NoticeBox(d, "REPORT.1 NOT FOUND!");
+  ASSERT_EQ(rec.Waits.size(), 1u);
+  EXPECT_EQ(rec.Waits[0].Ms, 190u);
+}
 
 TEST_F(NoticeBoxTest, ReadsNoKeyAndDiscardsNone) {
   PushChars(p, "x");

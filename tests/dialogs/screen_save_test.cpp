@@ -7,6 +7,7 @@
 
 #include "dialogs/colour_scheme.h"
 #include "dialogs/frames.h"
+#include "support/case_name.h"
 #include "support/dialogs_fixture.h"
 #include "support/screen.h"
 
@@ -88,7 +89,7 @@ TEST_F(ScreenSave, RestoringTheOlderHandleAlsoFreesTheLaterOne) {
   // b's block is gone with a's: restoring it now puts nothing back.
   FillRows(d, 0, 24, 'C', 0x33);
   RestoreScreen(d, x, y, b);
-  EXPECT_EQ(ScreenRow(con, 1), std::string(80, 'C'));
+  EXPECT_EQ(RowText(con, 1), std::string(80, 'C'));
 
   // Both blocks are free again: the budget holds two fresh snapshots.
   SaveScreen(d, 1, 1, 80, 25, x, y, a);
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreWindowCase{"NoticeRowCursorBelowIsIgnored", {29, 11, 51, 11}, 30, 15, {1, 1, 80, 11}, 1, 1},
         RestoreWindowCase{"FullScreen", {1, 1, 80, 25}, 30, 15, {1, 1, 80, 25}, 30, 15},
         RestoreWindowCase{"NarrowWindowKeepsItsBottom", {70, 3, 75, 20}, 78, 20, {1, 1, 80, 20}, 78, 20}),
-    [](const testing::TestParamInfo<RestoreWindowCase>& i) { return std::string(i.param.name); });
+    ByName());
 
 // Two snapshots where the heap has room for one.
 void SaveTwiceWithRoomForOne() {

@@ -96,10 +96,11 @@ TEST(MergePicture, Alignments) {
     const char* Shown;
   };
   const Case cases[] = {
-      {"1234", "##-##", false, "12-34"}, {"1234", "##-##", true, "12-34"}, {"12", "##-##", false, "12-__"},
-      {"12", "##-##", true, "__-12"},    {"123456", "###", false, "123"},  {"123456", "###", true, "456"},
-      {"ab", "--", false, "--"},         {"ab", "", true, ""},             {"", "(@@)", false, "(__)"},
-      {"a", "*x*x", true, "_xax"},
+      {"1234", "##-##", false, "12-34"}, {"1234", "##-##", true, "12-34"},
+      {"12", "##-##", false, "12-__"},   {"12", "##-##", true, "__-12"},
+      {"123456", "###", false, "123"},   {"123456", "###", true, "456"},
+      {"ab", "--", false, "--"},         {"ab", "", true, ""},
+      {"", "(@@)", false, "(__)"},       {"a", "*x*x", true, "_xax"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Merge_Picture(c.Text, c.Picture, c.Right, '_'), c.Shown) << c.Text << " " << c.Picture;
@@ -113,10 +114,10 @@ TEST_F(Binding, PlaceCursor) {
     uint8_t Position, Column;
   };
   const Case cases[] = {
-      {"", "###", false, 1, 10},    {"7", "###", false, 2, 11},   {"255", "###", false, 3, 12},
+      {"", "###", false, 1, 10},     {"7", "###", false, 2, 11},     {"255", "###", false, 3, 12},
       {"12", "##-##", false, 3, 13}, {"123", "(###)", false, 3, 14}, {"abcdef", "!!!", false, 3, 12},
-      {"", "", false, 1, 9},        {"ab", "", false, 0, 9},      {"", "###", true, 0, 12},
-      {"12", "##-##", true, 2, 14}, {"12", "(##)", true, 2, 12},  {"", "", true, 0, 9},
+      {"", "", false, 1, 9},         {"ab", "", false, 0, 9},        {"", "###", true, 0, 12},
+      {"12", "##-##", true, 2, 14},  {"12", "(##)", true, 2, 12},    {"", "", true, 0, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Text) + " in " + c.Picture);

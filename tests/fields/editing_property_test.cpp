@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr uint8_t KnownCodes[] = {8,   9,   13,  27,  128, 129, 130, 131, 132, 133, 143, 146, 160,
-                                  196, 199, 200, 203, 205, 207, 208, 210, 211, 243, 244};
+constexpr uint8_t KnownCodes[] = {8,   9,   13,  27,  128, 129, 130, 131, 132, 133, 143, 146,
+                                  160, 196, 199, 200, 203, 205, 207, 208, 210, 211, 243, 244};
 
 struct Variables {
   std::string Text;
@@ -90,8 +90,7 @@ struct RandomForm {
           break;
         case 1:
           v.Byte = static_cast<uint8_t>(Pick(0, 255));
-          Bind_Byte(Eng, id, v.Byte, picture, static_cast<uint8_t>(Pick(0, 100)),
-                    static_cast<uint8_t>(Pick(0, 255)));
+          Bind_Byte(Eng, id, v.Byte, picture, static_cast<uint8_t>(Pick(0, 100)), static_cast<uint8_t>(Pick(0, 255)));
           break;
         case 2:
           v.Word = static_cast<uint16_t>(Pick(0, 65535));
@@ -165,9 +164,9 @@ struct RandomForm {
     }
     const FieldRecord& cur = Field(Eng, t.CurrentField);
     const std::string shown = Merge_Picture(cur.Text, cur.Picture, cur.RightAligned, t.FillChar);
-    if (ScreenText(con, cur.Row, cur.Column, static_cast<int>(shown.size())) != shown)
+    if (RowText(con, cur.Row, cur.Column, static_cast<int>(shown.size())) != shown)
       Failure = std::string(when) + ": the screen does not show field " + std::to_string(t.CurrentField) + " (\"" +
-                ScreenText(con, cur.Row, cur.Column, static_cast<int>(shown.size())) + "\" for \"" + shown + "\")";
+                RowText(con, cur.Row, cur.Column, static_cast<int>(shown.size())) + "\" for \"" + shown + "\")";
   }
 };
 

@@ -75,9 +75,9 @@ TEST_F(Editing, CharactersByPictureClass) {
     int Beeps;
   };
   const Case cases[] = {
-      {"###", "5-.", "5-.", 0}, {"###", "Ee9", "Ee9", 0}, {"###", "x", "", 1},     {"###", " +", "", 2},
-      {"@@@", "a,Z", "a,Z", 0}, {"@@@", ":; ", ":; ", 0}, {"@@@", "5", "", 1},     {"@@@", "-", "", 1},
-      {"***", "~ 1", "~ 1", 0}, {"!!!", "ab", "AB", 0},  {"!!!", "1?z", "1?Z", 0}, {"#@*", "1a~", "1a~", 0},
+      {"###", "5-.", "5-.", 0}, {"###", "Ee9", "Ee9", 0}, {"###", "x", "", 1},      {"###", " +", "", 2},
+      {"@@@", "a,Z", "a,Z", 0}, {"@@@", ":; ", ":; ", 0}, {"@@@", "5", "", 1},      {"@@@", "-", "", 1},
+      {"***", "~ 1", "~ 1", 0}, {"!!!", "ab", "AB", 0},   {"!!!", "1?z", "1?Z", 0}, {"#@*", "1a~", "1a~", 0},
       {"#@*", "a", "", 1},      {"-#-", "5", "5", 0},
   };
   for (const Case& c : cases) {
@@ -141,13 +141,20 @@ TEST_F(Editing, DeletingAtTheEdges) {
     const char* Text;
   };
   const Case cases[] = {
-      {"abc", false, "<Home><BS>", "abc"},      {"abc", false, "<End><Del>", "abc"},
-      {"abc", false, "<End><BS>", "ab"},        {"abc", false, "<Home><Del>", "bc"},
-      {"abc", false, "<Home><Right><BS>", "bc"}, {"abc", false, "<Home><Right><Del>", "ac"},
-      {"abc", true, "<BS>", "ac"},              {"abc", true, "<Del>", "ab"},
-      {"abc", true, "<Del><Del><Del><Del>", ""}, {"abc", true, "<Home><Del>", "abc"},
-      {"abc", true, "<Home><BS>", "abc"},       {"abc", true, "<Left><Left><BS>", "abc"},
-      {"abc", true, "<Left><BS>", "bc"},        {"", false, "<BS><Del>", ""},
+      {"abc", false, "<Home><BS>", "abc"},
+      {"abc", false, "<End><Del>", "abc"},
+      {"abc", false, "<End><BS>", "ab"},
+      {"abc", false, "<Home><Del>", "bc"},
+      {"abc", false, "<Home><Right><BS>", "bc"},
+      {"abc", false, "<Home><Right><Del>", "ac"},
+      {"abc", true, "<BS>", "ac"},
+      {"abc", true, "<Del>", "ab"},
+      {"abc", true, "<Del><Del><Del><Del>", ""},
+      {"abc", true, "<Home><Del>", "abc"},
+      {"abc", true, "<Home><BS>", "abc"},
+      {"abc", true, "<Left><Left><BS>", "abc"},
+      {"abc", true, "<Left><BS>", "bc"},
+      {"", false, "<BS><Del>", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Start) + (c.Right ? " right " : " left ") + c.Keys);
@@ -167,14 +174,22 @@ TEST_F(Editing, CursorKeysKeepTheCursorOnItsCharacter) {
     uint8_t Position, Column;
   };
   const Case cases[] = {
-      {"#####", "123", false, "", 4, 13},           {"#####", "123", false, "<Right>", 4, 13},
-      {"#####", "123", false, "<Home>", 1, 10},     {"#####", "123", false, "<Home><Left>", 1, 10},
-      {"#####", "123", false, "<Home><End>", 4, 13}, {"#####", "12345", false, "<Right>", 5, 14},
-      {"##-##", "1234", false, "<Left>", 3, 13},    {"(###)", "123", false, "<Left>", 2, 12},
-      {"#####", "123", true, "", 3, 14},            {"#####", "123", true, "<Right>", 3, 14},
-      {"#####", "123", true, "<Left>", 2, 13},      {"#####", "123", true, "<Home>", 0, 11},
-      {"#####", "12345", true, "<Home>", 1, 10},    {"#####", "123", true, "<Home><Right>", 1, 12},
-      {"##-##", "123", true, "<Left><Left>", 1, 11}, {"#####", "1234567", true, "<Home>", 3, 10},
+      {"#####", "123", false, "", 4, 13},
+      {"#####", "123", false, "<Right>", 4, 13},
+      {"#####", "123", false, "<Home>", 1, 10},
+      {"#####", "123", false, "<Home><Left>", 1, 10},
+      {"#####", "123", false, "<Home><End>", 4, 13},
+      {"#####", "12345", false, "<Right>", 5, 14},
+      {"##-##", "1234", false, "<Left>", 3, 13},
+      {"(###)", "123", false, "<Left>", 2, 12},
+      {"#####", "123", true, "", 3, 14},
+      {"#####", "123", true, "<Right>", 3, 14},
+      {"#####", "123", true, "<Left>", 2, 13},
+      {"#####", "123", true, "<Home>", 0, 11},
+      {"#####", "12345", true, "<Home>", 1, 10},
+      {"#####", "123", true, "<Home><Right>", 1, 12},
+      {"##-##", "123", true, "<Left><Left>", 1, 11},
+      {"#####", "1234567", true, "<Home>", 3, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Start) + " in " + c.Picture + (c.Right ? " right " : " left ") + c.Keys);
@@ -234,9 +249,8 @@ TEST_F(Editing, MovesAlongTheLinks) {
     uint8_t Field;
   };
   const Case cases[] = {
-      {"<Tab>", 5},      {"<Enter>", 5},  {"<CtrlRight>", 5}, {"<M131>", 5}, {"<M133>", 5},
-      {"<ShiftTab>", 4}, {"<CtrlLeft>", 4}, {"<M130>", 4},    {"<Up>", 2},   {"<M128>", 2},
-      {"<Down>", 3},     {"<M129>", 3},
+      {"<Tab>", 5},      {"<Enter>", 5}, {"<CtrlRight>", 5}, {"<M131>", 5}, {"<M133>", 5}, {"<ShiftTab>", 4},
+      {"<CtrlLeft>", 4}, {"<M130>", 4},  {"<Up>", 2},        {"<M128>", 2}, {"<Down>", 3}, {"<M129>", 3},
   };
   std::string v[6];
   Create_Fields(Eng, 5);
@@ -341,9 +355,15 @@ TEST_F(Editing, TypedCharactersAbove126AreRefused) {
     const char* Name;
     uint8_t Char;
   } typed[] = {
-      {"u umlaut, mouse moved down", 129}, {"a umlaut, right button", 132}, {"a acute, Alt-D", 160},
-      {"e acute, mouse moved left", 130},  {"A ring, Shift-Tab", 143},     {"AE, Alt-E", 146},
-      {"left button", 133},                {"y umlaut", 152},              {"no-break space", 255},
+      {"u umlaut, mouse moved down", 129},
+      {"a umlaut, right button", 132},
+      {"a acute, Alt-D", 160},
+      {"e acute, mouse moved left", 130},
+      {"A ring, Shift-Tab", 143},
+      {"AE, Alt-E", 146},
+      {"left button", 133},
+      {"y umlaut", 152},
+      {"no-break space", 255},
   };
   for (const auto& t : typed) {
     SCOPED_TRACE(t.Name);

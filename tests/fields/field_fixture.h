@@ -1,11 +1,11 @@
-// A fresh headless console with a field engine on it, and small readers of
-// the screen memory for the field engine's tests.
+// A fresh headless console with a field engine on it, and the screen as it
+// stood each time a key was taken, for the field engine's tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,24 +16,17 @@
 #include "support/key_script.h"
 #include "support/screen.h"
 
-// Text of `length` cells of a screen row from column `col`.
-inline std::string ScreenText(const Console& con, int row, int col = 1, int length = ScreenCols) {
-  std::string text;
-  for (int c = col; c < col + length; ++c) text += static_cast<char>(con.Mem[CellOffset(c, row)]);
-  return text;
-}
-
 // The headless backend, plus a copy of the screen as it was shown each time
 // a key was taken, so a test can see what stood on the screen while the
 // program waited (a prompt is gone again once its key is read).
 struct ScreenAtKeys final : Platform {
   HeadlessPlatform& Inner;
-  std::vector<std::vector<uint8_t>> Shown;  // the screen memory at each key
-  std::vector<uint8_t> Last = std::vector<uint8_t>(ScreenBytes);
+  std::vector<Console> Shown;  // the screen at each key
+  Console Last{};
 
   explicit ScreenAtKeys(HeadlessPlatform& inner) : Inner(inner) {}
   void Present(const Console& con) override {
-    Last.assign(con.Mem, con.Mem + ScreenBytes);
+    Last = con;
     Inner.Present(con);
   }
   bool NextEvent(KeyEvent& ev, int timeoutMs) override {
@@ -50,11 +43,9 @@ struct ScreenAtKeys final : Platform {
 
   // Row text of the screen as shown when the n-th key (from 0) was taken.
   std::string RowAtKey(size_t n, int row, int col = 1, int length = ScreenCols) const {
-    std::string text;
-    for (int c = col; c < col + length; ++c) text += static_cast<char>(Shown.at(n)[CellOffset(c, row)]);
-    return text;
+    return RowText(Shown.at(n), row, col, length);
   }
-  uint8_t AttrAtKey(size_t n, int col, int row) const { return Shown.at(n)[CellOffset(col, row) + 1]; }
+  uint8_t AttrAtKey(size_t n, int col, int row) const { return CellAttr(Shown.at(n), col, row); }
 };
 
 struct FieldFixture : ::testing::Test {
@@ -70,7 +61,7 @@ struct FieldFixture : ::testing::Test {
 
   FieldTable& Table() { return *CurrentFieldTable(Eng); }
   FieldRecord& F(uint8_t id) { return Field(Eng, id); }
-  std::string Row(int row, int col = 1, int length = ScreenCols) const { return ScreenText(Con, row, col, length); }
+  std::string Row(int row, int col = 1, int length = ScreenCols) const { return RowText(Con, row, col, length); }
   // Number of 750 Hz tones started so far.
   int Beeps() const {
     int n = 0;

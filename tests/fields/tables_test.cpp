@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "files/program_stop.h"
 #include "fields/field_fixture.h"
+#include "process/program_stop.h"
 
 using Tables = FieldFixture;
 
@@ -182,7 +182,7 @@ Console* StoppedConsole = nullptr;
 
 void ReportAtStop() {
   const Console& con = *StoppedConsole;
-  std::fprintf(stderr, "row12=[%s] attr=%d queued=%c\n", ScreenText(con, 12).c_str(), CellAttr(con, 1, 12),
+  std::fprintf(stderr, "row12=[%s] attr=%d queued=%c\n", RowText(con, 12).c_str(), CellAttr(con, 1, 12),
                con.HasAhead ? con.Ahead.Char : '-');
 }
 

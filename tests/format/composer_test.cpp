@@ -2,26 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
+#include "files/textfile_reader.h"
 #include "format/job_settings.h"
 #include "format/job_start.h"
-#include "format/progress_bar.h"
 #include "support/case_name.h"
+#include "support/lines.h"
 #include "support/page_formats.h"
 #include "support/pages.h"
 #include "support/scratch_dir.h"
+#include "support/settings_fixture.h"
 #include "support/utf8.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 std::string Rep(size_t n, char c = ' ') { return std::string(n, c); }
 std::string Left60(const std::string& t) { return t + Rep(60 - t.size()); }
@@ -29,24 +25,6 @@ std::string Right60(const std::string& t) { return Rep(60 - t.size()) + t; }
 std::string Centre60(const std::string& t) {
   const size_t left = (60 - t.size()) / 2;
   return Rep(left) + t + Rep(60 - t.size() - left);
-}
-
-std::string JoinLines(const Lines& lines) {
-  std::string bytes;
-  for (const std::string& l : lines) bytes += l + "\r\n";
-  return bytes;
-}
-
-// The output cut at its line ends (CR LF unless given); a last line without
-// one is kept with a marker so that a missing line end shows up in the
-// comparison.
-Lines SplitLines(const std::string& bytes, const std::string& end = "\r\n") {
-  Lines lines;
-  size_t from = 0;
-  for (size_t at; (at = bytes.find(end, from)) != std::string::npos; from = at + end.size())
-    lines.push_back(bytes.substr(from, at - from));
-  if (from < bytes.size()) lines.push_back(bytes.substr(from) + "<no line end>");
-  return lines;
 }
 
 // Composes input (already in file form) with s from dir's in.txt into its
@@ -65,17 +43,20 @@ void ComposeIn(const ScratchDir& dir, const JobSettings& s, const std::string& i
   EXPECT_EQ(out.Mode, FileMode::Closed);
 }
 
-// Composes input with s and the progress bar and gives the output file.
-// The console runs on backend, or on a headless one.
+// Asks to hear after every line, as the form's bar does on a short job, so
+// the layout cases run the composer's stops for its sink too.
+struct EveryLine final : ProgressSink {
+  uint64_t Begin(uint32_t) override { return 1; }
+  uint64_t Tell(uint64_t done) override { return done + 1; }
+  void End(uint64_t) override {}
+};
+
+// Composes input with s and gives the output file.
 std::string ComposeBytes(const JobSettings& s, const std::string& input, uint32_t total,
-                         Platform* backend = nullptr, Console* conOut = nullptr, const PageFormat& format = {}) {
+                         const PageFormat& format = {}) {
   ScratchDir dir;
-  HeadlessPlatform headless;
-  Console con;
-  InitConsole(con, backend ? backend : &headless);
-  ProgressBar bar(con);
-  ComposeIn(dir, s, input, total, bar, format);
-  if (conOut) *conOut = con;
+  EveryLine progress;
+  ComposeIn(dir, s, input, total, progress, format);
   return ReadBytes(dir.File("out.txt"));
 }
 
@@ -83,16 +64,14 @@ std::string ComposeBytes(const JobSettings& s, const std::string& input, uint32_
 std::string EndOf(const PageFormat& format) { return format.LineEnds == PageLineEnds::Lf ? "\n" : "\r\n"; }
 
 Lines Compose(const JobSettings& s, const Lines& input, const PageFormat& format = {}) {
-  const std::string pages =
-      ComposeBytes(s, JoinLines(input), static_cast<uint32_t>(input.size()), nullptr, nullptr, format);
+  const std::string pages = ComposeBytes(s, Join(input), static_cast<uint32_t>(input.size()), format);
   return SplitLines(pages, EndOf(format));
 }
 
 // --- The default page, byte for byte ------------------------------------------
 
 TEST(ComposePages, DefaultSettingsGiveTheStandardPage) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   Lines input;
   for (int i = 1; i <= 50; ++i) input.push_back("body line " + std::to_string(i));
 
@@ -100,13 +79,13 @@ TEST(ComposePages, DefaultSettingsGiveTheStandardPage) {
   expected += Rep(5) + Rep(60, '\xB0') + "\r\n";
   expected += "\r\n\r\n";
   for (const std::string& l : input) expected += l + "\r\n";
-  expected += "\r\n";                                // one fill line: 60 - (56 + 3)
-  expected += Rep(65) + "\r\n";                      // empty bottom header, padded
+  expected += "\r\n";            // one fill line: 60 - (56 + 3)
+  expected += Rep(65) + "\r\n";  // empty bottom header, padded
   expected += Rep(5) + Rep(60, '\xC4') + "\r\n";
-  expected += Rep(5) + Rep(59) + "1\r\n";            // odd page: number on the right
+  expected += Rep(5) + Rep(59) + "1\r\n";  // odd page: number on the right
   expected += "\f\r\n";
 
-  EXPECT_EQ(ComposeBytes(s, JoinLines(input), 50), expected);
+  EXPECT_EQ(ComposeBytes(s, Join(input), 50), expected);
 }
 
 // Pages of the output, each ending with its form-feed line.
@@ -121,8 +100,7 @@ std::vector<Lines> Pages(const Lines& lines) {
 }
 
 TEST(ComposePages, DefaultsWith120LinesGiveThreePages) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   Lines input;
   for (int i = 1; i <= 120; ++i) input.push_back("line " + std::to_string(i));
   const std::vector<Lines> pages = Pages(Compose(s, input));
@@ -142,8 +120,7 @@ TEST(ComposePages, DefaultsWith120LinesGiveThreePages) {
 }
 
 TEST(ComposePages, DefaultsWith50LinesGiveOnePageAndNoHeaderAfterIt) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   const Lines out = Compose(s, Lines(50, "x"));
   ASSERT_EQ(out.size(), 61u);
   EXPECT_EQ(out.back(), "\f");
@@ -156,8 +133,7 @@ TEST(ComposePages, DefaultsWith50LinesGiveOnePageAndNoHeaderAfterIt) {
 // gets one fill line.
 
 JobSettings SmallPage() {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   s.HeaderRows = 1;
   s.HeaderMargin = 2;
   s.Divider = '=';
@@ -181,64 +157,102 @@ struct LayoutCase {
 };
 
 const LayoutCase LayoutCases[] = {
-    {"full pages and no header after the last", [](JobSettings&) {},
+    {"full pages and no header after the last",
+     [](JobSettings&) {},
      {"a", "b", "c", "d"},
      {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Right60("1"), "\f",
-      "", Head, "", "", "c", "d", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
-    {"last partial page is padded", [](JobSettings&) {},
+      "", Head, "", "", "c", "d", "", EmptyBottom, Foot, M + Left60("2"),  "\f"}},
+    {"last partial page is padded",
+     [](JobSettings&) {},
      {"a", "b", "c"},
      {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Right60("1"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
-    {"form feed ends the page after its line", [](JobSettings&) {},
+      "", Head, "", "", "c", "",  "", EmptyBottom, Foot, M + Left60("2"),  "\f"}},
+    {"form feed ends the page after its line",
+     [](JobSettings&) {},
      {"a\fb", "c"},
      {"", Head, "", "", "ab", "", "", EmptyBottom, Foot, M + Right60("1"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
-    {"second form feed in a line stays", [](JobSettings&) {},
+      "", Head, "", "", "c",  "", "", EmptyBottom, Foot, M + Left60("2"),  "\f"}},
+    {"second form feed in a line stays",
+     [](JobSettings&) {},
      {"a\fb\fc"},
      {"", Head, "", "", "ab\fc", "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"form feed at a line's first byte", [](JobSettings&) {},
+    {"form feed at a line's first byte",
+     [](JobSettings&) {},
      {"\fab", "c"},
      {"", Head, "", "", "ab", "", "", EmptyBottom, Foot, M + Right60("1"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
-    {"form feed at the last byte kept", [](JobSettings&) {},
+      "", Head, "", "", "c",  "", "", EmptyBottom, Foot, M + Left60("2"),  "\f"}},
+    {"form feed at the last byte kept",
+     [](JobSettings&) {},
      {Rep(254, 'x') + "\fyz", "c"},
      {"", Head, "", "", Rep(254, 'x'), "", "", EmptyBottom, Foot, M + Right60("1"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
-    {"form feed past the 255 kept is lost", [](JobSettings&) {},
+      "", Head, "", "", "c",           "", "", EmptyBottom, Foot, M + Left60("2"),  "\f"}},
+    {"form feed past the 255 kept is lost",
+     [](JobSettings&) {},
      {Rep(255, 'x') + "\f", "c"},
      {"", Head, "", "", Rep(255, 'x'), "c", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"form feed pushed past 255 by the spaces is lost", [](JobSettings& s) { s.LeftControl = 3; },
+    {"form feed pushed past 255 by the spaces is lost",
+     [](JobSettings& s) { s.LeftControl = 3; },
      {Rep(252, 'x') + "\f", "c"},
      {"", Head, "", "", Rep(3) + Rep(252, 'x'), "   c", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"form feed cut off with the first characters", [](JobSettings& s) { s.LeftControl = -2; },
+    {"form feed cut off with the first characters",
+     [](JobSettings& s) { s.LeftControl = -2; },
      {"a\fbc", "d"},
      {"", Head, "", "", "bc", "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"form feed in a line longer than the read buffer", [](JobSettings&) {},
+    {"form feed in a line longer than the read buffer",
+     [](JobSettings&) {},
      {Rep(10, 'x') + "\f" + Rep(TextBufferSize, 'y'), "c"},
-     {"", Head, "", "", Rep(10, 'x') + Rep(244, 'y'), "", "", EmptyBottom, Foot, M + Right60("1"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("2"), "\f"}},
-    {"left control adds spaces", [](JobSettings& s) { s.LeftControl = 3; },
+     {"",
+      Head,
+      "",
+      "",
+      Rep(10, 'x') + Rep(244, 'y'),
+      "",
+      "",
+      EmptyBottom,
+      Foot,
+      M + Right60("1"),
+      "\f",
+      "",
+      Head,
+      "",
+      "",
+      "c",
+      "",
+      "",
+      EmptyBottom,
+      Foot,
+      M + Left60("2"),
+      "\f"}},
+    {"left control adds spaces",
+     [](JobSettings& s) { s.LeftControl = 3; },
      {"ab", ""},
      {"", Head, "", "", "   ab", "   ", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"negative left control cuts characters", [](JobSettings& s) { s.LeftControl = -2; },
+    {"negative left control cuts characters",
+     [](JobSettings& s) { s.LeftControl = -2; },
      {"abc", "x"},
      {"", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"long line keeps 255 characters", [](JobSettings& s) { s.BodyLength = 1; },
+    {"long line keeps 255 characters",
+     [](JobSettings& s) { s.BodyLength = 1; },
      {Rep(300, 'x')},
      {"", Head, "", "", Rep(255, 'x'), "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"line longer than the read buffer keeps 255 characters", [](JobSettings&) {},
+    {"line longer than the read buffer keeps 255 characters",
+     [](JobSettings&) {},
      {Rep(TextBufferSize + 10, 'x'), "y"},
      {"", Head, "", "", Rep(255, 'x'), "y", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"spaces pushed past 255 are lost", [](JobSettings& s) { s.BodyLength = 1, s.LeftControl = 3; },
+    {"spaces pushed past 255 are lost",
+     [](JobSettings& s) { s.BodyLength = 1, s.LeftControl = 3; },
      {Rep(254, 'x') + "yz"},
      {"", Head, "", "", Rep(3) + Rep(252, 'x'), "", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"page longer than lines per page gets no fill", [](JobSettings& s) { s.LinesPerPage = 5; },
+    {"page longer than lines per page gets no fill",
+     [](JobSettings& s) { s.LinesPerPage = 5; },
      {"a", "b"},
      {"", Head, "", "", "a", "b", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"page exactly at lines per page gets no fill", [](JobSettings& s) { s.LinesPerPage = 9; },
+    {"page exactly at lines per page gets no fill",
+     [](JobSettings& s) { s.LinesPerPage = 9; },
      {"a", "b"},
      {"", Head, "", "", "a", "b", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"margin 0 still indents the bottom header", [](JobSettings& s) { s.HeaderMargin = 0; },
+    {"margin 0 still indents the bottom header",
+     [](JobSettings& s) { s.HeaderMargin = 0; },
      {"a", "b"},
      {"", Rep(60, '='), "", "", "a", "b", "", " " + Rep(60), Rep(60, '-'), Right60("1"), "\f"}},
     {"headers justified by page parity",
@@ -252,10 +266,32 @@ const LayoutCase LayoutCases[] = {
        s.LinesPerPage = 12;
      },
      {"a", "b", "c"},
-     {M + Centre60("Top"), Head, M + Centre60("Sub"), "", "", "a", "b", "", "", M + Centre60("Bot"), Foot,
-      M + Right60("1"), "\f",
-      M + Right60("Top"), Head, M + Right60(" Sub"), "", "", "c", "", "", "", M + Right60("Bot"), Foot,
-      M + Left60("2"), "\f"}},
+     {M + Centre60("Top"),
+      Head,
+      M + Centre60("Sub"),
+      "",
+      "",
+      "a",
+      "b",
+      "",
+      "",
+      M + Centre60("Bot"),
+      Foot,
+      M + Right60("1"),
+      "\f",
+      M + Right60("Top"),
+      Head,
+      M + Right60(" Sub"),
+      "",
+      "",
+      "c",
+      "",
+      "",
+      "",
+      M + Right60("Bot"),
+      Foot,
+      M + Left60("2"),
+      "\f"}},
     {"null letter fills even pages with NUL",
      [](JobSettings& s) {
        s.TopHeader = "Top";
@@ -263,7 +299,7 @@ const LayoutCase LayoutCases[] = {
      },
      {"a", "b", "c"},
      {"", M + Left60("Top"), Head, "", "", "a", "b", EmptyBottom, Foot, M + Right60("1"), "\f",
-      "", M + Nul60, Head, "", "", "c", "", M + Nul60, Foot, M + Left60("2"), "\f"}},
+      "", M + Nul60,         Head, "", "", "c", "",  M + Nul60,   Foot, M + Left60("2"),  "\f"}},
     {"page number with prefix and other letters",
      [](JobSettings& s) {
        s.PagePrefix = "Page ";
@@ -272,19 +308,22 @@ const LayoutCase LayoutCases[] = {
      },
      {"a", "b", "c"},
      {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Centre60("Page 1"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + "PAGE 2", "\f"}},
-    {"page start 0 is even", [](JobSettings& s) { s.PageStart = 0, s.TopHeader = "T"; },
+      "", Head, "", "", "c", "",  "", EmptyBottom, Foot, M + "PAGE 2",           "\f"}},
+    {"page start 0 is even",
+     [](JobSettings& s) { s.PageStart = 0, s.TopHeader = "T"; },
      {"a", "b", "c"},
-     {"", M + Right60("T"), Head, "", "", "a", "b", EmptyBottom, Foot, M + Left60("0"), "\f",
-      "", M + Left60("T"), Head, "", "", "c", "", EmptyBottom, Foot, M + Right60("1"), "\f"}},
-    {"page start 300", [](JobSettings& s) { s.PageStart = 300; },
+     {"", M + Right60("T"), Head, "", "", "a", "b", EmptyBottom, Foot, M + Left60("0"),  "\f",
+      "", M + Left60("T"),  Head, "", "", "c", "",  EmptyBottom, Foot, M + Right60("1"), "\f"}},
+    {"page start 300",
+     [](JobSettings& s) { s.PageStart = 300; },
      {"a", "b", "c"},
-     {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Left60("300"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Right60("301"), "\f"}},
-    {"page numbers go on past 65535", [](JobSettings& s) { s.PageStart = 65535; },
+     {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Left60("300"),  "\f",
+      "", Head, "", "", "c", "",  "", EmptyBottom, Foot, M + Right60("301"), "\f"}},
+    {"page numbers go on past 65535",
+     [](JobSettings& s) { s.PageStart = 65535; },
      {"a", "b", "c"},
      {"", Head, "", "", "a", "b", "", EmptyBottom, Foot, M + Right60("65535"), "\f",
-      "", Head, "", "", "c", "", "", EmptyBottom, Foot, M + Left60("65536"), "\f"}},
+      "", Head, "", "", "c", "",  "", EmptyBottom, Foot, M + Left60("65536"),  "\f"}},
     // Bytes 1 and 127 only come from a settings file made by hand.
     {"code page characters in the settings",
      [](JobSettings& s) {
@@ -295,11 +334,30 @@ const LayoutCase LayoutCases[] = {
        s.PagePrefix = "\x15p.";
      },
      {"a", "b", "c"},
-     {"", M + Left60("Caf\x82 \x01\x7F"), M + Rep(60, '\xCD'), "", "", "a", "b", M + Left60("\xB0\xB1\xB2"),
-      M + Rep(60, '\xFF'), M + Right60("\x15p.1"), "\f",
-      "", M + Right60("Caf\x82 \x01\x7F"), M + Rep(60, '\xCD'), "", "", "c", "", M + Right60("\xB0\xB1\xB2"),
-      M + Rep(60, '\xFF'), M + Left60("\x15p.2"), "\f"}},
-    {"UTF-8 body lines are copied as they come", [](JobSettings&) {},
+     {"",
+      M + Left60("Caf\x82 \x01\x7F"),
+      M + Rep(60, '\xCD'),
+      "",
+      "",
+      "a",
+      "b",
+      M + Left60("\xB0\xB1\xB2"),
+      M + Rep(60, '\xFF'),
+      M + Right60("\x15p.1"),
+      "\f",
+      "",
+      M + Right60("Caf\x82 \x01\x7F"),
+      M + Rep(60, '\xCD'),
+      "",
+      "",
+      "c",
+      "",
+      M + Right60("\xB0\xB1\xB2"),
+      M + Rep(60, '\xFF'),
+      M + Left60("\x15p.2"),
+      "\f"}},
+    {"UTF-8 body lines are copied as they come",
+     [](JobSettings&) {},
      {"na\xC3\xAFve caf\xC3\xA9", "\xE2\x82\xAC 5 \xF0\x9F\x98\x80 \xFF"},
      {"", Head, "", "", "na\xC3\xAFve caf\xC3\xA9", "\xE2\x82\xAC 5 \xF0\x9F\x98\x80 \xFF", "", EmptyBottom, Foot,
       M + Right60("1"), "\f"}},
@@ -347,7 +405,7 @@ struct OnePageWatch final : PageWatch {
 std::string PagesOneAtATime(const JobSettings& s, const Lines& input, std::vector<PageReport>& reports,
                             const PageFormat& format = {}) {
   ScratchDir dir;
-  WriteBytes(dir.File("in.txt"), JoinLines(input));
+  WriteBytes(dir.File("in.txt"), Join(input));
   IoState io;
   TextFile in, out;
   BindFile(io, in, dir.File("in.txt"));
@@ -408,26 +466,22 @@ TEST_P(ComposeLayoutInFormat, AreTheSamePagesInItsCharactersAndLineEnds) {
   }
   EXPECT_EQ(at, lines.size());
   EXPECT_EQ(lines, c.Expected);
-  if (utf8 && IsUtf8(JoinLines(c.Input))) {
-    EXPECT_TRUE(IsUtf8(JoinLines(written))) << "valid UTF-8 text in, valid UTF-8 pages out";
+  if (utf8 && IsUtf8(Join(c.Input))) {
+    EXPECT_TRUE(IsUtf8(Join(written))) << "valid UTF-8 text in, valid UTF-8 pages out";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ComposeLayoutInFormat,
                          testing::Combine(testing::ValuesIn(LayoutCases),
                                           testing::ValuesIn(std::begin(AllFormats) + 1, std::end(AllFormats))),
-                         [](const auto& info) {
-                           return CaseName(std::string(std::get<0>(info.param).Name) + " in " +
-                                           std::get<1>(info.param).Name);
-                         });
+                         ByName());
 
 // What the pages of a UTF-8 job hold of the settings, byte for byte: each
 // character from 128 on as the UTF-8 of its glyph (176 ░, 196 ─, 130 é,
 // 167 º), the bytes below 128 as they are (21, whose glyph is §, 1 and 127,
 // the N letter's NULs); and every line ends with LF.
 TEST(ComposePages, WritesTheSettingsCharactersAsTheUtf8OfTheirGlyphs) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   s.HeaderRows = 0;
   s.HeaderMargin = 1;
   s.BodyLength = 1;
@@ -440,12 +494,11 @@ TEST(ComposePages, WritesTheSettingsCharactersAsTheUtf8OfTheirGlyphs) {
   std::string shades, lines;
   for (int i = 0; i < 60; ++i) shades += shade, lines += line;
   const std::string nuls(60, '\0');
-  const std::string expected =
-      " Caf\u00e9 \x01\x7F" + Rep(53) + "\n" + " " + shades + "\n\n\nx\n" + " " + Rep(60) + "\n" + " " + lines + "\n" +
-      " \x15\u00ba1\n\f\n" +
-      " " + nuls + "\n" + " " + shades + "\n\n\ny\n" + " " + nuls + "\n" + " " + lines + "\n" +
-      " \x15\u00ba2" + Rep(57) + "\n\f\n";
-  EXPECT_EQ(ComposeBytes(s, "x\r\ny\r\n", 2, nullptr, nullptr, {PageEncoding::Utf8, PageLineEnds::Lf}), expected);
+  const std::string expected = " Caf\u00e9 \x01\x7F" + Rep(53) + "\n" + " " + shades + "\n\n\nx\n" + " " + Rep(60) +
+                               "\n" + " " + lines + "\n" + " \x15\u00ba1\n\f\n" + " " + nuls + "\n" + " " + shades +
+                               "\n\n\ny\n" + " " + nuls + "\n" + " " + lines + "\n" + " \x15\u00ba2" + Rep(57) +
+                               "\n\f\n";
+  EXPECT_EQ(ComposeBytes(s, "x\r\ny\r\n", 2, {PageEncoding::Utf8, PageLineEnds::Lf}), expected);
 }
 
 // A UTF-8 job's body lines lose whole characters, at the cut at 255 bytes
@@ -476,17 +529,28 @@ const CutCase CutCases[] = {
     {"4 bytes at 253 to 256", 0, X(252) + E4, X(252), X(252) + "\xF0\x9F\x98"},
     {"4 bytes at 255 to 258", 0, X(254) + E4 + "z", X(254), X(254) + "\xF0"},
     {"spaces move the cut", 3, X(251) + E2 + "z", "   " + X(251), "   " + X(251) + "\xC3"},
-    {"one character of two bytes cut", -1, E2 + "a", "a", "\xA9" "a"},
-    {"two characters over one of three bytes", -2, E3 + "ab", "b", "\xAC" "ab"},
-    {"three characters over one of four bytes", -3, E4 + "abc", "c", "\x80" "abc"},
+    {"one character of two bytes cut", -1, E2 + "a", "a",
+     "\xA9"
+     "a"},
+    {"two characters over one of three bytes", -2, E3 + "ab", "b",
+     "\xAC"
+     "ab"},
+    {"three characters over one of four bytes", -3, E4 + "abc", "c",
+     "\x80"
+     "abc"},
     {"one character before one of three bytes", -1, "a" + E3, E3, E3},
     {"more characters cut than the line has", -3, E2 + E3, "", "\x82\xAC"},
     {"cut at the start and at 255", -1, E2 + X(252) + E2 + "z", X(252), "\xA9" + X(252) + "\xC3"},
     {"invalid: a code page byte before UTF-8", -1, "\x82t" + E2, "t" + E2, "t" + E2},
-    {"invalid: an overlong form", -1, "\xC0\xAF" "ab", "\xAF" "ab", "\xAF" "ab"},
+    {"invalid: an overlong form", -1,
+     "\xC0\xAF"
+     "ab",
+     "\xAF"
+     "ab",
+     "\xAF"
+     "ab"},
     {"invalid: a stray continuation byte at the cut", 0, X(254) + "\x80" + E2, X(254) + "\x80", X(254) + "\x80"},
-    {"invalid: a character cut short by the line's end", 0, X(254) + "\xF0\x9F\x98", X(254) + "\xF0",
-     X(254) + "\xF0"},
+    {"invalid: a character cut short by the line's end", 0, X(254) + "\xF0\x9F\x98", X(254) + "\xF0", X(254) + "\xF0"},
     // Validity is that of what the job keeps of a line; the rest goes unread.
     {"a byte that is no UTF-8 past the cut", 0, X(254) + E2 + "\xFF", X(254), X(254) + "\xC3"},
 };
@@ -541,157 +605,53 @@ TEST(ComposePagesFrom, TellsEachPagesBlocksAndTheNextPagesPlace) {
 
 // An empty bottom header with a letter that does not pad gives no line, so
 // the page is one line shorter.
-class EmptyBottomHeader : public testing::TestWithParam<char> {};
+struct LetterCase {
+  const char* Name;
+  char Letter;
+};
+
+const LetterCase NoPadLetters[] = {{"S", 'S'}, {"T", 'T'}, {"U", 'U'}, {"D", 'D'}, {"x", 'x'}, {"space", ' '}};
+
+class EmptyBottomHeader : public testing::TestWithParam<LetterCase> {};
 
 TEST_P(EmptyBottomHeader, LeavesOutTheLine) {
   JobSettings s = SmallPage();
-  s.OddJustify = std::string(1, GetParam());
+  s.OddJustify = std::string(1, GetParam().Letter);
   EXPECT_EQ(Compose(s, {"a", "b"}), (Lines{"", Head, "", "", "a", "b", "", Foot, M + Right60("1"), "\f"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Letters, EmptyBottomHeader, testing::Values('S', 'T', 'U', 'D', 'x', ' '),
-                         [](const auto& info) {
-                           return info.param == ' ' ? std::string("space") : std::string(1, info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Letters, EmptyBottomHeader, testing::ValuesIn(NoPadLetters), ByName());
 
-// --- The screen, and big inputs --------------------------------------------
+// --- Big inputs, and inputs that changed ------------------------------------
 
-TEST(ComposePages, ClearsTheBottomRowsAndLeavesTheRestOfTheScreen) {
-  JobSettings s;
-  SetDefaults(s);
-  HeadlessPlatform platform;
-  Console before;
-  InitConsole(before, &platform);
-  Console con;
-  ComposeBytes(s, "a\r\nb\r\n", 2, nullptr, &con);
-  for (int col = 1; col <= 80; ++col) {
-    for (int row : {24, 25}) EXPECT_EQ(con.Mem[CellOffset(col, row)], ' ') << col << "," << row;
-  }
-  EXPECT_EQ(std::memcmp(con.Mem, before.Mem, CellOffset(1, 24)), 0);
-}
-
-std::string RowText(const Console& con, int row) {
-  std::string text;
-  for (int col = 1; col <= 80; ++col) text += static_cast<char>(con.Mem[CellOffset(col, row)]);
-  return text;
-}
-
-// A backend whose clock moves 40 ms at every look, so the console shows the
-// screen at every chance it gets; it records the bar it was shown, and the
-// two rows of each frame.
-struct BarRecorder final : Platform {
-  uint64_t Clock = 0;
-  std::vector<int> Bars;
-  std::vector<std::pair<std::string, std::string>> Frames;  // rows 24 and 25
-  void Present(const Console& con) override {
-    int cells = 0;
-    while (cells < 80 && con.Mem[CellOffset(cells + 1, 25)] == 219) ++cells;
-    Bars.push_back(cells);
-    Frames.emplace_back(RowText(con, 24), RowText(con, 25));
-  }
-  bool NextEvent(KeyEvent&, int) override { return false; }
-  bool InputWaiting() override { return false; }
-  void SleepMs(uint32_t) override {}
-  uint64_t NowMs() override { return Clock += 40; }
-  void Tone(uint16_t) override {}
-  void ToneOff() override {}
-  void Bell() override {}
-};
-
-// The start shows the caption and the empty bar at once, and the end's
-// clearing is left to the next wait; in between the screen is shown at every
-// step of the bar, at the line that makes it, and every 64 lines while the
-// bar stands still.
-constexpr size_t StartPresents = 1, EndPresents = 0;
-
-// The bars those presents show for a job of total lines: done * width / total
-// rounded half up, at each line where it changes or that is a multiple of 64.
-std::vector<int> BarsShown(uint32_t total) {
-  const int width = total <= 78 ? static_cast<int>(total) : 78;
-  std::vector<int> bars;
-  int shown = 0;
-  for (uint32_t done = 1; done <= total; ++done) {
-    const int bar = static_cast<int>(std::floor(done * double(width) / total + 0.5));
-    if (bar != shown || done % 64 == 0) bars.push_back(bar);
-    shown = bar;
-  }
-  return bars;
-}
-
-std::vector<int> BodyBars(const BarRecorder& rec) {
-  if (rec.Bars.size() < StartPresents + EndPresents) return {};
-  return std::vector<int>(rec.Bars.begin() + StartPresents, rec.Bars.end() - EndPresents);
-}
-
-TEST(ComposePages, ShowsEveryStepOfTheBarAsItHappens) {
-  for (uint32_t total : {10u, 200u, 1000u}) {
-    std::string input;
-    for (uint32_t i = 0; i < total; ++i) input += "line\r\n";
-    JobSettings s;
-    SetDefaults(s);
-    BarRecorder rec;
-    ComposeBytes(s, input, total, &rec);
-    EXPECT_EQ(BodyBars(rec), BarsShown(total)) << total;
-  }
-}
-
-// Every frame the job shows is whole: the caption stands with the bar from
-// the first one on (the first showed row 24 cleared and no caption, and
-// stayed so while the output blocked).
-TEST(ComposePages, ShowsOnlyWholeFramesOfCaptionAndBar) {
-  std::string input;
-  for (int i = 0; i < 300; ++i) input += "line\r\n";
-  JobSettings s;
-  SetDefaults(s);
-  BarRecorder rec;
-  ComposeBytes(s, input, 300, &rec);
-  ASSERT_FALSE(rec.Frames.empty());
-  const std::string caption = Left60("We be jammin...") + Rep(20);
-  for (size_t i = 0; i < rec.Frames.size(); ++i) {
-    SCOPED_TRACE("frame " + std::to_string(i));
-    EXPECT_EQ(rec.Frames[i].first, caption);
-    EXPECT_EQ(rec.Frames[i].second.substr(0, 78), Rep(rec.Bars[i], '\xDB') + Rep(78 - rec.Bars[i], '\xB0'));
-  }
-}
-
-TEST(ComposePages, InputsPast65535LinesKeepTheBarAndPageNumbers) {
-  JobSettings s;
-  SetDefaults(s);
+TEST(ComposePages, InputsPast65535LinesKeepThePageNumbers) {
+  JobSettings s = Defaults();
   s.BodyLength = 10;
   s.LinesPerPage = 0;
   s.PageStart = 65000;
   std::string input;
   for (int i = 0; i < 70000; ++i) input += "l\r\n";
-  BarRecorder rec;
-  const std::vector<Lines> pages = Pages(SplitLines(ComposeBytes(s, input, 70000, &rec)));
+  const std::vector<Lines> pages = Pages(SplitLines(ComposeBytes(s, input, 70000)));
 
   ASSERT_EQ(pages.size(), 7000u);
   EXPECT_EQ(pages.back()[pages.back().size() - 2], Rep(5) + Right60("71999"));
-  // The bar counts on past 65535 lines: 39 cells halfway, 78 at the end.
-  EXPECT_EQ(BodyBars(rec), BarsShown(70000));
 }
 
 // The count comes before the job reads the input: one that grew or shrank
-// meanwhile is laid out as it is now, and the bar stays within its width.
+// meanwhile is laid out as it is now.
 TEST(ComposePages, AnInputThatChangedSinceItsCountIsLaidOutAsItIsNow) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   for (const int now : {20, 130}) {
     ScratchDir dir;
     Lines counted(60, "counted line"), lines;
-    WriteBytes(dir.File("in.txt"), JoinLines(counted));
+    WriteBytes(dir.File("in.txt"), Join(counted));
     IoState io;
     const uint32_t total = CountLines(io, dir.File("in.txt"));
     ASSERT_EQ(total, 60u);
     for (int i = 1; i <= now; ++i) lines.push_back("line " + std::to_string(i));
-    BarRecorder rec;
-    Console con;
-    InitConsole(con, &rec);
-    ProgressBar bar(con);
-    ComposeIn(dir, s, JoinLines(lines), total, bar);
+    EveryLine progress;
+    ComposeIn(dir, s, Join(lines), total, progress);
     EXPECT_EQ(ReadBytes(dir.File("out.txt")), DefaultPages(lines)) << now;
-    ASSERT_FALSE(rec.Bars.empty());
-    EXPECT_LE(*std::max_element(rec.Bars.begin(), rec.Bars.end()), 60) << now;
   }
 }
 
@@ -726,8 +686,7 @@ struct StepSink final : ProgressSink {
 // at the end, when the output is closed and whole; the total passes through
 // as given (0: not counted).
 TEST(ComposePages, TellsTheSinkAtTheCountsItAsksForAndOnceAtTheEnd) {
-  JobSettings s;
-  SetDefaults(s);
+  JobSettings s = Defaults();
   const struct {
     uint64_t Step;
     uint32_t Total;

@@ -2,22 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "files/textfile_reader.h"
+#include "files/textfile_writer.h"
 #include "format/job_settings.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
-#include "support/job_fixture.h"
-#include "support/key_script.h"
 #include "support/pages.h"
 #include "support/scratch_dir.h"
 
@@ -35,83 +28,6 @@ TEST(FileExists, NeedsANameAndAFileThatOpensForReadingAndWriting) {
   EXPECT_FALSE(FileExists(dir.File("folder")));
 }
 
-struct CountCase {
-  const char* Name;
-  std::string Bytes;
-  uint32_t Lines;
-};
-
-const CountCase CountCases[] = {
-    {"empty file", "", 0},
-    {"one line", "hello\r\n", 1},
-    {"last line without line end", "a\r\nb", 2},
-    {"empty first line passes", "\r\nsecond\r\n", 2},
-    {"empty lines count", "\r\n\r\n\r\n", 3},
-    {"lf line ends", "a\nb\nc\n", 3},
-    {"cr line ends", "a\rb\r", 2},
-    {"first line space to tilde", " ~az09!\r\nx\r\n", 2},
-    {"tab in first line", "a\tb\r\nx\r\n", 0},
-    {"form feed in first line", "\fpage\r\n", 0},
-    {"delete in first line", "a\x7F\r\n", 0},
-    {"graphic in first line", "\xB0\xB0\r\n", 0},
-    {"nul in first line", std::string("a\0b\r\n", 5), 0},
-    {"later lines may hold anything", "plain\r\n\t\f\xB0\r\n", 2},
-    {"only the first 255 characters are looked at", std::string(255, 'a') + "\t\r\nx\r\n", 2},
-    {"end of text mark ends the count", "a\r\nb\r\n\x1A" "c\r\nd\r\n", 2},
-    {"end of text mark at the start", "\x1A" "a\r\n", 0},
-};
-
-void PrintTo(const CountCase& c, std::ostream* os) { *os << c.Name; }
-
-class CountInputLinesTable : public testing::TestWithParam<CountCase> {};
-
-TEST_P(CountInputLinesTable, CountsOrRefuses) {
-  ScratchDir dir;
-  WriteBytes(dir.File("in.txt"), GetParam().Bytes);
-  IoState io;
-  EXPECT_EQ(CountInputLines(io, dir.File("in.txt")), GetParam().Lines);
-  EXPECT_EQ(io.Pending, 0);
-  EXPECT_TRUE(io.Checks);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, CountInputLinesTable, testing::ValuesIn(CountCases), ByName());
-
-// The first look takes the open's error instead of stopping.
-TEST(CountInputLines, AnUnopenableInputCountsNoLinesAndLeavesNoError) {
-  ScratchDir dir;
-  std::filesystem::create_directory(dir.File("folder"));
-  IoState io;
-  for (const std::string& name : {dir.File("missing.txt"), dir.File("folder")}) {
-    EXPECT_EQ(CountInputLines(io, name), 0u) << name;
-    EXPECT_EQ(io.Pending, 0) << name;
-    EXPECT_TRUE(io.Checks);
-  }
-}
-
-TEST(CountInputLines, CountsPast16Bits) {
-  ScratchDir dir;
-  std::string bytes;
-  for (int i = 0; i < 65536; ++i) bytes += "line\r\n";
-  WriteBytes(dir.File("a.txt"), bytes);
-  WriteBytes(dir.File("b.txt"), bytes + "one more\r\n");
-  IoState io;
-  EXPECT_EQ(CountInputLines(io, dir.File("a.txt")), 65536u);
-  EXPECT_EQ(CountInputLines(io, dir.File("b.txt")), 65537u);
-}
-
-// A read error in the first look stays pending; the counting pass's open
-// then stops the program with it. Reading the start of a process's memory
-// fails on Linux (nothing is mapped at address 0).
-TEST(CountInputLinesDeath, AnErrorOfTheFirstLookStopsAtTheNextTest) {
-  EXPECT_EXIT(
-      {
-        dup2(STDERR_FILENO, STDOUT_FILENO);  // the stop's message, where the check can see it
-        IoState io;
-        CountInputLines(io, "/proc/self/mem");
-      },
-      testing::ExitedWithCode(IoDiskRead), "Runtime error 100 at ");
-}
-
 // --- The look at the input ---------------------------------------------------------
 
 struct LookCase {
@@ -125,7 +41,10 @@ struct LookCase {
 const LookCase LookCases[] = {
     {"plain text", "hello\r\nworld\r\n", InputFault::None, 0, 0},
     {"empty file", "", InputFault::Empty, 0, 0},
-    {"end of text mark first", "\x1A" "hidden\r\n", InputFault::Empty, 0, 0},
+    {"end of text mark first",
+     "\x1A"
+     "hidden\r\n",
+     InputFault::Empty, 0, 0},
     {"empty first line passes", "\r\nsecond\r\n", InputFault::None, 0, 0},
     {"tab in column 2", "a\tb\r\nx\r\n", InputFault::FirstLine, 9, 2},
     {"form feed first", "\fpage\r\n", InputFault::FirstLine, 12, 1},
@@ -227,7 +146,10 @@ const OpenOutputCase OpenOutputCases[] = {
     {"create empties an old one", OutputOpen::Create, "old\r\n", "new\r\n"},
     {"create new makes a new file", OutputOpen::CreateNew, "", "new\r\n"},
     {"append writes after the old text", OutputOpen::Append, "old\r\n", "old\r\nnew\r\n"},
-    {"append cuts at a 26 in the tail", OutputOpen::Append, "old\r\n\x1A" "junk", "old\r\nnew\r\n"},
+    {"append cuts at a 26 in the tail", OutputOpen::Append,
+     "old\r\n\x1A"
+     "junk",
+     "old\r\nnew\r\n"},
 };
 
 class OpenJobOutputTable : public testing::TestWithParam<OpenOutputCase> {};
@@ -260,265 +182,6 @@ TEST(OpenJobOutput, CreateNewStopsWhereSomethingIsAndLeavesIt) {
   EXPECT_EQ(r.Code, IoAccessDenied);
   EXPECT_EQ(r.Out.rfind("Runtime error 005 at ", 0), 0u) << r.Out;
   EXPECT_EQ(ReadBytes(dir.File("out.txt")), "old\r\n");
-}
-
-}  // namespace
-
-// --- Whole jobs ----------------------------------------------------------------
-
-namespace {
-
-int OpenDescriptors() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
-  return n;
-}
-
-TEST_F(JobTest, AOneLineInputRunsAOnePageJobIntoANewOutput) {
-  WriteBytes("IN.TXT", "hello\r\n");
-  Run();  // no key scripted: asking anything would throw
-  EXPECT_EQ(ReadBytes("OUT.TXT"), DefaultPages({"hello"}));
-  EXPECT_EQ(ReadBytes("IN.TXT"), "hello\r\n");
-  EXPECT_TRUE(Notices().empty());
-}
-
-struct AnswerCase {
-  const char* Name;
-  const char* Keys;
-  bool Written, Appended;
-};
-
-const AnswerCase AnswerCases[] = {
-    {"OVERWRITE", "<Enter>", true, false},
-    {"APPEND", "<Right><Enter>", true, true},
-    {"CANCEL", "<Right><Right><Enter>", false, false},
-    {"CANCEL reached from the left", "<Left><Enter>", false, false},
-    {"Esc", "<Esc>", false, false},
-    {"Esc after moving to APPEND", "<Right><Esc>", false, false},
-};
-
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.Name; }
-
-struct ExistingOutput : JobTest, testing::WithParamInterface<AnswerCase> {};
-
-TEST_P(ExistingOutput, IsOverwrittenAppendedToOrLeftAlone) {
-  const AnswerCase& c = GetParam();
-  const std::string old = "old page\r\nold end\r\n";
-  WriteBytes("IN.TXT", "hello\r\n");
-  WriteBytes("OUT.TXT", old);
-  PushScript(p, c.Keys);
-  Run();
-
-  EXPECT_NE(QuestionRow(11).find("OUT.TXT already exists!"), std::string::npos) << QuestionRow(11);
-  EXPECT_NE(QuestionRow(14).find("OVERWRITE   APPEND   CANCEL"), std::string::npos) << QuestionRow(14);
-  const std::string expected = !c.Written ? old : c.Appended ? old + DefaultPages({"hello"}) : DefaultPages({"hello"});
-  EXPECT_EQ(ReadBytes("OUT.TXT"), expected);
-  EXPECT_EQ(Notices(), c.Written ? std::vector<std::string>{} : std::vector<std::string>{"OUT.TXT NOT FOUND!"});
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ExistingOutput, testing::ValuesIn(AnswerCases), ByName());
-
-// The box has room for a title of 69 characters; a longer name (from a
-// hand-edited settings file) is shortened in the middle, so the question and
-// its options are still on the screen.
-TEST_F(JobTest, ALongOutputNameIsShortenedInTheQuestion) {
-  const std::string name = std::string(30, 'A') + std::string(40, 'Z') + ".TXT";
-  WriteBytes("IN.TXT", "hello\r\n");
-  WriteBytes(name, "old\r\n");
-  s.OutputFile = name;
-  PushScript(p, "<Right><Right><Enter>");
-  Run();
-  const std::string title = std::string(25, 'A') + "..." + std::string(21, 'Z') + ".TXT already exists!";
-  ASSERT_EQ(title.size(), 69u);
-  EXPECT_EQ(QuestionRow(11).substr(40 - 69 / 2 - 1, 69), title) << QuestionRow(11);
-  EXPECT_NE(QuestionRow(14).find("OVERWRITE   APPEND   CANCEL"), std::string::npos) << QuestionRow(14);
-  EXPECT_EQ(ReadBytes(name), "old\r\n");
-}
-
-struct RefusalCase {
-  const char* Name;
-  std::function<void()> Setup;  // in the job's folder, which holds IN.TXT ("hello") and OUT.TXT ("old")
-  std::string InputFile, OutputFile;
-  const char* Keys;
-  std::string Notice;
-};
-
-const RefusalCase RefusalCases[] = {
-    {"missing input", [] {}, "NONE.TXT", "OUT.TXT", "", "NONE.TXT NOT FOUND!"},
-    {"empty input name", [] {}, "", "OUT.TXT", "", " NOT FOUND!"},
-    {"tab in the first line", [] { WriteBytes("IN.TXT", "a\tb\r\nc\r\n"); }, "IN.TXT", "NEW.TXT", "",
-     "IN.TXT NOT FOUND!"},
-    {"empty input", [] { WriteBytes("IN.TXT", ""); }, "IN.TXT", "NEW.TXT", "", "IN.TXT NOT FOUND!"},
-    {"input is a folder", [] { std::filesystem::create_directory("DIR"); }, "DIR", "NEW.TXT", "",
-     "DIR NOT FOUND!"},
-    {"overwrite cancelled", [] {}, "IN.TXT", "OUT.TXT", "<Right><Right><Enter>", "OUT.TXT NOT FOUND!"},
-    {"Esc at the overwrite question", [] {}, "IN.TXT", "OUT.TXT", "<Esc>", "OUT.TXT NOT FOUND!"},
-    {"output named as the input", [] {}, "IN.TXT", "IN.TXT", "", "IN.TXT IS THE INPUT!"},
-    {"output named through the folder", [] {}, "IN.TXT", "./IN.TXT", "", "./IN.TXT IS THE INPUT!"},
-    {"output is a hard link to the input", [] { std::filesystem::create_hard_link("IN.TXT", "LINK.TXT"); },
-     "IN.TXT", "LINK.TXT", "", "LINK.TXT IS THE INPUT!"},
-    {"input is a symbolic link to the output", [] { std::filesystem::create_symlink("OUT.TXT", "SYM.TXT"); },
-     "SYM.TXT", "OUT.TXT", "", "OUT.TXT IS THE INPUT!"},
-};
-
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
-
-struct RefusedJob : JobTest, testing::WithParamInterface<RefusalCase> {
-  void Prepare(const RefusalCase& c) {
-    WriteBytes("IN.TXT", "hello\r\n");
-    WriteBytes("OUT.TXT", "old\r\n");
-    c.Setup();
-    s.InputFile = c.InputFile;
-    s.OutputFile = c.OutputFile;
-    PushScript(p, c.Keys);
-  }
-};
-
-TEST_P(RefusedJob, ShowsTheNoticeAndTouchesNoFile) {
-  const RefusalCase& c = GetParam();
-  Prepare(c);
-  const auto before = FolderFiles();
-  Run();
-  EXPECT_EQ(Notices(), std::vector<std::string>{c.Notice});
-  EXPECT_EQ(FolderFiles(), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, RefusedJob, testing::ValuesIn(RefusalCases), ByName());
-
-TEST_F(JobTest, RefusedJobsOneAfterAnotherLeaveNoFileOpen) {
-  const int before = OpenDescriptors();
-  for (int round = 0; round < 40; ++round)
-    for (const RefusalCase& c : RefusalCases) {
-      WorkIn fresh;
-      WriteBytes("IN.TXT", "hello\r\n");
-      WriteBytes("OUT.TXT", "old\r\n");
-      c.Setup();
-      s.InputFile = c.InputFile;
-      s.OutputFile = c.OutputFile;
-      PushScript(p, c.Keys);
-      RunJob(d, io, input, output, s, format);
-      ASSERT_TRUE(p.Keys.empty()) << c.Name;
-      ASSERT_EQ(OpenDescriptors(), before) << c.Name << ", round " << round;
-    }
-}
-
-TEST_F(JobTest, AnEmptyOutputNameSendsThePagesToStandardOutput) {
-  WriteBytes("IN.TXT", "hello\r\n");
-  s.OutputFile = "";
-  const ChildResult r = RunInChild([&] { RunJob(d, io, input, output, s, format); });
-  EXPECT_TRUE(r.Exited);
-  EXPECT_EQ(r.Code, ChildReturned);
-  EXPECT_EQ(r.Out, DefaultPages({"hello"}));
-  EXPECT_EQ(FolderNames(), std::set<std::string>{"IN.TXT"});
-}
-
-// --- Jobs that stop the program --------------------------------------------------
-
-struct StopCase {
-  const char* Name;
-  std::string OutputFile;
-  const char* Keys;
-  long SizeLimit;  // bytes a file may grow to in the child; 0: no limit
-  uint16_t Code;
-};
-
-const StopCase StopCases[] = {
-    {"overwriting a full disk", "/dev/full", "<Enter>", 0, IoDiskFull},
-    {"appending to a full disk", "/dev/full", "<Right><Enter>", 0, IoDiskFull},
-    {"output grows past the size limit", "OUT.TXT", "", 3000, IoDiskFull},
-    {"output folder missing", "NOWHERE/OUT.TXT", "", 0, IoPathNotFound},
-    {"output is a folder", "DIR", "", 0, IoAccessDenied},
-};
-
-void PrintTo(const StopCase& c, std::ostream* os) { *os << c.Name; }
-
-struct StoppedJob : JobTest, testing::WithParamInterface<StopCase> {};
-
-TEST_P(StoppedJob, StopsWithTheRunTimeErrorAndKeepsWhatWasWritten) {
-  const StopCase& c = GetParam();
-  std::string text;
-  for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\r\n";
-  WriteBytes("IN.TXT", text);
-  std::filesystem::create_directory("DIR");
-  const std::string full = PagesOf(text);  // when nothing stops the job
-  ASSERT_GT(full.size(), 3000u);
-
-  s.OutputFile = c.OutputFile;
-  PushScript(p, c.Keys);
-  const ChildResult r = RunInChild([&] {
-    if (c.SizeLimit > 0) {
-      signal(SIGXFSZ, SIG_IGN);  // the write fails instead of killing the process
-      const rlimit limit{static_cast<rlim_t>(c.SizeLimit), static_cast<rlim_t>(c.SizeLimit)};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    RunJob(d, io, input, output, s, format);
-  });
-  EXPECT_TRUE(r.Exited);
-  EXPECT_EQ(r.Code, c.Code);
-  char expected[32];
-  std::snprintf(expected, sizeof expected, "Runtime error %03u at ", c.Code);
-  EXPECT_EQ(r.Out.rfind(expected, 0), 0u) << r.Out;
-  EXPECT_EQ(r.Out.substr(r.Out.size() - 3), ".\r\n") << r.Out;
-  if (c.SizeLimit > 0)
-    EXPECT_EQ(ReadBytes("OUT.TXT"), full.substr(0, static_cast<size_t>(c.SizeLimit)));
-  else
-    EXPECT_EQ(FolderNames(), (std::set<std::string>{"DIR", "IN.TXT"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, StoppedJob, testing::ValuesIn(StopCases), ByName());
-
-// --- Files the user may not write ----------------------------------------------
-// As root every open succeeds, so these run as an unprivileged user.
-
-struct ReadOnlyTest : JobTest {
-  void SetUp() override {
-    JobTest::SetUp();
-    // The unprivileged user works in the folder and reads its files.
-    std::filesystem::permissions(here.Dir.Path, std::filesystem::perms::all);
-    WriteBytes("IN.TXT", "hello\r\n");
-    std::filesystem::permissions("IN.TXT", ReadWrite);
-  }
-  static constexpr std::filesystem::perms ReadWrite =
-      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-      std::filesystem::perms::group_read | std::filesystem::perms::group_write |
-      std::filesystem::perms::others_read | std::filesystem::perms::others_write;
-  static void MakeReadOnly(const std::string& name) {
-    std::filesystem::permissions(name, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                           std::filesystem::perms::others_read);
-  }
-};
-
-TEST_F(ReadOnlyTest, AReadOnlyInputCountsAsMissing) {
-  WriteBytes("RO.TXT", "hello\r\n");
-  MakeReadOnly("RO.TXT");
-  s.InputFile = "RO.TXT";
-  const ChildResult r = RunUnprivileged([&] {
-    // The precondition itself: this user really cannot write the file.
-    if (access("RO.TXT", W_OK) == 0 || access("RO.TXT", R_OK) != 0) _exit(ChildCannotSetUp);
-    Report(FileExists("RO.TXT") ? "exists\n" : "missing\n");
-    RunJob(d, io, input, output, s, format);
-    for (const std::string& n : Notices()) Report("notice " + n + "\n");
-  });
-  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
-  EXPECT_EQ(r.Code, ChildReturned);
-  EXPECT_EQ(r.Out, "missing\nnotice RO.TXT NOT FOUND!\n");
-  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
-}
-
-TEST_F(ReadOnlyTest, AReadOnlyOutputIsNotAskedAboutAndStopsTheJob) {
-  WriteBytes("RO.TXT", "old\r\n");
-  MakeReadOnly("RO.TXT");
-  s.OutputFile = "RO.TXT";
-  // No key is scripted: a question would end the child with an exception.
-  const ChildResult r = RunUnprivileged([&] {
-    if (access("RO.TXT", W_OK) == 0 || access("RO.TXT", R_OK) != 0) _exit(ChildCannotSetUp);
-    RunJob(d, io, input, output, s, format);
-  });
-  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
-  EXPECT_TRUE(r.Exited);
-  EXPECT_EQ(r.Code, IoAccessDenied);
-  EXPECT_EQ(r.Out.rfind("Runtime error 005 at ", 0), 0u) << r.Out;
-  EXPECT_EQ(ReadBytes("RO.TXT"), "old\r\n");
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ TEST_P(JustifyModes, CapitalAndSmallLetterGiveTheSameLayout) {
   EXPECT_EQ(upper, c.Expected);
 
   std::string lower = c.Text;
-  Justify(static_cast<uint8_t>(std::tolower(static_cast<unsigned char>(c.Mode))), static_cast<uint8_t>(c.Fill),
-          c.Width, lower);
+  Justify(static_cast<uint8_t>(std::tolower(static_cast<unsigned char>(c.Mode))), static_cast<uint8_t>(c.Fill), c.Width,
+          lower);
   EXPECT_EQ(lower, c.Expected);
 }
 

@@ -4,8 +4,8 @@
 // into the job's layout and the input's body.
 #include "format/page_index.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,12 +56,13 @@ struct PagesCase {
 const PagesCase PagesCases[] = {
     {"defaults, three pages", [](JobSettings&) {}, Numbered(120)},
     {"defaults, exactly two full pages", [](JobSettings&) {}, Numbered(100)},
-    {"form feeds end pages early, a second one stays",
-     [](JobSettings& s) { s.BodyLength = 5; },
+    {"form feeds end pages early, a second one stays", [](JobSettings& s) { s.BodyLength = 5; },
      "a\r\nb\fc\r\n\fd\r\ne\r\n\f\f\r\nf\r\ng\r\n"},
     {"long lines are cut at 255, even past a buffer", [](JobSettings& s) { s.BodyLength = 3; },
-     std::string(300, 'x') + "\r\nshort\r\n" + std::string(70000, 'y') + "\r\n" + std::string(256, 'z') + "\r\nend\r\n"},
-    {"left control adds spaces", [](JobSettings& s) { s.LeftControl = 60; }, std::string(250, 'w') + "\r\n" + Numbered(7)},
+     std::string(300, 'x') + "\r\nshort\r\n" + std::string(70000, 'y') + "\r\n" + std::string(256, 'z') +
+         "\r\nend\r\n"},
+    {"left control adds spaces", [](JobSettings& s) { s.LeftControl = 60; },
+     std::string(250, 'w') + "\r\n" + Numbered(7)},
     {"left control cuts characters", [](JobSettings& s) { s.LeftControl = -6; }, "ab\r\n" + Numbered(60)},
     {"page numbers from near 65535 on", [](JobSettings& s) { s.PageStart = 65534, s.BodyLength = 2; }, Numbered(9)},
     {"lines per page 0", [](JobSettings& s) { s.LinesPerPage = 0, s.BodyLength = 4; }, Numbered(10)},
@@ -83,7 +84,9 @@ const PagesCase PagesCases[] = {
      Numbered(8)},
     {"CR, LF and CR LF line ends, a last line without one", [](JobSettings& s) { s.BodyLength = 2; },
      "one\rtwo\nthree\r\nfour\n\nsix"},
-    {"the end of text mark ends the input", [](JobSettings& s) { s.BodyLength = 2; }, "a\r\nb\r\nc\r\n\x1A" "d\r\n"},
+    {"the end of text mark ends the input", [](JobSettings& s) { s.BodyLength = 2; },
+     "a\r\nb\r\nc\r\n\x1A"
+     "d\r\n"},
     {"code page characters in the settings, UTF-8 in the text",
      [](JobSettings& s) {
        s.TopHeader = "\x9B\x9C\x9D \xE0\xE1";
@@ -129,8 +132,7 @@ const Order Orders[] = {
 
 void PrintTo(const Order& o, std::ostream* os) { *os << o.Name; }
 
-class JobPages : public JobTest,
-                 public testing::WithParamInterface<std::tuple<PagesCase, Order, FormatCase>> {};
+class JobPages : public JobTest, public testing::WithParamInterface<std::tuple<PagesCase, Order, FormatCase>> {};
 
 // Every page's lines, joined with the job's line ends and form-feed lines,
 // are the job's output byte for byte, in each of the job's formats; the body
@@ -177,10 +179,7 @@ TEST_P(JobPages, AreTheJobsPagesByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Table, JobPages,
                          testing::Combine(testing::ValuesIn(PagesCases), testing::ValuesIn(Orders),
                                           testing::ValuesIn(AllFormats)),
-                         [](const auto& info) {
-                           return CaseName(std::string(std::get<0>(info.param).Name) + " " +
-                                           std::get<1>(info.param).Name + " " + std::get<2>(info.param).Name);
-                         });
+                         ByName());
 
 // The default page told apart: header rows, divider and the two empty lines
 // are layout, then the body, then fill, bottom header, divider and number.

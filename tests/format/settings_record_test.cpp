@@ -1,7 +1,6 @@
 #include "format/settings_record.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <functional>
@@ -110,8 +109,7 @@ const ReadCase ReadCases[] = {
        s.FootDivider = 0;
        s.LinesPerPage = 0;
      }},
-    {"empty file",
-     [](Lines& f) { f.clear(); },
+    {"empty file", [](Lines& f) { f.clear(); },
      [](JobSettings& s) {
        s = JobSettings{};
        s.OddJustify = "P";

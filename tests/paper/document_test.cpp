@@ -190,7 +190,8 @@ TEST_P(DocumentText, EveryPageReadsAsItsLines) {
   Drawn drawn;
   const std::string path = DrawFile(dir, c.Pages, SmallSetup(), &drawn);
   ASSERT_EQ(drawn.Pages, c.Pages.size());
-  for (size_t p = 0; p < c.Text.size(); ++p) EXPECT_EQ(PageTextLines(path, static_cast<int>(p + 1)), c.Text[p]) << "page " << p + 1;
+  for (size_t p = 0; p < c.Text.size(); ++p)
+    EXPECT_EQ(PageTextLines(path, static_cast<int>(p + 1)), c.Text[p]) << "page " << p + 1;
   EXPECT_EQ(drawn.Missing, c.Missing);
   EXPECT_EQ(drawn.Cut, c.Cut);
 }
@@ -212,9 +213,9 @@ TEST(DocumentColumns, EveryWordStandsAtItsColumnAndRow) {
       Body(Wide(U'\U0001F600') + U"q \u10a0\u1401 r"),
       {LineKind::Body, U"cafe", {{3, U'\u0301'}}},
   };
-  const Word words[] = {{"header", 5, 0}, {"7", 19, 0}, {"ab", 0, 1},      {"cd", 4, 1}, {"ef", 10, 1},
-                        {"gh", 7, 3},     {"z", 4, 4},  {"\U0001F600", 0, 5}, {"q", 2, 5}, {"r", 7, 5},
-                        {"\u0301", 3, 6}};
+  const Word words[] = {{"header", 5, 0}, {"7", 19, 0}, {"ab", 0, 1},    {"cd", 4, 1},
+                        {"ef", 10, 1},    {"gh", 7, 3}, {"z", 4, 4},     {"\U0001F600", 0, 5},
+                        {"q", 2, 5},      {"r", 7, 5},  {"\u0301", 3, 6}};
   ScratchDir dir;
   const DocumentSetup setup = SmallSetup();
   Drawn drawn;
@@ -278,12 +279,14 @@ TEST(DocumentPostScript, TheSamePagesWithTheirHeader) {
   setup.Date = 1700000000;
   const Drawn d = Draw({EveryFace, {Body(U"second")}, {}}, setup);
   ASSERT_TRUE(d.Ok) << d.Error;
-  EXPECT_TRUE(d.Bytes.starts_with("%!PS-Adobe-3.0\n%%Creator: leaftrim 9Z99\n%%CreationDate: Tue Nov 14 22:13:20 2023\n"))
+  EXPECT_TRUE(
+      d.Bytes.starts_with("%!PS-Adobe-3.0\n%%Creator: leaftrim 9Z99\n%%CreationDate: Tue Nov 14 22:13:20 2023\n"))
       << d.Bytes.substr(0, 200);
   EXPECT_NE(d.Bytes.find("\n%%Title: notes.txt\n"), std::string::npos);
   EXPECT_NE(d.Bytes.find("\n%%Pages: 3\n"), std::string::npos);
   size_t pages = 0;
-  for (size_t at = d.Bytes.find("\n%%Page: "); at != std::string::npos; at = d.Bytes.find("\n%%Page: ", at + 1)) ++pages;
+  for (size_t at = d.Bytes.find("\n%%Page: "); at != std::string::npos; at = d.Bytes.find("\n%%Page: ", at + 1))
+    ++pages;
   EXPECT_EQ(pages, 3u);
   EXPECT_TRUE(d.Bytes.ends_with("%%EOF\n"));
 }
@@ -300,8 +303,8 @@ TEST(DocumentGolden, TheSameJobGivesTheSameBytes) {
     const Drawn first = Draw(pages, setup), second = Draw(pages, setup);
     ASSERT_TRUE(first.Ok) << first.Error;
     EXPECT_TRUE(first.Bytes == second.Bytes);
-    const std::string golden = std::string(LEAFTRIM_SOURCE_DIR) + "/tests/paper/golden/small." +
-                               (kind == DocumentKind::Pdf ? "pdf" : "ps");
+    const std::string golden =
+        std::string(LEAFTRIM_SOURCE_DIR) + "/tests/paper/golden/small." + (kind == DocumentKind::Pdf ? "pdf" : "ps");
     if (std::getenv("LEAFTRIM_WRITE_GOLDEN") != nullptr) WriteBytes(golden, first.Bytes);
     EXPECT_TRUE(first.Bytes == ReadBytes(golden)) << golden << " differs (" << first.Bytes.size() << " bytes drawn)";
   }
@@ -381,7 +384,8 @@ TEST(DocumentFailure, APageWithNoRoomIsRefused) {
     uint16_t Rows, Columns;
     double Margin;
   };
-  const Case cases[] = {{"no rows", 0, 80, 36}, {"no columns", 60, 0, 36}, {"margins wider than the paper", 60, 80, 300}};
+  const Case cases[] = {
+      {"no rows", 0, 80, 36}, {"no columns", 60, 0, 36}, {"margins wider than the paper", 60, 80, 300}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     DocumentSetup setup = SmallSetup(c.Rows, c.Columns);

@@ -2,7 +2,6 @@
 // where standard error is redirected or --quiet is given; signals in the
 // middle of the pages and while the program is stuck in a write.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -13,8 +12,8 @@
 #include <string>
 
 #include "format/job_settings.h"
-#include "quality/program_pane.h"
 #include "support/case_name.h"
+#include "support/program_pane.h"
 #include "support/settings_fixture.h"
 
 namespace {
@@ -29,8 +28,7 @@ struct CommandPane : testing::Test {
 
   void SetUp() override {
     WriteBytes("IN.TXT", Text);
-    JobSettings s;
-    SetDefaults(s);
+    JobSettings s = Defaults();
     s.InputFile = "IN.TXT";
     s.OutputFile = "OUT.FIFO";
     WriteSettingsFile(s, "layout.dat");
@@ -42,8 +40,9 @@ struct CommandPane : testing::Test {
   // shell, which then writes "[status N]" where the cursor is and stays: the
   // screen keeps what the program left on it (a pane that ends shows tmux's
   // own notice over its last line).
-  testing::AssertionResult Start(const std::string& more, bool inShell = false) {
-    const std::string command = Tmux::Quote(LeaftrimProgram) + " --run layout.dat --overwrite " + more;
+  testing::AssertionResult Start(const std::string& more, bool inShell = false,
+                                 const std::string& program = LeaftrimProgram) {
+    const std::string command = Tmux::Quote(program) + " --run layout.dat --overwrite " + more;
     InShell = inShell;
     if (!P.T.Start(inShell ? "sh -c " + Tmux::Quote(command + "; echo \"[status $?]\"; exec sleep 100000") : command))
       return testing::AssertionFailure() << "tmux did not start";
@@ -89,8 +88,7 @@ std::string RowOf(const std::string& screen, const std::string& text) {
 TEST_F(CommandPane, ShowsThePercentageOnATerminalAndErasesIt) {
   SKIP_WITHOUT_TMUX();
   ASSERT_TRUE(Start("", true));
-  ASSERT_TRUE(Pages->ReadSlowlyUntil([&] { return P.T.Screen().find("% (") != std::string::npos; }))
-      << P.T.Screen();
+  ASSERT_TRUE(Pages->ReadSlowlyUntil([&] { return P.T.Screen().find("% (") != std::string::npos; })) << P.T.Screen();
   EXPECT_NE(P.T.Screen().find(" of 30000 lines)"), std::string::npos) << P.T.Screen();
   ASSERT_TRUE(EndsWithAllThePages());
   EXPECT_EQ(RowOf(P.T.Screen(), "[status 0]"), "[status 0]") << P.T.Screen();
@@ -100,8 +98,7 @@ TEST_F(CommandPane, ShowsThePercentageOnATerminalAndErasesIt) {
 TEST_F(CommandPane, ShowsLinesAloneForStandardInput) {
   SKIP_WITHOUT_TMUX();
   ASSERT_TRUE(Start("-i - < IN.TXT", true));
-  ASSERT_TRUE(Pages->ReadSlowlyUntil([&] { return P.T.Screen().find(" lines") != std::string::npos; }))
-      << P.T.Screen();
+  ASSERT_TRUE(Pages->ReadSlowlyUntil([&] { return P.T.Screen().find(" lines") != std::string::npos; })) << P.T.Screen();
   EXPECT_EQ(P.T.Screen().find('%'), std::string::npos) << P.T.Screen();
   ASSERT_TRUE(EndsWithAllThePages());
   EXPECT_EQ(RowOf(P.T.Screen(), "[status 0]"), "[status 0]") << P.T.Screen();
@@ -164,11 +161,12 @@ TEST_P(SignalDuringARun, EndsWith128PlusTheSignalAndWritesOutWhatItHeld) {
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringARun, testing::ValuesIn(SignalCases), ByName());
 
 // Nobody reads the pages: once the pipe is full the program waits in its
-// write and cannot look for signals. The signal still ends it, and the pipe
-// keeps the pages written so far.
+// write and cannot look for signals. The signal still ends it, by the stop's
+// alarm (the program with a short one), and the pipe keeps the pages written
+// so far.
 TEST_F(CommandPane, ASignalEndsARunStuckInAWrite) {
   SKIP_WITHOUT_TMUX();
-  ASSERT_TRUE(Start("--quiet"));
+  ASSERT_TRUE(Start("--quiet", false, LeaftrimQuickStop));
   ASSERT_GT(Pages->Size, 0);
   int held = 0;
   ASSERT_TRUE(Tmux::WaitFor([&] { return ::ioctl(Pages->Fd, FIONREAD, &held) == 0 && held == Pages->Size; }))

@@ -1,7 +1,6 @@
 // Installing: the program and its manual page land under the prefix, the
 // installed program runs, and the page is well-formed for man.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,10 +34,10 @@ TEST(Install, PutsTheProgramAndItsManualPageUnderThePrefix) {
   if (!Have("cmake")) GTEST_SKIP() << "cmake is not on the path";
   ScratchDir prefix;
   std::string out;
-  ASSERT_EQ(Shell("cmake --install " + Tmux::Quote(LEAFTRIM_BUILD_DIR) + " --prefix " +
-                      Tmux::Quote(prefix.Path.string()),
-                  out),
-            0)
+  ASSERT_EQ(
+      Shell("cmake --install " + Tmux::Quote(LEAFTRIM_BUILD_DIR) + " --prefix " + Tmux::Quote(prefix.Path.string()),
+            out),
+      0)
       << out;
 
   const std::string program = prefix.File("bin/leaftrim"), page = prefix.File("share/man/man1/leaftrim.1");

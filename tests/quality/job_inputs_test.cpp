@@ -3,7 +3,6 @@
 // the overwrite question is open (after it was counted and opened, before a
 // line of it was read).
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +15,6 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "dialogs/dialogs.h"
-#include "quality/program_pane.h"
 #include "support/case_name.h"
 #include "support/job_fixture.h"
 #include "support/pages.h"
@@ -99,7 +97,9 @@ void PrintTo(const InputCase& c, std::ostream* os) { *os << c.Name; }
 
 const InputCase InputCases[] = {
     {"every byte after a clean first line", "clean first line\r\n" + AllOtherBytes() + "\r\nlast\r\n"},
-    {"the end mark inside a later line", "clean\r\nbefore\x1A" "after\r\nnever read\r\n"},
+    {"the end mark inside a later line",
+     "clean\r\nbefore\x1A"
+     "after\r\nnever read\r\n"},
     {"a megabyte of noise after a clean first line", "clean first line\n" + Noise(1 << 20)},
     {"lines of 10000 characters", std::string(10000, 'a') + "\r\n" + std::string(10000, 'b') + "\n" +
                                       std::string(10000, 'c') + "\r" + std::string(10000, 'd')},
@@ -152,10 +152,12 @@ const std::string Original = NumberedLines(120);
 
 const ChangeCase ChangeCases[] = {
     {"deleted", [] { std::filesystem::remove("IN.TXT"); }, true},
-    {"replaced by another file", [] {
+    {"replaced by another file",
+     [] {
        WriteBytes("NEW.TXT", "a new text\r\n");
        std::filesystem::rename("NEW.TXT", "IN.TXT");
-     }, true},
+     },
+     true},
     {"emptied", [] { ::truncate("IN.TXT", 0); }, false},
     {"cut to a few lines", [] { ::truncate("IN.TXT", 100); }, false},
     {"grown to ten times its lines", [] { WriteBytes("IN.TXT", NumberedLines(1200)); }, false},
@@ -174,8 +176,7 @@ TEST_P(InputChanges, WhileTheOverwriteQuestionWaits) {
   PushKey(p, 13);  // OVERWRITE
   Run();
   const std::string read = c.ReadsOriginal ? Original : ReadBytes("IN.TXT");
-  EXPECT_TRUE(ReadBytes("OUT.TXT") == PagesOf(read))
-      << ReadBytes("OUT.TXT").size() << " bytes written";
+  EXPECT_TRUE(ReadBytes("OUT.TXT") == PagesOf(read)) << ReadBytes("OUT.TXT").size() << " bytes written";
   EXPECT_FALSE(BlockPastBarOrNone()) << backend.MostBlocks << " blocks at most";
   if (read.size() > Original.size()) {
     EXPECT_EQ(backend.MostBlocks, 78);

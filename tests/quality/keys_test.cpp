@@ -6,9 +6,9 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
-#include "quality/program_pane.h"
+#include "support/case_name.h"
+#include "support/program_pane.h"
 
 namespace {
 
@@ -47,10 +47,10 @@ TEST(TypedCharacters, BeyondAsciiAreRefusedAndTheFieldStays) {
 // busy for most of an hour, Ctrl-C waiting behind it).
 struct PasteCase {
   const char* Name;
-  std::vector<std::string> ToPlace;  // keys from the form's first field
+  const char* ToPlace;                       // keys from the form's first field
   std::function<bool(ProgramPane&)> Placed;  // they took the program there
-  std::vector<std::string> After;    // keys typed after the paste
-  std::function<bool(ProgramPane&)> Done;  // what they did
+  const char* After;                         // keys typed after the paste
+  std::function<bool(ProgramPane&)> Done;    // what they did
 };
 
 void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.Name; }
@@ -63,10 +63,10 @@ TEST_P(RefusedPaste, RingsButDoesNotHoldUpTheKeysAfterIt) {
   ProgramPane p;
   ASSERT_TRUE(p.Start());
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
-  p.T.Keys(c.ToPlace);
+  p.Type(c.ToPlace);
   ASSERT_TRUE(Tmux::WaitFor([&] { return c.Placed(p); })) << p.T.Screen();
   p.T.Literal(std::string(500, 'x'));
-  p.T.Keys(c.After);
+  p.Type(c.After);
   EXPECT_TRUE(Tmux::WaitFor([&] { return c.Done(p); })) << p.T.Screen();
   EXPECT_EQ(p.T.Query("#{window_bell_flag}"), "1");
   p.T.Keys({"C-c"});
@@ -78,15 +78,13 @@ TEST_P(RefusedPaste, RingsButDoesNotHoldUpTheKeysAfterIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Where, RefusedPaste,
-    testing::Values(PasteCase{"number_field", {"Tab", "Tab", "Tab"},  // Divider, row 7
-                              [](ProgramPane& p) { return p.T.Query("#{cursor_y}") == "6"; },
-                              {"Tab"},
+    testing::Values(PasteCase{"number_field", "<Tab><Tab><Tab>",  // Divider, row 7
+                              [](ProgramPane& p) { return p.T.Query("#{cursor_y}") == "6"; }, "<Tab>",
                               [](ProgramPane& p) { return p.T.Query("#{cursor_y}") == "7"; }},
-                    PasteCase{"question", {"F10"},
+                    PasteCase{"question", "<F10>",
                               [](ProgramPane& p) { return p.T.Screen().find("Do it to it?") != std::string::npos; },
-                              {"Right", "Right", "Enter"},  // EDIT
-                              [](ProgramPane& p) { return p.WaitForForm(); }}),
-    [](const auto& info) { return std::string(info.param.Name); });
+                              Answer::EditAgain, [](ProgramPane& p) { return p.WaitForForm(); }}),
+    ByName());
 
 // While the terminal is too small for the screen, keys are thrown away: F10
 // and Enter typed then ran a whole job nobody saw, and a letter landed in a

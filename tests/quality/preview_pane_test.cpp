@@ -7,21 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "console/glyphs.h"
-#include "quality/program_pane.h"
+#include "quality/pane_checks.h"
 #include "support/case_name.h"
+#include "support/settings_fixture.h"
+#include "text/code_page.h"
+#include "text/utf8.h"
 
 namespace {
 
 // The settings file of the job: IN.TXT into OUT.TXT, a top header, the
 // other values the defaults.
-const std::string SettingsText = [] {
-  const char* const lines[18] = {"IN.TXT", "OUT.TXT", "Monthly report", "176", "", "3", "5", "L", "R",
-                                 "50",     "0",       "1",              "",    "R", "L", "", "196", "60"};
-  std::string text;
-  for (const char* l : lines) text += std::string(l) + "\r\n";
-  return text;
-}();
+const std::string SettingsText =
+    Join(DefaultFileWith({{InputLine, "IN.TXT"}, {OutputLine, "OUT.TXT"}, {TopHeaderLine, "Monthly report"}}));
 
 // A line of the pages as a UTF-8 terminal shows it: each byte's glyph, the
 // blanks at the end cut (tmux hands back no trailing blanks).
@@ -72,9 +69,9 @@ TEST_P(PreviewInAPane, ShowsPageOneAsTheJobWritesItAndMovesOn) {
   for (size_t from = 0; page.size() < 24; from = job.Out.find("\r\n", from) + 2)
     page.push_back(job.Out.substr(from, job.Out.find("\r\n", from) - from));
 
-  ASSERT_TRUE(p.Start(c.Term, env));
+  ASSERT_TRUE(p.Start({.Term = c.Term, .Env = env}));
   ASSERT_TRUE(p.T.WaitForText("Load old data?")) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.T.Keys({"F2"});
   ASSERT_TRUE(p.T.WaitForText("Preview IN.TXT: page 1 of 3, no. 1, line 1 col 1")) << p.T.Screen();
@@ -109,7 +106,7 @@ TEST_P(PreviewInAPane, ShowsPageOneAsTheJobWritesItAndMovesOn) {
   EXPECT_EQ(Rows(p.T.Screen())[2], "Input file    IN.TXT");
 
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Right", "Enter"});  // NO
+  p.Type(Answer::No);
   ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();
   int status = -1;
   ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();

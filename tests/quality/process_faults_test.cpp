@@ -3,10 +3,9 @@
 // in the program's group, signals the program does not act on, a size limit
 // on files, a terminal whose output is suspended, standard streams closed at
 // the start or failing at the end, and a reader of the pages that goes away.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -19,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "quality/program_pane.h"
+#include "quality/pane_checks.h"
 #include "support/case_name.h"
 
 namespace {
@@ -55,9 +54,7 @@ testing::AssertionResult TerminalModesKept() {
 
 // The modes the program switches on, and whether the cursor shows: all given
 // back, "0 0 0 1".
-std::string ModesAndCursor(Tmux& t) {
-  return t.Query("#{alternate_on} #{keypad_cursor_flag} #{mouse_any_flag} #{cursor_flag}");
-}
+std::string ModesAndCursor(Tmux& t) { return Modes(t) + " " + t.Query("#{cursor_flag}"); }
 
 // The parent of a process, from /proc; -1 when it is gone.
 int ParentOf(int pid) {
@@ -66,16 +63,19 @@ int ParentOf(int pid) {
   return end == std::string::npos ? -1 : std::atoi(stat.c_str() + end + 4);  // past ") S "
 }
 
-// The program started below the pane's process (by a shell or make), or -1.
+// The program (or the one with the short stop alarm) started below the
+// pane's process (by a shell or make), or -1.
 int ProgramUnder(int root) {
   const std::string exe = std::filesystem::canonical(LeaftrimProgram).string();
+  const std::string quick = std::filesystem::canonical(LeaftrimQuickStop).string();
   std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), ::closedir);
   if (!proc) return -1;
   while (const dirent* e = ::readdir(proc.get())) {
     const int pid = std::atoi(e->d_name);
+    if (pid <= 0) continue;
     std::error_code ec;
-    if (pid <= 0 || std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string() != exe)
-      continue;
+    const std::string runs = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
+    if (runs != exe && runs != quick) continue;
     for (int up = ParentOf(pid); up > 1; up = ParentOf(up))
       if (up == root) return pid;
   }
@@ -103,6 +103,8 @@ struct HangUpCase {
 void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.Name; }
 
 const std::string Blocked = SighupBlocked + " STATUS " + Program;
+// The program with a short stop alarm, for where only the alarm can end it.
+const std::string QuickStop = Tmux::Quote(LeaftrimQuickStop);
 
 const HangUpCase HangUpCases[] = {
     {"waiting for a key on the form",
@@ -123,13 +125,14 @@ const HangUpCase HangUpCases[] = {
      },
      2000},
     // Waiting for the output, a stop waits for the write too, until the
-    // stop's alarm 2 seconds on.
+    // stop's alarm (a short one here).
     {"waiting for an output nobody reads",
      [](ProgramPane& p, std::unique_ptr<FifoReader>& pages) {
-       const testing::AssertionResult started = StartJobIntoFifo(p, NumberedLines(30000), pages, Blocked);
+       const std::string blocked = SighupBlocked + " STATUS " + QuickStop;
+       const testing::AssertionResult started = StartJobIntoFifo(p, NumberedLines(30000), pages, blocked);
        return started ? WaitUntilFull(*pages) : started;
      },
-     4000},
+     2000},
 };
 
 class TerminalHangsUp : public testing::TestWithParam<HangUpCase> {};
@@ -183,8 +186,7 @@ TEST_P(SuspendInAGroup, OneFgBringsTheFormBackEachTime) {
   const SuspendCase& c = GetParam();
   ProgramPane p;
   WriteBytes("Makefile", "run:\n\t" + Program + "\n");
-  ASSERT_TRUE(p.T.Start("PS1='shell> ' bash --norc --noprofile -i"));
-  ASSERT_TRUE(p.T.WaitForText("shell>")) << p.T.Screen();
+  ASSERT_TRUE(p.StartShell()) << p.T.Screen();
   p.T.Literal(c.Command);
   p.T.Keys({"Enter"});
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
@@ -198,16 +200,17 @@ TEST_P(SuspendInAGroup, OneFgBringsTheFormBackEachTime) {
     SCOPED_TRACE("round " + std::to_string(round));
     p.T.Keys({"C-z"});
     ASSERT_TRUE(Tmux::WaitFor([&] { return ProcessState(pid) == 'T' && Modes(p.T) == "0 0 0"; }))
-        << ProcessState(pid) << " " << Modes(p.T) << "\n" << p.T.Screen();
+        << ProcessState(pid) << " " << Modes(p.T) << "\n"
+        << p.T.Screen();
     ASSERT_TRUE(p.T.WaitForText("shell>")) << p.T.Screen();
     p.T.Literal("fg");
     p.T.Keys({"Enter"});
-    ASSERT_TRUE(Tmux::WaitFor([&] { return p.T.Screen() == form; }))
-        << "state " << ProcessState(pid) << "\n" << p.T.Screen();
+    ASSERT_TRUE(Tmux::WaitFor([&] { return p.T.Screen() == form; })) << "state " << ProcessState(pid) << "\n"
+                                                                     << p.T.Screen();
     EXPECT_EQ(Modes(p.T), "1 1 1");
   }
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Right", "Enter"});  // NO
+  p.Type(Answer::No);
   ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();
   EXPECT_TRUE(Tmux::WaitFor([&] { return ProcessState(pid) == '?'; })) << ProcessState(pid);
   EXPECT_TRUE(p.T.WaitForText("shell>")) << p.T.Screen();
@@ -226,8 +229,8 @@ struct FatalCase {
 void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.Name; }
 
 const std::vector<FatalCase> FatalCases = {
-    {"SIGUSR1", SIGUSR1},   {"SIGUSR2", SIGUSR2}, {"SIGXCPU", SIGXCPU},     {"SIGVTALRM", SIGVTALRM},
-    {"SIGPROF", SIGPROF},   {"SIGPWR", SIGPWR},   {"SIGSTKFLT", SIGSTKFLT}, {"SIGIO", SIGIO},
+    {"SIGUSR1", SIGUSR1},   {"SIGUSR2", SIGUSR2},   {"SIGXCPU", SIGXCPU},     {"SIGVTALRM", SIGVTALRM},
+    {"SIGPROF", SIGPROF},   {"SIGPWR", SIGPWR},     {"SIGSTKFLT", SIGSTKFLT}, {"SIGIO", SIGIO},
     {"SIGRTMIN", SIGRTMIN}, {"SIGRTMAX", SIGRTMAX},
 };
 
@@ -264,7 +267,7 @@ TEST(FileSizeLimit, StopsAJobWith101AndTheOutputKeepsWhatFitted) {
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.FillNames("IN.TXT", "OUT.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   EXPECT_EQ(WrittenStatus(), 101);
   EXPECT_NE(p.T.Screen(true).find("Runtime error 101 at "), std::string::npos) << p.T.Screen(true);
   EXPECT_EQ(ModesAndCursor(p.T), "0 0 0 1");
@@ -282,17 +285,17 @@ long SystemCallOf(int pid) {
   return text.empty() || text == "running\n" ? -1 : std::atol(text.c_str());
 }
 
-class SuspendedOutput : public testing::TestWithParam<int> {};
+class SuspendedOutput : public testing::TestWithParam<FatalCase> {};
 
 // The terminal takes no output (as after XOFF): the program waits in its
-// write, where a stop signal cannot reach it, and the stop's alarm restores
-// what it can without waiting (the terminal's modes; the screen's sequences
-// cannot go out) and ends it, 2 seconds on.
+// write, where a stop signal cannot reach it, and the stop's alarm (a short
+// one here) restores what it can without waiting (the terminal's modes; the
+// screen's sequences cannot go out) and ends it.
 TEST_P(SuspendedOutput, AStopSignalStillEndsTheProgram) {
   SKIP_WITHOUT_TMUX();
-  const int sig = GetParam();
+  const int sig = GetParam().Signal;
   ProgramPane p;
-  ASSERT_TRUE(StartInShell(p, Program));
+  ASSERT_TRUE(StartInShell(p, QuickStop));
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   const int pid = WaitForProgramUnder(p.T.Pid());
   ASSERT_GT(pid, 0);
@@ -302,16 +305,14 @@ TEST_P(SuspendedOutput, AStopSignalStillEndsTheProgram) {
   p.T.Literal("x");  // drawn: the program writes to the terminal
   EXPECT_TRUE(Tmux::WaitFor([&] { return SystemCallOf(pid) == SYS_write; })) << SystemCallOf(pid);
   ASSERT_EQ(::kill(pid, sig), 0);
-  EXPECT_EQ(WrittenStatus(4000), 128 + sig);
+  EXPECT_EQ(WrittenStatus(2000), 128 + sig);
   EXPECT_TRUE(TerminalModesKept());
   ::tcflow(tty, TCOON);
   ::close(tty);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SuspendedOutput, testing::Values(SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGTERM ? "sigterm" : "sighup");
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, SuspendedOutput,
+                         testing::Values(FatalCase{"SIGTERM", SIGTERM}, FatalCase{"SIGHUP", SIGHUP}), ByName());
 
 // --- Standard streams -------------------------------------------------------------------
 
@@ -326,7 +327,7 @@ TEST(ClosedStandardStreams, PagesForAClosedStandardOutputStopWith105) {
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.T.Literal("IN.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   EXPECT_EQ(WrittenStatus(), 105);
   EXPECT_EQ(ModesAndCursor(p.T), "0 0 0 1");
   EXPECT_TRUE(TerminalModesKept());
@@ -361,12 +362,12 @@ TEST(ReaderGone, StopsTheJobWith101AndTheMessageOnStandardError) {
   ProgramPane p;
   const std::string text = NumberedLines(30000);
   WriteBytes("IN.TXT", text);
-  ASSERT_TRUE(p.T.Start("sh -c " + Tmux::Quote("{ " + Program +
-                                               "; echo $? > STATUS; } | head -c 1000 > HEAD.TXT; exec sleep 100000")));
+  ASSERT_TRUE(p.T.Start(
+      "sh -c " + Tmux::Quote("{ " + Program + "; echo $? > STATUS; } | head -c 1000 > HEAD.TXT; exec sleep 100000")));
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.T.Literal("IN.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   EXPECT_EQ(WrittenStatus(), 101);
   EXPECT_NE(p.T.Screen(true).find("Runtime error 101 at "), std::string::npos) << p.T.Screen(true);
   EXPECT_EQ(ModesAndCursor(p.T), "0 0 0 1");

@@ -3,7 +3,6 @@
 // suspend in the middle of the form. Each way out must leave the terminal as
 // the shell had it and keep what was written before.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -12,8 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "quality/program_pane.h"
+#include "quality/pane_checks.h"
 #include "support/case_name.h"
+#include "support/settings_fixture.h"
 
 namespace {
 
@@ -47,10 +47,10 @@ TEST_P(JobStop, GivesTheRunTimeErrorOnARestoredTerminal) {
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.FillNames("IN.TXT", c.Output);
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   if (c.Asked) {
     ASSERT_TRUE(p.T.WaitForText("already exists!")) << p.T.Screen();
-    p.T.Keys({"Enter"});
+    p.Type(Answer::Overwrite);
   }
   int status = -1;
   ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
@@ -85,7 +85,7 @@ TEST(FullFileSystem, StopsWith101AndTheOutputKeepsWhatFitted) {
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.FillNames("../IN.TXT", "OUT.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   int status = -1;
   ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
   EXPECT_EQ(status, 101);
@@ -102,11 +102,11 @@ TEST(FullFileSystem, StopsWith101AndTheOutputKeepsWhatFitted) {
 TEST(BadSettingsFile, StopsTheLoadWith106OnARestoredTerminal) {
   SKIP_WITHOUT_TMUX();
   ProgramPane p;
-  const std::string settings = "IN.TXT\r\n\r\n\r\n176\r\n\r\n3x\r\n5\r\nL\r\nR\r\n50\r\n0\r\n1\r\n\r\nR\r\nL\r\n\r\n196\r\n60\r\n";
+  const std::string settings = Join(DefaultFileWith({{InputLine, "IN.TXT"}, {HeaderRowsLine, "3x"}}));
   WriteBytes("leaftrim.dat", settings);
   ASSERT_TRUE(p.Start());
   ASSERT_TRUE(p.T.WaitForText("Load old data?")) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   int status = -1;
   ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
   EXPECT_EQ(status, 106);
@@ -129,7 +129,7 @@ TEST(FileNames, OfTwentyCharactersWithSpacesWork) {
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.FillNames(in + "X", out + "Y");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();
   int status = -1;
   ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
@@ -175,7 +175,7 @@ TEST_P(SignalDuringTheForm, EndsWith128PlusTheSignalAndKeepsTheEarlierPages) {
   WriteBytes("IN.TXT", text);
   ASSERT_TRUE(p.Start());
   ASSERT_TRUE(p.RunJob("IN.TXT", "OUT.TXT")) << p.T.Screen();
-  p.T.Keys({"Right", "Enter"});  // EDIT
+  p.Type(Answer::BackToForm);
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.T.Keys({"End"});
   p.T.Literal("2");
@@ -208,8 +208,7 @@ TEST_P(SignalDuringAJob, EndsWith128PlusTheSignalAndWritesOutWhatItHeld) {
   std::unique_ptr<FifoReader> fifo;
   ASSERT_TRUE(StartJobIntoFifo(p, text, fifo));
   FifoReader& pages = *fifo;
-  ASSERT_TRUE(pages.ReadSlowlyUntil([&] { return p.T.Screen().find("\u2588") != std::string::npos; }))
-      << p.T.Screen();
+  ASSERT_TRUE(pages.ReadSlowlyUntil([&] { return p.T.Screen().find("\u2588") != std::string::npos; })) << p.T.Screen();
   ASSERT_NE(p.T.Screen().find("We be jammin..."), std::string::npos) << p.T.Screen();
   const size_t before = pages.Got.size();
 
@@ -232,15 +231,16 @@ class SignalWhileStuck : public testing::TestWithParam<SignalCase> {};
 
 // Nobody reads the FIFO the pages go to: once the pipe is full the program
 // waits for its write to go on, which a stop signal does not cut short (the
-// pages are to end on a whole line). A stop signal still ends it, terminal
-// restored, and the pipe keeps the pages written so far.
+// pages are to end on a whole line). A stop signal still ends it by the
+// stop's alarm (the program with a short one), terminal restored, and the
+// pipe keeps the pages written so far.
 TEST_P(SignalWhileStuck, WritingToAFifoNobodyReads) {
   SKIP_WITHOUT_TMUX();
   const SignalCase& c = GetParam();
   ProgramPane p;
   const std::string text = NumberedLines(30000);
   std::unique_ptr<FifoReader> fifo;
-  ASSERT_TRUE(StartJobIntoFifo(p, text, fifo));
+  ASSERT_TRUE(StartJobIntoFifo(p, text, fifo, Tmux::Quote(LeaftrimQuickStop)));
   FifoReader& pages = *fifo;
   ASSERT_TRUE(WaitUntilFull(pages));
 
@@ -321,14 +321,15 @@ TEST(OutputThatWaits, ShowsAWholeFrameAndRedrawsOnAResize) {
 }
 
 // An input that is a FIFO nobody writes: counting its lines waits in the
-// open. Ctrl-C still ends the program.
+// open. Ctrl-C still ends the program, by the stop's alarm (the program with
+// a short one).
 TEST(SignalWhileStuck, OpeningAFifoNobodyWrites) {
   SKIP_WITHOUT_TMUX();
   ProgramPane p;
   ASSERT_EQ(::mkfifo("IN.FIFO", 0666), 0);
   OpensAndCloses fifo("IN.FIFO");
   ASSERT_GE(fifo.Fd, 0);
-  ASSERT_TRUE(p.Start());
+  ASSERT_TRUE(p.T.Start(Tmux::Quote(LeaftrimQuickStop)));
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.FillNames("IN.FIFO", "OUT.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
@@ -353,8 +354,7 @@ TEST(SuspendDuringTheForm, FgRedrawsTheFormAndTheProgramGoesOn) {
   ProgramPane p;
   const std::string text = NumberedLines(120);
   WriteBytes("IN.TXT", text);
-  ASSERT_TRUE(p.T.Start("PS1='shell> ' bash --norc --noprofile -i"));
-  ASSERT_TRUE(p.T.WaitForText("shell>")) << p.T.Screen();
+  ASSERT_TRUE(p.StartShell()) << p.T.Screen();
   p.T.Literal(Tmux::Quote(LeaftrimProgram));
   p.T.Keys({"Enter"});
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
@@ -374,7 +374,7 @@ TEST(SuspendDuringTheForm, FgRedrawsTheFormAndTheProgramGoesOn) {
   p.T.Keys({"Tab"});
   p.T.Literal("OUT.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();
   ASSERT_TRUE(p.T.WaitForText("shell>")) << p.T.Screen();
   EXPECT_EQ(Modes(p.T), "0 0 0");

@@ -3,7 +3,6 @@
 // files of ten megabytes. Loading takes what the reading rules give, stops
 // with error 106 where a number does not read, and never does anything else.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <functional>
@@ -23,12 +22,12 @@ namespace {
 // as numbers. Comparing two of them shows which setting differs.
 std::string Described(const JobSettings& s) {
   std::string out;
-  for (const std::string* t : {&s.InputFile, &s.OutputFile, &s.TopHeader, &s.SubHeader, &s.OddJustify,
-                               &s.EvenJustify, &s.PagePrefix, &s.BotHeader})
+  for (const std::string* t : {&s.InputFile, &s.OutputFile, &s.TopHeader, &s.SubHeader, &s.OddJustify, &s.EvenJustify,
+                               &s.PagePrefix, &s.BotHeader})
     out += std::to_string(t->size()) + ":" + *t + "\n";
-  for (int n : {int{s.Divider}, int{s.HeaderRows}, int{s.HeaderMargin}, int{s.BodyLength}, int{s.LeftControl},
-                int{s.PageStart}, int{s.OddNumberJustify}, int{s.EvenNumberJustify}, int{s.FootDivider},
-                int{s.LinesPerPage}})
+  for (int n :
+       {int{s.Divider}, int{s.HeaderRows}, int{s.HeaderMargin}, int{s.BodyLength}, int{s.LeftControl}, int{s.PageStart},
+        int{s.OddNumberJustify}, int{s.EvenNumberJustify}, int{s.FootDivider}, int{s.LinesPerPage}})
     out += std::to_string(n) + " ";
   return out;
 }
@@ -36,8 +35,7 @@ std::string Described(const JobSettings& s) {
 // Reads bytes as the settings file into a record that starts as the
 // defaults, in a child process, since a bad number stops the program. The
 // child reports what report makes of the record.
-ChildResult Load(const std::string& bytes,
-                 const std::function<std::string(const JobSettings&)>& report = Described) {
+ChildResult Load(const std::string& bytes, const std::function<std::string(const JobSettings&)>& report = Described) {
   ScratchDir dir;
   WriteBytes(dir.File("leaftrim.dat"), bytes);
   return RunInChild([&] {
@@ -88,7 +86,11 @@ const FileCase FileCases[] = {
     {"control characters before a number", Join(WithLine(5, "\x01\x02\t\x7 12")),
      [](JobSettings& s) { s.HeaderRows = 12; }},
     {"a high byte in a number", Join(WithLine(5, "12\xFF")), nullptr},
-    {"a nul in a number", Join(WithLine(5, std::string("1\0" "2", 3))), [](JobSettings& s) { s.HeaderRows = 1; }},
+    {"a nul in a number",
+     Join(WithLine(5, std::string("1\0"
+                                  "2",
+                                  3))),
+     [](JobSettings& s) { s.HeaderRows = 1; }},
     {"binary texts and letters",
      [] {
        Lines f = DefaultFile;
@@ -187,8 +189,8 @@ TEST(NoiseSettingsFile, LoadsOrStopsWith106) {
       // The child checks the lengths itself: the record may hold anything.
       const ChildResult r = Load(bytes, [](const JobSettings& s) {
         bool ok = s.OddJustify.size() <= 2 && s.EvenJustify.size() <= 2;
-        for (const std::string* t : {&s.InputFile, &s.OutputFile, &s.TopHeader, &s.SubHeader, &s.PagePrefix,
-                                     &s.BotHeader})
+        for (const std::string* t :
+             {&s.InputFile, &s.OutputFile, &s.TopHeader, &s.SubHeader, &s.PagePrefix, &s.BotHeader})
           ok = ok && t->size() <= 255;
         return std::string(ok ? "lengths kept" : "too long");
       });

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "quality/program_pane.h"
+#include "quality/pane_checks.h"
 #include "support/case_name.h"
 
 namespace {
@@ -30,7 +30,7 @@ TEST_P(ProgramOnTerminal, RunsAJobInThePcColoursAndLeavesTheTerminalClean) {
   ProgramPane p;
   const std::string text = NumberedLines(120);
   WriteBytes("IN.TXT", text);
-  ASSERT_TRUE(p.Start(c.Term));
+  ASSERT_TRUE(p.Start({.Term = c.Term}));
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
 
   // Cells that hold characters: blanks may reach the terminal as erases,
@@ -56,7 +56,7 @@ TEST_P(ProgramOnTerminal, RunsAJobInThePcColoursAndLeavesTheTerminalClean) {
   EXPECT_EQ(yes.Text, "Y");
   ExpectLook(yes, c.Steps, mono ? 0x0F : 0x70, "highlighted option");
 
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();
   int status = -1;
   ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
@@ -67,9 +67,8 @@ TEST_P(ProgramOnTerminal, RunsAJobInThePcColoursAndLeavesTheTerminalClean) {
 
 INSTANTIATE_TEST_SUITE_P(Terms, ProgramOnTerminal,
                          testing::Values(TermCase{"xterm-256color", 16}, TermCase{"tmux-256color", 16},
-                                         TermCase{"screen-256color", 16}, TermCase{"xterm", 8},
-                                         TermCase{"vt100", 0}),
-                         [](const auto& info) { return CaseName(info.param.Term); });
+                                         TermCase{"screen-256color", 16}, TermCase{"xterm", 8}, TermCase{"vt100", 0}),
+                         ByName());
 
 // --- A locale without UTF-8 ---------------------------------------------------
 
@@ -114,7 +113,7 @@ TEST_P(NarrowLocale, FramesShadesAndBlocksComeFromTheLineSetOrAscii) {
   const std::string text = NumberedLines(30000);
   WriteBytes("IN.TXT", text);
   ASSERT_EQ(::mkfifo("OUT.FIFO", 0666), 0);
-  ASSERT_TRUE(p.Start(c.Term, env));
+  ASSERT_TRUE(p.Start({.Term = c.Term, .Env = env}));
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   p.FillNames("IN.TXT", "OUT.FIFO");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
@@ -127,13 +126,12 @@ TEST_P(NarrowLocale, FramesShadesAndBlocksComeFromTheLineSetOrAscii) {
   ExpectGlyph(side.at(28), c.Side, "left side");
   EXPECT_TRUE(PlainAscii(p.T.Screen())) << p.T.Screen();
 
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   ASSERT_TRUE(p.T.WaitForText("OUT.FIFO already exists!")) << p.T.Screen();
   FifoReader pages("OUT.FIFO");
   ASSERT_GE(pages.Fd, 0);
-  p.T.Keys({"Enter"});  // OVERWRITE
-  ASSERT_TRUE(pages.ReadSlowlyUntil([&] { return p.T.Cells(25).at(0).Text == c.Block.Text; }))
-      << p.T.Screen();
+  p.Type(Answer::Overwrite);
+  ASSERT_TRUE(pages.ReadSlowlyUntil([&] { return p.T.Cells(25).at(0).Text == c.Block.Text; })) << p.T.Screen();
   // The bar: blocks, then shades up to column 78.
   const std::vector<TmuxCell> bar = p.T.Cells(25);
   ASSERT_GE(bar.size(), 78u) << p.T.Screen();
@@ -159,9 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NarrowCase{"tmux-256color", false, {"l", true}, {"q", true}, {"x", true}, {"a", true}, {"0", true}},
                     // vt100's line set has no block.
                     NarrowCase{"vt100", false, {"l", true}, {"q", true}, {"x", true}, {"a", true}, {"#", false}},
-                    NarrowCase{"leaftrim-noacs", true, {"+", false}, {"-", false}, {"|", false}, {":", false},
-                               {"#", false}}),
-    [](const auto& info) { return CaseName(info.param.Term); });
+                    NarrowCase{
+                        "leaftrim-noacs", true, {"+", false}, {"-", false}, {"|", false}, {":", false}, {"#", false}}),
+    ByName());
 
 // --- Cursor shapes --------------------------------------------------------------
 
@@ -188,14 +186,14 @@ TEST_P(CursorShapes, FollowTheInsertModeOnEitherDisplay) {
     env = "TERMINFO=" + Tmux::Quote(ExtraTerminfo());
   }
   ProgramPane p;
-  ASSERT_TRUE(p.Start(c.Term, env));
+  ASSERT_TRUE(p.Start({.Term = c.Term, .Env = env}));
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
   EXPECT_EQ(p.T.Cells(1).at(0).Reverse, c.Mono) << "the title row shows which display this is";
 
   // What the program sends to the terminal from here on.
   const std::string log = p.Here.Dir.File("sent.log");
-  const std::string pipe = "tmux -L " + p.T.Name + " -f /dev/null pipe-pane -O -t test " +
-                           Tmux::Quote("cat >> " + Tmux::Quote(log));
+  const std::string pipe =
+      "tmux -L " + p.T.Name + " -f /dev/null pipe-pane -O -t test " + Tmux::Quote("cat >> " + Tmux::Quote(log));
   ASSERT_EQ(std::system(pipe.c_str()), 0);
   auto sentSoFar = [&] { return ReadBytes(log); };
   auto waitSent = [&](const std::string& seq, size_t after) {
@@ -217,6 +215,6 @@ TEST_P(CursorShapes, FollowTheInsertModeOnEitherDisplay) {
 INSTANTIATE_TEST_SUITE_P(Displays, CursorShapes,
                          testing::Values(ShapeCase{"tmux-256color", false, false},
                                          ShapeCase{"leaftrim-mono", true, true}),
-                         [](const auto& info) { return CaseName(info.param.Term); });
+                         ByName());
 
 }  // namespace

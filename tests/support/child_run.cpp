@@ -54,10 +54,13 @@ ChildResult RunInChild(const std::function<void()>& body, const std::string& inp
   return r;
 }
 
+bool BecomeUnprivileged() {
+  return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
+}
+
 ChildResult RunUnprivileged(const std::function<void()>& body) {
   return RunInChild([&] {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-      _exit(ChildCannotSetUp);
+    if (!BecomeUnprivileged()) _exit(ChildCannotSetUp);
     body();
   });
 }

@@ -21,6 +21,11 @@ constexpr int ChildCannotSetUp = 77;
 // pipe); body may end the process.
 ChildResult RunInChild(const std::function<void()>& body, const std::string& input = "");
 
+// In a child process: as root, gives up every group and becomes the
+// unprivileged user 65534 (any other user stays who it is); false when
+// that fails.
+bool BecomeUnprivileged();
+
 // As RunInChild, but the body runs as the unprivileged user 65534 when the
 // test runs as root (where permissions stop no open). Exits with
 // ChildCannotSetUp when that user cannot be taken.

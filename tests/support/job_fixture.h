@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/form_job.h"
 #include "dialogs/notice_box.h"
 #include "files/textfile.h"
 #include "format/job_settings.h"
-#include "format/job_start.h"
 #include "support/dialogs_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/screen.h"
@@ -45,18 +45,19 @@ struct JobTest : DialogsTest {
   // A row of the question asked at the first key read.
   std::string QuestionRow(int row) const {
     if (rec.KeyWaits.empty()) return "<no question asked>";
-    return ScreenRow(rec.KeyWaits.front(), row);
+    return RowText(rec.KeyWaits.front(), row);
   }
 
-  // The text of every notice shown: a wait of 150 ms for each of its L
-  // characters, with the text on row 11 from column 40 - L/2 inside a double
-  // frame at columns 37 - L/2 and 43 + L/2.
+  // The text of every notice shown: a wait of the notice's time for each of
+  // its L characters, with the text on row 11 from column 40 - L/2 inside a
+  // double frame at columns 37 - L/2 and 43 + L/2.
   std::vector<std::string> Notices() const {
+    const uint32_t each = d.NoticeMsPerCharacter;
     std::vector<std::string> notices;
     for (const RecordingPlatform::Wait& w : rec.Waits) {
-      if (w.Ms == 0 || w.Ms % 150 != 0 || w.Ms / 150 > NoticeMaxLength) continue;
-      const int len = static_cast<int>(w.Ms / 150), h = len / 2;
-      const std::string row = ScreenRow(w.Shown, 11);
+      if (w.Ms == 0 || w.Ms % each != 0 || w.Ms / each > NoticeMaxLength) continue;
+      const int len = static_cast<int>(w.Ms / each), h = len / 2;
+      const std::string row = RowText(w.Shown, 11);
       if (row[36 - h] == '\xBA' && row[42 + h] == '\xBA') notices.push_back(row.substr(39 - h, len));
     }
     return notices;

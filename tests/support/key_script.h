@@ -13,12 +13,30 @@
 // brackets (<Enter>, <F10>, <Left>, <M133> for a mouse code, ...).
 inline void PushScript(HeadlessPlatform& p, std::string_view script) {
   static const std::pair<std::string_view, int> named[] = {
-      {"BS", KeyBackspace}, {"Tab", KeyTab},      {"Enter", KeyEnter}, {"Esc", KeyEsc},
-      {"ShiftTab", -ScanShiftTab}, {"AltE", -ScanAltE}, {"AltD", -ScanAltD}, {"F1", -ScanF1},
-      {"F2", -ScanF2},     {"PgDn", -ScanPgDn},  {"CtrlPgUp", -ScanCtrlPgUp}, {"CtrlPgDn", -ScanCtrlPgDn},
-      {"F10", -ScanF10},   {"Home", -ScanHome},  {"Up", -ScanUp},     {"PgUp", -ScanPgUp},
-      {"Left", -ScanLeft}, {"Right", -ScanRight}, {"End", -ScanEnd},  {"Down", -ScanDown},
-      {"Ins", -ScanIns},   {"Del", -ScanDel},    {"CtrlLeft", -ScanCtrlLeft}, {"CtrlRight", -ScanCtrlRight},
+      {"BS", KeyBackspace},
+      {"Tab", KeyTab},
+      {"Enter", KeyEnter},
+      {"Esc", KeyEsc},
+      {"ShiftTab", -ScanShiftTab},
+      {"AltE", -ScanAltE},
+      {"AltD", -ScanAltD},
+      {"F1", -ScanF1},
+      {"F2", -ScanF2},
+      {"PgDn", -ScanPgDn},
+      {"CtrlPgUp", -ScanCtrlPgUp},
+      {"CtrlPgDn", -ScanCtrlPgDn},
+      {"F10", -ScanF10},
+      {"Home", -ScanHome},
+      {"Up", -ScanUp},
+      {"PgUp", -ScanPgUp},
+      {"Left", -ScanLeft},
+      {"Right", -ScanRight},
+      {"End", -ScanEnd},
+      {"Down", -ScanDown},
+      {"Ins", -ScanIns},
+      {"Del", -ScanDel},
+      {"CtrlLeft", -ScanCtrlLeft},
+      {"CtrlRight", -ScanCtrlRight},
   };
   for (size_t i = 0; i < script.size(); ++i) {
     if (script[i] != '<') {

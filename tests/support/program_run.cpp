@@ -1,7 +1,6 @@
 #include "support/program_run.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,9 +9,55 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "support/child_run.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+// The program where user 65534 may run it: a copy in a folder of its own that
+// anyone may enter, made once per test process (the clone's folder, a home
+// folder of mode 700, may be closed to that user). Empty when the copy
+// fails.
+const std::string& ProgramForAnyone() {
+  struct Copy {
+    // Removed when the test process ends, not when a child forked from it
+    // does.
+    std::unique_ptr<ScratchDir> Dir = std::make_unique<ScratchDir>();
+    const pid_t Owner = ::getpid();
+    std::string Path;
+    Copy() {
+      namespace fs = std::filesystem;
+      const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+      std::error_code ec;
+      const fs::path copy = Dir->Path / "leaftrim";
+      fs::permissions(Dir->Path, open, ec);
+      if (!ec) fs::copy_file(LeaftrimProgram, copy, ec);
+      if (!ec) fs::permissions(copy, open, ec);
+      if (!ec) Path = copy.string();
+    }
+    ~Copy() {
+      if (::getpid() != Owner) static_cast<void>(Dir.release());
+    }
+    Copy(const Copy&) = delete;
+    Copy& operator=(const Copy&) = delete;
+  };
+  static const Copy copy;
+  return copy.Path;
+}
+
+}  // namespace
 
 ProgramResult RunProgram(const ProgramRun& run) {
   ProgramResult r;
+  // Made before the fork: a child's copy would never be removed.
+  const std::string& program = run.Unprivileged ? ProgramForAnyone() : LeaftrimProgram;
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return r;
   // A program that stops reading early must not end the test with SIGPIPE;
@@ -24,9 +69,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
   if (pid == 0) {
     std::signal(SIGPIPE, SIG_DFL);
     if (run.NoTerminal) ::setsid();
-    if (run.Unprivileged && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-      ::_exit(ProgramCannotSetUp);
+    if (run.Unprivileged && (program.empty() || !BecomeUnprivileged())) ::_exit(ProgramCannotSetUp);
     if (run.FileSizeLimit > 0) {
       // As a shell's ulimit leaves it: the program must not die of SIGXFSZ.
       std::signal(SIGXFSZ, SIG_DFL);
@@ -42,7 +85,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
     for (int fd : run.Closed) ::close(fd);
-    std::vector<char*> argv = {const_cast<char*>(LeaftrimProgram.c_str())};
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
     for (const std::string& a : run.Args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());

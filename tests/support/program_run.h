@@ -8,6 +8,9 @@
 #include <vector>
 
 inline const std::string LeaftrimProgram = std::string(LEAFTRIM_BUILD_DIR) + "/leaftrim";
+// The same program with a stop alarm of a fraction of a second
+// (tests/tools/quick_stop.cpp), for tests that would wait out its own.
+inline const std::string LeaftrimQuickStop = std::string(LEAFTRIM_BUILD_DIR) + "/leaftrim_quick_stop";
 
 struct ProgramResult {
   bool Exited = false;  // ended through exit, not a signal

@@ -1,24 +1,50 @@
 // Settings records and files for the tests that read and write settings
-// files: a settings file written, the file of the defaults, and a record unlike the defaults in every
-// setting with the file it makes.
+// files: the default settings, a settings file written, the file of the
+// defaults (as it is or with some lines changed), and a record unlike the
+// defaults in every setting with the file it makes.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/textfile.h"
 #include "format/job_settings.h"
 #include "format/settings_record.h"
-
-using Lines = std::vector<std::string>;
+#include "support/lines.h"
 
 // The settings file of the defaults, line by line.
-inline const Lines DefaultFile = {"", "", "", "176", "", "3", "5", "L", "R", "50", "0", "1", "", "R", "L", "", "196", "60"};
+inline const Lines DefaultFile = {"",   "",  "",  "176", "",  "3", "5", "L",   "R",
+                                  "50", "0", "1", "",    "R", "L", "",  "196", "60"};
 
-inline std::string Join(const Lines& lines, const std::string& end = "\r\n") {
-  std::string bytes;
-  for (const std::string& l : lines) bytes += l + end;
-  return bytes;
+// The lines of the settings file, one setting each in the record's order.
+enum SettingsLine : size_t {
+  InputLine,
+  OutputLine,
+  TopHeaderLine,
+  DividerLine,
+  SubHeaderLine,
+  HeaderRowsLine,
+  HeaderMarginLine,
+  OddJustifyLine,
+  EvenJustifyLine,
+  BodyLengthLine,
+  LeftControlLine,
+  PageStartLine,
+  PagePrefixLine,
+  OddNumberLine,
+  EvenNumberLine,
+  BotHeaderLine,
+  FootDividerLine,
+  LinesPerPageLine,
+};
+
+// The settings file of the defaults with some lines of other text.
+inline Lines DefaultFileWith(std::initializer_list<std::pair<SettingsLine, std::string>> changes) {
+  Lines lines = DefaultFile;
+  for (const auto& [line, text] : changes) lines.at(line) = text;
+  return lines;
 }
 
 // The settings file of s at path, as the form's save writes it.
@@ -63,5 +89,5 @@ inline JobSettings Previous() {
 }
 
 // The settings file of Previous(), line by line.
-inline const Lines PreviousFile = {"OLD.IN", "OLD.OUT", "old top", "1", "old sub", "9", "9", "P", "C",
-                                   "9",      "9",       "9",       "old", "P", "C",  "old bot", "1", "9"};
+inline const Lines PreviousFile = {"OLD.IN", "OLD.OUT", "old top", "1",   "old sub", "9", "9",       "P", "C",
+                                   "9",      "9",       "9",       "old", "P",       "C", "old bot", "1", "9"};

@@ -99,8 +99,8 @@ bool Tmux::Start(const std::string& shellCommand, const std::string& term, int c
   Started = true;
   // remain-on-exit is set before the pane exists, so even a program that
   // ends at once leaves its status behind.
-  Run({"start-server", ";", "set-option", "-g", "remain-on-exit", "on", ";", "new-session", "-d", "-s", "test",
-       "-x", std::to_string(cols), "-y", std::to_string(rows), command},
+  Run({"start-server", ";", "set-option", "-g", "remain-on-exit", "on", ";", "new-session", "-d", "-s", "test", "-x",
+       std::to_string(cols), "-y", std::to_string(rows), command},
       &code);
   return code == 0;
 }
@@ -156,20 +156,34 @@ std::vector<TmuxCell> Tmux::Cells(int row) {
           const bool lineSet = style.LineSet;  // SGR 0 leaves the character set alone
           style = TmuxCell{};
           style.LineSet = lineSet;
-        } else if (v == 1) style.Bold = true;
-        else if (v == 4) style.Underline = true;
-        else if (v == 5) style.Blink = true;
-        else if (v == 7) style.Reverse = true;
-        else if (v == 22) style.Bold = false;
-        else if (v == 24) style.Underline = false;
-        else if (v == 25) style.Blink = false;
-        else if (v == 27) style.Reverse = false;
-        else if (v >= 30 && v <= 37) style.Fg = v - 30;
-        else if (v == 39) style.Fg = -1;
-        else if (v >= 40 && v <= 47) style.Bg = v - 40;
-        else if (v == 49) style.Bg = -1;
-        else if (v >= 90 && v <= 97) style.Fg = v - 90 + 8;
-        else if (v >= 100 && v <= 107) style.Bg = v - 100 + 8;
+        } else if (v == 1)
+          style.Bold = true;
+        else if (v == 4)
+          style.Underline = true;
+        else if (v == 5)
+          style.Blink = true;
+        else if (v == 7)
+          style.Reverse = true;
+        else if (v == 22)
+          style.Bold = false;
+        else if (v == 24)
+          style.Underline = false;
+        else if (v == 25)
+          style.Blink = false;
+        else if (v == 27)
+          style.Reverse = false;
+        else if (v >= 30 && v <= 37)
+          style.Fg = v - 30;
+        else if (v == 39)
+          style.Fg = -1;
+        else if (v >= 40 && v <= 47)
+          style.Bg = v - 40;
+        else if (v == 49)
+          style.Bg = -1;
+        else if (v >= 90 && v <= 97)
+          style.Fg = v - 90 + 8;
+        else if (v >= 100 && v <= 107)
+          style.Bg = v - 100 + 8;
         else if ((v == 38 || v == 48) && k + 2 < p.size() && p[k + 1] == 5) {
           (v == 38 ? style.Fg : style.Bg) = p[k + 2];
           k += 2;
@@ -189,7 +203,9 @@ std::vector<TmuxCell> Tmux::Cells(int row) {
   return cells;
 }
 
-std::string Tmux::Query(const std::string& format) { return Trimmed(Run({"display-message", "-p", "-t", "test", format})); }
+std::string Tmux::Query(const std::string& format) {
+  return Trimmed(Run({"display-message", "-p", "-t", "test", format}));
+}
 
 void Tmux::Resize(int cols, int rows) {
   Run({"resize-window", "-t", "test", "-x", std::to_string(cols), "-y", std::to_string(rows)});
@@ -197,9 +213,7 @@ void Tmux::Resize(int cols, int rows) {
 
 int Tmux::Pid() { return std::atoi(Query("#{pane_pid}").c_str()); }
 
-void Tmux::RecordOutput(const std::string& path) {
-  Run({"pipe-pane", "-t", "test", "-O", "cat >> " + Quote(path)});
-}
+void Tmux::RecordOutput(const std::string& path) { Run({"pipe-pane", "-t", "test", "-O", "cat >> " + Quote(path)}); }
 
 void Tmux::HangUp() { Run({"kill-pane", "-t", "test"}); }
 

@@ -47,8 +47,7 @@ struct Tmux {
   // Starts shellCommand (run by sh, after `exec env LC_ALL=C.UTF-8 TERM=term`,
   // so the pane's process is the program itself) in a cols x rows pane.
   // shellCommand may redirect, e.g. Quote(path) + " > " + Quote(out).
-  bool Start(const std::string& shellCommand, const std::string& term = "tmux-256color", int cols = 80,
-             int rows = 25);
+  bool Start(const std::string& shellCommand, const std::string& term = "tmux-256color", int cols = 80, int rows = 25);
 
   // Keys by tmux name ("F10", "BTab", "C-Left", "M-e", "Escape", "Enter",
   // "q"), one send-keys call each.
@@ -90,3 +89,8 @@ struct Tmux {
   std::string Run(std::vector<std::string> args, int* exitCode = nullptr);
   bool Started = false;
 };
+
+// What tmux says about the modes a full-screen program switches on: the
+// alternate screen, the keypad's application mode and the mouse; "0 0 0"
+// once the terminal has been given back.
+inline std::string Modes(Tmux& t) { return t.Query("#{alternate_on} #{keypad_cursor_flag} #{mouse_any_flag}"); }

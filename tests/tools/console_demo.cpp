@@ -13,9 +13,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "files/program_stop.h"
 #include "console/terminal.h"
-#include "files/textfile.h"
+#include "files/textfile_writer.h"
+#include "process/program_stop.h"
 
 namespace {
 

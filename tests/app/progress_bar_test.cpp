@@ -1,10 +1,12 @@
-#include "format/progress_bar.h"
+#include "app/progress_bar.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/headless.h"
+#include "support/case_name.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -21,37 +23,18 @@ struct BarCase {
 };
 
 const BarCase BarCases[] = {
-    {10, 0, 10, 0},
-    {10, 1, 10, 1},
-    {10, 10, 10, 10},
-    {78, 77, 78, 77},
-    {79, 1, 78, 1},
-    {200, 100, 78, 39},
-    {200, 50, 78, 20},        // 19.5 rounds up
-    {200, 150, 78, 59},       // 58.5 exactly, though a binary scale of 200/78 makes it 58.4999...
-    {260, 4, 78, 1},          // 1.2
-    {200, 200, 78, 78},
-    {100000, 50000, 78, 39},  // counts past 16 bits
-    {70000, 70000, 78, 78},
-    {10, 12, 10, 10},         // more lines than counted: the bar stops at its end
+    {10, 0, 10, 0},         {10, 1, 10, 1},          {10, 10, 10, 10},  {78, 77, 78, 77},
+    {79, 1, 78, 1},         {200, 100, 78, 39},      {200, 50, 78, 20},  // 19.5 rounds up
+    {200, 150, 78, 59},  // 58.5 exactly, though a binary scale of 200/78 makes it 58.4999...
+    {260, 4, 78, 1},     // 1.2
+    {200, 200, 78, 78},     {100000, 50000, 78, 39},  // counts past 16 bits
+    {70000, 70000, 78, 78}, {10, 12, 10, 10},         // more lines than counted: the bar stops at its end
     {0, 0, 0, 0},
 };
 
 void PrintTo(const BarCase& c, std::ostream* os) { *os << c.Done << " of " << c.Total; }
 
 class ProgressBar : public testing::TestWithParam<BarCase> {};
-
-std::string RowText(const Console& con, int row) {
-  std::string text;
-  for (int col = 1; col <= 80; ++col) text += static_cast<char>(con.Mem[CellOffset(col, row)]);
-  return text;
-}
-
-std::string RowAttrs(const Console& con, int row) {
-  std::string attrs;
-  for (int col = 1; col <= 80; ++col) attrs += static_cast<char>(con.Mem[CellOffset(col, row) + 1]);
-  return attrs;
-}
 
 TEST_P(ProgressBar, DrawsCaptionBackgroundAndFilledCells) {
   const BarCase& c = GetParam();
@@ -86,8 +69,6 @@ TEST_P(ProgressBar, LaterCallsRedrawOnlyTheFilledPart) {
   EXPECT_EQ(ProgressCells(c.Done, c.Total), c.Filled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProgressBar, testing::ValuesIn(BarCases), [](const auto& info) {
-  return "total" + std::to_string(info.param.Total) + "_done" + std::to_string(info.param.Done);
-});
+INSTANTIATE_TEST_SUITE_P(Table, ProgressBar, testing::ValuesIn(BarCases), ByName());
 
 }  // namespace

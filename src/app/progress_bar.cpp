@@ -1,9 +1,9 @@
-#include "format/progress_bar.h"
+#include "app/progress_bar.h"
 
 #include <algorithm>
 #include <string>
 
-#include "console/chars.h"
+#include "text/chars.h"
 
 namespace {
 

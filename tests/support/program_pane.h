@@ -4,131 +4,118 @@
 // the terminal.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 
+#include "support/answers.h"
 #include "support/pages.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
 #include "support/tmux.h"
 
-// Lines "line 1" ... "line n", each ended by LF as Linux editors write them.
-inline std::string NumberedLines(int n) {
-  std::string text;
-  for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + " of the input\n";
-  return text;
-}
-
-// What tmux says about the modes the program switches on; "0 0 0" when the
-// terminal has been given back.
-inline std::string Modes(Tmux& t) { return t.Query("#{alternate_on} #{keypad_cursor_flag} #{mouse_any_flag}"); }
-
-// Terminal descriptions this machine's terminfo lacks, compiled once into a
-// folder of their own (TERMINFO=...): tmux's own terminal with its colours
-// taken away (a monochrome display that can still shape its cursor), and with
-// its line-drawing set taken away. Empty when tic fails.
-inline const std::string& ExtraTerminfo() {
-  struct Compiled {
-    ScratchDir Dir;  // removed when the test process ends
-    std::string Path;
-    Compiled() {
-      WriteBytes(Dir.File("src"),
-                 "leaftrim-mono|tmux without colours,\n"
-                 "\tcolors@, pairs@, setaf@, setab@, op@, use=tmux-256color,\n"
-                 "leaftrim-noacs|tmux without line drawing,\n"
-                 "\tacsc@, smacs@, rmacs@, enacs@, use=tmux-256color,\n");
-      const std::string cmd =
-          "tic -x -o " + Tmux::Quote(Dir.Path.string()) + " " + Tmux::Quote(Dir.File("src")) + " 2>/dev/null";
-      if (std::system(cmd.c_str()) == 0) Path = Dir.Path.string();
-    }
-  };
-  static const Compiled compiled;
-  return compiled.Path;
-}
-
-// A file of /proc/PID: empty when the process is gone, also while it is read
-// (where a stream would throw).
-inline std::string ProcFile(int pid, const char* name) {
-  const int fd = ::open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "";
-  std::string text;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-  ::close(fd);
-  return n < 0 ? "" : text;
-}
-
-// The state letter of a process, from /proc ('S' while it sleeps, 'T' while
-// it is stopped, '?' once it is gone).
-inline char ProcessState(int pid) {
-  const std::string stat = ProcFile(pid, "stat");
-  const size_t end = stat.rfind(')');  // of the program's name, which may hold anything
-  return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '?';
-}
-
-// How the terminal must show a PC attribute (background * 16 + foreground):
-// with 16 colours of its own, with 8 (bright foregrounds as bold), or on the
-// monochrome display (reverse on a light background, underline for blue on
-// black, bold for bright).
-inline void ExpectLook(const TmuxCell& cell, int steps, uint8_t attr, const std::string& what) {
-  SCOPED_TRACE(what + ": \"" + cell.Text + "\"");
-  static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int fg = attr & 15, bg = (attr >> 4) & 7;
-  if (steps == 16) {
-    EXPECT_EQ(cell.Fg, ansi[fg & 7] + (fg & 8));
-    EXPECT_EQ(cell.Bg, ansi[bg]);
-    EXPECT_FALSE(cell.Bold);
-  } else if (steps == 8) {
-    EXPECT_EQ(cell.Fg, ansi[fg & 7]);
-    EXPECT_EQ(cell.Bg, ansi[bg]);
-    EXPECT_EQ(cell.Bold, (fg & 8) != 0);
-  } else {
-    EXPECT_EQ(cell.Fg, -1);
-    EXPECT_EQ(cell.Bg, -1);
-    EXPECT_EQ(cell.Reverse, bg != 0);
-    EXPECT_EQ(cell.Underline, bg == 0 && (fg & 7) == 1);
-    EXPECT_EQ(cell.Bold, (fg & 8) != 0);
-  }
-  if (steps) {
-    EXPECT_FALSE(cell.Reverse);
-    EXPECT_FALSE(cell.Underline);
-  }
-}
+// How the program is started in a pane: Program on a terminal of type Term,
+// with more NAME=value words for its environment (Env: "LC_ALL=C") and words
+// after its name (Args: options, a redirection such as "> pages").
+struct PaneRun {
+  std::string Term = "tmux-256color";
+  std::string Env{};
+  std::string Args{};
+  std::string Program = LeaftrimProgram;
+};
 
 // The program in a pane, in a scratch folder that is the test's current
 // directory while it lives (tmux's server starts there, and so does the
-// program).
+// program or the shell).
 struct ProgramPane {
   WorkIn Here;
   Tmux T;
 
-  // env: more NAME=value words for the program's environment ("LC_ALL=C").
-  bool Start(const std::string& term = "tmux-256color", const std::string& env = "") {
-    return T.Start(env + (env.empty() ? "" : " ") + Tmux::Quote(LeaftrimProgram), term);
+  bool Start(const PaneRun& run = {}) {
+    return T.Start(
+        run.Env + (run.Env.empty() ? "" : " ") + Tmux::Quote(run.Program) + (run.Args.empty() ? "" : " ") + run.Args,
+        run.Term);
+  }
+  // An interactive shell instead, with the prompt "shell> " and the
+  // program on its path as leaftrim.
+  bool StartShell() {
+    return T.Start("PATH=" + Tmux::Quote(LEAFTRIM_BUILD_DIR) + ":\"$PATH\" PS1='shell> ' bash --norc --noprofile -i") &&
+           T.WaitForText("shell>");
   }
   // The form is drawn whole (the last field holds its value) and the cursor
   // waits in field 1, on row 3.
   bool WaitForForm() {
-    return Tmux::WaitFor([&] {
-      return T.Query("#{cursor_y}") == "2" && T.Screen().find("Lines/page    60") != std::string::npos;
-    });
+    return Tmux::WaitFor(
+        [&] { return T.Query("#{cursor_y}") == "2" && T.Screen().find("Lines/page    60") != std::string::npos; });
+  }
+
+  // Types a key script (key_script.h): plain characters as they are, named
+  // keys in angle brackets ("IN.TXT<Tab>", Answer::No).
+  void Type(std::string_view script) {
+    static const std::pair<std::string_view, const char*> named[] = {
+        {"BS", "BSpace"},
+        {"Tab", "Tab"},
+        {"Enter", "Enter"},
+        {"Esc", "Escape"},
+        {"ShiftTab", "BTab"},
+        {"AltE", "M-e"},
+        {"AltD", "M-d"},
+        {"F1", "F1"},
+        {"F2", "F2"},
+        {"F10", "F10"},
+        {"PgUp", "PPage"},
+        {"PgDn", "NPage"},
+        {"CtrlPgUp", "C-PPage"},
+        {"CtrlPgDn", "C-NPage"},
+        {"Home", "Home"},
+        {"End", "End"},
+        {"Up", "Up"},
+        {"Down", "Down"},
+        {"Left", "Left"},
+        {"Right", "Right"},
+        {"Ins", "IC"},
+        {"Del", "DC"},
+        {"CtrlLeft", "C-Left"},
+        {"CtrlRight", "C-Right"},
+    };
+    while (!script.empty()) {
+      const size_t open = script.find('<');
+      if (open != 0) {
+        T.Literal(script.substr(0, open));
+        script.remove_prefix(std::min(open, script.size()));
+        continue;
+      }
+      const size_t close = script.find('>');
+      const std::string_view name = script.substr(1, close - 1);
+      const auto key = std::find_if(std::begin(named), std::end(named), [&](const auto& n) { return n.first == name; });
+      if (close == std::string_view::npos || key == std::end(named))
+        throw std::invalid_argument("unknown key in " + std::string(script));
+      T.Keys({key->second});
+      script.remove_prefix(close + 1);
+    }
+  }
+  // Waits for a question and answers it (Answer::...); false when the
+  // question does not come.
+  bool Choose(std::string_view question, std::string_view answer) {
+    if (!T.WaitForText(question)) return false;
+    Type(answer);
+    return true;
   }
 
   // Types the two file names into the form, which starts at field 1.
@@ -142,21 +129,16 @@ struct ProgramPane {
     T.Keys({"F10"});
     return T.WaitForText("Do it to it?");
   }
-  // From "What be next?": DOS, then NOPE at "Save this stuff?"; the program
-  // ends.
-  bool QuitWithoutSaving() {
-    if (!T.WaitForText("What be next?")) return false;
-    T.Keys({"Right", "Right", "Enter"});
-    if (!T.WaitForText("Save this stuff?")) return false;
-    T.Keys({"Right", "Enter"});
-    return true;
-  }
+  // From "What be next?": DOS, then the answer at "Save this stuff?"; the
+  // program ends.
+  bool Quit(std::string_view save) { return Choose("What be next?", Answer::Dos) && Choose("Save this stuff?", save); }
+  bool QuitWithoutSaving() { return Quit(Answer::Nope); }
   // A whole job from the empty form: names, F10, YES; back at "What be next?".
   bool RunJob(const std::string& input, const std::string& output) {
     if (!WaitForForm()) return false;
     FillNames(input, output);
     if (!LeaveForm()) return false;
-    T.Keys({"Enter"});
+    Type(Answer::Yes);
     return T.WaitForText("What be next?", 20000);
   }
 };
@@ -189,13 +171,25 @@ struct FifoReader {
   bool ReadSome(size_t max, int waitMs) {
     struct pollfd p = {Fd, POLLIN, 0};
     if (::poll(&p, 1, waitMs) <= 0) return true;
-    char buf[4096];
+    char buf[65536];
     const ssize_t n = ::read(Fd, buf, std::min(max, sizeof buf));
     if (n > 0) {
       Got.append(buf, static_cast<size_t>(n));
       return true;
     }
     return n < 0 && errno == EAGAIN;
+  }
+  // Reads what comes as fast as it comes until cond holds, looked at
+  // whenever the pipe is empty; false if that takes longer than timeoutMs
+  // or the writer closed first.
+  bool ReadUntil(const std::function<bool()>& cond, int timeoutMs = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+      const size_t had = Got.size();
+      if (!ReadSome(SIZE_MAX, 20)) return false;
+      if (Got.size() == had && cond()) return true;
+    }
+    return false;
   }
   // Reads until the writer closes its end; false if that takes longer than
   // timeoutMs.
@@ -225,21 +219,20 @@ struct FifoReader {
 // question is answered once pages can read the FIFO. The program is started
 // as the pane's command (command, or the program alone when empty).
 inline testing::AssertionResult StartJobIntoFifo(ProgramPane& p, const std::string& text,
-                                                 std::unique_ptr<FifoReader>& pages,
-                                                 const std::string& command = "") {
+                                                 std::unique_ptr<FifoReader>& pages, const std::string& command = "") {
   WriteBytes("IN.TXT", text);
   if (::mkfifo("OUT.FIFO", 0666) != 0) return testing::AssertionFailure() << "mkfifo OUT.FIFO failed";
   const bool started = command.empty() ? p.Start() : p.T.Start(command);
   if (!started || !p.WaitForForm()) return testing::AssertionFailure() << "no form:\n" << p.T.Screen();
   p.FillNames("IN.TXT", "OUT.FIFO");
   if (!p.LeaveForm()) return testing::AssertionFailure() << "the form stays:\n" << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   if (!p.T.WaitForText("OUT.FIFO already exists!"))
     return testing::AssertionFailure() << "no overwrite question:\n" << p.T.Screen();
   pages = std::make_unique<FifoReader>("OUT.FIFO");
   if (pages->Fd < 0) return testing::AssertionFailure() << "cannot read OUT.FIFO";
   if (pages->Size <= 0) return testing::AssertionFailure() << "cannot set the size of OUT.FIFO";
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Overwrite);
   return testing::AssertionSuccess();
 }
 

@@ -1,7 +1,6 @@
-#include "format/settings_file.h"
+#include "app/settings_questions.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "format/settings_file.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/job_fixture.h"
@@ -54,7 +54,7 @@ TEST_P(LoadAnswer, ReadsTheFileOnlyForYesAndClearsTheScreenAlways) {
   EXPECT_EQ(s, c.Loads ? Defaults() : Previous());
   EXPECT_EQ(WindowOf(con), (Win{1, 1, 80, 25}));
   for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(ScreenRow(con, row), std::string(80, ' ')) << "row " << row;
+    EXPECT_EQ(RowText(con, row), std::string(80, ' ')) << "row " << row;
     EXPECT_EQ(RowAttrs(con, row), std::string(80, '\x07')) << "row " << row;
   }
   EXPECT_EQ(input.Mode, FileMode::Closed);

@@ -11,10 +11,10 @@ constexpr size_t ShortStringMax = 255;
 
 // Code page 437 characters the program draws or writes by name.
 enum : uint8_t {
-  LightShade = 176,       // the shaded backgrounds, the header divider
-  BoxHorizontal = 196,    // the footer divider
-  FullBlock = 219,        // the progress bar
-  BlackSquare = 254,      // stands in for a character the screen has no cell for
+  LightShade = 176,     // the shaded backgrounds, the header divider
+  BoxHorizontal = 196,  // the footer divider
+  FullBlock = 219,      // the progress bar
+  BlackSquare = 254,    // stands in for a character the screen has no cell for
 };
 
 // ASCII case: only a-z and A-Z change, as the code page's other letters have

@@ -1,6 +1,6 @@
 // Whole-number texts under the two sets of rules: where they agree, and each
 // place where a text file's numbers and a number field's texts differ.
-#include "files/number_text.h"
+#include "text/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,38 @@
+// The form's job: the input and the output opened as the form opens them,
+// the question before an existing output is touched, the notice for a job
+// that cannot start, and the pages composed with the progress bar, on top of
+// the plain job start (format/job_start.h).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "dialogs/dialogs.h"
+#include "files/textfile.h"
+#include "format/job_settings.h"
+#include "format/page_format.h"
+
+// The number of lines of the file, or 0 when it cannot be opened, when its
+// first line holds a character outside 32..126, or when it has no lines.
+// The first look takes its open error instead of stopping; an error in its
+// read or close stays pending for the next I/O test. The counting pass runs
+// the I/O test after each step.
+uint32_t CountInputLines(IoState& io, std::string_view name);
+
+// Counts the lines of s.InputFile and opens it as input, at its first line.
+// 0 when FileExists is false for it; the input is then not opened. With a
+// count of 0 for a file that exists, the input is open all the same.
+uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s);
+
+// Opens s.OutputFile as output: a file that exists is first offered
+// OVERWRITE, APPEND or CANCEL; a new file, or the empty name (standard
+// output), is created at once. False, with the output not opened, when the
+// user cancels or presses Esc. A create or append that fails stops the
+// program with the run-time error.
+bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s);
+
+// One job: opens the input and the output and composes the pages, written
+// as format says, with the progress bar on *d.Con. An unusable input, an
+// output that is the input and a cancelled overwrite end with a notice
+// instead. No file is open when it returns.
+void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format);

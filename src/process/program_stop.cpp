@@ -1,0 +1,73 @@
+#include "process/program_stop.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "process/standard_streams.h"
+#include "process/stop_signals.h"
+
+namespace {
+
+// Process-wide by nature: there is one terminal and one set of open files to
+// put right before the process ends.
+void (*terminalRestore)() = nullptr;
+void (*outputWriteOut)() = nullptr;
+bool stopping = false;
+
+[[noreturn]] void Finish(int exitCode, int fd, const char* message, size_t length) {
+  // A stop from within the clean-up (the terminal's restore failing, say)
+  // must not run it again.
+  if (stopping) std::_Exit(exitCode);
+  stopping = true;
+  if (outputWriteOut) outputWriteOut();
+  RestoreTerminal();
+  EraseStandardErrorLine();
+  std::fflush(stdout);
+  char lost[256];
+  if (exitCode == 0 && StandardOutputSpoolError() != 0) {
+    length =
+        FormatRunTimeError(lost, IoDiskFull, SrcLoc::current(), {"standard output", StandardOutputSpoolError()}, fd);
+    message = lost;
+    exitCode = IoDiskFull;
+  }
+  // The terminal's restore gave SIGPIPE its default action back: a reader
+  // that has gone must not end the process before its message and status.
+  SetSignalAction(SIGPIPE, SIG_IGN, 0);
+  const bool written = length == 0 || (!StandardStreamWasClosed(fd) && WriteAll(fd, message, length) == 0);
+  if (!written && fd != STDERR_FILENO && !StandardStreamWasClosed(STDERR_FILENO))
+    WriteAll(STDERR_FILENO, message, length);
+  std::_Exit(exitCode);
+}
+
+}  // namespace
+
+void StopProgram(int exitCode) { Finish(exitCode, STDOUT_FILENO, "", 0); }
+
+void RunTimeError(uint16_t code, SrcLoc at, const FaultDetail& detail) {
+  char text[256];
+  int fd = STDOUT_FILENO;
+  const size_t n = FormatRunTimeError(text, code, at, detail, fd);
+  Finish(code, fd, text, n);
+}
+
+void ServiceStopSignal() {
+  if (const int sig = StopSignalNoted()) StopProgram(128 + sig);
+}
+
+void SetTerminalRestore(void (*restore)()) {
+  terminalRestore = restore;
+  SetScreenOnTerminal(restore != nullptr);
+}
+
+void RestoreTerminal() {
+  void (*restore)() = terminalRestore;
+  terminalRestore = nullptr;
+  SetScreenOnTerminal(false);
+  if (restore) restore();
+  FlushStandardOutputSpool();  // the screen is closed: out with the pages
+}
+
+void SetOutputWriteOut(void (*writeOut)()) { outputWriteOut = writeOut; }

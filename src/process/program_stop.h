@@ -1,0 +1,33 @@
+// Program stop: the normal stop with an exit code, the run-time error stop
+// and the stop for a stop signal. Every stop writes out what open output
+// files still hold, restores the terminal and writes out the pages held back
+// while the screen was on standard output's terminal. The stop knows neither
+// files nor terminals: each layer hands it one clean-up call.
+#pragma once
+
+#include "process/run_time_errors.h"
+
+// Writes out open output files, restores the terminal, copies out held pages
+// and flushes standard output, then ends the process with exitCode.
+[[noreturn]] void StopProgram(int exitCode);
+// The same, with the run-time error message (FormatRunTimeError) after
+// everything else and the error number as exit code. A failed memory
+// request stops with RunTimeError(IoOutOfMemory). A message its stream does
+// not take (a pipe whose reader has gone, a stream closed at the start) goes
+// to standard error; a reader gone never ends the stop with SIGPIPE.
+[[noreturn]] void RunTimeError(uint16_t code, SrcLoc at = SrcLoc::current(), const FaultDetail& detail = {});
+// Stops the program with 128 plus the signal when a stop signal was noted
+// (process/stop_signals.h).
+void ServiceStopSignal();
+
+// The terminal backend's clean-up, run once before the process ends by any
+// of the stops above. Process-wide, like the terminal itself. While it is
+// set the screen is on the terminal (SetScreenOnTerminal).
+void SetTerminalRestore(void (*restore)());
+// Runs the terminal clean-up now (if any), at most once, then copies out
+// the pages held meanwhile.
+void RestoreTerminal();
+
+// The text-file layer's clean-up: writes out what open output files still
+// hold. Run first by every stop; errors there are the stop's to ignore.
+void SetOutputWriteOut(void (*writeOut)());

@@ -1,0 +1,65 @@
+// The run-time errors: their numbers, the place of the failing call, and
+// their messages, the run-time's own ("Runtime error NNN at SSSS:OOOO.") or
+// one plain line for a run without the screen.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Error numbers, as the run-time reports them.
+enum : uint16_t {
+  IoFileNotFound = 2,
+  IoPathNotFound = 3,
+  IoTooManyFiles = 4,
+  IoAccessDenied = 5,
+  IoDiskRead = 100,
+  IoDiskFull = 101,
+  IoNotOpen = 103,
+  IoNotOpenForInput = 104,
+  IoNotOpenForOutput = 105,
+  IoBadNumber = 106,
+  IoOutOfMemory = 203,
+};
+
+// The place of a call in the code, taken where a default argument
+// SrcLoc::current() is filled in: at the caller. (std::source_location in
+// all but name; clang 14 with this standard library lacks it.)
+struct SrcLoc {
+  const char* File = "";
+  uint32_t Line = 0;
+  static constexpr SrcLoc current(const char* file = __builtin_FILE(), uint32_t line = __builtin_LINE()) {
+    return SrcLoc{file, line};
+  }
+  constexpr const char* file_name() const { return File; }
+  constexpr uint32_t line() const { return Line; }
+};
+
+// What a run-time error was about, for the plain message: the file's name
+// (as the user knows it) and the system's error number (errno; 0 for none).
+struct FaultDetail {
+  std::string_view File;
+  int SysError = 0;
+};
+
+// A 16-bit code for a source file, from its base name: the SSSS of the
+// run-time error's "Runtime error NNN at SSSS:OOOO.", OOOO being the failing
+// call's line.
+uint16_t SourceFileCode(const char* path);
+
+// The reason in plain words: the system's (strerror) when there is one, else
+// the error number's own ("invalid numeric format", "out of memory", ...).
+std::string_view RunTimeErrorReason(uint16_t code, int sysError);
+// "PROGRAM: FILE: REASON (error N)", or without "FILE: " when there is none.
+std::string PlainRunTimeErrorMessage(std::string_view program, uint16_t code, const FaultDetail& detail);
+// From now on run-time errors are reported by PlainRunTimeErrorMessage with
+// program's name, on standard error, instead of the message above on
+// standard output (which a run without the screen keeps for its pages).
+void ReportRunTimeErrorsPlainly(std::string_view program);
+
+// The message as the stop writes it, line end and all: the plain one for
+// standard error or the run-time's own for standard output, as reported
+// now. Written into text without the heap, since it also reports that
+// memory ran out; gives its length, and its stream in fd.
+size_t FormatRunTimeError(char (&text)[256], uint16_t code, const SrcLoc& at, const FaultDetail& detail, int& fd);

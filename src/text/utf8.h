@@ -1,0 +1,15 @@
+// UTF-8 both ways: a character's bytes, and the character a text begins with.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Appends the UTF-8 bytes of a character below U+10000 (every glyph is).
+void AppendUtf8(std::string& out, char32_t glyph);
+
+// The length of the well-formed UTF-8 character that bytes begin with (1 for
+// ASCII), with its code point in code; 0 when they begin with none (nothing,
+// a stray continuation byte, an overlong form, a surrogate, a sequence cut
+// short).
+size_t Utf8Character(std::string_view bytes, char32_t& code);

@@ -1,0 +1,159 @@
+// The program stop (process/program_stop.h): what every stop writes out and
+// restores, and where its message goes.
+#include "process/program_stop.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "files/textfile_writer.h"
+#include "process/standard_streams.h"
+#include "process/stop_fixture.h"
+#include "process/stop_signals.h"
+#include "support/case_name.h"
+#include "support/child_run.h"
+
+namespace {
+
+TEST_F(StopTest, StopProgramWritesNoMessage) {
+  const ChildResult r = RunInChild([] {
+    std::printf("buffered ");  // standard output is flushed by the stop
+    StopProgram(0);
+  });
+  ASSERT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Out, "buffered ");
+}
+
+// The output keeps what was written up to the stop, whichever way it stops.
+TEST_F(StopTest, StopsWriteOutOpenFiles) {
+  const std::string a = Dir + "/a.txt", b = Dir + "/b.txt";
+  const ChildResult r = RunInChild([&] {
+    IoState io;
+    TextFile fa, fb;
+    BindFile(io, fa, a);
+    OpenCreate(fa);
+    PutText(fa, "page one");
+    EndLine(fa);
+    BindFile(io, fb, b);
+    OpenCreate(fb);
+    PutText(fb, "other");
+    std::printf("held by stdio ");
+    RunTimeError(IoOutOfMemory);
+  });
+  EXPECT_EQ(r.Code, 203);
+  EXPECT_EQ(ReadBytes(a), "page one\r\n");
+  EXPECT_EQ(ReadBytes(b), "other");
+  EXPECT_EQ(r.Out.rfind("held by stdio Runtime error 203 at ", 0), 0u) << r.Out;
+
+  const ChildResult s = RunInChild([&] {
+    IoState io;
+    TextFile f;
+    BindFile(io, f, a);
+    OpenAppend(f);
+    PutText(f, "more");
+    StopProgram(3);
+  });
+  EXPECT_EQ(s.Code, 3);
+  EXPECT_EQ(ReadBytes(a), "page one\r\nmore");
+  EXPECT_EQ(s.Out, "");
+}
+
+TEST_F(StopTest, TheTerminalIsRestoredOnce) {
+  const ChildResult r = RunInChild([] {
+    SetTerminalRestore(MarkRestore);
+    RestoreTerminal();
+    RestoreTerminal();
+    RunTimeError(IoDiskFull);
+  });
+  EXPECT_EQ(r.Code, 101);
+  EXPECT_EQ(r.Out.rfind("<restored>Runtime error 101", 0), 0u) << r.Out;
+}
+
+struct SpoolFailCase {
+  const char* Name;
+  bool Plain;           // run-time errors reported plainly
+  int StopCode;         // the stop's own status
+  int Code;             // the status it ends with
+  const char* Message;  // the start of what standard error gets
+};
+
+void PrintTo(const SpoolFailCase& c, std::ostream* os) { *os << c.Name; }
+
+class HeldPagesLost : public StopTest, public testing::WithParamInterface<SpoolFailCase> {};
+
+// The pages held for standard output cannot be written out at the stop (a
+// full device here): a stop that would end with 0 ends with error 101, its
+// message on standard error as standard output takes nothing; a stop that
+// fails already keeps its status.
+TEST_P(HeldPagesLost, AreARunTimeErrorNeverSuccess) {
+  const SpoolFailCase& c = GetParam();
+  const std::string err = Dir + "/err.txt";
+  const ChildResult r = RunInChild([&] {
+    dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), STDERR_FILENO);
+    if (c.Plain) ReportRunTimeErrorsPlainly("leaftrim");
+    SpoolStandardOutput();
+    IoState io;
+    TextFile f;
+    BindFile(io, f, "");
+    OpenCreate(f);
+    PutText(f, "pages");
+    CloseFile(f);
+    dup2(::open("/dev/full", O_WRONLY | O_CLOEXEC), STDOUT_FILENO);
+    StopProgram(c.StopCode);
+  });
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, c.Code);
+  EXPECT_EQ(ReadBytes(err).substr(0, std::string(c.Message).size()), c.Message);
+  if (*c.Message == 0) {
+    EXPECT_EQ(ReadBytes(err), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeldPagesLost,
+    testing::Values(SpoolFailCase{"a stop with 0 ends with 101", false, 0, 101, "Runtime error 101 at "},
+                    SpoolFailCase{"reported plainly", true, 0, 101,
+                                  "leaftrim: standard output: No space left on device (error 101)\n"},
+                    SpoolFailCase{"a stop that fails keeps its status", false, 130, 130, ""}),
+    ByName());
+
+// A message for a pipe whose reader has gone goes to standard error, and the
+// stop ends with its status: SIGPIPE, at its default action again once the
+// terminal is given back, killed it before.
+TEST_F(StopTest, AMessageThePipeTakesNotGoesToStandardError) {
+  const std::string err = Dir + "/err.txt";
+  const ChildResult r = RunInChild([&] {
+    int gone[2];
+    if (pipe(gone) != 0) _exit(ChildCannotSetUp);
+    close(gone[0]);
+    dup2(gone[1], STDOUT_FILENO);
+    dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), STDERR_FILENO);
+    SetSignalAction(SIGPIPE, SIG_DFL, 0);
+    RunTimeError(IoDiskFull);
+  });
+  EXPECT_TRUE(r.Exited) << "ended by a signal";
+  EXPECT_EQ(r.Code, IoDiskFull);
+  EXPECT_EQ(ReadBytes(err).rfind("Runtime error 101 at ", 0), 0u) << ReadBytes(err);
+}
+
+// A line redrawn in place on standard error is erased before the message.
+TEST_F(StopTest, TheStopErasesTheLineRedrawnOnStandardError) {
+  const std::string err = Dir + "/err.txt";
+  const ChildResult r = RunInChild([&] {
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDERR_FILENO);
+    ReportRunTimeErrorsPlainly("leaftrim");
+    WriteStandardError("\r42% done");
+    SetStandardErrorLine(9);
+    RunTimeError(IoDiskFull, SrcLoc::current(), {"out.txt", ENOSPC});
+  });
+  EXPECT_EQ(r.Code, 101);
+  EXPECT_EQ(ReadBytes(err), "\r42% done\r         \rleaftrim: out.txt: No space left on device (error 101)\n");
+}
+
+}  // namespace

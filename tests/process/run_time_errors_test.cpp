@@ -1,0 +1,108 @@
+// The run-time errors' messages (process/run_time_errors.h): the place of
+// the failing call, the reasons, and the plain message.
+#include "process/run_time_errors.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "files/textfile_writer.h"
+#include "process/program_stop.h"
+#include "process/stop_fixture.h"
+#include "support/child_run.h"
+
+namespace {
+
+std::string Message(uint16_t code, int line) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Runtime error %03u at %04X:%04X.\r\n", static_cast<unsigned>(code),
+                static_cast<unsigned>(SourceFileCode(__FILE__)), static_cast<unsigned>(line));
+  return text;
+}
+
+TEST_F(StopTest, RunTimeErrorNamesItsCallAndExitsWithTheNumber) {
+  const int line = __LINE__ + 1;
+  const ChildResult r = RunInChild([] { RunTimeError(IoOutOfMemory); });
+  ASSERT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, 203);
+  EXPECT_EQ(r.Out, Message(203, line));
+}
+
+TEST_F(StopTest, DifferentCallsGiveDifferentPlaces) {
+  const int line = __LINE__ + 1;
+  const ChildResult a = RunInChild([] { RunTimeError(5); });
+  const ChildResult b = RunInChild([] { RunTimeError(5); });
+  EXPECT_EQ(a.Out, Message(5, line));
+  EXPECT_EQ(b.Out, Message(5, line + 1));
+  EXPECT_NE(SourceFileCode("src/format/composer.cpp"), SourceFileCode("src/format/settingsfile.cpp"));
+  EXPECT_EQ(SourceFileCode("src/format/composer.cpp"), SourceFileCode("/elsewhere/composer.cpp"));
+}
+
+// --- Plain messages --------------------------------------------------------------
+
+struct ReasonCase {
+  uint16_t Code;
+  int SysError;
+  const char* Reason;
+};
+
+TEST(RunTimeErrorReason, IsTheSystemsWhenThereIsOneElseTheNumbersOwn) {
+  const ReasonCase cases[] = {
+      {101, ENOSPC, "No space left on device"},
+      {5, EACCES, "Permission denied"},
+      {2, ENOENT, "No such file or directory"},
+      {2, 0, "file not found"},
+      {3, 0, "path not found"},
+      {4, 0, "too many open files"},
+      {5, 0, "access denied"},
+      {100, 0, "disk read error"},
+      {101, 0, "disk full"},
+      {103, 0, "file not open"},
+      {104, 0, "file not open for input"},
+      {105, 0, "file not open for output"},
+      {106, 0, "invalid numeric format"},
+      {203, 0, "out of memory"},
+  };
+  for (const ReasonCase& c : cases) EXPECT_EQ(RunTimeErrorReason(c.Code, c.SysError), c.Reason) << c.Code;
+}
+
+TEST(PlainRunTimeErrorMessage, NamesTheProgramTheFileTheReasonAndTheNumber) {
+  EXPECT_EQ(PlainRunTimeErrorMessage("leaftrim", 101, {"out.txt", ENOSPC}),
+            "leaftrim: out.txt: No space left on device (error 101)");
+  EXPECT_EQ(PlainRunTimeErrorMessage("leaftrim", 203, {}), "leaftrim: out of memory (error 203)");
+  EXPECT_EQ(PlainRunTimeErrorMessage("prog", 106, {"layout.dat", 0}),
+            "prog: layout.dat: invalid numeric format (error 106)");
+  // A name too long for the message keeps the message's start.
+  const std::string cut = PlainRunTimeErrorMessage("leaftrim", 2, {std::string(400, 'n'), ENOENT});
+  EXPECT_EQ(cut.size(), 255u);
+  EXPECT_EQ(cut.rfind("leaftrim: nnn", 0), 0u);
+}
+
+// Reported plainly, the message goes to standard error and standard output
+// keeps only what was written to it.
+TEST_F(StopTest, PlainRunTimeErrorsGoToStandardError) {
+  const std::string err = Dir + "/err.txt";
+  const ChildResult r = RunInChild([&] {
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDERR_FILENO);
+    ReportRunTimeErrorsPlainly("leaftrim");
+    IoState io;
+    TextFile f;
+    BindFile(io, f, "");
+    OpenCreate(f);
+    PutText(f, "pages");
+    BindFile(io, f, "/dev/full");
+    OpenCreate(f);
+    PutText(f, "lost");
+    CloseFile(f);
+  });
+  EXPECT_EQ(r.Code, 101);
+  EXPECT_EQ(r.Out, "pages");
+  EXPECT_EQ(ReadBytes(err), "leaftrim: /dev/full: No space left on device (error 101)\n");
+}
+
+}  // namespace
