@@ -248,14 +248,32 @@ uint64_t ComposeInFormat(const JobSettings& s, const PageFormat& format, TextFil
 
 }  // namespace
 
-void ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
-                  ProgressSink& progress) {
+namespace {
+
+// A whole job: the progress begun, the pages from the first, both files
+// closed, the progress ended.
+template <class OnPage>
+void ComposeJob(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
+                ProgressSink& progress, OnPage onPage) {
   const uint64_t nextReport = progress.Begin(total);
-  const uint64_t linesDone = ComposeInFormat(s, format, in, out, s.PageStart, progress, nextReport,
-                                             [](uint32_t, uint16_t, uint16_t) { return true; });
+  const uint64_t linesDone = ComposeInFormat(s, format, in, out, s.PageStart, progress, nextReport, onPage);
   CloseFile(in);
   CloseFile(out);
   progress.End(linesDone);
+}
+
+}  // namespace
+
+void ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
+                  ProgressSink& progress) {
+  ComposeJob(s, format, in, out, total, progress, [](uint32_t, uint16_t, uint16_t) { return true; });
+}
+
+void ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
+                         ProgressSink& progress, PageWatch& watch) {
+  ComposeJob(s, format, in, out, total, progress, [&](uint32_t page, uint16_t headerLines, uint16_t bodyLines) {
+    return watch.PageEnded(page, headerLines, bodyLines);
+  });
 }
 
 void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t firstPage,
