@@ -11,7 +11,7 @@
 namespace {
 
 // Values of the long options without a short one.
-enum : int { OptOverwrite = 256, OptAppend, OptEncoding, OptLineEnds };
+enum : int { OptOverwrite = 256, OptAppend, OptEncoding, OptLineEnds, OptFormat, OptPaper };
 
 const option LongOptions[] = {
     {"run", no_argument, nullptr, 'r'},
@@ -21,6 +21,8 @@ const option LongOptions[] = {
     {"append", no_argument, nullptr, OptAppend},
     {"encoding", required_argument, nullptr, OptEncoding},
     {"line-ends", required_argument, nullptr, OptLineEnds},
+    {"format", required_argument, nullptr, OptFormat},
+    {"paper", required_argument, nullptr, OptPaper},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -43,15 +45,21 @@ std::string Spelled(int val) {
   return "?";
 }
 
-// The words --encoding and --line-ends take.
-template <class T>
-using Words = std::pair<std::string_view, T>[2];
-constexpr Words<PageEncoding> EncodingWords = {{"cp437", PageEncoding::Cp437}, {"utf-8", PageEncoding::Utf8}};
-constexpr Words<PageLineEnds> LineEndWords = {{"crlf", PageLineEnds::CrLf}, {"lf", PageLineEnds::Lf}};
+// The words --encoding, --line-ends, --format and --paper take.
+template <class T, size_t N>
+using Words = std::pair<std::string_view, T>[N];
+constexpr Words<PageEncoding, 2> EncodingWords = {{"cp437", PageEncoding::Cp437}, {"utf-8", PageEncoding::Utf8}};
+constexpr Words<PageLineEnds, 2> LineEndWords = {{"crlf", PageLineEnds::CrLf}, {"lf", PageLineEnds::Lf}};
+constexpr Words<PageKind, 3> KindWords = {
+    {"text", PageKind::Text}, {"pdf", PageKind::Pdf}, {"ps", PageKind::PostScript}};
+constexpr Words<PaperChoice, 2> PaperWords = {{"a4", PaperChoice::A4}, {"letter", PaperChoice::Letter}};
 
-template <class T>
-std::string Choices(const Words<T>& words) {
-  return std::string(words[0].first) + " or " + std::string(words[1].first);
+// "cp437 or utf-8", "text, pdf or ps".
+template <class T, size_t N>
+std::string Choices(const Words<T, N>& words) {
+  std::string text;
+  for (size_t i = 0; i < N; ++i) text += (i == 0 ? "" : i + 1 < N ? ", " : " or ") + std::string(words[i].first);
+  return text;
 }
 
 // "needs cp437 or utf-8": what an option of words lacks without its word.
@@ -59,13 +67,15 @@ std::string NeedsWord(int val) {
   return "option " + Spelled(val) + " needs " +
          (val == OptEncoding   ? Choices(EncodingWords)
           : val == OptLineEnds ? Choices(LineEndWords)
+          : val == OptFormat   ? Choices(KindWords)
+          : val == OptPaper    ? Choices(PaperWords)
                                : "a file name");
 }
 
 // Takes optarg as one of words, once; in capitals too, as UTF-8 is often
 // spelled.
-template <class T>
-bool TakeWord(int val, const Words<T>& words, bool& given, T& into, std::string& problem) {
+template <class T, size_t N>
+bool TakeWord(int val, const Words<T, N>& words, bool& given, T& into, std::string& problem) {
   if (given) {
     problem = "option " + Spelled(val) + " given twice";
     return false;
@@ -117,7 +127,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   const int argc = static_cast<int>(words.size());
 
   bool run = false, help = false, version = false, overwrite = false, append = false;
-  bool encoding = false, lineEnds = false;
+  bool encoding = false, lineEnds = false, kind = false, paper = false;
   std::string jobOption;  // the first option that only --run takes
   std::vector<std::string> settings;
   auto job = [&](int val) {
@@ -169,6 +179,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       case OptLineEnds:
         if (!TakeWord(c, LineEndWords, lineEnds, line.Format.LineEnds, problem)) return false;
         break;
+      case OptFormat:
+        if (!TakeWord(c, KindWords, kind, line.Format.Kind, problem)) return false;
+        break;
+      case OptPaper:
+        if (!TakeWord(c, PaperWords, paper, line.Format.Paper, problem)) return false;
+        break;
       case 'h': help = true; break;
       case 'V': version = true; break;
       case ':': problem = NeedsWord(optopt); return false;
@@ -181,6 +197,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
 
   if (overwrite && append) {
     problem = "--overwrite and --append exclude each other";
+    return false;
+  }
+  // A document is whole or nothing: it cannot be added to.
+  if (append && KindOfOutput(line.Format, line.Output) != PageKind::Text) {
+    problem = "--append cannot add to a PDF or PostScript document";
     return false;
   }
   if (!run && !jobOption.empty()) {
@@ -213,7 +234,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
 }
 
 std::string_view UsageText() {
-  return "Usage: leaftrim [--encoding=ENC] [--line-ends=END]   the settings screen\n"
+  return "Usage: leaftrim [--encoding=ENC] [--line-ends=END] [--format=FMT] [--paper=P]\n"
+         "                                                 the settings screen\n"
          "       leaftrim --run [SETTINGS] [OPTION]...\n"
          "       leaftrim --help | --version\n"
          "Lays plain text files out in pages. With --run, runs the job saved in\n"
@@ -232,11 +254,17 @@ std::string_view UsageText() {
          "                       the default) or utf-8 (the same characters in UTF-8)\n"
          "      --line-ends=END  the end of each line of the pages: crlf (CR LF, the\n"
          "                       default) or lf\n"
+         "      --format=FMT     what the pages are written as: text (the default),\n"
+         "                       pdf or ps (PostScript); without it an output name\n"
+         "                       ending in .pdf or .ps gives that\n"
+         "      --paper=P        the paper of a PDF or PostScript: a4 or letter\n"
+         "                       (default: /etc/papersize, else a4)\n"
          "  -h, --help           this text\n"
          "  -V, --version        the version\n"
          "\n"
-         "--encoding and --line-ends serve the screen's jobs too; the other options\n"
-         "need --run. Without --overwrite or --append an output file that exists is\n"
+         "--encoding, --line-ends, --format and --paper serve the screen's jobs too;\n"
+         "the other options need --run. --append takes no PDF or PostScript output.\n"
+         "Without --overwrite or --append an output file that exists is\n"
          "left alone and the run refused. Exit status: 0 done; 1 refused, nothing\n"
          "written; 64 a wrong command line; 128 + N ended by signal N; else the\n"
          "run-time error's number (2-5, 100-106, 203). See leaftrim(1).\n"
@@ -244,7 +272,8 @@ std::string_view UsageText() {
          "Examples:\n"
          "  for f in *.txt; do leaftrim --run layout.dat -i \"$f\" -o \"${f%.txt}.pages\" --overwrite; done\n"
          "  cmd | leaftrim -r layout.dat -i - -o - | lpr\n"
-         "  leaftrim -r layout.dat -i notes.txt -o - --encoding=utf-8 --line-ends=lf | less\n";
+         "  leaftrim -r layout.dat -i notes.txt -o - --encoding=utf-8 --line-ends=lf | less\n"
+         "  leaftrim -r layout.dat -i notes.txt -o - --format=pdf | lp\n";
 }
 
 std::string VersionText() {

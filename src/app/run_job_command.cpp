@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/document_job.h"
 #include "app/progress_line.h"
 #include "files/textfile.h"
 #include "format/composer.h"
@@ -68,6 +69,11 @@ int RunJobCommand(const CommandLine& line) {
   if (OutputIsInput(input, out)) return Refuse(outShown, "the output is the input file");
   // Anything at the name (a read-only file, a folder, a link) is left as it
   // is unless the command line says what to do with it.
+  const PageKind kind = KindOfOutput(line.Format, out);
+  if (kind != PageKind::Text && line.Existing == ExistingOutput::Append) {
+    WriteStandardError("leaftrim: " + outShown + ": --append cannot add to a PDF or PostScript document\n");
+    return UsageExitCode;
+  }
   const bool exists = NameInUse(out);
   if (exists && line.Existing == ExistingOutput::Refuse)
     return Refuse(outShown, "the output exists (give --overwrite or --append to write it)");
@@ -83,6 +89,12 @@ int RunJobCommand(const CommandLine& line) {
                                                                   : OutputOpen::Create);
   ProgressLine progressLine;
   QuietProgress quiet;
-  ComposePages(s, line.Format, input, output, total, showLine ? static_cast<ProgressSink&>(progressLine) : quiet);
-  return 0;
+  ProgressSink& progress = showLine ? static_cast<ProgressSink&>(progressLine) : quiet;
+  if (kind == PageKind::Text) {
+    ComposePages(s, line.Format, input, output, total, progress);
+    return 0;
+  }
+  const DocumentJobEnd end = WriteDocumentJob(s, line.Format, kind, inShown, input, output, out, total, progress);
+  WriteStandardError(end.Message);
+  return end.Whole ? 0 : RefusedExitCode;
 }

@@ -225,7 +225,7 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage)
     EXPECT_TRUE(value.empty() ? tagged(".B " + name) : tagged(".BI " + name + "= " + value.substr(1))) << name;
     EXPECT_NE(readme.find(" " + name + value + " "), std::string::npos) << name + value;
   }
-  EXPECT_EQ(options, 10);
+  EXPECT_EQ(options, 12);
 
   const size_t examples = usage.find("Examples:\n");
   ASSERT_NE(examples, std::string::npos);
@@ -236,7 +236,7 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage)
     EXPECT_NE(page.find("\n" + line + "\n"), std::string::npos) << line;
     EXPECT_NE(readme.find(line), std::string::npos) << line;
   }
-  EXPECT_EQ(count, 3);
+  EXPECT_EQ(count, 4);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include "app/document_job.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/version.h"
+#include "paper/paper_job.h"
+#include "process/program_stop.h"
+
+namespace {
+
+// The rows a page of the job can take: its header block, its body lines and
+// the three lines of its footer, or the page's length where fill lines make
+// it longer.
+uint16_t PageRows(const JobSettings& s) {
+  const int header = s.HeaderRows + !s.TopHeader.empty() + 1 + !s.SubHeader.empty() + 2;
+  return static_cast<uint16_t>(std::max(int{s.LinesPerPage}, header + s.BodyLength + 3));
+}
+
+}  // namespace
+
+PaperSize PaperOf(const PageFormat& format) {
+  switch (format.Paper) {
+    case PaperChoice::A4: return PaperA4;
+    case PaperChoice::Letter: return PaperLetter;
+    case PaperChoice::System: break;
+  }
+  return SystemPaper();
+}
+
+std::string_view PaperName(const PaperSize& paper) { return paper.Width == PaperLetter.Width ? "Letter" : "A4"; }
+
+int64_t SourceDate(const char* text) {
+  if (text == nullptr || *text == 0) return -1;
+  const std::string_view digits(text);
+  int64_t seconds = -1;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+  return ec == std::errc() && end == digits.data() + digits.size() && seconds >= 0 ? seconds : -1;
+}
+
+std::string RemovedNote(std::string_view name) {
+  return "leaftrim: " + std::string(name) + ": removed, the document is not whole\n";
+}
+
+DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, PageKind kind, const std::string& title,
+                                TextFile& in, TextFile& out, const std::string& outName, uint32_t total,
+                                ProgressSink& progress) {
+  DocumentSetup setup;
+  setup.Kind = kind == PageKind::PostScript ? DocumentKind::PostScript : DocumentKind::Pdf;
+  setup.Paper = PaperOf(format);
+  setup.Rows = PageRows(s);
+  setup.Columns = PaperColumns(s, 0);
+  setup.Title = title;
+  setup.Creator = "leaftrim " + std::string(ProgramVersion);
+  setup.Date = SourceDate(std::getenv("SOURCE_DATE_EPOCH"));
+
+  const std::string note = RemovedNote(outName);
+  SetRemovedAtStop(outName, note);
+  PaperReport report;
+  const bool ok = WritePaperPages(s, setup, in, out, total, progress, report);
+  SetRemovedAtStop("", "");
+  if (!ok) {
+    const bool removed = !outName.empty() && std::remove(outName.c_str()) == 0;
+    return {false, "leaftrim: " + (outName.empty() ? std::string("standard output") : outName) + ": " + report.Error +
+                       "\n" + (removed ? note : std::string())};
+  }
+  return {true, PaperReportLines(report)};
+}
