@@ -6,20 +6,10 @@
 #include <cstdlib>
 
 #include "app/version.h"
+#include "files/textfile_kept.h"
+#include "format/job_survey.h"
 #include "paper/paper_job.h"
 #include "process/program_stop.h"
-
-namespace {
-
-// The rows a page of the job can take: its header block, its body lines and
-// the three lines of its footer, or the page's length where fill lines make
-// it longer.
-uint16_t PageRows(const JobSettings& s) {
-  const int header = s.HeaderRows + !s.TopHeader.empty() + 1 + !s.SubHeader.empty() + 2;
-  return static_cast<uint16_t>(std::max(int{s.LinesPerPage}, header + s.BodyLength + 3));
-}
-
-}  // namespace
 
 PaperSize PaperOf(const PageFormat& format) {
   switch (format.Paper) {
@@ -50,8 +40,12 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
   DocumentSetup setup;
   setup.Kind = kind == PageKind::PostScript ? DocumentKind::PostScript : DocumentKind::Pdf;
   setup.Paper = PaperOf(format);
-  setup.Rows = PageRows(s);
-  setup.Columns = PaperColumns(s, 0);
+  // The grid is the largest page's: the job is surveyed first, standard
+  // input or a pipe kept for the second read.
+  KeepForSecondRead(in);
+  const JobSurvey survey = SurveyJob(*in.Io, s, DocumentPageFormat, in);
+  setup.Rows = std::max<uint16_t>(survey.LongestPage, 1);
+  setup.Columns = PaperColumns(s, survey.WidestLine);
   setup.Title = title;
   setup.Creator = "leaftrim " + std::string(ProgramVersion);
   setup.Date = SourceDate(std::getenv("SOURCE_DATE_EPOCH"));

@@ -9,15 +9,10 @@
 
 #include "paper/document.h"
 
-// The columns ch takes: 2 for the wide characters of East Asian scripts and
-// the emoji blocks, 0 for a combining accent (U+0300 to U+036F) and a
-// zero-width space or joiner (U+200B to U+200F), else 1.
-int CellsOf(char32_t ch);
-
 // Reads line into cells (from the first column) and marks: a line that is
 // valid UTF-8 as its characters, any other as code page 437 bytes (the
 // glyphs of 128 to 255). A tab runs to the next multiple of 8 columns; a
 // control character stays as it is, which a document draws blank; a wide
-// character takes its column and WideTail the next; a combining accent is a
+// character (text/columns.h) takes its column and WideTail the next; a combining accent is a
 // mark on the column before it, and a zero-width character is dropped.
 void ReadPaperCells(std::string_view line, std::u32string& cells, std::vector<CellMark>& marks);

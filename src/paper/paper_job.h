@@ -10,8 +10,14 @@
 
 #include "files/textfile.h"
 #include "format/job_settings.h"
+#include "format/page_format.h"
 #include "format/progress.h"
 #include "paper/document.h"
+
+// The pages of a document are composed in UTF-8 (a document holds
+// characters, not bytes: a body line that is not UTF-8 is read as code page
+// 437), whatever the text job's encoding.
+constexpr PageFormat DocumentPageFormat{PageEncoding::Utf8, PageLineEnds::Lf};
 
 // The grid's columns: 80 at least, the header texts' (margin and 60), and
 // the widest line up to 132; a wider line is cut.
@@ -29,8 +35,7 @@ struct PaperReport {
 // Pre: in is open for reading at its start, out open for writing, total as
 // for ComposePages. Draws the pages of the job with s on setup's grid into
 // out, telling progress as the text job does; the pages are composed in
-// UTF-8 (a document holds characters, not bytes: a body line that is not
-// UTF-8 is read as code page 437). Closes both files. True when the
+// DocumentPageFormat. Closes both files. True when the
 // document is whole; false with report.Error when it could not be made.
 // A write that fails stops the program as any output's does.
 bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile& in, TextFile& out, uint32_t total,

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -99,6 +100,7 @@ struct PagesCase {
   const char* Name;
   std::function<void(JobSettings&)> Tweak;
   std::string Input;
+  size_t Columns = 80;  // the grid's: the widest line's, 80 to 132
 };
 
 const PagesCase PagesCases[] = {
@@ -109,9 +111,12 @@ const PagesCase PagesCases[] = {
     {"tabs and control bytes", [](JobSettings&) {}, "plain\r\na\tb\tc\r\n\tx\x01y\x7Fz\r\n" + Text(3)},
     {"form feeds", [](JobSettings& s) { s.BodyLength = 5; },
      "first\r\nsecond\fsame line\r\n\fat the start\r\ntwo\f\ffeeds\r\n" + Text(12) + "last\f\r\n"},
-    {"long lines", [](JobSettings&) {},
-     "short\r\n" + std::string(79, 'a') + "\r\n" + std::string(80, 'b') + "\r\n" + std::string(81, 'c') + "\r\n" +
-         std::string(300, 'd') + "\r\n"},
+    {"lines up to 132 columns widen the grid", [](JobSettings&) {},
+     "short\r\n" + std::string(79, 'a') + "\r\n" + std::string(100, 'b') + "\r\n", 100},
+    {"a line past 132 columns is cut", [](JobSettings&) {},
+     "short\r\n" + std::string(132, 'c') + "\r\n" + std::string(133, 'd') + "\r\n" + std::string(300, 'e') + "\r\n",
+     132},
+    {"a tab's columns count", [](JobSettings&) {}, "short\r\n" + std::string(80, 'f') + "\tx\r\n", 89},
     {"left control adds spaces", [](JobSettings& s) { s.LeftControl = 7; }, "plain\r\n\tx\r\n" + Text(30)},
     {"left control cuts characters", [](JobSettings& s) { s.LeftControl = -4; },
      "plain\r\n\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9x\r\nabcdefgh\r\n" + Text(3)},
@@ -146,7 +151,7 @@ TEST_P(DocumentPagesRun, EveryPageIsTheTextJobsPage) {
   const auto pages = TextPages(ReadBytes("PAGES.TXT"));
   ASSERT_EQ(PdfInfoField("PAGES.PDF", "Pages"), std::to_string(pages.size()));
   for (size_t p = 0; p < pages.size(); ++p)
-    EXPECT_EQ(PdfLines("PAGES.PDF", static_cast<int>(p + 1)), ReadLines(pages[p], 80)) << "page " << p + 1;
+    EXPECT_EQ(PdfLines("PAGES.PDF", static_cast<int>(p + 1)), ReadLines(pages[p], c.Columns)) << "page " << p + 1;
   std::string out;
   EXPECT_EQ(RunTool("qpdf --check PAGES.PDF", out), 0) << out;
 }
@@ -206,6 +211,17 @@ TEST_F(DocumentCommandTest, APdfOnStandardOutputIsTheSameDocument) {
   EXPECT_EQ(r.Out.size(), ReadBytes("file.pdf").size());
 }
 
+// Standard input is read twice, the survey's pass first, from a copy.
+TEST_F(DocumentCommandTest, APdfOfStandardInputHasTheGridOfItsWidestLine) {
+  const ProgramResult r =
+      RunProgram(Args{"-r", "layout.dat", "-i", "-", "-o", "in.pdf"}, Text(70) + std::string(120, 'w') + "\r\n");
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(PdfInfoField("in.pdf", "Pages"), "2");
+  const std::vector<std::string> page = PdfLines("in.pdf", 2);
+  EXPECT_NE(std::find(page.begin(), page.end(), std::string(120, 'w')), page.end());
+}
+
 TEST_F(DocumentCommandTest, ThePaperIsTheOnesGiven) {
   ASSERT_EQ(RunProgram(Args{"-r", "layout.dat", "-o", "a4.pdf", "--paper=a4"}).Code, 0);
   ASSERT_EQ(RunProgram(Args{"-r", "layout.dat", "-o", "letter.pdf", "--paper=LETTER"}).Code, 0);
@@ -251,7 +267,7 @@ TEST_F(DocumentCommandTest, TheSameJobWithSourceDateEpochGivesTheSameBytes) {
 }
 
 TEST_F(DocumentCommandTest, MissingGlyphsAndCutLinesAreCountedOnStandardError) {
-  WriteBytes("notes.txt", "first\r\n" + std::string(90, 'x') + "\r\n\xF3\xB0\x80\x80 \xF3\xB0\x80\x81\r\n" +
+  WriteBytes("notes.txt", "first\r\n" + std::string(140, 'x') + "\r\n\xF3\xB0\x80\x80 \xF3\xB0\x80\x81\r\n" +
                               std::string(133, 'y') + "\r\n");
   const ProgramResult r = RunProgram(Args{"-r", "layout.dat", "-o", "out.pdf"});
   ASSERT_EQ(r.Code, 0);
