@@ -8,15 +8,15 @@
 # Then the PDF's peak memory on a 1 MB and a 400 MB input: a page at a time,
 # it does not grow with the input.
 #
-#   bench/paper.sh             (after `make bench`; RUNS=5 by default)
+#   bench/paper.sh             (after `make`; RUNS=5 by default)
 # enscript and ghostscript are for this comparison only; without them the
 # peer is skipped with a message.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-pages=$(realpath "${PAPER_PAGES:-$root/build/bench/leaftrim-paper-pages}")
+program=$(realpath "${LEAFTRIM:-$root/build/leaftrim}")
 runs=${RUNS:-5}
-[ -x "$pages" ] || { echo "no program at $pages; run make bench first" >&2; exit 2; }
+[ -x "$program" ] || { echo "no program at $program; run make first" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/leaftrim-paper-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -34,7 +34,7 @@ seconds() { # command... : runs it, prints its wall time in seconds
 
 make_text 1000000 in.txt
 write_settings in.txt job.dat
-pdf() { "$pages" job.dat out.pdf 2>/dev/null; }
+pdf() { "$program" -r job.dat -o out.pdf --overwrite -q; }
 peer() { enscript -q -o x.ps in.txt && ps2pdf x.ps x.pdf; }
 
 pdf
@@ -64,7 +64,10 @@ fi
 if [ -x /usr/bin/time ]; then
   make_text 26000 small.txt      # about 1 MB
   make_text 10400000 big.txt     # about 400 MB
-  peak() { write_settings "$1" peak.dat; /usr/bin/time -f %M "$pages" peak.dat peak.pdf 2>&1 >/dev/null | tail -n 1; }
+  peak() {
+    write_settings "$1" peak.dat
+    /usr/bin/time -f %M "$program" -r peak.dat -o peak.pdf --overwrite -q 2>&1 >/dev/null | tail -n 1
+  }
   echo "peak memory (KB): $(stat -c %s small.txt)-byte input $(peak small.txt)," \
        "$(stat -c %s big.txt)-byte input $(peak big.txt)   (goal: under 65536, and flat)"
 else
