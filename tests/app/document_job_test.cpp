@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -253,6 +254,7 @@ TEST(SourceDate, IsAPlainNumberOfSeconds) {
   EXPECT_EQ(SourceDate(nullptr), -1);
 }
 
+// A small job's PDF is a golden file.
 TEST_F(DocumentCommandTest, TheSameJobWithSourceDateEpochGivesTheSameBytes) {
   setenv("SOURCE_DATE_EPOCH", "1766620800", 1);
   const ProgramResult a = RunProgram(Args{"-r", "layout.dat", "-o", "a.pdf"});
@@ -262,6 +264,9 @@ TEST_F(DocumentCommandTest, TheSameJobWithSourceDateEpochGivesTheSameBytes) {
   ASSERT_EQ(a.Code, 0);
   ASSERT_EQ(b.Code, 0);
   EXPECT_TRUE(ReadBytes("a.pdf") == ReadBytes("b.pdf"));
+  const std::string golden = std::string(LEAFTRIM_SOURCE_DIR) + "/tests/app/golden/notes.pdf";
+  if (std::getenv("LEAFTRIM_WRITE_GOLDEN") != nullptr) WriteBytes(golden, ReadBytes("a.pdf"));
+  EXPECT_TRUE(ReadBytes("a.pdf") == ReadBytes(golden)) << golden << " differs";
   EXPECT_EQ(PdfInfoField("a.pdf", "CreationDate").substr(0, 3), "Thu");  // 2025-12-25 (UTC)
   EXPECT_EQ(PdfInfoField("a.pdf", "Creator"), "leaftrim 0F01");
 }
