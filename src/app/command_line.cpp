@@ -201,7 +201,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   }
   // A document is whole or nothing: it cannot be added to.
   if (append && KindOfOutput(line.Format, line.Output) != PageKind::Text) {
-    problem = "--append cannot add to a PDF or PostScript document";
+    problem = AppendToDocument;
     return false;
   }
   if (!run && !jobOption.empty()) {

@@ -67,13 +67,14 @@ int RunJobCommand(const CommandLine& line) {
   const InputLook look = OpenJobInput(io, input, in);
   if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look));
   if (OutputIsInput(input, out)) return Refuse(outShown, "the output is the input file");
-  // Anything at the name (a read-only file, a folder, a link) is left as it
-  // is unless the command line says what to do with it.
+  // The command line cannot know the saved output's name.
   const PageKind kind = KindOfOutput(line.Format, out);
   if (kind != PageKind::Text && line.Existing == ExistingOutput::Append) {
-    WriteStandardError("leaftrim: " + outShown + ": --append cannot add to a PDF or PostScript document\n");
+    WriteStandardError("leaftrim: " + outShown + ": " + std::string(AppendToDocument) + "\n");
     return UsageExitCode;
   }
+  // Anything at the name (a read-only file, a folder, a link) is left as it
+  // is unless the command line says what to do with it.
   const bool exists = NameInUse(out);
   if (exists && line.Existing == ExistingOutput::Refuse)
     return Refuse(outShown, "the output exists (give --overwrite or --append to write it)");
