@@ -36,14 +36,14 @@ std::string RemovedNote(std::string_view name) {
 
 DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, PageKind kind, const std::string& title,
                                 TextFile& in, TextFile& out, const std::string& outName, uint32_t total,
-                                ProgressSink& progress) {
+                                ProgressSink& progress, const FieldFacts& facts) {
   DocumentSetup setup;
   setup.Kind = kind == PageKind::PostScript ? DocumentKind::PostScript : DocumentKind::Pdf;
   setup.Paper = PaperOf(format);
   // The grid is the largest page's: the job is surveyed first, standard
   // input or a pipe kept for the second read.
   KeepForSecondRead(in);
-  const JobSurvey survey = SurveyJob(*in.Io, s, DocumentPageFormat, in);
+  const JobSurvey survey = SurveyJob(*in.Io, s, DocumentPageFormat, in, facts);
   setup.Rows = std::max<uint16_t>(survey.LongestPage, 1);
   setup.Columns = PaperColumns(s, survey.WidestLine);
   setup.Title = title;
@@ -53,7 +53,7 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
   const std::string note = RemovedNote(outName);
   SetRemovedAtStop(outName, note);
   PaperReport report;
-  const bool ok = WritePaperPages(s, setup, in, out, total, progress, report);
+  const bool ok = WritePaperPages(s, setup, in, out, total, progress, report, facts);
   SetRemovedAtStop("", "");
   if (!ok) {
     const bool removed = !outName.empty() && std::remove(outName.c_str()) == 0;

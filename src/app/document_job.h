@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/textfile.h"
+#include "format/header_fields.h"
 #include "format/job_settings.h"
 #include "format/page_format.h"
 #include "format/progress.h"
@@ -37,9 +38,10 @@ struct DocumentJobEnd {
 
 // Pre: in open for reading at its start, out open for writing on outName
 // (empty: standard output), kind Pdf or PostScript. Writes the job's pages
-// as that document titled title, telling progress; a stop before it is
+// as that document titled title, its words filled in from facts, telling
+// progress; a stop before it is
 // whole removes outName and says so on standard error. Closes both files. A
 // document that could not be made is removed.
 DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, PageKind kind, const std::string& title,
                                 TextFile& in, TextFile& out, const std::string& outName, uint32_t total,
-                                ProgressSink& progress);
+                                ProgressSink& progress, const FieldFacts& facts = {});

@@ -8,6 +8,7 @@
 #include "dialogs/notice_box.h"
 #include "format/composer.h"
 #include "format/job_start.h"
+#include "format/job_survey.h"
 
 uint32_t CountInputLines(IoState& io, std::string_view name) {
   {
@@ -95,12 +96,14 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
     if (!appendRefused) NoticeBox(d, s.OutputFile + " NOT FOUND!");
     return;
   }
+  const FieldFacts facts = PrepareJobFields(io, s, format, input, s.InputFile);
   ProgressBar bar(*d.Con);
   if (kind == PageKind::Text) {
-    ComposePages(s, format, input, output, count, bar);
+    ComposePages(s, format, input, output, count, bar, facts);
     return;
   }
-  const DocumentJobEnd end = WriteDocumentJob(s, format, kind, s.InputFile, input, output, s.OutputFile, count, bar);
+  const DocumentJobEnd end =
+      WriteDocumentJob(s, format, kind, s.InputFile, input, output, s.OutputFile, count, bar, facts);
   // One notice a line, without the program's name the command line gives.
   std::string_view lines = end.Message;
   for (size_t cut; (cut = lines.find('\n')) != std::string_view::npos; lines.remove_prefix(cut + 1)) {

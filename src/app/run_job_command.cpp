@@ -9,6 +9,7 @@
 #include "format/composer.h"
 #include "format/job_settings.h"
 #include "format/job_start.h"
+#include "format/job_survey.h"
 #include "format/settings_file.h"
 #include "process/run_time_errors.h"
 #include "process/standard_streams.h"
@@ -84,6 +85,8 @@ int RunJobCommand(const CommandLine& line) {
   const bool showLine = !line.Quiet && StandardErrorIsTerminal();
   const uint32_t total = showLine && !in.empty() && OnRegularFile(input) ? CountLines(io, in) : 0;
 
+  const FieldFacts facts = PrepareJobFields(io, s, line.Format, input, in);
+
   BindFile(io, output, out);
   OpenJobOutput(output, !exists                                   ? OutputOpen::CreateNew
                         : line.Existing == ExistingOutput::Append ? OutputOpen::Append
@@ -92,10 +95,11 @@ int RunJobCommand(const CommandLine& line) {
   QuietProgress quiet;
   ProgressSink& progress = showLine ? static_cast<ProgressSink&>(progressLine) : quiet;
   if (kind == PageKind::Text) {
-    ComposePages(s, line.Format, input, output, total, progress);
+    ComposePages(s, line.Format, input, output, total, progress, facts);
     return 0;
   }
-  const DocumentJobEnd end = WriteDocumentJob(s, line.Format, kind, inShown, input, output, out, total, progress);
+  const DocumentJobEnd end =
+      WriteDocumentJob(s, line.Format, kind, inShown, input, output, out, total, progress, facts);
   WriteStandardError(end.Message);
   return end.Whole ? 0 : RefusedExitCode;
 }

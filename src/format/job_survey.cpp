@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files/textfile_kept.h"
 #include "files/textfile_reader.h"
 #include "files/textfile_writer.h"
 #include "format/composer.h"
@@ -38,6 +39,12 @@ struct SurveyWatch final : PageWatch {
 }  // namespace
 
 size_t LineColumns(std::string_view line, PageEncoding encoding) {
+  // Most lines hold no tab, and most of a UTF-8 job's are ASCII.
+  if (line.find('\t') == std::string_view::npos) {
+    if (encoding == PageEncoding::Cp437) return line.size();
+    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return line.size();
+  }
   size_t columns = 0;
   for (size_t i = 0; i < line.size();) {
     if (line[i] == '\t') {
@@ -58,13 +65,65 @@ size_t LineColumns(std::string_view line, PageEncoding encoding) {
   return columns;
 }
 
-JobSurvey SurveyJob(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in) {
-  const uint64_t start = ReadOffset(in);
+namespace {
+
+JobSurvey SurveyPass(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in, const FieldFacts& facts,
+                     uint64_t start) {
   TextFile out;
   SurveyWatch watch(out, format.Encoding);
   OpenInMemory(io, out, &watch.Page.Bytes);
-  ComposePagesFrom(s, format, in, out, s.PageStart, watch);
+  ComposePagesFrom(s, format, in, out, s.PageStart, watch, facts);
   CloseFile(out);
   SeekRead(in, start);
   return watch.Survey;
+}
+
+}  // namespace
+
+namespace {
+
+// Only the last page's number, the input's pages composed into nothing as
+// the preview's index does.
+struct LastPageWatch final : PageWatch {
+  uint64_t Pages = 0;
+  uint32_t Last = 0;
+  bool PageEnded(uint32_t page, uint16_t, uint16_t) override {
+    ++Pages;
+    Last = page;
+    return true;
+  }
+};
+
+LastPageWatch CountPages(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
+                         const FieldFacts& facts, uint64_t start) {
+  TextFile out;
+  OpenInMemory(io, out, nullptr);
+  LastPageWatch watch;
+  ComposePagesFrom(s, format, in, out, s.PageStart, watch, facts);
+  CloseFile(out);
+  SeekRead(in, start);
+  return watch;
+}
+
+}  // namespace
+
+JobSurvey SurveyJob(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
+                    const FieldFacts& facts) {
+  const uint64_t start = ReadOffset(in);
+  if (!LayoutHasPageCount(s)) return SurveyPass(io, s, format, in, facts, start);
+  // The widths of the headers follow the count: it is found first.
+  FieldFacts counted = facts;
+  counted.LastPage = CountPages(io, s, format, in, facts, start).Last;
+  return SurveyPass(io, s, format, in, counted, start);
+}
+
+FieldFacts PrepareJobFields(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
+                            std::string_view name) {
+  if (!LayoutHasFields(s)) return FieldFacts{};
+  FieldFacts facts = FactsOfInput(in, name);
+  if (LayoutHasPageCount(s)) {
+    KeepForSecondRead(in);
+    facts.LastPage = CountPages(io, s, format, in, facts, ReadOffset(in)).Last;
+  }
+  return facts;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "files/textfile.h"
+#include "format/header_fields.h"
 #include "format/job_settings.h"
 #include "format/page_format.h"
 
@@ -31,6 +32,17 @@ size_t LineColumns(std::string_view line, PageEncoding encoding);
 
 // Pre: in is open for reading at the input's start, on a file that can seek
 // (KeepForSecondRead makes one of standard input or a pipe). Composes the
-// whole job as ComposePages would with s and format, into nothing, and
-// leaves in at its start again. Errors follow the I/O test as set.
-JobSurvey SurveyJob(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in);
+// whole job as ComposePages would with s, format and facts, into nothing,
+// and leaves in at its start again. A layout with {pages} is composed a
+// second time with the last page's number found, for the widths it then
+// has. Errors follow the I/O test as set.
+JobSurvey SurveyJob(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
+                    const FieldFacts& facts = {});
+
+// The facts a job's words are filled in from (FactsOfInput), for the input
+// in, open at its start, named name as given. For a layout with {pages} the
+// input is first kept for a second read (standard input in a temporary
+// file) and surveyed for the last page's number. A layout without words
+// costs nothing: its facts stay empty.
+FieldFacts PrepareJobFields(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
+                            std::string_view name);

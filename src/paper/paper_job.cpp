@@ -55,7 +55,7 @@ uint16_t PaperColumns(const JobSettings& s, size_t widestLine) {
 }
 
 bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile& in, TextFile& out, uint32_t total,
-                     ProgressSink& progress, PaperReport& report) {
+                     ProgressSink& progress, PaperReport& report, const FieldFacts& facts) {
   report = PaperReport{};
   OutputSink sink(out);
   Document doc;
@@ -64,7 +64,7 @@ bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile&
     TextFile page;
     DrawPages draw(doc, page);
     OpenInMemory(*in.Io, page, &draw.Text.Bytes);
-    ComposeWatchedPages(s, DocumentPageFormat, in, page, total, progress, draw);
+    ComposeWatchedPages(s, DocumentPageFormat, in, page, total, progress, draw, facts);
     ok = doc.Error.empty() && CloseDocument(doc);
   } else {
     CloseFile(in);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "files/textfile.h"
+#include "format/header_fields.h"
 #include "format/job_settings.h"
 #include "format/page_format.h"
 #include "format/progress.h"
@@ -34,12 +35,12 @@ struct PaperReport {
 
 // Pre: in is open for reading at its start, out open for writing, total as
 // for ComposePages. Draws the pages of the job with s on setup's grid into
-// out, telling progress as the text job does; the pages are composed in
+// out (its words filled in from facts), telling progress as the text job does; the pages are composed in
 // DocumentPageFormat. Closes both files. True when the
 // document is whole; false with report.Error when it could not be made.
 // A write that fails stops the program as any output's does.
 bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile& in, TextFile& out, uint32_t total,
-                     ProgressSink& progress, PaperReport& report);
+                     ProgressSink& progress, PaperReport& report, const FieldFacts& facts = {});
 
 // "3 characters had no glyph in any font" and "2 lines were cut at the
 // page's edge": the lines a job's report gives after it (none when nothing

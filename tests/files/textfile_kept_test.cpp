@@ -61,7 +61,7 @@ const KeptCase KeptCases[] = {
     {"the first line looked at before", "first\nsecond\n", true},
     {"more than three buffers, looked at", ManyLines(3 * TextBufferSize + 1000), true},
     {"an empty input", "", false},
-    {"the end of text mark stays in",
+    {"the end of text mark ends both reads",
      "a\nb\x1A"
      "after\n",
      false},
