@@ -121,6 +121,12 @@ const PagesCase PagesCases[] = {
     {"left control adds spaces", [](JobSettings& s) { s.LeftControl = 7; }, "plain\r\n\tx\r\n" + Text(30)},
     {"left control cuts characters", [](JobSettings& s) { s.LeftControl = -4; },
      "plain\r\n\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9x\r\nabcdefgh\r\n" + Text(3)},
+    {"words in the headers, the page count among them",
+     [](JobSettings& s) {
+       s.TopHeader = "{name}: page {page} of {pages}";
+       s.OddJustify = "R";
+     },
+     Text(130)},
     {"headers, prefix and code page characters in the settings",
      [](JobSettings& s) {
        s.TopHeader = "R\x82sum\x82 \xAE\xAF";
