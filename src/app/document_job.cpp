@@ -50,13 +50,16 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
   setup.Creator = "leaftrim " + std::string(ProgramVersion);
   setup.Date = SourceDate(std::getenv("SOURCE_DATE_EPOCH"));
 
+  // Only a file of its own is removed: never a device or a pipe the output
+  // was sent to (/dev/stdout, a FIFO).
+  const std::string removable = OnRegularFile(out) ? outName : std::string();
   const std::string note = RemovedNote(outName);
-  SetRemovedAtStop(outName, note);
+  SetRemovedAtStop(removable, note);
   PaperReport report;
   const bool ok = WritePaperPages(s, setup, in, out, total, progress, report, facts);
   SetRemovedAtStop("", "");
   if (!ok) {
-    const bool removed = !outName.empty() && std::remove(outName.c_str()) == 0;
+    const bool removed = !removable.empty() && std::remove(removable.c_str()) == 0;
     return {false, "leaftrim: " + (outName.empty() ? std::string("standard output") : outName) + ": " + report.Error +
                        "\n" + (removed ? note : std::string())};
   }

@@ -39,8 +39,8 @@ struct DocumentJobEnd {
 // Pre: in open for reading at its start, out open for writing on outName
 // (empty: standard output), kind Pdf or PostScript. Writes the job's pages
 // as that document titled title, its words filled in from facts, telling
-// progress; a stop before it is
-// whole removes outName and says so on standard error. Closes both files. A
+// progress; a stop before it is whole removes outName (a regular file, not
+// a device or a pipe) and says so on standard error. Closes both files. A
 // document that could not be made is removed.
 DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, PageKind kind, const std::string& title,
                                 TextFile& in, TextFile& out, const std::string& outName, uint32_t total,

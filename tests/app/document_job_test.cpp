@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -366,25 +367,59 @@ TEST_F(DocumentCommandTest, AFullDiskRemovesTheDocumentAndSaysSo) {
 // A stop signal part way through: the document goes, and the program says
 // so (a text output keeps its pages, as the signal tests of the text job
 // show).
-TEST_F(DocumentCommandTest, ASignalRemovesTheDocumentAndSaysSo) {
-  WriteBytes("notes.txt", Text(400000));
+// Starts the program writing a PDF of a long input to out, with standard
+// error into err.txt; its process id.
+pid_t StartDocumentJob(const char* out) {
   const pid_t pid = fork();
   if (pid == 0) {
     const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err, STDERR_FILENO);
-    execl(LeaftrimProgram.c_str(), "leaftrim", "-r", "layout.dat", "-o", "out.pdf", static_cast<char*>(nullptr));
+    execl(LeaftrimProgram.c_str(), "leaftrim", "-r", "layout.dat", "-o", out, "--format=pdf", "--overwrite",
+          static_cast<char*>(nullptr));
     _exit(127);
   }
+  return pid;
+}
+
+// SIGTERM to pid, and the exit status it ends with.
+int Stopped(pid_t pid) {
+  int status = 0;
+  if (::kill(pid, SIGTERM) != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(DocumentCommandTest, ASignalRemovesTheDocumentAndSaysSo) {
+  WriteBytes("notes.txt", Text(400000));
+  const pid_t pid = StartDocumentJob("out.pdf");
   std::error_code ec;
   for (int i = 0; i < 4000 && !(fs::exists("out.pdf", ec) && fs::file_size("out.pdf", ec) > 200000); ++i) usleep(2000);
   ASSERT_TRUE(fs::exists("out.pdf", ec)) << "no document begun";
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_EQ(Stopped(pid), 128 + SIGTERM);
   EXPECT_FALSE(fs::exists("out.pdf"));
   EXPECT_EQ(ReadBytes("err.txt"), "leaftrim: out.pdf: removed, the document is not whole\n");
+}
+
+// A pipe the document was sent through is no document of the program's:
+// it stays.
+TEST_F(DocumentCommandTest, ASignalLeavesAPipeTheDocumentWentTo) {
+  WriteBytes("notes.txt", Text(400000));
+  ASSERT_EQ(::mkfifo("pipe.pdf", 0644), 0);
+  const pid_t pid = StartDocumentJob("pipe.pdf");
+  const int fifo = ::open("pipe.pdf", O_RDONLY);
+  ASSERT_GE(fifo, 0);
+  char buf[65536];
+  size_t got = 0;
+  for (ssize_t n; got < 200000 && (n = ::read(fifo, buf, sizeof buf)) > 0;) got += static_cast<size_t>(n);
+  ASSERT_GE(got, 200000u);
+  ::kill(pid, SIGTERM);
+  while (::read(fifo, buf, sizeof buf) > 0) {
+  }
+  ::close(fifo);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM);
+  EXPECT_TRUE(fs::is_fifo("pipe.pdf"));
+  EXPECT_EQ(ReadBytes("err.txt"), "");
 }
 
 }  // namespace
