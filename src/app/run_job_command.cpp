@@ -1,10 +1,12 @@
 #include "app/run_job_command.h"
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "app/document_job.h"
 #include "app/progress_line.h"
+#include "app/setting_options.h"
 #include "files/textfile.h"
 #include "format/composer.h"
 #include "format/job_settings.h"
@@ -56,12 +58,22 @@ int RunJobCommand(const CommandLine& line) {
   TextFile input, output;
   JobSettings s;
   SetDefaults(s);
-  ReadSettingsFile(io, input, line.Settings, s);
+  // Without a settings file named, and without leaftrim.dat, the defaults
+  // and the options are the job.
+  const bool fromFile = line.SettingsNamed || NameInUse(line.Settings);
+  if (line.SettingsNamed && !NameInUse(line.Settings))
+    return Refuse(line.Settings, std::string(RunTimeErrorReason(IoFileNotFound, ENOENT)));
+  if (fromFile)
+    if (const std::string problem = ReadCheckedSettingsFile(io, input, line.Settings, s); !problem.empty())
+      return Refuse(line.Settings, problem);
+  ApplySettingOptions(line.SettingOptions, s);
 
   const std::string in = line.HasInput ? FileName(line.Input) : s.InputFile;
   const std::string out = line.HasOutput ? FileName(line.Output) : s.OutputFile;
   const std::string inShown = Shown(in, "standard input"), outShown = Shown(out, "standard output");
-  if (!line.HasInput && in.empty()) return Refuse(line.Settings, "names no input file (give one with --input)");
+  if (!line.HasInput && in.empty())
+    return fromFile ? Refuse(line.Settings, "names no input file (give one with --input)")
+                    : Refuse("no settings file", "no input file (give one with --input)");
   if (tooLong(in)) return Refuse(in, longName);
   if (tooLong(out)) return Refuse(out, longName);
 
