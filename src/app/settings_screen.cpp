@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "app/document_job.h"
+#include "app/help_screen.h"
 #include "app/preview.h"
 #include "app/version.h"
 #include "console/console.h"
@@ -97,7 +98,7 @@ void DrawSettingsScreen(Console& con, const PageFormat& format) {
   ClearToLineEnd(con);
   WriteText(con, "LEAFTRIM - Page Formatter Version ");
   WriteText(con, ProgramVersion);
-  WriteText(con, std::string(14, ' ') + "F10 when done");
+  WriteText(con, std::string(4, ' ') + "F1 help   F10 when done");
   for (uint8_t id = 1; id <= FormFields; ++id) {
     DrawLabel(con, Row(id).Form.Heading);
     DrawLabel(con, Row(id).Form.Label);
@@ -139,6 +140,10 @@ JobSettings SettingsAsShown(const JobSettings& s, const SettingsForm& form) {
 void HookPreviewKey(FieldEngine& eng, Dialogs& d, IoState& io, const JobSettings& s, const SettingsForm& form,
                     const PageFormat& format) {
   CurrentFieldTable(eng)->Key_Hook = [&d, &io, &s, &form, format](FieldEngine& e, uint8_t& key, uint8_t&, uint8_t&) {
+    if (key == KeyF1) {
+      key = KeyNone;
+      return ShowHelp(d, HelpTopic::Form);
+    }
     if (key != KeyF2) return;
     key = KeyNone;
     const uint8_t id = CurrentFieldTable(e)->CurrentField;

@@ -20,9 +20,8 @@ TEST_F(ProgramTest, TheDefaultFormShowsTheLabelsAndTheDefaultValues) {
   const Console& form = Form(0);
 
   const std::string title = RowText(form, 1);
-  const std::string head = "LEAFTRIM - Page Formatter Version " + std::string(ProgramVersion) + std::string(14, ' ');
-  EXPECT_EQ(title.substr(0, head.size()), head);
-  EXPECT_NE(Trimmed(title).size(), head.size()) << "no notice after the version";
+  const std::string head = "LEAFTRIM - Page Formatter Version " + std::string(ProgramVersion) + std::string(4, ' ');
+  EXPECT_EQ(Trimmed(title), head + "F1 help   F10 when done");
   EXPECT_LE(Trimmed(title).size(), 65u) << title;
   EXPECT_EQ(RowAttrs(form, 1), std::string(80, '\x70')) << "the whole title row black on grey";
 
@@ -285,6 +284,28 @@ TEST_F(ProgramTest, F2ShowsThePagesOfTheFormAsItStandsAndBringsItBack) {
   ExpectSameForm(Rec.KeyWaits[atF2 + 2], Rec.KeyWaits[atF2]);
   EXPECT_EQ(P->Settings.TopHeader, "Hello");
   EXPECT_EQ(FolderFiles(), files);
+}
+
+bool IsHelp(const Console& shown) { return RowText(shown, 1).rfind("LEAFTRIM - Help", 0) == 0; }
+
+// F1 shows the help over the form, in any field and mid-value; Esc or F1
+// brings the form back as it stood: the same field, cursor and typed value,
+// neither stored nor checked (71 is out of range and gets no prompt).
+TEST_F(ProgramTest, F1ShowsTheHelpAndBringsTheFormBackAsItStood) {
+  const std::string before = ToField(10) + "<AltD>71<Left>";
+  const std::string keys = before + "<F1><PgDn><F1>9<F1><Esc><AltD>40";
+  RunLoop(keys + AcceptAndLeave());
+  const size_t atF1 = KeyCount(before);
+  EXPECT_TRUE(IsHelp(Rec.KeyWaits.at(atF1 + 1))) << RowText(Rec.KeyWaits.at(atF1 + 1), 1);
+  EXPECT_TRUE(IsHelp(Rec.KeyWaits.at(atF1 + 2)));
+  EXPECT_NE(RowText(Rec.KeyWaits.at(atF1 + 2), 1), RowText(Rec.KeyWaits.at(atF1 + 1), 1)) << "PgDn turned the page";
+  ExpectSameForm(Rec.KeyWaits.at(atF1 + 3), Rec.KeyWaits.at(atF1));
+  EXPECT_EQ(RowText(Rec.KeyWaits.at(atF1 + 3), 12).substr(14, 3), "71 ");
+  // Typed on at the cursor: 7, 9, 1; then Esc leaves the help again.
+  EXPECT_EQ(RowText(Rec.KeyWaits.at(atF1 + 4), 12).substr(14, 4), "791 ");
+  EXPECT_TRUE(IsHelp(Rec.KeyWaits.at(atF1 + 5)));
+  ExpectSameForm(Rec.KeyWaits.at(atF1 + 6), Rec.KeyWaits.at(atF1 + 4));
+  EXPECT_EQ(P->Settings.BodyLength, 40);
 }
 
 // A value the field refuses gets its correction prompt, as Tab would, and
