@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/document_job.h"
 #include "app/progress_line.h"
 #include "app/setting_options.h"
 #include "files/textfile.h"
@@ -79,6 +80,12 @@ int RunJobCommand(const CommandLine& line) {
   const InputLook look = OpenJobInput(io, input, in);
   if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look));
   if (OutputIsInput(input, out)) return Refuse(outShown, "the output is the input file");
+  // The command line cannot know the saved output's name.
+  const PageKind kind = KindOfOutput(line.Format, out);
+  if (kind != PageKind::Text && line.Existing == ExistingOutput::Append) {
+    WriteStandardError("leaftrim: " + outShown + ": " + std::string(AppendToDocument) + "\n");
+    return UsageExitCode;
+  }
   // Anything at the name (a read-only file, a folder, a link) is left as it
   // is unless the command line says what to do with it.
   const bool exists = NameInUse(out);
@@ -98,7 +105,13 @@ int RunJobCommand(const CommandLine& line) {
                                                                   : OutputOpen::Create);
   ProgressLine progressLine;
   QuietProgress quiet;
-  ComposePages(s, line.Format, input, output, total, showLine ? static_cast<ProgressSink&>(progressLine) : quiet,
-               facts);
-  return 0;
+  ProgressSink& progress = showLine ? static_cast<ProgressSink&>(progressLine) : quiet;
+  if (kind == PageKind::Text) {
+    ComposePages(s, line.Format, input, output, total, progress, facts);
+    return 0;
+  }
+  const DocumentJobEnd end =
+      WriteDocumentJob(s, line.Format, kind, inShown, input, output, out, total, progress, facts);
+  WriteStandardError(end.Message);
+  return end.Whole ? 0 : RefusedExitCode;
 }
