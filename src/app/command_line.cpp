@@ -16,7 +16,17 @@
 namespace {
 
 // Values of the long options without a short one.
-enum : int { OptOverwrite = 256, OptAppend, OptEncoding, OptLineEnds, OptSettings, OptLayout, OptLayouts };
+enum : int {
+  OptOverwrite = 256,
+  OptAppend,
+  OptEncoding,
+  OptLineEnds,
+  OptFormat,
+  OptPaper,
+  OptSettings,
+  OptLayout,
+  OptLayouts
+};
 // A setting's option: this and its place in the settings table.
 constexpr int OptSetting = 512;
 
@@ -28,6 +38,8 @@ const option FixedOptions[] = {
     {"append", no_argument, nullptr, OptAppend},
     {"encoding", required_argument, nullptr, OptEncoding},
     {"line-ends", required_argument, nullptr, OptLineEnds},
+    {"format", required_argument, nullptr, OptFormat},
+    {"paper", required_argument, nullptr, OptPaper},
     {"settings", required_argument, nullptr, OptSettings},
     {"layout", required_argument, nullptr, OptLayout},
     {"layouts", no_argument, nullptr, OptLayouts},
@@ -66,17 +78,21 @@ std::string Spelled(int val) {
   return "?";
 }
 
-// The words --encoding and --line-ends take, the two that messages name
-// first; "utf8" is how most tools spell UTF-8.
+// The words --encoding, --line-ends, --format and --paper take.
 template <class T, size_t N>
 using Words = std::pair<std::string_view, T>[N];
-constexpr Words<PageEncoding, 3> EncodingWords = {
-    {"cp437", PageEncoding::Cp437}, {"utf-8", PageEncoding::Utf8}, {"utf8", PageEncoding::Utf8}};
+constexpr Words<PageEncoding, 2> EncodingWords = {{"cp437", PageEncoding::Cp437}, {"utf-8", PageEncoding::Utf8}};
 constexpr Words<PageLineEnds, 2> LineEndWords = {{"crlf", PageLineEnds::CrLf}, {"lf", PageLineEnds::Lf}};
+constexpr Words<PageKind, 3> KindWords = {
+    {"text", PageKind::Text}, {"pdf", PageKind::Pdf}, {"ps", PageKind::PostScript}};
+constexpr Words<PaperChoice, 2> PaperWords = {{"a4", PaperChoice::A4}, {"letter", PaperChoice::Letter}};
 
+// "cp437 or utf-8", "text, pdf or ps".
 template <class T, size_t N>
 std::string Choices(const Words<T, N>& words) {
-  return std::string(words[0].first) + " or " + std::string(words[1].first);
+  std::string text;
+  for (size_t i = 0; i < N; ++i) text += (i == 0 ? "" : i + 1 < N ? ", " : " or ") + std::string(words[i].first);
+  return text;
 }
 
 // "needs cp437 or utf-8": what an option of words lacks without its word.
@@ -84,16 +100,20 @@ std::string NeedsWord(int val) {
   return "option " + Spelled(val) + " needs " +
          (val == OptEncoding   ? Choices(EncodingWords)
           : val == OptLineEnds ? Choices(LineEndWords)
+          : val == OptFormat   ? Choices(KindWords)
+          : val == OptPaper    ? Choices(PaperWords)
           : val == OptLayout   ? "a name"
           : val >= OptSetting  ? "a value"
                                : "a file name");
 }
 
-// Takes optarg as one of words; in capitals too, as UTF-8 is often spelled.
+// Takes optarg as one of words; in capitals too, as UTF-8 is often spelled,
+// and "utf8" for "utf-8", as most tools spell it.
 template <class T, size_t N>
 bool TakeWord(int val, const Words<T, N>& words, T& into, std::string& problem) {
   std::string lower(optarg);
   for (char& c : lower) c = LowerAscii(c);
+  if (lower == "utf8") lower = "utf-8";
   for (const auto& [word, value] : words)
     if (word == lower) {
       into = value;
@@ -202,6 +222,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       case OptLineEnds:
         if (!TakeWord(c, LineEndWords, line.Format.LineEnds, problem)) return false;
         break;
+      case OptFormat:
+        if (!TakeWord(c, KindWords, line.Format.Kind, problem)) return false;
+        break;
+      case OptPaper:
+        if (!TakeWord(c, PaperWords, line.Format.Paper, problem)) return false;
+        break;
       case OptSettings:
         if (*optarg == 0) {
           problem = "option --settings needs a file name";
@@ -247,6 +273,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
 
   if (overwrite && append) {
     problem = "--overwrite and --append exclude each other";
+    return false;
+  }
+  // A document is whole or nothing: it cannot be added to.
+  if (append && KindOfOutput(line.Format, line.Output) != PageKind::Text) {
+    problem = AppendToDocument;
     return false;
   }
   if (!run && !jobOption.empty()) {
@@ -303,6 +334,11 @@ std::string_view UsageText() {
       "                       the default) or utf-8 (the same characters in UTF-8)\n"
       "      --line-ends=END  the end of each line of the pages: crlf (CR LF, the\n"
       "                       default) or lf\n"
+      "      --format=FMT     what the pages are written as: text (the default),\n"
+      "                       pdf or ps (PostScript); without it an output name\n"
+      "                       ending in .pdf or .ps gives that\n"
+      "      --paper=P        the paper of a PDF or PostScript: a4 or letter\n"
+      "                       (default: /etc/papersize, else a4)\n"
       "      --settings=FILE  the settings file FILE instead of leaftrim.dat\n"
       "      --layout=NAME    the named layout NAME, kept in ~/.config/leaftrim\n"
       "      --layouts        list the named layouts, one a line\n"
@@ -315,8 +351,9 @@ std::string_view UsageText() {
       "one of the letters C L R P U D S T N, in either case. TEXT is in the\n"
       "locale's encoding.\n"
       "\n"
-      "--encoding, --line-ends, --settings, --layout and the settings serve the\n"
-      "screen too; the other options need --run. Without --overwrite or --append\n"
+      "--encoding, --line-ends, --format, --paper, --settings, --layout and the\n"
+      "settings serve the screen too; the other options need --run. --append\n"
+      "takes no PDF or PostScript output. Without --overwrite or --append\n"
       "an output file that exists is left alone and the run refused. Exit status:\n"
       "0 done; 1 refused, nothing written; 64 a wrong command line; 128 + N ended\n"
       "by signal N; else the run-time error's number (2-5, 100-106, 203). See\n"
@@ -326,6 +363,7 @@ std::string_view UsageText() {
       "  for f in *.txt; do leaftrim --run layout.dat -i \"$f\" -o \"${f%.txt}.pages\" --overwrite; done\n"
       "  cmd | leaftrim -r layout.dat -i - -o - | lpr\n"
       "  leaftrim -r layout.dat -i notes.txt -o - --encoding=utf-8 --line-ends=lf | less\n"
+      "  leaftrim -r layout.dat -i notes.txt -o - --format=pdf | lp\n"
       "  leaftrim --run --layout=report -i notes.txt -o - --top-header=\"Notes\" --page-prefix=\"Page \"\n";
   return text;
 }

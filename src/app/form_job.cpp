@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/document_job.h"
 #include "app/progress_bar.h"
 #include "dialogs/choice_box.h"
 #include "dialogs/notice_box.h"
@@ -47,13 +48,23 @@ uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncod
   return count;
 }
 
-bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, IoFault& failure) {
+std::string_view AppendRefusal(PageKind kind) {
+  return kind == PageKind::PostScript ? "A POSTSCRIPT FILE CANNOT BE APPENDED TO!" : "A PDF CANNOT BE APPENDED TO!";
+}
+
+bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, IoFault& failure, PageKind kind,
+                bool* appendRefused) {
   BindFile(io, output, s.OutputFile);
   OutputOpen how = OutputOpen::Create;
   if (FileExists(s.OutputFile)) {
     uint8_t choice = 0;
     ChoiceBox(d, ExistsQuestion(s.OutputFile), "OVERWRITE   APPEND   CANCEL", 0, 0, 0, 0, false, choice);
     if (choice != 1 && choice != 2) return false;  // CANCEL, or Esc
+    if (choice == 2 && kind != PageKind::Text) {
+      NoticeBox(d, AppendRefusal(kind));
+      if (appendRefused != nullptr) *appendRefused = true;
+      return false;
+    }
     how = choice == 1 ? OutputOpen::Create : OutputOpen::Append;
   }
   // Where the name typed meets the file system: a failure is the user's to
@@ -78,13 +89,30 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
     NoticeBox(d, s.OutputFile + " IS THE INPUT!");
     return;
   }
+  const PageKind kind = KindOfOutput(format, s.OutputFile);
+  bool appendRefused = false;
   IoFault failure;
-  if (!OpenOutput(d, io, output, s, failure)) {
+  if (!OpenOutput(d, io, output, s, failure, kind, &appendRefused)) {
     CloseFile(input);
-    NoticeBox(d, failure.Code != 0 ? FaultText(failure) : s.OutputFile + " NOT FOUND!");
+    if (failure.Code != 0)
+      NoticeBox(d, FaultText(failure));
+    else if (!appendRefused)
+      NoticeBox(d, s.OutputFile + " NOT FOUND!");
     return;
   }
   const FieldFacts facts = PrepareJobFields(io, s, format, input, s.InputFile);
   ProgressBar bar(*d.Con);
-  ComposePages(s, format, input, output, count, bar, facts);
+  if (kind == PageKind::Text) {
+    ComposePages(s, format, input, output, count, bar, facts);
+    return;
+  }
+  const DocumentJobEnd end =
+      WriteDocumentJob(s, format, kind, s.InputFile, input, output, s.OutputFile, count, bar, facts);
+  // One notice a line, without the program's name the command line gives.
+  std::string_view lines = end.Message;
+  for (size_t cut; (cut = lines.find('\n')) != std::string_view::npos; lines.remove_prefix(cut + 1)) {
+    std::string_view line = lines.substr(0, cut);
+    if (line.starts_with("leaftrim: ")) line.remove_prefix(10);
+    NoticeBox(d, line);
+  }
 }

@@ -30,13 +30,21 @@ uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncod
 // OVERWRITE, APPEND or CANCEL; a new file, or the empty name (standard
 // output), is created at once. False, with the output not opened, when the
 // user cancels or presses Esc, or when the create or append fails: then
-// with its error in failure (nothing is left pending).
-bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, IoFault& failure);
+// with its error in failure (nothing is left pending). A PDF or PostScript
+// document (kind) cannot be appended to: APPEND for one shows a notice and
+// gives false, with appendRefused set where it is given.
+bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, IoFault& failure,
+                PageKind kind = PageKind::Text, bool* appendRefused = nullptr);
+
+// The notice for APPEND to a document of kind.
+std::string_view AppendRefusal(PageKind kind);
 
 // One job: opens the input and the output and composes the pages, written
-// as format says, with the progress bar on *d.Con. An unusable input, an
-// output that is the input, a cancelled overwrite and an output that does
-// not open ("NAME: REASON", as --run words it) end with a notice instead.
+// as format says (text, or a PDF or PostScript document), with the progress
+// bar on *d.Con. An unusable input, an output that is the input, a cancelled
+// overwrite and an output that does not open ("NAME: REASON", as --run words
+// it) end with a notice instead; so do a document's counts of characters
+// without a glyph and of cut lines, and a document that could not be made.
 // An error in the middle of the job stops the program. No file is open when
 // it returns.
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format);

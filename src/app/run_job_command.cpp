@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/document_job.h"
 #include "app/progress_line.h"
 #include "app/setting_options.h"
 #include "files/textfile.h"
@@ -61,7 +62,7 @@ int RunJobCommand(const CommandLine& line) {
   const FileKind settingsKind = KindOf(line.Settings);
   if (settingsKind != FileKind::Missing && settingsKind != FileKind::Regular)
     return Refuse(line.Settings,
-                  "the settings file is " + std::string(KindWords(settingsKind)) + ", not a regular file");
+                  "the settings file is " + std::string(FileKindWords(settingsKind)) + ", not a regular file");
 
   IoState io;
   TextFile input, output;
@@ -89,6 +90,12 @@ int RunJobCommand(const CommandLine& line) {
   const InputLook look = OpenJobInput(io, input, in, line.Format.Encoding);
   if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look, line.Format.Encoding));
   if (OutputIsInput(input, out)) return Refuse(outShown, "the output is the input file");
+  // The command line cannot know the saved output's name.
+  const PageKind kind = KindOfOutput(line.Format, out);
+  if (kind != PageKind::Text && line.Existing == ExistingOutput::Append) {
+    WriteStandardError("leaftrim: " + Printable(outShown) + ": " + std::string(AppendToDocument) + "\n");
+    return UsageExitCode;
+  }
   // A FIFO or a device (/dev/null, a terminal) is written to, not replaced:
   // it needs no --overwrite and is never emptied or cut. A socket cannot be
   // opened at all.
@@ -115,7 +122,13 @@ int RunJobCommand(const CommandLine& line) {
                                                                   : OutputOpen::Create);
   ProgressLine progressLine;
   QuietProgress quiet;
-  ComposePages(s, line.Format, input, output, total, showLine ? static_cast<ProgressSink&>(progressLine) : quiet,
-               facts);
-  return 0;
+  ProgressSink& progress = showLine ? static_cast<ProgressSink&>(progressLine) : quiet;
+  if (kind == PageKind::Text) {
+    ComposePages(s, line.Format, input, output, total, progress, facts);
+    return 0;
+  }
+  const DocumentJobEnd end =
+      WriteDocumentJob(s, line.Format, kind, inShown, input, output, out, total, progress, facts);
+  WriteStandardError(end.Message);
+  return end.Whole ? 0 : RefusedExitCode;
 }

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "app/document_job.h"
 #include "app/help_screen.h"
 #include "app/preview.h"
 #include "app/version.h"
@@ -29,7 +30,11 @@ constexpr uint8_t FormatFore = 15;
 // How the job writes its pages, where that differs from the default; empty
 // where it does not.
 std::string FormatNotice(const PageFormat& f) {
-  if (f == PageFormat{}) return std::string();
+  // A document has no bytes of its own to name: its kind and paper are all.
+  if (f.Kind == PageKind::Pdf || f.Kind == PageKind::PostScript)
+    return std::string("Pages: ") + (f.Kind == PageKind::Pdf ? "PDF" : "PostScript") + ", " +
+           std::string(PaperName(PaperOf(f)));
+  if (f.Encoding == PageEncoding::Cp437 && f.LineEnds == PageLineEnds::CrLf) return std::string();
   return std::string("Pages: ") + (f.Encoding == PageEncoding::Utf8 ? "UTF-8" : "code page 437") + ", " +
          (f.LineEnds == PageLineEnds::Lf ? "LF" : "CR LF") + " line ends";
 }

@@ -255,7 +255,7 @@ FileKind KindOf(std::string_view name) {
   return FileKind::Socket;  // the one kind left once the links are followed
 }
 
-std::string_view KindWords(FileKind kind) {
+std::string_view FileKindWords(FileKind kind) {
   switch (kind) {
     case FileKind::Missing: return "missing";
     case FileKind::Regular: return "a regular file";

@@ -155,7 +155,7 @@ enum class FileKind : uint8_t { Missing, Regular, Folder, Fifo, CharDevice, Bloc
 FileKind KindOf(std::string_view name);
 // The kind in a message's words: "a folder", "a FIFO", "a character
 // device", ...
-std::string_view KindWords(FileKind kind);
+std::string_view FileKindWords(FileKind kind);
 
 // True when name is a regular file (or a link to one) that opens for
 // reading; it is closed again at once. Nothing else is opened: the open of

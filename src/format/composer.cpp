@@ -302,14 +302,32 @@ uint64_t ComposeInFormat(const JobSettings& s, const PageFormat& format, const F
 
 }  // namespace
 
-void ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
-                  ProgressSink& progress, const FieldFacts& facts) {
+namespace {
+
+// A whole job: the progress begun, the pages from the first, both files
+// closed, the progress ended.
+template <class OnPage>
+void ComposeJob(const JobSettings& s, const PageFormat& format, const FieldFacts& facts, TextFile& in, TextFile& out,
+                uint32_t total, ProgressSink& progress, OnPage onPage) {
   const uint64_t nextReport = progress.Begin(total);
-  const uint64_t linesDone = ComposeInFormat(s, format, facts, in, out, s.PageStart, progress, nextReport,
-                                             [](uint32_t, uint16_t, uint16_t) { return true; });
+  const uint64_t linesDone = ComposeInFormat(s, format, facts, in, out, s.PageStart, progress, nextReport, onPage);
   CloseFile(in);
   CloseFile(out);
   progress.End(linesDone);
+}
+
+}  // namespace
+
+void ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
+                  ProgressSink& progress, const FieldFacts& facts) {
+  ComposeJob(s, format, facts, in, out, total, progress, [](uint32_t, uint16_t, uint16_t) { return true; });
+}
+
+void ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
+                         ProgressSink& progress, PageWatch& watch, const FieldFacts& facts) {
+  ComposeJob(s, format, facts, in, out, total, progress, [&](uint32_t page, uint16_t headerLines, uint16_t bodyLines) {
+    return watch.PageEnded(page, headerLines, bodyLines);
+  });
 }
 
 void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t firstPage,

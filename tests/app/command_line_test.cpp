@@ -256,7 +256,7 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage)
       ++settingOptions;
       EXPECT_NE(usage.find(std::string("\n      --") + e.Option + "=" + e.Value + " "), std::string::npos) << e.Option;
     }
-  EXPECT_EQ(options, 13 + settingOptions);
+  EXPECT_EQ(options, 15 + settingOptions);
 
   const size_t examples = usage.find("Examples:\n");
   ASSERT_NE(examples, std::string::npos);
@@ -267,7 +267,7 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage)
     EXPECT_NE(page.find("\n" + line + "\n"), std::string::npos) << line;
     EXPECT_NE(readme.find(line), std::string::npos) << line;
   }
-  EXPECT_EQ(count, 4);
+  EXPECT_EQ(count, 5);
 }
 
 }  // namespace
