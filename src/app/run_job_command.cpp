@@ -74,7 +74,9 @@ int RunJobCommand(const CommandLine& line) {
 
   // Counted only for the percentage, and only where the input can be read
   // again: standard input, a pipe or a device shows lines alone.
-  const bool showLine = !line.Quiet && StandardErrorIsTerminal();
+  // Nor over pages that go to the same terminal.
+  const bool showLine =
+      !line.Quiet && StandardErrorIsTerminal() && !(out.empty() && StandardOutputIsStandardErrorsTerminal());
   const uint32_t total = showLine && !in.empty() && OnRegularFile(input) ? CountLines(io, in) : 0;
 
   BindFile(io, output, out);

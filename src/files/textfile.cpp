@@ -119,6 +119,17 @@ void OpenForWriting(TextFile& f, WriteOpen how, const SrcLoc& at) {
       ::close(fd);
       return;
     }
+    // From the cut on every write goes to the end as it is then, so that
+    // runs appending at the same time keep each other's text.
+    if (how == WriteOpen::Append) {
+      const int now = ::fcntl(fd, F_GETFL);
+      if (now < 0 || ::fcntl(fd, F_SETFL, now | O_APPEND) != 0) {
+        const int err = errno;
+        ::close(fd);
+        Fail(f, IoErrorFromErrno(err, true), err);
+        return;
+      }
+    }
   }
   f.Fd = fd;
   f.OwnsFd = owns;

@@ -8,6 +8,7 @@
 // Character 26 ends the text.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -62,6 +63,8 @@ struct WriteBuffer {
   // before; -1 while none is.
   int WaitFd = -1;
   int WaitFdFlags = 0;
+  // Set while the buffer is being written out, for the stop signal's alarm.
+  volatile sig_atomic_t Flushing = 0;
   // Writing into memory (OpenInMemory): no descriptor; what is written out
   // goes on the end of *Memory, or nowhere while Memory is null.
   bool InMemory = false;

@@ -473,17 +473,18 @@ TEST_P(RunTimeErrors, ExitWithTheErrorNumberAndAPlainMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RunTimeErrors, testing::ValuesIn(ErrorCases), ByName());
 
-// The pages go into a pipe whose reader goes after 1000 bytes: error 101,
-// its message on standard error, as a full disk gives.
-TEST_F(CommandTest, AReaderOfThePagesThatGoesStopsTheRunWith101) {
+// The pages go into a pipe whose reader goes after 1000 bytes (| head): the
+// run ends as the tools of a pipeline do, without a word and with SIGPIPE's
+// status.
+TEST_F(CommandTest, AReaderOfThePagesThatGoesEndsTheRunWith141) {
   WriteBytes("IN.TXT", Text(20000));
   ProgramRun run;
   run.Args = {"-r", "layout.dat", "-o", "-"};
   run.OutputRead = 1000;
   const ProgramResult r = RunProgram(run);
   EXPECT_TRUE(r.Exited) << "ended by signal " << r.Signal;
-  EXPECT_EQ(r.Code, 101);
-  EXPECT_EQ(r.Err, "leaftrim: standard output: Broken pipe (error 101)\n");
+  EXPECT_EQ(r.Code, 141);
+  EXPECT_EQ(r.Err, "");
   EXPECT_TRUE(r.Out == PagesOf(Text(20000)).substr(0, r.Out.size()));
 }
 

@@ -5,9 +5,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -60,6 +62,59 @@ TEST_F(TextFileTest, OpenAppendCutsAtTheFirst26OfTheLast128Bytes) {
     PutText(f, "NEW");
     CloseFile(f);
     EXPECT_EQ(Contents("out.txt"), c.Expected) << c.Name;
+  }
+}
+
+// Eight writers append to one file at once, each after the cut: every write
+// goes to the file's end as it is then, so no text is written over and each
+// writer's lines stay whole and in order (their 64 bytes divide the buffer,
+// so every write is whole lines).
+TEST_F(TextFileTest, AppendsAtTheSameTimeKeepEveryByte) {
+  constexpr int writers = 8;
+  constexpr size_t linesEach = 3 * TextBufferSize / 64;
+  Make("out.txt", "old\r\n\x1a");
+  const std::string path = Path("out.txt");
+  int gun[2];
+  ASSERT_EQ(::pipe(gun), 0);
+  std::vector<pid_t> children;
+  for (int w = 0; w < writers; ++w) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(gun[1]);
+      IoState childIo;
+      TextFile f;
+      BindFile(childIo, f, path);
+      OpenAppend(f);
+      char c;
+      if (::read(gun[0], &c, 1) != 0) ::_exit(ChildCannotSetUp);  // all open and cut before anyone writes
+      for (size_t i = 0; i < linesEach; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%c%09zu", 'A' + w, i);
+        PutLine(f, std::string(line) + std::string(52, '.'));
+      }
+      CloseFile(f);
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  ::close(gun[0]);
+  ::close(gun[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  const std::string got = Contents("out.txt");
+  ASSERT_EQ(got.size(), 5 + writers * linesEach * 64);
+  ASSERT_EQ(got.substr(0, 5), "old\r\n");
+  size_t next[writers] = {};
+  for (size_t at = 5; at < got.size(); at += 64) {
+    const int w = got[at] - 'A';
+    ASSERT_TRUE(w >= 0 && w < writers) << "a line cut at " << at;
+    char line[64];
+    std::snprintf(line, sizeof line, "%c%09zu", 'A' + w, next[w]++);
+    ASSERT_EQ(got.substr(at, 64), std::string(line) + std::string(52, '.') + "\r\n") << "at " << at;
   }
 }
 
