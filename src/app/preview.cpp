@@ -50,7 +50,14 @@ uint32_t LastColumn(const PreviewView& v) {
 // Shows page from its first line, at the column shown before as far as the
 // page is wide.
 void LoadPage(PageIndex& idx, PreviewView& v, uint64_t page) {
-  ComposePage(idx, page, v.Text);
+  // An input that has shrunk has fewer pages than counted: its last one.
+  while (!ComposePage(idx, page, v.Text)) {
+    if (idx.Ended == 0) {
+      v.Text = PageText{};
+      break;
+    }
+    page = std::min(page, idx.Ended - 1);
+  }
   v.Page = page;
   v.Line = 0;
   v.Cells.clear();
@@ -113,7 +120,7 @@ uint64_t PageAskedFor(Console& con, PageIndex& idx, const PreviewView& v, uint8_
   }
   // Forwards, as far as there are pages.
   IndexUpTo(con, idx, page + 1);
-  return std::min(page, idx.Ended - 1);
+  return idx.Ended > 0 ? std::min(page, idx.Ended - 1) : 0;
 }
 
 // Acts on key; false when it cannot move.

@@ -19,6 +19,8 @@ namespace {
 
 constexpr size_t BreakWords = TextBufferSize / 64 + 1;  // one spare for NextBreak
 
+BeforeRead beforeRead = nullptr;
+
 // The first marked byte at or after from, or in.Len. Most lines end within
 // the next two words, and that case needs no loop. Words past the filled
 // ones may hold marks of an earlier fill; those lie beyond in.Len and are
@@ -56,6 +58,7 @@ bool ReadMore(TextFile& f, bool mark = true) {
   ReadBuffer& in = f.In;
   if (in.SawEnd) return false;
   for (;;) {
+    if (beforeRead) beforeRead(f);
     const ssize_t n = ::read(f.Fd, in.Buf + in.Len, TextBufferSize - in.Len);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -354,3 +357,5 @@ void SeekRead(TextFile& f, uint64_t offset, SrcLoc at) {
   }
   Check(f, at);
 }
+
+void SetBeforeRead(BeforeRead hook) { beforeRead = hook; }

@@ -52,3 +52,8 @@ bool ReadLine(TextFile& f, size_t max, TextLine& line, SrcLoc at = SrcLoc::curre
 // line of any length; the text ends at the physical end or a 26, before
 // which it stops.
 uint64_t SkipToEnd(TextFile& f, SrcLoc at = SrcLoc::current());
+
+// Called before each read of a file from the system, with the file: where a
+// test slows the reads down or changes the file between them. nullptr: none.
+using BeforeRead = void (*)(const TextFile& f);
+void SetBeforeRead(BeforeRead hook);
