@@ -82,5 +82,20 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
     return;
   }
   ProgressBar bar(*d.Con);
-  ComposePages(s, format, input, output, count, bar);
+  const JobLosses losses = ComposePages(s, format, input, output, count, bar);
+  for (const std::string& notice : LossNotices(losses, format)) NoticeBox(d, notice);
+}
+
+std::vector<std::string> LossNotices(const JobLosses& losses, const PageFormat& format) {
+  std::vector<std::string> notices;
+  if (losses.CutLines > 0)
+    notices.push_back(std::to_string(losses.CutLines) + (losses.CutLines == 1 ? " LINE" : " LINES") + " CUT AT " +
+                      std::to_string(MaxSettingText) +
+                      (format.Encoding == PageEncoding::Utf8 ? " BYTES" : " CHARACTERS") + ", THE FIRST AT LINE " +
+                      std::to_string(losses.FirstCutLine));
+  if (losses.EndOfTextLine > 0)
+    notices.push_back("CTRL-Z ENDED THE TEXT IN LINE " + std::to_string(losses.EndOfTextLine) + ", " +
+                      std::to_string(losses.AfterEndOfText) + (losses.AfterEndOfText == 1 ? " BYTE" : " BYTES") +
+                      " LEFT OUT");
+  return notices;
 }

@@ -8,6 +8,7 @@
 #include "dialogs/colour_scheme.h"
 #include "dialogs/notice_box.h"
 #include "dialogs/screen_save.h"
+#include "format/composer.h"
 #include "format/page_index.h"
 #include "text/chars.h"
 #include "text/code_page.h"
@@ -35,6 +36,7 @@ struct PreviewView {
   uint64_t Page = 0;
   uint32_t Line = 0, Column = 0;
   PageText Text;
+  uint32_t PageLines = 0;          // a full page's, where longer than the page length
   std::vector<std::string> Cells;  // each line's screen cells
   size_t Widest = 0;               // cells of the longest line
 };
@@ -76,6 +78,8 @@ void DrawStatus(Console& con, std::string_view name, const PageIndex& idx, const
   place.Number = v.Text.Number;
   place.Line = v.Line;
   place.Column = v.Column;
+  place.PageLines = v.PageLines;
+  place.PageLength = idx.Settings.LinesPerPage;
   PutStringAt(con, 1, 1, StatusFore, StatusBack, PreviewStatus(name, place));
 }
 
@@ -184,10 +188,12 @@ std::string LineCells(std::string_view line, PageEncoding encoding) {
 }
 
 std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place) {
-  const std::string where = ": page " + std::to_string(place.Page + 1) + " of " +
-                            (place.Pages ? std::to_string(place.Pages) : "...") + ", no. " +
-                            std::to_string(place.Number) + ", line " + std::to_string(place.Line + 1) + " col " +
-                            std::to_string(place.Column + 1);
+  const std::string where =
+      ": page " + std::to_string(place.Page + 1) + " of " + (place.Pages ? std::to_string(place.Pages) : "...") +
+      ", no. " + std::to_string(place.Number) + ", line " + std::to_string(place.Line + 1) + " col " +
+      std::to_string(place.Column + 1) +
+      (place.PageLines > 0 ? ", " + std::to_string(place.PageLines) + " lines > " + std::to_string(place.PageLength)
+                           : std::string());
   const std::string left = "Preview " + std::string(inputName) + where;
   // The keys stand at the right end; the whole name comes before all of them.
   for (const std::string_view keys : {KeysText, ShortKeysText})
@@ -228,6 +234,8 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
   SetCursorShape(d, 0, 0);
 
   PreviewView v;
+  if (const uint32_t lines = FullPageLines(s, format); s.LinesPerPage > 0 && lines > s.LinesPerPage)
+    v.PageLines = lines;
   LoadPage(idx, v, 0);
   DrawPreview(con, s.InputFile, idx, v);
   PresentIfDue(con);

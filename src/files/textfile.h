@@ -50,7 +50,9 @@ struct ReadBuffer {
   size_t Len = 0;          // bytes in the buffer
   bool SawEnd = false;     // the physical end was reached
   bool FeedsHeld = false;  // the buffer holds a form feed (12)
-  std::string LongLine;    // the start of a line that went on past the buffer
+  // A line was ended by a 26 in its middle, which ends the text.
+  bool EndOfTextInLine = false;
+  std::string LongLine;  // the start of a line that went on past the buffer
 };
 
 // What a file open for writing holds (files/textfile_writer.h).

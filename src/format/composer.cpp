@@ -166,9 +166,15 @@ namespace {
 // for the watch; a code page 437 job's loop pays nothing for UTF-8's rules,
 // and one with CR LF line ends nothing for another line end. Gives the
 // lines done.
+// A line cut at the short string's length: counted, the first one's number
+// kept. Out of the loop's way, as few lines are.
+[[gnu::cold, gnu::noinline]] void NoteCutLine(JobLosses& losses, uint64_t line) {
+  if (losses.CutLines++ == 0) losses.FirstCutLine = line;
+}
+
 template <bool Utf8, bool CrLf, class OnPage>
 uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t page,
-                     ProgressSink& progress, uint64_t nextReport, OnPage onPage) {
+                     ProgressSink& progress, uint64_t nextReport, JobLosses& losses, OnPage onPage) {
   uint16_t used = 0, bodyCount = 0, headerLines = 0;
   uint64_t linesDone = 0;
   bool needHeader = true;
@@ -192,6 +198,10 @@ uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, TextFile& i
       PutHeader(layout, out, needHeader, page, used);
       headerLines = used;
     }
+    // Only a line of the short string's length or more may have lost its
+    // end: the reader's cut, or (in UTF-8) the cut at 255 bytes.
+    if (line.Text.size() >= MaxSettingText) [[unlikely]]
+      if (line.Cut || line.Text.size() > MaxSettingText) NoteCutLine(losses, linesDone + 1);
     std::string_view body = line.Text;
     if constexpr (Utf8) {
       body = Utf8BodyLine(body, cut, spaces);
@@ -238,31 +248,67 @@ struct NoProgress final : ProgressSink {
 // The loop for the format.
 template <class OnPage>
 uint64_t ComposeInFormat(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t page,
-                         ProgressSink& progress, uint64_t nextReport, OnPage onPage) {
+                         ProgressSink& progress, uint64_t nextReport, JobLosses& losses, OnPage onPage) {
   const bool utf8 = format.Encoding == PageEncoding::Utf8, crLf = format.LineEnds == PageLineEnds::CrLf;
-  if (utf8 && crLf) return ComposeFrom<true, true>(s, format, in, out, page, progress, nextReport, onPage);
-  if (utf8) return ComposeFrom<true, false>(s, format, in, out, page, progress, nextReport, onPage);
-  if (crLf) return ComposeFrom<false, true>(s, format, in, out, page, progress, nextReport, onPage);
-  return ComposeFrom<false, false>(s, format, in, out, page, progress, nextReport, onPage);
+  if (utf8 && crLf) return ComposeFrom<true, true>(s, format, in, out, page, progress, nextReport, losses, onPage);
+  if (utf8) return ComposeFrom<true, false>(s, format, in, out, page, progress, nextReport, losses, onPage);
+  if (crLf) return ComposeFrom<false, true>(s, format, in, out, page, progress, nextReport, losses, onPage);
+  return ComposeFrom<false, false>(s, format, in, out, page, progress, nextReport, losses, onPage);
 }
+
+// The lines of text, line ends counted.
+uint32_t LinesIn(std::string_view text) { return static_cast<uint32_t>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
 
-void ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
-                  ProgressSink& progress) {
+JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
+                       ProgressSink& progress) {
+  JobLosses losses;
   const uint64_t nextReport = progress.Begin(total);
-  const uint64_t linesDone = ComposeInFormat(s, format, in, out, s.PageStart, progress, nextReport,
+  const uint64_t linesDone = ComposeInFormat(s, format, in, out, s.PageStart, progress, nextReport, losses,
                                              [](uint32_t, uint16_t, uint16_t) { return true; });
+  // The 26 is in the line read last, or starts the next one. One at the
+  // very end (as DOS ends a text file) drops nothing.
+  TextEnd end;
+  if (StoppedAtEndOfText(in, end) && end.After > 0) {
+    losses.EndOfTextLine = linesDone + (end.InLine ? 0 : 1);
+    losses.AfterEndOfText = end.After;
+  }
   CloseFile(in);
   CloseFile(out);
   progress.End(linesDone);
+  return losses;
 }
 
 void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t firstPage,
                       PageWatch& watch) {
   NoProgress none;
-  ComposeInFormat(s, format, in, out, firstPage, none, ProgressNever,
+  JobLosses unused;  // the lines count from the page, not the input's start
+  ComposeInFormat(s, format, in, out, firstPage, none, ProgressNever, unused,
                   [&](uint32_t page, uint16_t headerLines, uint16_t bodyLines) {
                     return watch.PageEnded(page, headerLines, bodyLines);
                   });
+}
+
+uint32_t FullPageLines(const JobSettings& s, const PageFormat& format) {
+  uint32_t longest = 0;
+  for (uint32_t page = 0; page < 2; ++page) {
+    PageLayout layout;
+    LayOutPages(s, format, page, layout);
+    const ParityBlocks& b = layout.Blocks[Parity(page)];
+    const uint16_t body = std::max<uint16_t>(s.BodyLength, 1);  // a page holds a line at least
+    const uint16_t used = static_cast<uint16_t>(b.HeaderLines + body);
+    uint32_t number = page;
+    bool needHeader = false;
+    IoState io;
+    TextFile foot;
+    std::string footer;
+    OpenInMemory(io, foot, &footer);
+    PutFooter(s, layout, foot, number, used, needHeader);
+    CloseFile(foot);
+    // The form feed's line end, if any, starts the next sheet.
+    longest =
+        std::max(longest, LinesIn(b.Header) + body + LinesIn(std::string_view(footer).substr(0, footer.rfind('\f'))));
+  }
+  return longest;
 }

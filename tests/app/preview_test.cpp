@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PageLineCells, testing::ValuesIn(CellsCases), By
 
 // --- The status row ----------------------------------------------------------------
 
-const std::string Keys = "PgUp PgDn Home End Esc";
+const std::string Keys = "PgUp PgDn Home End Esc", ShortKeys = "PgUp PgDn Esc";
 
 std::string Padded(const std::string& left, const std::string& right) {
   return left + std::string(80 - left.size() - right.size(), ' ') + right;
@@ -82,7 +82,7 @@ const StatusCase StatusCases[] = {
     {"the page keys stay longest",
      "CHAPTER1.TXT",
      {11, 345, 12, 0, 0},
-     Padded("Preview CHAPTER1.TXT: page 12 of 345, no. 12, line 1 col 1", "PgUp PgDn Esc")},
+     Padded("Preview CHAPTER1.TXT: page 12 of 345, no. 12, line 1 col 1", ShortKeys)},
     {"then the keys go",
      "twenty-characters.tx",
      {122, 20000, 123, 36, 24},
@@ -91,6 +91,10 @@ const StatusCase StatusCases[] = {
      "IN.TXT",
      {123456788, 987654321, 4294967295u, 299, 999},
      Padded("Preview IN.TXT: page 123456789 of 987654321, no. 4294967295, line 300 col 1000", "")},
+    {"pages longer than the page length",
+     "IN.TXT",
+     {0, 3, 1, 0, 0, 61, 60},
+     Padded("Preview IN.TXT: page 1 of 3, no. 1, line 1 col 1, 61 lines > 60", ShortKeys)},
     {"and last the name's beginning",
      std::string(79, 'n') + "E",
      {1, 3, 2, 0, 0},
@@ -287,6 +291,19 @@ TEST_F(PreviewTest, ShowsTheCharactersOfAUtf8JobsPages) {
   }
   EXPECT_EQ(RowText(rec.KeyWaits[2], 10), Row("na\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC"
                                               "5 \xFF      end"));
+}
+
+// A top and a sub header leave the default page's footer no room: its pages
+// are 61 lines, and the status row says so.
+TEST_F(PreviewTest, TheStatusRowTellsOfPagesLongerThanThePageLength) {
+  s.TopHeader = "top";
+  s.SubHeader = "sub";
+  WriteBytes("IN.TXT", "one\r\ntwo\r\n");
+  Type("<Esc>");
+  Preview();
+  ASSERT_EQ(rec.KeyWaits.size(), 1u);
+  EXPECT_EQ(RowText(rec.KeyWaits[0], 1),
+            Padded("Preview IN.TXT: page 1 of 1, no. 1, line 1 col 1, 61 lines > 60", ShortKeys));
 }
 
 // An input that shrinks while the preview counts its pages, watched through

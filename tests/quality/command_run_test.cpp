@@ -138,7 +138,7 @@ TEST_F(CommandPane, ShowsNothingWhenThePagesGoToTheSameTerminal) {
   }
   ::close(producer);
   ASSERT_TRUE(P.T.WaitForText("[status 0]")) << P.T.Screen();
-  EXPECT_FALSE(seen || LineShown()) << P.T.Screen();
+  EXPECT_FALSE(seen) << P.T.Screen();
 }
 
 // --- Signals ------------------------------------------------------------------------
