@@ -5,7 +5,7 @@ BENCH_BUILD ?= build
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 
-.PHONY: all build run test test-fast test-asan fuzz bench format install clean
+.PHONY: all build run test test-fast test-asan fuzz bench format install deb clean
 
 all: build
 
@@ -41,6 +41,14 @@ format:
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package of the program, here: leaftrim_VERSION_ARCH.deb.
+deb:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target leaftrim
+	@rm -rf $(BUILD)/deb
+	@cpack -G DEB --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/deb >$(BUILD)/deb.log 2>&1 || { cat $(BUILD)/deb.log; exit 1; }
+	@f=$$(cd $(BUILD)/deb && echo leaftrim_*.deb) && mv $(BUILD)/deb/$$f . && echo $$f
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,4 +1,5 @@
-// Throughput of the justification routine and of the page composer.
+// Throughput of the justification routine, of the page composer and of the
+// survey of a job before its first page.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "console/headless.h"
 #include "format/composer.h"
 #include "format/job_settings.h"
+#include "format/job_survey.h"
 #include "format/justify.h"
 
 namespace {
@@ -95,6 +97,40 @@ void BM_ComposePages(benchmark::State& state) {
 BENCHMARK(BM_ComposePages)
     ->ArgNames({"left_control", "utf8_lf"})
     ->ArgsProduct({{0, 4, -4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The job surveyed before its first page (its count, longest page and
+// widest line), and the page count a {pages} word needs, over the same input;
+// with a layout without words, one with {page} and {pages}, and in UTF-8.
+void BM_SurveyJob(benchmark::State& state) {
+  const InputFile& input = SharedInput();
+  JobSettings s;
+  SetDefaults(s);
+  if (state.range(0) != 0) s.PagePrefix = "Page {page} of {pages}";
+  PageFormat format;
+  if (state.range(1) != 0) format = {PageEncoding::Utf8, PageLineEnds::Lf};
+  IoState io;
+  const uint32_t total = CountInputLines(io, input.Name);
+  for (auto _ : state) {
+    TextFile in;
+    BindFile(io, in, input.Name);
+    OpenRead(in);
+    const JobSurvey survey = state.range(2) != 0 ? SurveyJob(io, s, format, in) : JobSurvey{};
+    const FieldFacts facts = state.range(2) == 0 ? PrepareJobFields(io, s, format, in, input.Name) : FieldFacts{};
+    benchmark::DoNotOptimize(survey.Pages + facts.LastPage);
+    CloseFile(in);
+  }
+  state.SetItemsProcessed(state.iterations() * total);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(input.Bytes));
+}
+// page_words: the prefix holds {page} and {pages}; measured: the whole
+// survey, else only what a job's words need before its first page.
+BENCHMARK(BM_SurveyJob)
+    ->ArgNames({"page_words", "utf8_lf", "measured"})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 0})
     ->Unit(benchmark::kMillisecond);
 
 void BM_CountInputLines(benchmark::State& state) {

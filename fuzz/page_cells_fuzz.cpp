@@ -9,8 +9,9 @@
 #include <string_view>
 
 #include "app/preview.h"
-#include "console/glyphs.h"
 #include "fuzz_support.h"
+#include "text/code_page.h"
+#include "text/utf8.h"
 
 namespace {
 

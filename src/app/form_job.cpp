@@ -7,6 +7,7 @@
 #include "dialogs/notice_box.h"
 #include "format/composer.h"
 #include "format/job_start.h"
+#include "format/job_survey.h"
 
 uint32_t CountInputLines(IoState& io, std::string_view name) {
   {
@@ -81,8 +82,9 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
     NoticeBox(d, s.OutputFile + " NOT FOUND!");
     return;
   }
+  const FieldFacts facts = PrepareJobFields(io, s, format, input, s.InputFile);
   ProgressBar bar(*d.Con);
-  const JobLosses losses = ComposePages(s, format, input, output, count, bar);
+  const JobLosses losses = ComposePages(s, format, input, output, count, bar, facts);
   for (const std::string& notice : LossNotices(losses, format)) NoticeBox(d, notice);
 }
 

@@ -8,6 +8,7 @@
 #include "format/composer.h"
 #include "format/job_settings.h"
 #include "format/job_start.h"
+#include "format/job_survey.h"
 #include "format/settings_file.h"
 #include "process/run_time_errors.h"
 #include "process/standard_streams.h"
@@ -79,14 +80,16 @@ int RunJobCommand(const CommandLine& line) {
       !line.Quiet && StandardErrorIsTerminal() && !(out.empty() && StandardOutputIsStandardErrorsTerminal());
   const uint32_t total = showLine && !in.empty() && OnRegularFile(input) ? CountLines(io, in) : 0;
 
+  const FieldFacts facts = PrepareJobFields(io, s, line.Format, input, in);
+
   BindFile(io, output, out);
   OpenJobOutput(output, !exists                                   ? OutputOpen::CreateNew
                         : line.Existing == ExistingOutput::Append ? OutputOpen::Append
                                                                   : OutputOpen::Create);
   ProgressLine progressLine;
   QuietProgress quiet;
-  const JobLosses losses =
-      ComposePages(s, line.Format, input, output, total, showLine ? static_cast<ProgressSink&>(progressLine) : quiet);
+  const JobLosses losses = ComposePages(s, line.Format, input, output, total,
+                                        showLine ? static_cast<ProgressSink&>(progressLine) : quiet, facts);
   WriteStandardError(JobNotes(s, line.Format, losses));
   return 0;
 }

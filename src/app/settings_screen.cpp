@@ -53,7 +53,7 @@ constexpr FormRow Rows[FormFields] = {
     {{1, 12, "Body length"}, 15, 12, {}, 1, 70, &JobSettings::BodyLength},
     {{1, 13, "Lft.control"}, 15, 13, {}, -60, 60, &JobSettings::LeftControl},
     {{1, 14, "Pg.Start   "}, 15, 14, {}, 0, 0, &JobSettings::PageStart},
-    {{1, 15, "Pg.Prefix  "}, 15, 15, {'*', 12}, 0, 0, &JobSettings::PagePrefix},
+    {{1, 15, "Pg.Prefix  "}, 15, 15, {'*', 40}, 0, 0, &JobSettings::PagePrefix},
     {{1, 17, "Even   \"   "}, 15, 17, {'!', 1}, 0, 0, &JobSettings::EvenNumberJustify, true},
     {{1, 18, "Odd justify"}, 15, 18, {'!', 1}, 0, 0, &JobSettings::OddNumberJustify, true},
     {{1, 20, "Bot.Header "}, 15, 20, {'*', 60}, 0, 0, &JobSettings::BotHeader},

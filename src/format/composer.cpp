@@ -53,20 +53,28 @@ struct ParityBlocks {
   uint8_t NumberLetter = 0;
 };
 
-ParityBlocks LayOutParity(const JobSettings& s, const PageFormat& format, uint32_t page) {
+// The three header texts of a page: the settings, or what their words fill
+// in.
+struct HeaderTexts {
+  const std::string& Top;
+  const std::string& Sub;
+  const std::string& Bot;
+};
+
+ParityBlocks LayOutParity(const JobSettings& s, const PageFormat& format, uint32_t page, const HeaderTexts& texts) {
   ParityBlocks b;
   const std::string_view end = LineEndOf(format.LineEnds);
   const uint8_t letter = HeaderLetter(s, page);
   for (int i = 0; i < s.HeaderRows; ++i) b.Header += end;
   b.HeaderLines = s.HeaderRows;
-  if (!s.TopHeader.empty()) {
-    AddTextLine(s, Justified(s.TopHeader, letter), end, b.Header);
+  if (!texts.Top.empty()) {
+    AddTextLine(s, Justified(texts.Top, letter), end, b.Header);
     ++b.HeaderLines;
   }
   AddDividerLine(s, s.Divider, end, b.Header);
   ++b.HeaderLines;
-  if (!s.SubHeader.empty()) {
-    AddTextLine(s, Justified(s.SubHeader, letter), end, b.Header);
+  if (!texts.Sub.empty()) {
+    AddTextLine(s, Justified(texts.Sub, letter), end, b.Header);
     ++b.HeaderLines;
   }
   b.Header += end;
@@ -75,7 +83,7 @@ ParityBlocks LayOutParity(const JobSettings& s, const PageFormat& format, uint32
 
   // Tested after justification: an empty bottom header still gives a line
   // when its letter pads it.
-  const std::string bottom = Justified(s.BotHeader, letter);
+  const std::string bottom = Justified(texts.Bot, letter);
   if (!bottom.empty()) {
     b.FooterTop.append(std::max<size_t>(s.HeaderMargin, 1), ' ');
     b.FooterTop += bottom;
@@ -88,6 +96,15 @@ ParityBlocks LayOutParity(const JobSettings& s, const PageFormat& format, uint32
   return b;
 }
 
+// The words of the headers and the prefix, found once for a job.
+struct LayoutFields {
+  const JobSettings* Settings = nullptr;
+  const PageFormat* Format = nullptr;
+  uint32_t LastPage = 0;
+  FieldText Top, Sub, Bot, Prefix;
+  std::string FilledTop, FilledSub, FilledBot;
+};
+
 // A job's layout, [0] for even pages and [1] for odd ones, with the room the
 // footers are made in, so that a page costs no memory request.
 struct PageLayout {
@@ -98,18 +115,46 @@ struct PageLayout {
   PageEncoding NumberEncoding = PageEncoding::Cp437;
   std::string Number;  // the page-number text
   std::string Footer;  // a page's footer block
+  // Headers with words are laid out again for each page, a prefix with
+  // words filled in for each; a layout without them pays one test a page.
+  bool HeaderFields = false, PrefixFields = false;
+  LayoutFields Fields;
 };
 
-void LayOutPages(const JobSettings& s, const PageFormat& format, uint32_t page, PageLayout& layout) {
-  layout.Blocks[Parity(page)] = LayOutParity(s, format, page);
-  layout.Blocks[Parity(page + 1)] = LayOutParity(s, format, page + 1);
+ParityBlocks LayOutPage(const JobSettings& s, const PageFormat& format, uint32_t page, LayoutFields& f, bool fields) {
+  if (!fields) return LayOutParity(s, format, page, {s.TopHeader, s.SubHeader, s.BotHeader});
+  FillPage(f.Top, page, f.LastPage, PageTextWidth, f.FilledTop);
+  FillPage(f.Sub, page, f.LastPage, PageTextWidth, f.FilledSub);
+  FillPage(f.Bot, page, f.LastPage, PageTextWidth, f.FilledBot);
+  return LayOutParity(s, format, page, {f.FilledTop, f.FilledSub, f.FilledBot});
+}
+
+void LayOutPages(const JobSettings& s, const PageFormat& format, uint32_t page, PageLayout& layout,
+                 const FieldFacts& facts) {
+  layout.HeaderFields = HasFieldWords(s.TopHeader) || HasFieldWords(s.SubHeader) || HasFieldWords(s.BotHeader);
+  layout.PrefixFields = HasFieldWords(s.PagePrefix);
+  LayoutFields& f = layout.Fields;
+  f.Settings = &s;
+  f.Format = &format;
+  f.LastPage = facts.LastPage;
+  if (layout.HeaderFields) {
+    f.Top = PrepareFields(s.TopHeader, facts);
+    f.Sub = PrepareFields(s.SubHeader, facts);
+    f.Bot = PrepareFields(s.BotHeader, facts);
+  }
+  if (layout.PrefixFields) f.Prefix = PrepareFields(s.PagePrefix, facts);
+  layout.Blocks[Parity(page)] = LayOutPage(s, format, page, f, layout.HeaderFields);
+  layout.Blocks[Parity(page + 1)] = LayOutPage(s, format, page + 1, f, layout.HeaderFields);
   layout.End = LineEndOf(format.LineEnds);
-  layout.NumberEncoding = HasHighBytes(s.PagePrefix) ? format.Encoding : PageEncoding::Cp437;
+  layout.NumberEncoding = layout.PrefixFields || HasHighBytes(s.PagePrefix) ? format.Encoding : PageEncoding::Cp437;
   layout.Number.reserve(2 * MaxSettingText);
   layout.Footer.reserve(8 * MaxSettingText);
 }
 
-void PutHeader(const PageLayout& layout, TextFile& out, bool& needHeader, uint32_t page, uint16_t& used) {
+void PutHeader(PageLayout& layout, TextFile& out, bool& needHeader, uint32_t page, uint16_t& used) {
+  LayoutFields& f = layout.Fields;
+  // The footer of the page takes its bottom header from the same blocks.
+  if (layout.HeaderFields) layout.Blocks[Parity(page)] = LayOutPage(*f.Settings, *f.Format, page, f, true);
   const ParityBlocks& b = layout.Blocks[Parity(page)];
   PutText(out, b.Header);
   used += b.HeaderLines;
@@ -128,8 +173,14 @@ void PutFooter(const JobSettings& s, PageLayout& layout, TextFile& out, uint32_t
   std::string& number = layout.Number;
   char digits[16];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, page);
-  number.assign(s.PagePrefix);
-  number.append(digits, end);
+  if (!layout.PrefixFields) {
+    number.assign(s.PagePrefix);
+    number.append(digits, end);
+  } else {
+    // A prefix that holds the page's number gets none after it.
+    FillPage(layout.Fields.Prefix, page, layout.Fields.LastPage, PageTextWidth, number);
+    if (!layout.Fields.Prefix.HasPage) number.append(digits, end);
+  }
   Justify(b.NumberLetter, ' ', PageTextWidth, number);
   EncodeLayout(number, layout.NumberEncoding);
   AddTextLine(s, number, layout.End, foot);
@@ -144,20 +195,26 @@ void PutFooter(const JobSettings& s, PageLayout& layout, TextFile& out, uint32_t
 }  // namespace
 
 void WritePageHeader(const JobSettings& s, const PageFormat& format, TextFile& out, bool& needHeader, uint32_t page,
-                     uint16_t& used) {
+                     uint16_t& used, const FieldFacts& facts) {
   PageLayout layout;
-  LayOutPages(s, format, page, layout);
+  LayOutPages(s, format, page, layout, facts);
   PutHeader(layout, out, needHeader, page, used);
 }
 
 void WritePageFooter(const JobSettings& s, const PageFormat& format, TextFile& out, uint32_t& page, uint16_t used,
-                     bool& needHeader) {
+                     bool& needHeader, const FieldFacts& facts) {
   PageLayout layout;
-  LayOutPages(s, format, page, layout);
+  LayOutPages(s, format, page, layout, facts);
   PutFooter(s, layout, out, page, used, needHeader);
 }
 
 namespace {
+
+// A line cut at the short string's length: counted, the first one's number
+// kept. Out of the loop's way, as few lines are.
+[[gnu::cold, gnu::noinline]] void NoteCutLine(JobLosses& losses, uint64_t line) {
+  if (losses.CutLines++ == 0) losses.FirstCutLine = line;
+}
 
 // The body loop, from a page's first line: the whole of a job, or the pages
 // a watch asks for. onPage(page, headerLines, bodyLines) is called at each
@@ -166,20 +223,15 @@ namespace {
 // for the watch; a code page 437 job's loop pays nothing for UTF-8's rules,
 // and one with CR LF line ends nothing for another line end. Gives the
 // lines done.
-// A line cut at the short string's length: counted, the first one's number
-// kept. Out of the loop's way, as few lines are.
-[[gnu::cold, gnu::noinline]] void NoteCutLine(JobLosses& losses, uint64_t line) {
-  if (losses.CutLines++ == 0) losses.FirstCutLine = line;
-}
-
 template <bool Utf8, bool CrLf, class OnPage>
-uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t page,
-                     ProgressSink& progress, uint64_t nextReport, JobLosses& losses, OnPage onPage) {
+uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, const FieldFacts& facts, TextFile& in,
+                     TextFile& out, uint32_t page, ProgressSink& progress, uint64_t nextReport, JobLosses& losses,
+                     OnPage onPage) {
   uint16_t used = 0, bodyCount = 0, headerLines = 0;
   uint64_t linesDone = 0;
   bool needHeader = true;
   PageLayout layout;
-  LayOutPages(s, format, page, layout);
+  LayOutPages(s, format, page, layout, facts);
 
   // The shift of the body lines: characters cut from their start, or spaces
   // put in front (at most a short string: what is pushed past its end is lost).
@@ -247,13 +299,15 @@ struct NoProgress final : ProgressSink {
 
 // The loop for the format.
 template <class OnPage>
-uint64_t ComposeInFormat(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t page,
-                         ProgressSink& progress, uint64_t nextReport, JobLosses& losses, OnPage onPage) {
+uint64_t ComposeInFormat(const JobSettings& s, const PageFormat& format, const FieldFacts& facts, TextFile& in,
+                         TextFile& out, uint32_t page, ProgressSink& progress, uint64_t nextReport, JobLosses& losses,
+                         OnPage onPage) {
   const bool utf8 = format.Encoding == PageEncoding::Utf8, crLf = format.LineEnds == PageLineEnds::CrLf;
-  if (utf8 && crLf) return ComposeFrom<true, true>(s, format, in, out, page, progress, nextReport, losses, onPage);
-  if (utf8) return ComposeFrom<true, false>(s, format, in, out, page, progress, nextReport, losses, onPage);
-  if (crLf) return ComposeFrom<false, true>(s, format, in, out, page, progress, nextReport, losses, onPage);
-  return ComposeFrom<false, false>(s, format, in, out, page, progress, nextReport, losses, onPage);
+  if (utf8 && crLf)
+    return ComposeFrom<true, true>(s, format, facts, in, out, page, progress, nextReport, losses, onPage);
+  if (utf8) return ComposeFrom<true, false>(s, format, facts, in, out, page, progress, nextReport, losses, onPage);
+  if (crLf) return ComposeFrom<false, true>(s, format, facts, in, out, page, progress, nextReport, losses, onPage);
+  return ComposeFrom<false, false>(s, format, facts, in, out, page, progress, nextReport, losses, onPage);
 }
 
 // The lines of text, line ends counted.
@@ -262,10 +316,10 @@ uint32_t LinesIn(std::string_view text) { return static_cast<uint32_t>(std::coun
 }  // namespace
 
 JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
-                       ProgressSink& progress) {
+                       ProgressSink& progress, const FieldFacts& facts) {
   JobLosses losses;
   const uint64_t nextReport = progress.Begin(total);
-  const uint64_t linesDone = ComposeInFormat(s, format, in, out, s.PageStart, progress, nextReport, losses,
+  const uint64_t linesDone = ComposeInFormat(s, format, facts, in, out, s.PageStart, progress, nextReport, losses,
                                              [](uint32_t, uint16_t, uint16_t) { return true; });
   // The 26 is in the line read last, or starts the next one. One at the
   // very end (as DOS ends a text file) drops nothing.
@@ -281,10 +335,10 @@ JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile&
 }
 
 void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t firstPage,
-                      PageWatch& watch) {
+                      PageWatch& watch, const FieldFacts& facts) {
   NoProgress none;
   JobLosses unused;  // the lines count from the page, not the input's start
-  ComposeInFormat(s, format, in, out, firstPage, none, ProgressNever, unused,
+  ComposeInFormat(s, format, facts, in, out, firstPage, none, ProgressNever, unused,
                   [&](uint32_t page, uint16_t headerLines, uint16_t bodyLines) {
                     return watch.PageEnded(page, headerLines, bodyLines);
                   });
@@ -294,7 +348,7 @@ uint32_t FullPageLines(const JobSettings& s, const PageFormat& format) {
   uint32_t longest = 0;
   for (uint32_t page = 0; page < 2; ++page) {
     PageLayout layout;
-    LayOutPages(s, format, page, layout);
+    LayOutPages(s, format, page, layout, FieldFacts{});
     const ParityBlocks& b = layout.Blocks[Parity(page)];
     const uint16_t body = std::max<uint16_t>(s.BodyLength, 1);  // a page holds a line at least
     const uint16_t used = static_cast<uint16_t>(b.HeaderLines + body);
@@ -307,8 +361,8 @@ uint32_t FullPageLines(const JobSettings& s, const PageFormat& format) {
     PutFooter(s, layout, foot, number, used, needHeader);
     CloseFile(foot);
     // The form feed's line end, if any, starts the next sheet.
-    longest =
-        std::max(longest, LinesIn(b.Header) + body + LinesIn(std::string_view(footer).substr(0, footer.rfind('\f'))));
+    longest = std::max(
+        longest, uint32_t{b.HeaderLines} + body + LinesIn(std::string_view(footer).substr(0, footer.rfind('\f'))));
   }
   return longest;
 }

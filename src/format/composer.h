@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "files/textfile.h"
+#include "format/header_fields.h"
 #include "format/job_settings.h"
 #include "format/page_format.h"
 #include "format/progress.h"
@@ -29,9 +30,11 @@ struct JobLosses {
 // the input's line count (0 when it was not counted). Writes the pages in
 // format's encoding and line end. Tells progress of the lines written, at
 // the counts it asks for; closes both files, then ends the progress. The
-// settings are only read. Gives what the pages do not hold of the input.
+// settings are only read. The words of the headers and the prefix are filled
+// in from facts (format/header_fields.h). Gives what the pages do not hold
+// of the input.
 JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
-                       ProgressSink& progress);
+                       ProgressSink& progress, const FieldFacts& facts = {});
 
 // The lines of a full page as the job writes it, up to its form feed (of
 // the longer parity where the two differ): more than s.LinesPerPage where
@@ -55,12 +58,12 @@ struct PageWatch {
 // At a page's start the job holds nothing but the input's place and the
 // page's number, so these pages are byte for byte the job's.
 void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t firstPage,
-                      PageWatch& watch);
+                      PageWatch& watch, const FieldFacts& facts = {});
 
 // One header block for page; adds its lines to used; needHeader := false.
 void WritePageHeader(const JobSettings& s, const PageFormat& format, TextFile& out, bool& needHeader, uint32_t page,
-                     uint16_t& used);
+                     uint16_t& used, const FieldFacts& facts = {});
 // One footer block for a page that holds used counted lines; page += 1;
 // needHeader := true.
 void WritePageFooter(const JobSettings& s, const PageFormat& format, TextFile& out, uint32_t& page, uint16_t used,
-                     bool& needHeader);
+                     bool& needHeader, const FieldFacts& facts = {});

@@ -74,7 +74,7 @@ CountWatch ComposeInto(PageIndex& idx, uint64_t page, uint64_t pages, std::strin
   TextFile out;
   OpenInMemory(*idx.Io, out, into);
   CountWatch watch(pages);
-  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, out, PageNumber(idx, page), watch);
+  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, out, PageNumber(idx, page), watch, idx.Facts);
   CloseFile(out);
   return watch;
 }
@@ -107,8 +107,13 @@ bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const Page
   idx.Io = &io;
   idx.Settings = s;
   idx.Format = format;
+  if (LayoutHasFields(s)) idx.Facts = FactsOfInput(idx.Input, s.InputFile);
   idx.Starts.assign(1, ReadOffset(idx.Input));
   idx.Frontier = idx.Starts[0];
+  if (LayoutHasPageCount(s)) {
+    IndexPages(idx, UINT64_MAX);
+    if (idx.Ended > 0) idx.Facts.LastPage = PageNumber(idx, idx.Ended - 1);
+  }
   return true;
 }
 
@@ -118,7 +123,7 @@ void IndexPages(PageIndex& idx, uint64_t pages) {
   TextFile out;
   OpenInMemory(*idx.Io, out, nullptr);
   IndexWatch watch(idx, pages);
-  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, out, PageNumber(idx, idx.Ended), watch);
+  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, out, PageNumber(idx, idx.Ended), watch, idx.Facts);
   CloseFile(out);
   // The input ended with no page ending at its end: it ends earlier than
   // counted (the frontier lies past it), and no page is left to come.

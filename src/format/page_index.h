@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "files/textfile.h"
+#include "format/header_fields.h"
 #include "format/job_settings.h"
 #include "format/page_format.h"
 
@@ -49,6 +50,7 @@ struct PageIndex {
   IoState* Io = nullptr;
   JobSettings Settings;  // the layout, taken when the index opens
   PageFormat Format;     // and how the job writes it
+  FieldFacts Facts;      // what the words of the layout are filled in from
   TextFile Input;        // open for as long as the index is used
   // Starts[k]: where page k * Stride begins (pages counted from 0).
   std::vector<uint64_t> Starts;
@@ -67,7 +69,9 @@ struct PageIndex {
 // with nothing left open, for an input the form's job refuses (missing, not
 // readable and writable, empty, a first line outside 32..126) and for one
 // that cannot be read twice (a pipe or device: pages are composed again from
-// their places).
+// their places). The words of the layout are filled in as the job fills
+// them in (FactsOfInput); a layout with {pages} has the whole input indexed
+// at the open, for the last page's number.
 bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format);
 
 // Composes on from the frontier, writing nothing, until pages pages are

@@ -205,6 +205,31 @@ TEST_F(PreviewTest, TheFooterEndsThePageAndTheFormFeedLineIsNotShown) {
   EXPECT_EQ(RowAttrs(bottom, 25), std::string(65, '\x0B') + std::string(15, '\x07'));
 }
 
+// The words of the layout as the job fills them in, the page count known on
+// the first page already; the form's settings keep them as typed.
+TEST_F(PreviewTest, ShowsTheHeaderWordsFilledIn) {
+  s.TopHeader = "{name}: {page} of {pages}";
+  s.PagePrefix = "Page {page}/{pages} ";
+  s.HeaderRows = 0;
+  s.LinesPerPage = 0;
+  s.BodyLength = 4;
+  std::string text;
+  for (int i = 1; i <= 12; ++i) text += "line " + std::to_string(i) + "\r\n";
+  WriteBytes("IN.TXT", text);
+  const JobSettings typed = s;
+  Type("<End><Esc>");
+  Preview();
+  EXPECT_EQ(s, typed);
+  ASSERT_EQ(rec.KeyWaits.size(), 2u);
+  const Console& first = rec.KeyWaits[0];
+  EXPECT_EQ(RowText(first, 2), Row("     IN.TXT: 1 of 3" + std::string(46, ' ')));
+  EXPECT_EQ(RowText(first, 12), Row("     " + std::string(52, ' ') + "Page 1/3"));
+  const Console& last = rec.KeyWaits[1];
+  EXPECT_EQ(RowText(last, 1).substr(0, 34), "Preview IN.TXT: page 3 of 3, no. 3");
+  EXPECT_EQ(RowText(last, 2), Row("     IN.TXT: 3 of 3" + std::string(46, ' ')));
+  EXPECT_EQ(RowText(last, 12), Row("     " + std::string(52, ' ') + "Page 3/3"));
+}
+
 // Every key: where it goes, and a beep where it cannot move.
 struct Step {
   const char* Keys;

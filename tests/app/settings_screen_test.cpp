@@ -66,6 +66,8 @@ TEST_F(ProgramTest, TheDefaultFormShowsTheLabelsAndTheDefaultValues) {
   EXPECT_EQ(CellAttr(form, 34, 3), 0x1F);
   EXPECT_EQ(CellAttr(form, 15, 13), 0x02);
   EXPECT_EQ(CellAttr(form, 55, 10), 0x02);
+  EXPECT_EQ(CellAttr(form, 54, 15), 0x02) << "the prefix field is 40 wide";
+  EXPECT_EQ(CellAttr(form, 55, 15), CellAttr(form, 55, 14));
 }
 
 // Row 23 names how the pages are written when that is not the default: the
@@ -148,6 +150,9 @@ const TypedCase TypedCases[] = {
     {"page_start_0", 12, "0", [](JobSettings& s) { s.PageStart = 0; }, 15, 14, "0"},
     {"page_start_65535", 12, "65535", [](JobSettings& s) { s.PageStart = 65535; }, 15, 14, "65535"},
     {"prefix", 13, "Page ", [](JobSettings& s) { s.PagePrefix = "Page "; }, 15, 15, "Page "},
+    {"prefix_of_40_with_words", 13, "Page {page} of {pages}, printed {date}!",
+     [](JobSettings& s) { s.PagePrefix = "Page {page} of {pages}, printed {date}!"; }, 15, 15,
+     "Page {page} of {pages}, printed {date}!"},
     {"even_number_letter_in_capitals", 14, "p", [](JobSettings& s) { s.EvenNumberJustify = 'P'; }, 15, 17, "P"},
     {"odd_number_letter_in_capitals", 15, "d", [](JobSettings& s) { s.OddNumberJustify = 'D'; }, 15, 18, "D"},
     {"bottom_header", 16, "Bot", [](JobSettings& s) { s.BotHeader = "Bot"; }, 15, 20, "Bot"},

@@ -14,6 +14,7 @@
 #include "format/job_start.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
+#include "support/compose_job.h"
 #include "support/lines.h"
 #include "support/page_formats.h"
 #include "support/pages.h"
@@ -29,22 +30,6 @@ std::string Right60(const std::string& t) { return Rep(60 - t.size()) + t; }
 std::string Centre60(const std::string& t) {
   const size_t left = (60 - t.size()) / 2;
   return Rep(left) + t + Rep(60 - t.size() - left);
-}
-
-// Composes input (already in file form) with s from dir's in.txt into its
-// out.txt in format, telling progress.
-void ComposeIn(const ScratchDir& dir, const JobSettings& s, const std::string& input, uint32_t total,
-               ProgressSink& progress, const PageFormat& format = {}) {
-  WriteBytes(dir.File("in.txt"), input);
-  IoState io;
-  TextFile in, out;
-  BindFile(io, in, dir.File("in.txt"));
-  OpenRead(in);
-  BindFile(io, out, dir.File("out.txt"));
-  OpenCreate(out);
-  ComposePages(s, format, in, out, total, progress);
-  EXPECT_EQ(in.Mode, FileMode::Closed);
-  EXPECT_EQ(out.Mode, FileMode::Closed);
 }
 
 // Asks to hear after every line, as the form's bar does on a short job, so

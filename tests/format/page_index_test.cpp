@@ -82,6 +82,15 @@ const PagesCase PagesCases[] = {
        s.BodyLength = 3;
      },
      Numbered(8)},
+    {"header words filled in, the page count too",
+     [](JobSettings& s) {
+       s.TopHeader = "{name} {page} of {pages}";
+       s.BotHeader = "{file} {mtime:%Y}";
+       s.PagePrefix = "Page {page}/{pages}";
+       s.OddJustify = "R";
+       s.BodyLength = 4;
+     },
+     Numbered(30)},
     {"CR, LF and CR LF line ends, a last line without one", [](JobSettings& s) { s.BodyLength = 2; },
      "one\rtwo\nthree\r\nfour\n\nsix"},
     {"the end of text mark ends the input", [](JobSettings& s) { s.BodyLength = 2; },

@@ -1,36 +1,18 @@
-// Installing: the program and its manual page land under the prefix, the
-// installed program runs, and the page is well-formed for man.
+// Installing: the program, its manual page and its bash completion land
+// under the prefix, the installed program runs, and the page is well-formed
+// for man.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "support/scratch_dir.h"
+#include "support/shell.h"
 #include "support/tmux.h"
 
 namespace {
 
-// Runs a shell command; gives its exit code and what it wrote (both streams).
-int Shell(const std::string& command, std::string& output) {
-  output.clear();
-  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-  const int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool Have(const std::string& tool) {
-  std::string out;
-  return Shell("command -v " + tool, out) == 0;
-}
-
-TEST(Install, PutsTheProgramAndItsManualPageUnderThePrefix) {
+TEST(Install, PutsTheProgramItsManualPageAndItsCompletionUnderThePrefix) {
   if (!Have("cmake")) GTEST_SKIP() << "cmake is not on the path";
   ScratchDir prefix;
   std::string out;
@@ -45,6 +27,11 @@ TEST(Install, PutsTheProgramAndItsManualPageUnderThePrefix) {
   EXPECT_EQ(::access(program.c_str(), X_OK), 0);
   ASSERT_TRUE(std::filesystem::is_regular_file(page)) << out;
   EXPECT_EQ(ReadBytes(page), ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/doc/leaftrim.1"));
+  // Where bash-completion looks for a command's completion under a prefix
+  // (XDG_DATA_DIRS, ~/.local/share): named as the command.
+  const std::string completion = prefix.File("share/bash-completion/completions/leaftrim");
+  ASSERT_TRUE(std::filesystem::is_regular_file(completion)) << out;
+  EXPECT_EQ(ReadBytes(completion), ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/completion/leaftrim.bash"));
 
   // The installed program starts; without a terminal type it says so on one
   // line and fails.

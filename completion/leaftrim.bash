@@ -1,0 +1,109 @@
+# bash completion for leaftrim                             -*- shell-script -*-
+#
+# The options come from the program's own --help, read at completion time,
+# so that an option is completed as soon as the program has it. Installed as
+# share/bash-completion/completions/leaftrim, where bash-completion loads it
+# on the first Tab after "leaftrim"; it needs nothing of bash-completion.
+
+# Prints the long options that a --help text lists, one a line: "--name" for
+# an option without a value, "--name=" for one with a value. An option is a
+# cell of the option table: a line indented and starting with "-", cut into
+# cells at runs of two or more spaces ("  -i, --input NAME     read NAME").
+_leaftrim_options() {
+    local line cell spec
+    while IFS= read -r line; do
+        [[ $line =~ ^[[:space:]]+- ]] || continue
+        line="${line#"${line%%[![:space:]]*}"}"
+        while [[ -n $line ]]; do
+            cell="${line%%  *}"
+            line="${line:${#cell}}"
+            line="${line#"${line%%[![:space:]]*}"}"
+            [[ $cell == -* ]] || continue
+            while [[ $cell =~ --([[:alnum:]][[:alnum:]-]*)(\[?=| [A-Z])? ]]; do
+                spec="--${BASH_REMATCH[1]}"
+                [[ -n ${BASH_REMATCH[2]} ]] && spec+="="
+                printf '%s\n' "$spec"
+                cell="${cell#*"${BASH_REMATCH[0]}"}"
+            done
+        done
+    done
+}
+
+# The named layouts: NAME for each NAME.dat in the layouts folder.
+_leaftrim_layouts() {
+    local dir="${XDG_CONFIG_HOME:-$HOME/.config}/leaftrim" file name
+    [[ -d $dir ]] || return
+    for file in "$dir"/*.dat; do
+        [[ -f $file ]] || continue
+        name="${file##*/}"
+        printf '%s\n' "${name%.dat}"
+    done
+}
+
+# Sets COMPREPLY to the lines of $1 that start with $2, each prefixed by $3.
+_leaftrim_reply() {
+    local word
+    COMPREPLY=()
+    while IFS= read -r word; do
+        [[ -n $word && $word == "$2"* ]] && COMPREPLY+=("$3$word")
+    done <<<"$1"
+}
+
+_leaftrim() {
+    local cword=$COMP_CWORD cur prev prefix="" command="${COMP_WORDS[0]}" i
+    cur="${COMP_WORDS[cword]}"
+    prev=""
+    ((cword > 0)) && prev="${COMP_WORDS[cword - 1]}"
+    # With "=" among the word breaks (bash's default), "--encoding=u" comes
+    # as "--encoding" "=" "u"; without it, as one word.
+    if [[ $cur == "=" ]]; then
+        cur=""
+    elif [[ $prev == "=" ]] && ((cword > 1)); then
+        prev="${COMP_WORDS[cword - 2]}"
+    elif [[ $cur == --*=* ]]; then
+        prev="${cur%%=*}"
+        prefix="$prev="
+        cur="${cur#*=}"
+    fi
+    [[ $command == \~/* ]] && command="$HOME/${command#\~/}"
+    type -P -- "$command" >/dev/null || command=leaftrim
+
+    # After "--" every word is a file.
+    for ((i = 1; i < cword; i++)); do
+        if [[ ${COMP_WORDS[i]} == -- ]]; then
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return
+        fi
+    done
+
+    local options
+    options="$("$command" --help 2>/dev/null | _leaftrim_options)"
+    case $prev in
+        --encoding) _leaftrim_reply $'cp437\nutf-8' "$cur" "$prefix"; return ;;
+        --line-ends) _leaftrim_reply $'crlf\nlf' "$cur" "$prefix"; return ;;
+        --format) _leaftrim_reply $'text\npdf\nps' "$cur" "$prefix"; return ;;
+        --paper) _leaftrim_reply $'a4\nletter' "$cur" "$prefix"; return ;;
+        --layout) _leaftrim_reply "$(_leaftrim_layouts)" "$cur" "$prefix"; return ;;
+        -i | --input | -o | --output | --settings) ;;
+        --*)
+            # Any other value (a text, a number, a letter) has no words to offer.
+            if [[ $'\n'$options$'\n' == *$'\n'"$prev="$'\n'* ]]; then
+                COMPREPLY=()
+                return
+            fi
+            ;;
+    esac
+
+    if [[ -z $prefix && $cur == -* ]]; then
+        _leaftrim_reply "$options" "$cur" ""
+        # An option that takes a value is completed up to its "=".
+        [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
+        return
+    fi
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    [[ -n $prefix ]] && COMPREPLY=("${COMPREPLY[@]/#/$prefix}")
+}
+
+complete -F _leaftrim leaftrim

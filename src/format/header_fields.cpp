@@ -1,0 +1,151 @@
+#include "format/header_fields.h"
+
+#include <charconv>
+
+#include "files/file_times.h"
+#include "process/job_clock.h"
+#include "text/code_page.h"
+#include "text/utf8.h"
+
+namespace {
+
+enum class Word : uint8_t { None, File, Name, Date, MTime, Page, Pages };
+
+struct FoundWord {
+  Word Kind = Word::None;
+  size_t Length = 0;   // from the '{' to the '}', both in
+  std::string Format;  // {date:...} and {mtime:...}
+};
+
+// The word that text begins with, if it begins with one.
+FoundWord WordAt(std::string_view text) {
+  FoundWord w;
+  if (text.empty() || text[0] != '{') return w;
+  const size_t close = text.find('}');
+  if (close == std::string_view::npos) return w;
+  const std::string_view inner = text.substr(1, close - 1);
+  const size_t colon = inner.find(':');
+  const std::string_view name = inner.substr(0, colon);
+  Word kind = Word::None;
+  if (name == "date")
+    kind = Word::Date;
+  else if (name == "mtime")
+    kind = Word::MTime;
+  else if (colon != std::string_view::npos)
+    return w;  // only the dates take a format
+  else if (name == "file")
+    kind = Word::File;
+  else if (name == "name")
+    kind = Word::Name;
+  else if (name == "page")
+    kind = Word::Page;
+  else if (name == "pages")
+    kind = Word::Pages;
+  w.Kind = kind;
+  w.Length = close + 1;
+  w.Format = colon == std::string_view::npos ? "%Y-%m-%d" : std::string(inner.substr(colon + 1));
+  return w;
+}
+
+// Text in the locale's encoding as settings text (code page 437).
+std::string SettingsText(std::string_view text, bool utf8) {
+  if (!utf8) return std::string(text);
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    char32_t code = 0;
+    const size_t n = Utf8Character(text.substr(i), code);
+    const int byte = n == 0 ? -1 : ByteOfTyped(code);
+    out += byte < 0 ? '?' : static_cast<char>(byte);
+    i += n == 0 ? 1 : n;
+  }
+  return out;
+}
+
+std::string_view WithoutFolders(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+void AppendNumber(uint32_t n, std::string& into) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  into.append(digits, end);
+}
+
+}  // namespace
+
+FieldFacts FactsOfInput(const TextFile& in, std::string_view name) {
+  FieldFacts f;
+  f.File = name.empty() ? "-" : std::string(name);
+  f.Now = JobNow();
+  if (!ModifiedTime(in, f.Modified)) f.Modified = f.Now;
+  TakeLocale();
+  f.Utf8Locale = LocaleIsUtf8();
+  return f;
+}
+
+std::string TimeText(std::time_t t, const std::string& format) {
+  std::tm local{};
+  if (format.empty() || localtime_r(&t, &local) == nullptr) return std::string();
+  char text[MaxSettingText + 1];
+  const size_t n = std::strftime(text, sizeof text, format.c_str(), &local);
+  return std::string(text, n);
+}
+
+bool HasFieldWords(std::string_view text) {
+  for (size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1))
+    if (WordAt(text.substr(at)).Kind != Word::None) return true;
+  return false;
+}
+
+bool LayoutHasFields(const JobSettings& s) {
+  return HasFieldWords(s.TopHeader) || HasFieldWords(s.SubHeader) || HasFieldWords(s.BotHeader) ||
+         HasFieldWords(s.PagePrefix);
+}
+
+bool LayoutHasPageCount(const JobSettings& s) {
+  for (const std::string* text : {&s.TopHeader, &s.SubHeader, &s.BotHeader, &s.PagePrefix})
+    for (size_t at = text->find('{'); at != std::string::npos; at = text->find('{', at + 1))
+      if (WordAt(std::string_view(*text).substr(at)).Kind == Word::Pages) return true;
+  return false;
+}
+
+FieldText PrepareFields(std::string_view text, const FieldFacts& facts) {
+  FieldText t;
+  std::string done;
+  const auto part = [&](FieldText::Part kind) {
+    if (!done.empty()) t.Parts.emplace_back(FieldText::Part::Done, std::move(done));
+    done.clear();
+    t.Parts.emplace_back(kind, std::string());
+  };
+  for (size_t i = 0; i < text.size();) {
+    const FoundWord w = WordAt(text.substr(i));
+    switch (w.Kind) {
+      case Word::None: done += text[i++]; continue;
+      case Word::File: done += SettingsText(facts.File, facts.Utf8Locale); break;
+      case Word::Name: done += SettingsText(WithoutFolders(facts.File), facts.Utf8Locale); break;
+      case Word::Date: done += SettingsText(TimeText(facts.Now, w.Format), facts.Utf8Locale); break;
+      case Word::MTime: done += SettingsText(TimeText(facts.Modified, w.Format), facts.Utf8Locale); break;
+      case Word::Page:
+        part(FieldText::Part::Page);
+        t.HasPage = true;
+        break;
+      case Word::Pages: part(FieldText::Part::Pages); break;
+    }
+    i += w.Length;
+  }
+  if (!done.empty()) t.Parts.emplace_back(FieldText::Part::Done, std::move(done));
+  return t;
+}
+
+void FillPage(const FieldText& text, uint32_t page, uint32_t lastPage, size_t cut, std::string& into) {
+  into.clear();
+  for (const auto& [kind, done] : text.Parts) {
+    switch (kind) {
+      case FieldText::Part::Done: into += done; break;
+      case FieldText::Part::Page: AppendNumber(page, into); break;
+      case FieldText::Part::Pages: AppendNumber(lastPage, into); break;
+    }
+  }
+  if (into.size() > cut) into.resize(cut);
+}

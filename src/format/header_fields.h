@@ -1,0 +1,62 @@
+// The words of the header texts and the page prefix that are filled in for
+// each page, before the text is justified:
+//   {file}   the input's name as given (standard input: "-")
+//   {name}   that name without its folders
+//   {date}   now, local time, as YYYY-MM-DD; {date:FORMAT} by an strftime
+//            FORMAT (which holds no '}'), in the locale's language
+//   {mtime}  the input's modification time, the same ways
+//   {page}   the number printed on the page; {pages} that of the last page
+// A brace word that is none of these stays as typed. The values come in the
+// locale's encoding and go into the settings' code page 437: in a UTF-8
+// locale each character becomes its code page 437 byte, and one that is no
+// printable code page 437 character (a control character, a character code
+// page 437 has no cell for, a byte of broken UTF-8) becomes '?'; in any other
+// locale the bytes are taken as they are.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/textfile.h"
+#include "format/job_settings.h"
+
+// What the words are filled in from, for one job.
+struct FieldFacts {
+  std::string File;          // the input's name as given; standard input: "-"
+  std::time_t Now = 0;       // {date}
+  std::time_t Modified = 0;  // {mtime}
+  uint32_t LastPage = 0;     // {pages}
+  bool Utf8Locale = false;   // the names and the dates are UTF-8
+};
+
+// The facts of a job whose input in is open, named name as given (empty or
+// "-": standard input): now by JobNow (process/job_clock.h), the input's
+// modification time (now for a pipe), and the locale's encoding. Taken
+// before a kept input (files/textfile_kept.h) has its temporary's time.
+FieldFacts FactsOfInput(const TextFile& in, std::string_view name);
+
+// True when text holds a word that is filled in.
+bool HasFieldWords(std::string_view text);
+// True when any of the headers or the prefix holds a word, or a {pages}.
+bool LayoutHasFields(const JobSettings& s);
+bool LayoutHasPageCount(const JobSettings& s);
+
+// A text with its words found, and those that stay the same on every page
+// filled in once for the job: runs of finished text, between them the page
+// words.
+struct FieldText {
+  enum class Part : uint8_t { Done, Page, Pages };
+  std::vector<std::pair<Part, std::string>> Parts;
+  bool HasPage = false;  // it holds {page}
+};
+FieldText PrepareFields(std::string_view text, const FieldFacts& facts);
+// The text filled in for page, cut to its first cut characters.
+void FillPage(const FieldText& text, uint32_t page, uint32_t lastPage, size_t cut, std::string& into);
+
+// A time as an strftime format gives it in the locale, local time; empty
+// where the format gives nothing or more than a settings text holds.
+std::string TimeText(std::time_t t, const std::string& format);

@@ -1,0 +1,137 @@
+#include "format/job_survey.h"
+
+#include <algorithm>
+
+#include "files/textfile_kept.h"
+#include "files/textfile_reader.h"
+#include "files/textfile_writer.h"
+#include "format/composer.h"
+#include "format/page_index.h"
+#include "text/utf8.h"
+
+namespace {
+
+constexpr size_t TabStop = 8;
+
+size_t Utf8Columns(char32_t c) {
+  if ((c >= 0x300 && c <= 0x36F) || (c >= 0x200B && c <= 0x200F)) return 0;
+  const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0xA4CF) ||
+                    (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+                    (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+                    (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
+  return wide ? 2 : 1;
+}
+
+// Each page, as the composer ends it, is taken from the memory it was
+// written into and measured; then the memory is emptied for the next.
+struct SurveyWatch final : PageWatch {
+  TextFile& Out;
+  PageEncoding Encoding;
+  JobSurvey Survey;
+  PageText Page;
+  SurveyWatch(TextFile& out, PageEncoding encoding) : Out(out), Encoding(encoding) {}
+
+  bool PageEnded(uint32_t page, uint16_t headerLines, uint16_t bodyLines) override {
+    SyncFile(Out);
+    SplitPageLines(Page, headerLines, bodyLines);
+    ++Survey.Pages;
+    Survey.LastPage = page;
+    Survey.LongestPage = std::max(Survey.LongestPage, static_cast<uint16_t>(Page.Lines.size()));
+    for (size_t i = 0; i < Page.Lines.size(); ++i)
+      Survey.WidestLine = std::max(Survey.WidestLine, LineColumns(Page.Line(i), Encoding));
+    Page.Bytes.clear();
+    return true;
+  }
+};
+
+}  // namespace
+
+size_t LineColumns(std::string_view line, PageEncoding encoding) {
+  // Most lines hold no tab, and most of a UTF-8 job's are ASCII.
+  if (line.find('\t') == std::string_view::npos) {
+    if (encoding == PageEncoding::Cp437) return line.size();
+    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return line.size();
+  }
+  size_t columns = 0;
+  for (size_t i = 0; i < line.size();) {
+    if (line[i] == '\t') {
+      columns = (columns / TabStop + 1) * TabStop;
+      ++i;
+      continue;
+    }
+    char32_t code = 0;
+    const size_t n = encoding == PageEncoding::Utf8 ? Utf8Character(line.substr(i), code) : 0;
+    if (n == 0) {
+      ++columns;
+      ++i;
+    } else {
+      columns += Utf8Columns(code);
+      i += n;
+    }
+  }
+  return columns;
+}
+
+namespace {
+
+JobSurvey SurveyPass(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in, const FieldFacts& facts,
+                     uint64_t start) {
+  TextFile out;
+  SurveyWatch watch(out, format.Encoding);
+  OpenInMemory(io, out, &watch.Page.Bytes);
+  ComposePagesFrom(s, format, in, out, s.PageStart, watch, facts);
+  CloseFile(out);
+  SeekRead(in, start);
+  return watch.Survey;
+}
+
+}  // namespace
+
+namespace {
+
+// Only the last page's number, the input's pages composed into nothing as
+// the preview's index does.
+struct LastPageWatch final : PageWatch {
+  uint64_t Pages = 0;
+  uint32_t Last = 0;
+  bool PageEnded(uint32_t page, uint16_t, uint16_t) override {
+    ++Pages;
+    Last = page;
+    return true;
+  }
+};
+
+LastPageWatch CountPages(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
+                         const FieldFacts& facts, uint64_t start) {
+  TextFile out;
+  OpenInMemory(io, out, nullptr);
+  LastPageWatch watch;
+  ComposePagesFrom(s, format, in, out, s.PageStart, watch, facts);
+  CloseFile(out);
+  SeekRead(in, start);
+  return watch;
+}
+
+}  // namespace
+
+JobSurvey SurveyJob(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
+                    const FieldFacts& facts) {
+  const uint64_t start = ReadOffset(in);
+  if (!LayoutHasPageCount(s)) return SurveyPass(io, s, format, in, facts, start);
+  // The widths of the headers follow the count: it is found first.
+  FieldFacts counted = facts;
+  counted.LastPage = CountPages(io, s, format, in, facts, start).Last;
+  return SurveyPass(io, s, format, in, counted, start);
+}
+
+FieldFacts PrepareJobFields(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
+                            std::string_view name) {
+  if (!LayoutHasFields(s)) return FieldFacts{};
+  FieldFacts facts = FactsOfInput(in, name);
+  if (LayoutHasPageCount(s)) {
+    KeepForSecondRead(in);
+    facts.LastPage = CountPages(io, s, format, in, facts, ReadOffset(in)).Last;
+  }
+  return facts;
+}

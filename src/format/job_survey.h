@@ -1,0 +1,48 @@
+// A job looked at before its first page is written: the same composer runs
+// over the whole input writing nothing (as the preview's index does), and
+// tells how many pages there are, the number of the last one, and the size
+// of the largest page, for an output that must know them first (a page
+// count in the headers, a page size).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "files/textfile.h"
+#include "format/header_fields.h"
+#include "format/job_settings.h"
+#include "format/page_format.h"
+
+struct JobSurvey {
+  uint64_t Pages = 0;        // pages the job writes (0 for an empty input)
+  uint32_t LastPage = 0;     // the number printed on the last page
+  uint16_t LongestPage = 0;  // most lines on one page, its form-feed line not counted
+  size_t WidestLine = 0;     // most columns in one line of any page (LineColumns)
+};
+
+// The columns a line of the pages takes, as laid out: a tab goes on to the
+// next multiple of 8; otherwise in a code page 437 job every byte is one
+// character of one column, and in a UTF-8 job every character is one column,
+// but two for the wide ones of East Asian scripts and the emoji blocks and
+// none for a combining accent (U+0300 to U+036F) or a zero-width space or
+// joiner (U+200B to U+200F); a byte that begins no UTF-8 character there
+// counts one column.
+size_t LineColumns(std::string_view line, PageEncoding encoding);
+
+// Pre: in is open for reading at the input's start, on a file that can seek
+// (KeepForSecondRead makes one of standard input or a pipe). Composes the
+// whole job as ComposePages would with s, format and facts, into nothing,
+// and leaves in at its start again. A layout with {pages} is composed a
+// second time with the last page's number found, for the widths it then
+// has. Errors follow the I/O test as set.
+JobSurvey SurveyJob(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
+                    const FieldFacts& facts = {});
+
+// The facts a job's words are filled in from (FactsOfInput), for the input
+// in, open at its start, named name as given. For a layout with {pages} the
+// input is first kept for a second read (standard input in a temporary
+// file) and surveyed for the last page's number. A layout without words
+// costs nothing: its facts stay empty.
+FieldFacts PrepareJobFields(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
+                            std::string_view name);
