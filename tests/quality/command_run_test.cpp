@@ -204,8 +204,11 @@ TEST_P(SignalThenInputEnds, EndsWith128PlusTheSignal) {
   const bool read = Pages->ReadUntil([&] { return std::chrono::steady_clock::now() >= until; });
   feed.join();
   ASSERT_TRUE(read && written);
+  // The pages are read on meanwhile: the program is to wait for its input,
+  // not for its output.
   ASSERT_EQ(::kill(P.T.Pid(), c.Signal), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto after = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+  ASSERT_TRUE(Pages->ReadUntil([&] { return std::chrono::steady_clock::now() >= after; }));
   ::close(producer);
   ASSERT_TRUE(Pages->ReadToEnd(10000));
   int status = -1;
