@@ -1,24 +1,28 @@
-# Front door: `make run` and `make test` build first, then run.
+# Front door: `make run` and `make test` check the packages, build, then run.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 
-.PHONY: all build run test test-fast test-asan fuzz bench format install deb clean
+.PHONY: all deps build run test test-fast test-asan fuzz bench format install deb clean
 
 all: build
+
+# The Debian packages (.ci/deps.sh: installs them as root, else names them).
+deps:
+	@bash .ci/deps.sh
 
 build:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: deps build
 	@./$(BUILD)/leaftrim
 
 # Every test, in the normal build and again under the sanitizers, then the
 # fuzzers for a bounded time.
-test: test-fast test-asan fuzz
+test: deps test-fast test-asan fuzz
 
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -26,7 +30,8 @@ test-fast: build
 test-asan:
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLEAFTRIM_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  ctest --output-on-failure -j $(JOBS)
 
 fuzz:
 	JOBS=$(JOBS) bash fuzz/run.sh

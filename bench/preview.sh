@@ -4,8 +4,10 @@
 # End (the whole job indexed at once, no key waited for), every PgUp and
 # PgDn, and the peak memory, headless and on the terminal backend in an
 # 80x25 tmux pane, several runs each; then the peak memory on an input four
-# times as long, which must not grow with it. Goals: the first page within
-# 0.3 s, End within 1.5 s, a PgUp or PgDn within a frame (33 ms), under 32 MB.
+# times as long, which must not grow with it; and /TEXT Enter from the first
+# page finding the input's last line. Goals: the first page within 0.3 s,
+# End within 1.5 s, a PgUp or PgDn within a frame (33 ms), the search within
+# 0.5 s, under 32 MB.
 #
 #   bench/preview.sh             (after `make bench`)
 #   RUNS=9 PREVIEW=build-x/bench/leaftrim-preview bench/preview.sh
@@ -30,7 +32,7 @@ write_settings text.txt job.dat
 echo "input: $(wc -l <text.txt) lines, $(stat -c %s text.txt) bytes; $runs runs each"
 
 # One line of figures per run.
-figures() { sed -E 's/^first page ([0-9.]+) ms, End ([0-9.]+) ms, PgUp median ([0-9.]+) ms slowest ([0-9.]+) ms, PgDn median ([0-9.]+) ms slowest ([0-9.]+) ms .*peak memory ([0-9]+) KB$/\1 \2 \3 \4 \5 \6 \7/'; }
+figures() { sed -E 's/^first page ([0-9.]+) ms, End ([0-9.]+) ms, PgUp median ([0-9.]+) ms slowest ([0-9.]+) ms, PgDn median ([0-9.]+) ms slowest ([0-9.]+) ms .*find (-?[0-9.]+) ms, peak memory ([0-9]+) KB$/\1 \2 \3 \4 \5 \6 \8 \7/'; }
 
 "$preview" job.dat >/dev/null   # the page cache and the program
 : >headless
@@ -53,14 +55,16 @@ fi
 
 report() { # name file
   [ -s "$2" ] || return 0
-  local first end up upmax down downmax mem
+  local first end up upmax down downmax mem find
   first=$(awk '{ print $1 }' "$2" | median); end=$(awk '{ print $2 }' "$2" | median)
   up=$(awk '{ print $3 }' "$2" | median); upmax=$(awk '{ print $4 }' "$2" | sort -g | tail -n 1)
   down=$(awk '{ print $5 }' "$2" | median); downmax=$(awk '{ print $6 }' "$2" | sort -g | tail -n 1)
   mem=$(awk '{ print $7 }' "$2" | sort -g | tail -n 1)
-  awk -v n="$1" -v f="$first" -v e="$end" -v u="$up" -v um="$upmax" -v d="$down" -v dm="$downmax" -v m="$mem" 'BEGIN {
+  find=$(awk '{ print $8 }' "$2" | median)
+  awk -v n="$1" -v f="$first" -v e="$end" -v u="$up" -v um="$upmax" -v d="$down" -v dm="$downmax" -v m="$mem" -v fi="$find" 'BEGIN {
     printf "%-9s first page %7.2f ms (goal 300: %s)   End %7.2f ms (goal 1500: %s)\n", n, f, f <= 300 ? "met" : "NOT met", e, e <= 1500 ? "met" : "NOT met"
     printf "%-9s PgUp median %.3f ms, slowest %.3f ms   PgDn median %.3f ms, slowest %.3f ms (goal 33: %s)\n", "", u, um, d, dm, (um <= 33 && dm <= 33) ? "met" : "NOT met"
+    printf "%-9s /TEXT Enter to the last line %7.2f ms (goal 500: %s)\n", "", fi, (fi >= 0 && fi <= 500) ? "met" : "NOT met"
     printf "%-9s peak memory %d KB (goal 32768: %s)\n", "", m, m <= 32768 ? "met" : "NOT met"
   }'
 }

@@ -6,14 +6,17 @@
 // 80x25 pane). The keys come from a script as fast as the preview takes
 // them, which is the worst case for it: nothing is indexed between keys.
 // The script: End at once after the first page, then PAGE_KEYS times PgUp
-// (default 200), as many PgDn, Home, End again and Esc. The screens shown
+// (default 200), as many PgDn, Home, End again, Home, /TEXT Enter (TEXT
+// from FIND_TEXT, by default 1000000: the last line of bench/preview.sh's
+// input) and Esc. The screens shown
 // while End indexes the job show page 1 still; End counts until the last
 // page is shown.
 //
 // Reports on standard output, in milliseconds from the key (or from the
 // call, for the first page) to the screen that shows its page being handed
 // to the backend: the first page, End, the median and the slowest PgUp and
-// PgDn, and the process's peak memory.
+// PgDn, the search from Enter to the screen that shows the match, and the
+// process's peak memory.
 //
 // Exit codes: 0 timed; 1 no terminal, or the preview showed no page; 64
 // wrong arguments.
@@ -83,6 +86,8 @@ struct TimingPlatform final : Platform {
   void Tone(uint16_t hertz) override { Shows.Tone(hertz); }
   void ToneOff() override { Shows.ToneOff(); }
   void Bell() override { Shows.Bell(); }
+  void ViewSize(int& cols, int& rows) override { Shows.ViewSize(cols, rows); }
+  bool ShowsUnicode() override { return Shows.ShowsUnicode(); }
 };
 
 // The time from fromMs to the first screen shown whose status row holds
@@ -119,6 +124,7 @@ int main(int argc, char** argv) {
     return 64;
   }
   const size_t pageKeys = argc - arg == 2 ? std::strtoul(argv[arg + 1], nullptr, 10) : 200;
+  const char* const findText = std::getenv("FIND_TEXT") ? std::getenv("FIND_TEXT") : "1000000";
   IoState io;
   TextFile input;
   JobSettings s;
@@ -147,6 +153,12 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < pageKeys; ++i) timing.Keys.push_back(ScanEvent(ScanPgDn));
   timing.Keys.push_back(ScanEvent(ScanHome));
   timing.Keys.push_back(ScanEvent(ScanEnd));
+  // Then from the first page, /TEXT Enter finding the text of the input's
+  // last line.
+  timing.Keys.push_back(ScanEvent(ScanHome));
+  for (const char ch : std::string("/") + findText) timing.Keys.push_back(CharEvent(static_cast<uint8_t>(ch)));
+  const size_t enterKey = timing.Keys.size();
+  timing.Keys.push_back(CharEvent(KeyEnter));
   timing.Keys.push_back(CharEvent(KeyEsc));
 
   const double start = ClockMs();
@@ -168,11 +180,20 @@ int main(int argc, char** argv) {
       break;
     }
   const std::vector<double> up = KeyTimes(timing, 1, pageKeys), down = KeyTimes(timing, 1 + pageKeys, pageKeys);
+  // The search's time, from Enter to the screen that shows the match (its
+  // page the last), or -1 when it was not found.
+  double find = -1;
+  if (enterKey < timing.KeyMs.size())
+    for (const TimingPlatform::Shown& shown : timing.Screens)
+      if (shown.AtMs >= timing.KeyMs[enterKey]) {
+        if (shown.Status.find("not found") == std::string::npos) find = shown.AtMs - timing.KeyMs[enterKey];
+        break;
+      }
   const auto median = [](const std::vector<double>& v) { return v.empty() ? -1.0 : v[v.size() / 2]; };
   const auto slowest = [](const std::vector<double>& v) { return v.empty() ? -1.0 : v.back(); };
   std::printf(
       "first page %.2f ms, End %.2f ms, PgUp median %.3f ms slowest %.3f ms, PgDn median %.3f ms slowest %.3f ms"
-      " (%zu each), peak memory %ld KB\n",
-      first, end, median(up), slowest(up), median(down), slowest(down), up.size(), usage.ru_maxrss);
+      " (%zu each), find %.2f ms, peak memory %ld KB\n",
+      first, end, median(up), slowest(up), median(down), slowest(down), up.size(), find, usage.ru_maxrss);
   return 0;
 }

@@ -31,6 +31,9 @@ Report() {
   tail -20 "$1"
 }
 
+# fontconfig keeps a start-up allocation that is no leak of ours.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
+
 status=0
 mkdir -p "$build/artifacts"
 for name in "${names[@]}"; do

@@ -19,13 +19,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first; a folder may include its own floor and those before it.
-const std::vector<std::string> Floors = {"text", "process", "files", "console", "dialogs", "fields", "format", "app"};
+const std::vector<std::string> Floors = {"text",   "process", "files", "console", "dialogs",
+                                         "fields", "format",  "paper", "app"};
 
 // Floors that rest on only some of those below: what characters are needs
-// nothing but itself, and the job knows no screen.
+// nothing but itself, and the job and its pages on paper know no screen.
 const std::map<std::string, std::set<std::string>> RestsOnlyOn = {
     {"text", {"text"}},
     {"format", {"text", "process", "files", "format"}},
+    {"paper", {"text", "process", "files", "format", "paper"}},
 };
 
 struct Include {
@@ -127,6 +129,16 @@ TEST(Layering, NoUnitsIncludeEachOtherRoundACircle) {
   };
   for (const auto& [unit, _] : uses)
     if (state[unit] == 0) visit(unit);
+}
+
+// cairo, fontconfig and FreeType draw the pages on paper, in one unit.
+TEST(Layering, OnlyThePaperDocumentDraws) {
+  const std::regex drawing(R"(<(cairo|fontconfig/|ft2build|freetype))");
+  for (const Include& inc : IncludesOfSources()) {
+    if (!std::regex_search(inc.To, drawing)) continue;
+    const std::string unit = UnitOf(inc.From);
+    EXPECT_TRUE(unit == "paper/document" || unit.starts_with("paper/document_")) << inc.From << " includes " << inc.To;
+  }
 }
 
 TEST(Layering, OnlyTheProcessTheFilesAndTheConsoleTouchTheSystem) {

@@ -2,18 +2,35 @@
 
 #include <getopt.h>
 
+#include <bitset>
+#include <iterator>
 #include <utility>
 
+#include "app/named_layouts.h"
 #include "app/version.h"
 #include "format/settings_file.h"
+#include "format/settings_table.h"
+#include "process/job_clock.h"
 #include "text/chars.h"
 
 namespace {
 
 // Values of the long options without a short one.
-enum : int { OptOverwrite = 256, OptAppend, OptEncoding, OptLineEnds };
+enum : int {
+  OptOverwrite = 256,
+  OptAppend,
+  OptEncoding,
+  OptLineEnds,
+  OptFormat,
+  OptPaper,
+  OptSettings,
+  OptLayout,
+  OptLayouts
+};
+// A setting's option: this and its place in the settings table.
+constexpr int OptSetting = 512;
 
-const option LongOptions[] = {
+const option FixedOptions[] = {
     {"run", no_argument, nullptr, 'r'},
     {"input", required_argument, nullptr, 'i'},
     {"output", required_argument, nullptr, 'o'},
@@ -21,11 +38,29 @@ const option LongOptions[] = {
     {"append", no_argument, nullptr, OptAppend},
     {"encoding", required_argument, nullptr, OptEncoding},
     {"line-ends", required_argument, nullptr, OptLineEnds},
+    {"format", required_argument, nullptr, OptFormat},
+    {"paper", required_argument, nullptr, OptPaper},
+    {"settings", required_argument, nullptr, OptSettings},
+    {"layout", required_argument, nullptr, OptLayout},
+    {"layouts", no_argument, nullptr, OptLayouts},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
 };
+
+// The fixed options, then one for each setting that has one, then the end.
+const std::vector<option>& AllOptions() {
+  static const std::vector<option> all = [] {
+    std::vector<option> list(std::begin(FixedOptions), std::end(FixedOptions));
+    for (size_t i = 0; i < SettingCount; ++i)
+      if (const char* name = SettingsTable()[i].Option)
+        list.push_back({name, required_argument, nullptr, OptSetting + static_cast<int>(i)});
+    list.push_back({nullptr, 0, nullptr, 0});
+    return list;
+  }();
+  return all;
+}
+const option* const LongOptions = AllOptions().data();
 
 // '-': the arguments in the order given, settings files among the options
 // (and so whatever POSIXLY_CORRECT says); ':': a missing argument is told
@@ -43,15 +78,21 @@ std::string Spelled(int val) {
   return "?";
 }
 
-// The words --encoding and --line-ends take.
-template <class T>
-using Words = std::pair<std::string_view, T>[2];
-constexpr Words<PageEncoding> EncodingWords = {{"cp437", PageEncoding::Cp437}, {"utf-8", PageEncoding::Utf8}};
-constexpr Words<PageLineEnds> LineEndWords = {{"crlf", PageLineEnds::CrLf}, {"lf", PageLineEnds::Lf}};
+// The words --encoding, --line-ends, --format and --paper take.
+template <class T, size_t N>
+using Words = std::pair<std::string_view, T>[N];
+constexpr Words<PageEncoding, 2> EncodingWords = {{"cp437", PageEncoding::Cp437}, {"utf-8", PageEncoding::Utf8}};
+constexpr Words<PageLineEnds, 2> LineEndWords = {{"crlf", PageLineEnds::CrLf}, {"lf", PageLineEnds::Lf}};
+constexpr Words<PageKind, 3> KindWords = {
+    {"text", PageKind::Text}, {"pdf", PageKind::Pdf}, {"ps", PageKind::PostScript}};
+constexpr Words<PaperChoice, 2> PaperWords = {{"a4", PaperChoice::A4}, {"letter", PaperChoice::Letter}};
 
-template <class T>
-std::string Choices(const Words<T>& words) {
-  return std::string(words[0].first) + " or " + std::string(words[1].first);
+// "cp437 or utf-8", "text, pdf or ps".
+template <class T, size_t N>
+std::string Choices(const Words<T, N>& words) {
+  std::string text;
+  for (size_t i = 0; i < N; ++i) text += (i == 0 ? "" : i + 1 < N ? ", " : " or ") + std::string(words[i].first);
+  return text;
 }
 
 // "needs cp437 or utf-8": what an option of words lacks without its word.
@@ -59,13 +100,17 @@ std::string NeedsWord(int val) {
   return "option " + Spelled(val) + " needs " +
          (val == OptEncoding   ? Choices(EncodingWords)
           : val == OptLineEnds ? Choices(LineEndWords)
+          : val == OptFormat   ? Choices(KindWords)
+          : val == OptPaper    ? Choices(PaperWords)
+          : val == OptLayout   ? "a name"
+          : val >= OptSetting  ? "a value"
                                : "a file name");
 }
 
 // Takes optarg as one of words, once; in capitals too, as UTF-8 is often
 // spelled.
-template <class T>
-bool TakeWord(int val, const Words<T>& words, bool& given, T& into, std::string& problem) {
+template <class T, size_t N>
+bool TakeWord(int val, const Words<T, N>& words, bool& given, T& into, std::string& problem) {
   if (given) {
     problem = "option " + Spelled(val) + " given twice";
     return false;
@@ -117,9 +162,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   const int argc = static_cast<int>(words.size());
 
   bool run = false, help = false, version = false, overwrite = false, append = false;
-  bool encoding = false, lineEnds = false;
-  std::string jobOption;  // the first option that only --run takes
-  std::vector<std::string> settings;
+  bool encoding = false, lineEnds = false, kind = false, paper = false, layouts = false, settingsOption = false,
+       layout = false;
+  std::bitset<SettingCount> settingGiven;
+  // Texts are in the locale's encoding; the locale is taken only for a
+  // setting given as an option.
+  int utf8 = -1;
+  std::string jobOption;              // the first option that only --run takes
+  std::vector<std::string> settings;  // named, by any of the three ways
+  std::string positional;             // the first named without an option, which only --run takes
   auto job = [&](int val) {
     if (jobOption.empty()) jobOption = Spelled(val);
   };
@@ -143,7 +194,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   opterr = 0;
   for (int c; (c = getopt_long(argc, argv.data(), ShortOptions, LongOptions, nullptr)) != -1;) {
     switch (c) {
-      case 1: settings.push_back(optarg); break;
+      case 1:
+        settings.push_back(optarg);
+        positional = positional.empty() ? optarg : positional;
+        break;
       case 'r': run = true; break;
       case 'i':
         if (!name(c, line.HasInput, line.Input)) return false;
@@ -169,18 +223,72 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       case OptLineEnds:
         if (!TakeWord(c, LineEndWords, lineEnds, line.Format.LineEnds, problem)) return false;
         break;
+      case OptFormat:
+        if (!TakeWord(c, KindWords, kind, line.Format.Kind, problem)) return false;
+        break;
+      case OptPaper:
+        if (!TakeWord(c, PaperWords, paper, line.Format.Paper, problem)) return false;
+        break;
+      case OptSettings:
+        if (settingsOption || *optarg == 0) {
+          problem = "option --settings " + std::string(settingsOption ? "given twice" : "needs a file name");
+          return false;
+        }
+        settingsOption = true;
+        settings.push_back(optarg);
+        break;
+      case OptLayout: {
+        if (layout) {
+          problem = "option --layout given twice";
+          return false;
+        }
+        layout = true;
+        if (problem = LayoutNameProblem(optarg); !problem.empty()) return false;
+        line.LayoutFolder = LayoutFolder();
+        if (line.LayoutFolder.empty()) {
+          problem = "option --layout needs HOME or XDG_CONFIG_HOME";
+          return false;
+        }
+        settings.push_back(LayoutFile(line.LayoutFolder, optarg));
+        break;
+      }
+      case OptLayouts: layouts = true; break;
       case 'h': help = true; break;
       case 'V': version = true; break;
       case ':': problem = NeedsWord(optopt); return false;
-      default:  // '?'; a long option is behind optind by then
+      case '?':  // a long option is behind optind by then
         problem = BadOption(argv[optind - 1], optopt);
         return false;
+      default: {  // a setting's option
+        const auto index = static_cast<uint8_t>(c - OptSetting);
+        if (settingGiven.test(index)) {
+          problem = "option " + Spelled(c) + " given twice";
+          return false;
+        }
+        settingGiven.set(index);
+        SettingOption o{index, {}};
+        if (utf8 < 0) {
+          TakeLocale();
+          utf8 = LocaleIsUtf8();
+        }
+        if (!TakeSettingOption(SettingsTable()[index], optarg, utf8 == 1, o.Value, problem)) return false;
+        line.SettingOptions.push_back(o);
+        break;
+      }
     }
   }
-  for (int i = optind; i < argc; ++i) settings.push_back(argv[i]);  // after "--"
+  for (int i = optind; i < argc; ++i) {  // after "--"
+    settings.push_back(argv[i]);
+    if (positional.empty()) positional = argv[i];
+  }
 
   if (overwrite && append) {
     problem = "--overwrite and --append exclude each other";
+    return false;
+  }
+  // A document is whole or nothing: it cannot be added to.
+  if (append && KindOfOutput(line.Format, line.Output) != PageKind::Text) {
+    problem = AppendToDocument;
     return false;
   }
   if (!run && !jobOption.empty()) {
@@ -191,60 +299,84 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     problem = "more than one settings file: '" + settings[0] + "' and '" + settings[1] + "'";
     return false;
   }
-  if (!run && !settings.empty()) {
-    problem = "a settings file ('" + settings[0] + "') needs --run";
+  if (!run && !positional.empty()) {
+    problem = "a settings file ('" + positional + "') needs --run";
     return false;
   }
   if (!settings.empty() && settings[0].empty()) {  // the empty name would read standard input
     problem = "the settings file needs a name";
     return false;
   }
-  if (help || version) {
+  if (help || version || layouts) {
     line = CommandLine{};  // with the pages' format too: nothing is written
-    line.Action = help ? CommandAction::Help : CommandAction::Version;
+    line.Action = help ? CommandAction::Help : version ? CommandAction::Version : CommandAction::Layouts;
     return true;
   }
+  line.SettingsNamed = !settings.empty();
+  if (line.SettingsNamed) line.Settings = settings[0];
+  if (!layout) line.LayoutFolder.clear();
   line.Existing = overwrite ? ExistingOutput::Overwrite : append ? ExistingOutput::Append : ExistingOutput::Refuse;
   if (run) {
     line.Action = CommandAction::Run;
-    line.Settings = settings.empty() ? std::string(SettingsFileName) : settings[0];
+    if (!line.SettingsNamed) line.Settings = SettingsFileName;
   }
   return true;
 }
 
 std::string_view UsageText() {
-  return "Usage: leaftrim [--encoding=ENC] [--line-ends=END]   the settings screen\n"
-         "       leaftrim --run [SETTINGS] [OPTION]...\n"
-         "       leaftrim --help | --version\n"
-         "Lays plain text files out in pages. With --run, runs the job saved in\n"
-         "SETTINGS (default: leaftrim.dat in the current folder) without the screen.\n"
-         "\n"
-         "  -r, --run            run the saved job without the screen\n"
-         "  -i, --input NAME     read NAME instead of the saved input file\n"
-         "                       (\"-\": standard input)\n"
-         "  -o, --output NAME    write NAME instead of the saved output file\n"
-         "                       (\"-\": standard output)\n"
-         "      --overwrite      an output file that exists is emptied first\n"
-         "      --append         an output file that exists is appended to (its old\n"
-         "                       text ends at a Ctrl-Z in its last 128 bytes)\n"
-         "  -q, --quiet          no progress line\n"
-         "      --encoding=ENC   the characters of the pages: cp437 (code page 437,\n"
-         "                       the default) or utf-8 (the same characters in UTF-8)\n"
-         "      --line-ends=END  the end of each line of the pages: crlf (CR LF, the\n"
-         "                       default) or lf\n"
-         "  -h, --help           this text\n"
-         "  -V, --version        the version\n"
-         "\n"
-         "--encoding and --line-ends serve the screen's jobs too; the other options\n"
-         "need --run. Without --overwrite or --append an output file that exists is\n"
-         "left alone and the run refused. Exit status: 0 done; 1 refused, nothing\n"
-         "written; 64 a wrong command line; 128 + N ended by signal N; else the\n"
-         "run-time error's number (2-5, 100-106, 203). See leaftrim(1).\n"
-         "\n"
-         "Examples:\n"
-         "  for f in *.txt; do leaftrim --run layout.dat -i \"$f\" -o \"${f%.txt}.pages\" --overwrite; done\n"
-         "  cmd | leaftrim -r layout.dat -i - -o - | lpr\n"
-         "  leaftrim -r layout.dat -i notes.txt -o - --encoding=utf-8 --line-ends=lf | less\n";
+  static const std::string text =
+      "Usage: leaftrim [--settings=FILE | --layout=NAME] [SETTING]...   the form\n"
+      "       leaftrim --run [SETTINGS | --layout=NAME] [SETTING]... [OPTION]...\n"
+      "       leaftrim --layouts | --help | --version\n"
+      "Lays plain text files out in pages. With --run, runs the job saved in\n"
+      "SETTINGS (default: leaftrim.dat in the current folder, or the defaults\n"
+      "without one) without the screen.\n"
+      "\n"
+      "  -r, --run            run the saved job without the screen\n"
+      "  -i, --input NAME     read NAME instead of the saved input file\n"
+      "                       (\"-\": standard input)\n"
+      "  -o, --output NAME    write NAME instead of the saved output file\n"
+      "                       (\"-\": standard output)\n"
+      "      --overwrite      an output file that exists is emptied first\n"
+      "      --append         an output file that exists is appended to (its old\n"
+      "                       text ends at a Ctrl-Z in its last 128 bytes)\n"
+      "  -q, --quiet          no progress line\n"
+      "      --encoding=ENC   the characters of the pages: cp437 (code page 437,\n"
+      "                       the default) or utf-8 (the same characters in UTF-8)\n"
+      "      --line-ends=END  the end of each line of the pages: crlf (CR LF, the\n"
+      "                       default) or lf\n"
+      "      --format=FMT     what the pages are written as: text (the default),\n"
+      "                       pdf or ps (PostScript); without it an output name\n"
+      "                       ending in .pdf or .ps gives that\n"
+      "      --paper=P        the paper of a PDF or PostScript: a4 or letter\n"
+      "                       (default: /etc/papersize, else a4)\n"
+      "      --settings=FILE  the settings file FILE instead of leaftrim.dat\n"
+      "      --layout=NAME    the named layout NAME, kept in ~/.config/leaftrim\n"
+      "      --layouts        list the named layouts, one a line\n"
+      "  -h, --help           this text\n"
+      "  -V, --version        the version\n"
+      "\n"
+      "Settings, over those of the settings file (or the defaults):\n" +
+      SettingOptionsUsage() +
+      "N is a number in the field's range, or for a divider one character; L is\n"
+      "one of the letters C L R P U D S T N, in either case. TEXT is in the\n"
+      "locale's encoding.\n"
+      "\n"
+      "--encoding, --line-ends, --format, --paper, --settings, --layout and the\n"
+      "settings serve the screen too; the other options need --run. --append\n"
+      "takes no PDF or PostScript output. Without --overwrite or --append\n"
+      "an output file that exists is left alone and the run refused. Exit status:\n"
+      "0 done; 1 refused, nothing written; 64 a wrong command line; 128 + N ended\n"
+      "by signal N; else the run-time error's number (2-5, 100-106, 203). See\n"
+      "leaftrim(1).\n"
+      "\n"
+      "Examples:\n"
+      "  for f in *.txt; do leaftrim --run layout.dat -i \"$f\" -o \"${f%.txt}.pages\" --overwrite; done\n"
+      "  cmd | leaftrim -r layout.dat -i - -o - | lpr\n"
+      "  leaftrim -r layout.dat -i notes.txt -o - --encoding=utf-8 --line-ends=lf | less\n"
+      "  leaftrim -r layout.dat -i notes.txt -o - --format=pdf | lp\n"
+      "  leaftrim --run --layout=report -i notes.txt -o - --top-header=\"Notes\" --page-prefix=\"Page \"\n";
+  return text;
 }
 
 std::string VersionText() {

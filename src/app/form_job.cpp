@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/document_job.h"
 #include "app/progress_bar.h"
 #include "dialogs/choice_box.h"
 #include "dialogs/notice_box.h"
@@ -47,7 +48,11 @@ uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s) {
   return count;
 }
 
-bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s) {
+std::string_view AppendRefusal(PageKind kind) {
+  return kind == PageKind::PostScript ? "A POSTSCRIPT FILE CANNOT BE APPENDED TO!" : "A PDF CANNOT BE APPENDED TO!";
+}
+
+bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, PageKind kind, bool* appendRefused) {
   BindFile(io, output, s.OutputFile);
   if (!FileExists(s.OutputFile)) {
     OpenJobOutput(output, OutputOpen::Create);
@@ -57,7 +62,14 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s)
   ChoiceBox(d, ExistsQuestion(s.OutputFile), "OVERWRITE   APPEND   CANCEL", 0, 0, 0, 0, false, choice);
   switch (choice) {
     case 1: OpenJobOutput(output, OutputOpen::Create); return true;
-    case 2: OpenJobOutput(output, OutputOpen::Append); return true;
+    case 2:
+      if (kind != PageKind::Text) {
+        NoticeBox(d, AppendRefusal(kind));
+        if (appendRefused != nullptr) *appendRefused = true;
+        return false;
+      }
+      OpenJobOutput(output, OutputOpen::Append);
+      return true;
     default:  // CANCEL, or Esc
       return false;
   }
@@ -77,15 +89,29 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
     NoticeBox(d, s.OutputFile + " IS THE INPUT!");
     return;
   }
-  if (!OpenOutput(d, io, output, s)) {
+  const PageKind kind = KindOfOutput(format, s.OutputFile);
+  bool appendRefused = false;
+  if (!OpenOutput(d, io, output, s, kind, &appendRefused)) {
     CloseFile(input);
-    NoticeBox(d, s.OutputFile + " NOT FOUND!");
+    if (!appendRefused) NoticeBox(d, s.OutputFile + " NOT FOUND!");
     return;
   }
   const FieldFacts facts = PrepareJobFields(io, s, format, input, s.InputFile);
   ProgressBar bar(*d.Con);
-  const JobLosses losses = ComposePages(s, format, input, output, count, bar, facts);
-  for (const std::string& notice : LossNotices(losses, format)) NoticeBox(d, notice);
+  if (kind == PageKind::Text) {
+    const JobLosses losses = ComposePages(s, format, input, output, count, bar, facts);
+    for (const std::string& notice : LossNotices(losses, format)) NoticeBox(d, notice);
+    return;
+  }
+  const DocumentJobEnd end =
+      WriteDocumentJob(s, format, kind, s.InputFile, input, output, s.OutputFile, count, bar, facts);
+  // One notice a line, without the program's name the command line gives.
+  std::string_view lines = end.Message;
+  for (size_t cut; (cut = lines.find('\n')) != std::string_view::npos; lines.remove_prefix(cut + 1)) {
+    std::string_view line = lines.substr(0, cut);
+    if (line.starts_with("leaftrim: ")) line.remove_prefix(10);
+    NoticeBox(d, line);
+  }
 }
 
 std::vector<std::string> LossNotices(const JobLosses& losses, const PageFormat& format) {

@@ -31,8 +31,14 @@ uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s);
 // OVERWRITE, APPEND or CANCEL; a new file, or the empty name (standard
 // output), is created at once. False, with the output not opened, when the
 // user cancels or presses Esc. A create or append that fails stops the
-// program with the run-time error.
-bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s);
+// program with the run-time error. A PDF or PostScript document (kind)
+// cannot be appended to: APPEND for one shows a notice and gives false, with
+// appendRefused set where it is given.
+bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, PageKind kind = PageKind::Text,
+                bool* appendRefused = nullptr);
+
+// The notice for APPEND to a document of kind.
+std::string_view AppendRefusal(PageKind kind);
 
 // The notices after a job for what its pages do not hold of the input,
 // one for each kind of loss: lines cut, text after a Ctrl-Z. None where
@@ -40,7 +46,10 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s)
 std::vector<std::string> LossNotices(const JobLosses& losses, const PageFormat& format);
 
 // One job: opens the input and the output and composes the pages, written
-// as format says, with the progress bar on *d.Con, then the notices of what
-// was lost. An unusable input, an output that is the input and a cancelled
-// overwrite end with a notice instead. No file is open when it returns.
+// as format says (text, or a PDF or PostScript document), with the progress
+// bar on *d.Con, then for text the notices of what was lost. An unusable
+// input, an output that is the input and a cancelled overwrite end with a
+// notice instead; so do a document's counts of characters without a glyph
+// and of cut lines, and a document that could not be made. No file is open
+// when it returns.
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/named_layouts.h"
 #include "app/program.h"
 #include "app/run_job_command.h"
 #include "console/terminal.h"
@@ -37,11 +38,23 @@ int main(int argc, char** argv) {
   switch (line.Action) {
     case CommandAction::Help: return WriteText(UsageText());
     case CommandAction::Version: return WriteText(VersionText());
+    case CommandAction::Layouts:
+      for (const std::string& name : LayoutNames(LayoutFolder())) WriteStandardOutput(name + "\n");
+      return 0;
     case CommandAction::Run: StopProgram(RunJobCommand(line));
     case CommandAction::Form: break;
   }
 
+  // Longer names would be cut to another file's name.
+  if (line.SettingsNamed && line.Settings.size() > MaxNameLength) {
+    WriteStandardError("leaftrim: " + line.Settings + ": the name is longer than " + std::to_string(MaxNameLength) +
+                       " characters\n");
+    return RefusedExitCode;
+  }
   auto program = std::make_unique<Program>();
   program->Format = line.Format;
+  program->SettingsFile = line.SettingsNamed ? line.Settings : SettingsFileName;
+  program->SettingsFolder = line.LayoutFolder;
+  program->SettingOptions = line.SettingOptions;
   return RunOnTerminal(*program);
 }

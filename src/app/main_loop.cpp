@@ -34,7 +34,8 @@ void StartProgram(Program& p) {
 void MainLoop(Program& p) {
   p.Loop.MenuChoice = 0;
   SetDefaults(p.Settings);
-  if (FileExists(SettingsFileName)) LoadSettings(p.Dlg, p.Io, p.Input, p.Settings);
+  if (FileExists(p.SettingsFile)) LoadSettings(p.Dlg, p.Io, p.Input, p.Settings, p.SettingsFile);
+  ApplySettingOptions(p.SettingOptions, p.Settings);
   bool done = false;
   while (!done) {
     DrawSettingsScreen(p.Con, p.Format);
@@ -72,7 +73,7 @@ void MainLoop(Program& p) {
 }
 
 void FinishProgram(Program& p) {
-  SaveSettings(p.Dlg, p.Io, p.Output, p.Settings);
+  SaveSettings(p.Dlg, p.Io, p.Output, p.Settings, p.SettingsFile, p.SettingsFolder);
   ClearScreen(p.Con);
   WriteText(p.Con, "LEAFTRIM " + std::string(ProgramVersion) + ", the page formatter for plain text files.\r\n");
   WriteText(p.Con, "Headers justified, pages numbered, form feeds in place.\r\n");

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/help_screen.h"
+#include "app/preview_internal.h"
+#include "app/preview_search.h"
 #include "console/console.h"
 #include "console/keys.h"
 #include "dialogs/colour_scheme.h"
@@ -16,37 +19,25 @@
 
 namespace {
 
-constexpr size_t TabWidth = 8;
-constexpr uint8_t StatusFore = 0, StatusBack = 7;           // the title row's colours
-constexpr uint8_t BodyFore = 7, LayoutFore = 11, Back = 0;  // light cyan is bold on the monochrome display
-constexpr int BodyRows = ScreenRows - 1;                    // rows 2-25
-constexpr uint32_t ScrollColumns = 8;
+constexpr int WheelLines = 3;
+constexpr std::string_view NotFound = "not found";
 constexpr uint64_t PageJump = 10;
 // Pages indexed between two looks for a key: a few milliseconds' work.
 constexpr uint64_t IndexStep = 256;
 
 // The keys on the status row, and the fewest of them where that is too long.
 constexpr std::string_view KeysText = "PgUp PgDn Home End Esc";
+// Where the row is wider than the screen, the pager's keys as well (never
+// in 80 columns: the place alone takes 44).
+constexpr std::string_view LongKeysText = "PgUp PgDn Home End  Space b g G  / n N  F1 keys  q Esc";
 constexpr std::string_view ShortKeysText = "PgUp PgDn Esc";
 // The shortest cut name: ".." and a few characters of its end.
 constexpr size_t ShortestName = 8;
 
-// What the preview shows of its page.
-struct PreviewView {
-  uint64_t Page = 0;
-  uint32_t Line = 0, Column = 0;
-  PageText Text;
-  uint32_t PageLines = 0;          // a full page's, where longer than the page length
-  std::vector<std::string> Cells;  // each line's screen cells
-  size_t Widest = 0;               // cells of the longest line
-};
-
-// The first column that shows the end of the longest line; Right goes no
-// further.
-uint32_t LastColumn(const PreviewView& v) {
-  if (v.Widest <= ScreenCols) return 0;
-  const size_t past = v.Widest - ScreenCols;
-  return static_cast<uint32_t>((past + ScrollColumns - 1) / ScrollColumns * ScrollColumns);
+// No key of the user's: nothing to beep at.
+bool IsMouse(uint8_t key) {
+  return (key >= MouseUp && key <= MouseLeftButton) || key == MouseWheelUp || key == MouseWheelDown ||
+         key == TerminalResized;
 }
 
 // Shows page from its first line, at the column shown before as far as the
@@ -64,40 +55,53 @@ void LoadPage(PageIndex& idx, PreviewView& v, uint64_t page) {
   v.Line = 0;
   v.Cells.clear();
   v.Widest = 0;
+  v.Characters.clear();
   for (size_t i = 0; i < v.Text.Lines.size(); ++i) {
-    v.Cells.push_back(LineCells(v.Text.Line(i), idx.Format.Encoding));
+    v.Cells.push_back(LineCells(v.Text.Line(i), idx.Format.Encoding, v.Real));
+    if (v.Real) v.Characters.push_back(LineCharacters(v.Text.Line(i), idx.Format.Encoding));
     v.Widest = std::max(v.Widest, v.Cells.back().size());
   }
   v.Column = std::min(v.Column, LastColumn(v));
 }
 
-void DrawStatus(Console& con, std::string_view name, const PageIndex& idx, const PreviewView& v) {
-  PreviewPlace place;
-  place.Page = v.Page;
-  place.Pages = idx.Complete ? idx.Ended : 0;
-  place.Number = v.Text.Number;
-  place.Line = v.Line;
-  place.Column = v.Column;
-  place.PageLines = v.PageLines;
-  place.PageLength = idx.Settings.LinesPerPage;
-  PutStringAt(con, 1, 1, StatusFore, StatusBack, PreviewStatus(name, place));
+// The text to find, typed on the status row after "/": Enter takes it, Esc
+// (or Backspace on nothing) gives up. False when given up or empty.
+bool ReadFindText(Console& con, CellView& view, const PreviewView& v, std::string& text) {
+  text.clear();
+  for (;;) {
+    DrawStatusText(con, view, v, "/" + text);
+    const uint8_t key = ReadKeyCode(con);
+    if (key == KeyEnter) return !text.empty();
+    if (key == KeyEsc || (key == KeyBackspace && text.empty())) return false;
+    if (key == KeyBackspace)
+      text.pop_back();
+    else if (key >= ' ' && key <= LastPlainCharacter && text.size() + 2 <= size_t(v.Cols))
+      text.push_back(static_cast<char>(key));
+    else if (!IsMouse(key))
+      Beep(con);
+  }
 }
 
-void DrawPreview(Console& con, std::string_view name, const PageIndex& idx, const PreviewView& v) {
-  DrawStatus(con, name, idx, v);
-  for (int r = 0; r < BodyRows; ++r) {
-    const size_t i = size_t{v.Line} + r;
-    std::string_view cells;
-    uint8_t fore = BodyFore;
-    if (i < v.Cells.size()) {
-      cells = v.Cells[i];
-      cells = cells.substr(std::min<size_t>(v.Column, cells.size())).substr(0, ScreenCols);
-      if (v.Text.Lines[i].Kind == LineKind::Layout) fore = LayoutFore;
-    }
-    PutStringAt(con, 1, r + 2, fore, Back, cells);
-    PutStringAt(con, 1 + static_cast<int>(cells.size()), r + 2, BodyFore, Back,
-                std::string(ScreenCols - cells.size(), ' '));
-  }
+// Shows a match: its page, its line as near the top as the page allows,
+// its first cell within the columns shown.
+void ShowMatch(PageIndex& idx, PreviewView& v, const PagePlace& match) {
+  if (match.Page != v.Page) LoadPage(idx, v, match.Page);
+  const size_t rows = size_t(BodyRows(v));
+  const size_t lastTop = v.Cells.size() > rows ? v.Cells.size() - rows : 0;
+  v.Line = static_cast<uint32_t>(std::min<size_t>(match.Line, lastTop));
+  if (match.Cell < v.Column || match.Cell + v.Find.size() > size_t{v.Column} + size_t(v.Cols))
+    v.Column = std::min(static_cast<uint32_t>(match.Cell / ScrollColumns * ScrollColumns), LastColumn(v));
+  v.Match = match;
+  v.HasMatch = true;
+}
+
+// Finds v.Find forwards from from, or backwards; "not found" where it is not.
+void FindAndShow(PageIndex& idx, PreviewView& v, const PagePlace& from, bool forward) {
+  PagePlace found;
+  if (forward ? FindForward(idx, v.Find, v.Real, from, found) : FindBackward(idx, v.Find, v.Real, from, found))
+    ShowMatch(idx, v, found);
+  else
+    v.Note = NotFound;
 }
 
 // Indexes up to pages pages (as far as there are), a step at a time with the
@@ -131,7 +135,7 @@ uint64_t PageAskedFor(Console& con, PageIndex& idx, const PreviewView& v, uint8_
 bool MoveBy(Console& con, PageIndex& idx, PreviewView& v, uint8_t key) {
   switch (key) {
     case KeyDown:
-      if (size_t{v.Line} + BodyRows >= v.Cells.size()) return false;
+      if (size_t{v.Line} + size_t(BodyRows(v)) >= v.Cells.size()) return false;
       ++v.Line;
       return true;
     case KeyUp:
@@ -161,33 +165,88 @@ bool MoveBy(Console& con, PageIndex& idx, PreviewView& v, uint8_t key) {
   }
 }
 
-bool IsMouse(uint8_t key) { return key >= MouseUp && key <= MouseLeftButton; }
+// The preview's size from the terminal's: the cell view where that is
+// larger than the screen or the body's characters show as themselves, else
+// the screen memory. True when it changed.
+bool FitTerminal(Console& con, CellView& view, PreviewView& v) {
+  int cols = ScreenCols, rows = ScreenRows;
+  con.Backend->ViewSize(cols, rows);
+  cols = std::max(cols, int{ScreenCols});
+  rows = std::max(rows, int{ScreenRows});
+  const bool onView = v.Real || cols != ScreenCols || rows != ScreenRows;
+  const bool changed = cols != v.Cols || rows != v.Rows || onView != v.OnView;
+  v.Cols = cols;
+  v.Rows = rows;
+  v.OnView = onView;
+  con.View = onView ? &view : nullptr;
+  if (changed) {
+    v.Column = std::min(v.Column, LastColumn(v));
+    const size_t body = size_t(BodyRows(v));
+    if (size_t{v.Line} + body > v.Cells.size())
+      v.Line = static_cast<uint32_t>(v.Cells.size() > body ? v.Cells.size() - body : 0);
+  }
+  return changed;
+}
+
+// The pager's keys for the page keys they stand for.
+uint8_t PageKeyOf(uint8_t key) {
+  switch (key) {
+    case ' ': return KeyPgDn;
+    case 'b': return KeyPgUp;
+    case 'g': return KeyHome;
+    case 'G': return KeyEnd;
+    default: return key;
+  }
+}
+
+// The wheel moves up to three lines, as far as the page goes.
+bool Wheel(Console& con, PageIndex& idx, PreviewView& v, uint8_t key) {
+  bool moved = false;
+  for (int i = 0; i < WheelLines; ++i) moved |= MoveBy(con, idx, v, key == MouseWheelUp ? KeyUp : KeyDown);
+  return moved;
+}
+
+// A key the pager acts on; false for one that does nothing here.
+bool Act(Dialogs& d, CellView& view, PageIndex& idx, PreviewView& v, uint8_t key) {
+  Console& con = *d.Con;
+  switch (key) {
+    case KeyF1:
+    case '?': {
+      // The help is the form's size, on the screen memory.
+      const CellView* shown = con.View;
+      con.View = nullptr;
+      ShowHelp(d, HelpTopic::Preview);
+      con.View = shown;
+      return true;
+    }
+    case MouseWheelUp:
+    case MouseWheelDown: Wheel(con, idx, v, key); return true;
+    case '/': {
+      std::string text;
+      if (ReadFindText(con, view, v, text)) {
+        v.Find = text;
+        v.HasMatch = false;
+        FindAndShow(idx, v, {v.Page, v.Line, 0}, true);
+      }
+      return true;
+    }
+    case 'n':
+    case 'N': {
+      if (v.Find.empty()) return false;
+      const bool forward = key == 'n';
+      PagePlace from = v.HasMatch ? v.Match : PagePlace{v.Page, v.Line, 0};
+      if (forward && v.HasMatch) ++from.Cell;
+      FindAndShow(idx, v, from, forward);
+      return true;
+    }
+    default: return MoveBy(con, idx, v, PageKeyOf(key));
+  }
+}
 
 }  // namespace
 
-std::string LineCells(std::string_view line, PageEncoding encoding) {
-  std::string cells;
-  cells.reserve(line.size());
-  for (size_t i = 0; i < line.size();) {
-    const auto byte = static_cast<uint8_t>(line[i]);
-    char32_t code = 0;
-    size_t length = 0;
-    if (byte == '\t') {
-      cells.append(TabWidth - cells.size() % TabWidth, ' ');
-      ++i;
-    } else if (encoding == PageEncoding::Utf8 && byte >= 0x80 && (length = Utf8Character(line.substr(i), code)) > 0) {
-      const int glyph = ByteOfGlyph(code);
-      cells.push_back(static_cast<char>(glyph >= 0 ? glyph : BlackSquare));
-      i += length;
-    } else {
-      cells.push_back(static_cast<char>(byte));
-      ++i;
-    }
-  }
-  return cells;
-}
-
-std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place) {
+std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place, std::string_view note, int width) {
+  const size_t cols = size_t(width);
   const std::string where =
       ": page " + std::to_string(place.Page + 1) + " of " + (place.Pages ? std::to_string(place.Pages) : "...") +
       ", no. " + std::to_string(place.Number) + ", line " + std::to_string(place.Line + 1) + " col " +
@@ -196,18 +255,23 @@ std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place)
                            : std::string());
   const std::string left = "Preview " + std::string(inputName) + where;
   // The keys stand at the right end; the whole name comes before all of them.
-  for (const std::string_view keys : {KeysText, ShortKeysText})
-    if (left.size() + 1 + keys.size() <= ScreenCols)
-      return left + std::string(ScreenCols - left.size() - keys.size(), ' ') + std::string(keys);
+  const std::vector<std::string_view> ends = note.empty()
+                                                 ? std::vector<std::string_view>{LongKeysText, KeysText, ShortKeysText}
+                                                 : std::vector<std::string_view>{note};
+  for (const std::string_view keys : ends)
+    if (left.size() + 1 + keys.size() <= cols)
+      return left + std::string(cols - left.size() - keys.size(), ' ') + std::string(keys);
   // The name's end tells files apart best: its beginning goes (and what
   // still does not fit, the end of the row).
   const size_t others = std::string_view("Preview ").size() + where.size();
-  const size_t room = others + ShortestName <= ScreenCols ? ScreenCols - others : ShortestName;
+  const size_t room = others + ShortestName <= cols ? cols - others : ShortestName;
   const std::string name = inputName.size() <= room
                                ? std::string(inputName)
                                : ".." + std::string(inputName.substr(inputName.size() - (room - 2)));
   std::string text = "Preview " + name + where;
-  text.resize(ScreenCols, ' ');
+  text.resize(cols, ' ');
+  // A note must be seen: it takes the row's end.
+  if (!note.empty()) text.replace(cols - std::min(note.size(), text.size()), note.size(), note);
   return text;
 }
 
@@ -221,6 +285,7 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
     MoveCursor(con, was.CurX, was.CurY);
     con.TextAttr = was.TextAttr;
     SetCursorLines(con, was.CursorStart, was.CursorEnd);
+    con.ViewKeys = was.ViewKeys;
   };
   PageIndex idx;
   if (!OpenPageIndex(idx, io, s, format)) {
@@ -232,28 +297,38 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
   SaveHandle handle;
   SaveScreen(d, 1, 1, ScreenCols, ScreenRows, curX, curY, handle);
   SetCursorShape(d, 0, 0);
+  con.ViewKeys = true;
 
   PreviewView v;
+  CellView view;
+  v.Real = format.Encoding == PageEncoding::Utf8 && con.Backend->ShowsUnicode();
   if (const uint32_t lines = FullPageLines(s, format); s.LinesPerPage > 0 && lines > s.LinesPerPage)
     v.PageLines = lines;
+  FitTerminal(con, view, v);
   LoadPage(idx, v, 0);
-  DrawPreview(con, s.InputFile, idx, v);
+  DrawPreview(con, view, s.InputFile, idx, v);
   PresentIfDue(con);
   for (;;) {
     // The rest of the job is indexed while no key waits, so that the first
     // page shows at once and the count follows.
     while (!idx.Complete) {
       IndexPages(idx, idx.Ended + IndexStep);
-      DrawStatus(con, s.InputFile, idx, v);
+      DrawStatus(con, view, s.InputFile, idx, v);
       if (KeyWaiting(con)) break;
     }
     const uint8_t key = ReadKeyCode(con);
-    if (key == KeyEsc || key == KeyF2) break;
-    if (MoveBy(con, idx, v, key))
-      DrawPreview(con, s.InputFile, idx, v);
+    if (key == KeyEsc || key == KeyF2 || key == 'q') break;
+    const bool noted = !v.Note.empty();
+    v.Note.clear();
+    const bool acted = Act(d, view, idx, v, key);
+    // A resize while the key was awaited shows at the next key.
+    const bool resized = FitTerminal(con, view, v);
+    if (acted || noted || resized)
+      DrawPreview(con, view, s.InputFile, idx, v);
     else if (!IsMouse(key))
       Beep(con);
   }
+  con.View = was.View;
   RestoreScreen(d, curX, curY, handle);
   putBack();
 }

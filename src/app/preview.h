@@ -8,18 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/page_cells.h"
 #include "dialogs/dialogs.h"
 #include "files/textfile.h"
 #include "format/job_settings.h"
 #include "format/page_format.h"
-
-// The screen cells of one page line: each byte as its code page 437
-// character, a tab as spaces up to the next multiple of 8 columns, as a
-// printer or a pager shows it. With Utf8 (a UTF-8 job's pages), each UTF-8
-// character is the code page 437 character of its glyph where there is one
-// (é, ░, ─, •), else one BlackSquare; a byte that is no part of a UTF-8
-// character stands for itself.
-std::string LineCells(std::string_view line, PageEncoding encoding);
 
 // Where the preview stands, for its status row.
 struct PreviewPlace {
@@ -33,17 +26,25 @@ struct PreviewPlace {
   uint32_t PageLines = 0, PageLength = 0;
 };
 
-// Row 1, 80 characters: "Preview NAME: page P of T, no. N, line L col C"
+// Row 1, width characters: "Preview NAME: page P of T, no. N, line L col C"
 // ("of ..." while T is not known), ", X lines > Y" for pages of X lines,
-// longer than the page length Y, and the keys at the right end. Where that is too
-// long the keys go (the page keys last), then the name's beginning.
-std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place);
+// longer than the page length Y, and the keys at the right end, or a note
+// in their place ("not found"). Where that is too long the keys go (the
+// page keys last), then the name's beginning; a note always shows.
+// Wider than the screen, the row names the pager's keys as well.
+std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place, std::string_view note = {},
+                          int width = 80);
 
 // F2's preview of the pages a job with s and format makes of s.InputFile,
 // read in format's encoding, over the whole screen until Esc or F2. PgDn,
 // PgUp, Home, End, Ctrl-PgDn and Ctrl-PgUp go to the next, previous, first,
 // last page and ten pages on or back; Down and Up move one line, Right and
-// Left 8 columns; a key that cannot move beeps.
+// Left 8 columns; a key that cannot move beeps. As in a pager, q leaves too,
+// Space and b go to the next and previous page, g and G to the first and
+// last, the mouse wheel moves three lines; /TEXT Enter finds TEXT from the
+// top line shown on (its page and line shown, the match highlighted), n and
+// N the next and previous match, with "not found" on the status row where
+// there is none; F1 or ? shows the preview's keys.
 // The first page shows at once; the rest of the job is indexed between keys.
 // An input the form's job refuses gets its " NOT FOUND!" notice instead.
 // Nothing is written; the screen, the cursor and its shape come back as

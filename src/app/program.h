@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "app/setting_options.h"
 #include "app/settings_screen.h"
 #include "console/console.h"
 #include "dialogs/dialogs.h"
@@ -25,7 +28,10 @@ struct Program {
   TextFile Input;   // the job's input; also reads the settings file
   TextFile Output;  // the job's output; also writes the settings file
   JobSettings Settings;
-  PageFormat Format;  // how the job writes its pages, from the command line
+  PageFormat Format;                            // how the job writes its pages, from the command line
+  std::string SettingsFile = SettingsFileName;  // what the form loads and saves
+  std::string SettingsFolder;                   // a named layout's folder, which the save makes
+  std::vector<SettingOption> SettingOptions;    // the command line's, over what the form starts with
   Dialogs Dlg;
   FieldEngine Fields;
   SettingsForm Form;

@@ -1,9 +1,12 @@
 #include "app/run_job_command.h"
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 
+#include "app/document_job.h"
 #include "app/progress_line.h"
+#include "app/setting_options.h"
 #include "files/textfile.h"
 #include "format/composer.h"
 #include "format/job_settings.h"
@@ -55,18 +58,34 @@ int RunJobCommand(const CommandLine& line) {
   TextFile input, output;
   JobSettings s;
   SetDefaults(s);
-  ReadSettingsFile(io, input, line.Settings, s);
+  // Without a settings file named, and without leaftrim.dat, the defaults
+  // and the options are the job.
+  const bool fromFile = line.SettingsNamed || NameInUse(line.Settings);
+  if (line.SettingsNamed && !NameInUse(line.Settings))
+    return Refuse(line.Settings, std::string(RunTimeErrorReason(IoFileNotFound, ENOENT)));
+  if (fromFile)
+    if (const std::string problem = ReadCheckedSettingsFile(io, input, line.Settings, s); !problem.empty())
+      return Refuse(line.Settings, problem);
+  ApplySettingOptions(line.SettingOptions, s);
 
   const std::string in = line.HasInput ? FileName(line.Input) : s.InputFile;
   const std::string out = line.HasOutput ? FileName(line.Output) : s.OutputFile;
   const std::string inShown = Shown(in, "standard input"), outShown = Shown(out, "standard output");
-  if (!line.HasInput && in.empty()) return Refuse(line.Settings, "names no input file (give one with --input)");
+  if (!line.HasInput && in.empty())
+    return fromFile ? Refuse(line.Settings, "names no input file (give one with --input)")
+                    : Refuse("no settings file", "no input file (give one with --input)");
   if (tooLong(in)) return Refuse(in, longName);
   if (tooLong(out)) return Refuse(out, longName);
 
   const InputLook look = OpenJobInput(io, input, in);
   if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look));
   if (OutputIsInput(input, out)) return Refuse(outShown, "the output is the input file");
+  // The command line cannot know the saved output's name.
+  const PageKind kind = KindOfOutput(line.Format, out);
+  if (kind != PageKind::Text && line.Existing == ExistingOutput::Append) {
+    WriteStandardError("leaftrim: " + outShown + ": " + std::string(AppendToDocument) + "\n");
+    return UsageExitCode;
+  }
   // Anything at the name (a read-only file, a folder, a link) is left as it
   // is unless the command line says what to do with it.
   const bool exists = NameInUse(out);
@@ -88,10 +107,16 @@ int RunJobCommand(const CommandLine& line) {
                                                                   : OutputOpen::Create);
   ProgressLine progressLine;
   QuietProgress quiet;
-  const JobLosses losses = ComposePages(s, line.Format, input, output, total,
-                                        showLine ? static_cast<ProgressSink&>(progressLine) : quiet, facts);
-  WriteStandardError(JobNotes(s, line.Format, losses));
-  return 0;
+  ProgressSink& progress = showLine ? static_cast<ProgressSink&>(progressLine) : quiet;
+  if (kind == PageKind::Text) {
+    const JobLosses losses = ComposePages(s, line.Format, input, output, total, progress, facts);
+    WriteStandardError(JobNotes(s, line.Format, losses));
+    return 0;
+  }
+  const DocumentJobEnd end =
+      WriteDocumentJob(s, line.Format, kind, inShown, input, output, out, total, progress, facts);
+  WriteStandardError(end.Message);
+  return end.Whole ? 0 : RefusedExitCode;
 }
 
 std::string JobNotes(const JobSettings& s, const PageFormat& format, const JobLosses& losses) {

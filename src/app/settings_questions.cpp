@@ -4,23 +4,27 @@
 
 #include "console/console.h"
 #include "dialogs/choice_box.h"
+#include "files/folders.h"
 #include "format/settings_file.h"
 #include "format/settings_record.h"
 
-void LoadSettings(Dialogs& d, IoState& io, TextFile& input, JobSettings& s) {
+void LoadSettings(Dialogs& d, IoState& io, TextFile& input, JobSettings& s, std::string_view name) {
   uint8_t choice = 0;
   ChoiceBox(d, "Load old data?", "YES   NO", 0, 0, 0, 0, false, choice);
   SetWindow(*d.Con, 1, 1, ScreenCols, ScreenRows);
   ClearWindow(*d.Con);
   if (choice != 1) return;
-  ReadSettingsFile(io, input, SettingsFileName, s);
+  ReadSettingsFile(io, input, name, s);
 }
 
-void SaveSettings(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s) {
+void SaveSettings(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, std::string_view name,
+                  std::string_view folder) {
   uint8_t choice = 0;
   ChoiceBox(d, "Save this stuff?", "YUP   NOPE", 0, 0, 0, 0, false, choice);
   if (choice != 1) return;
-  OpenReplacement(io, output, SettingsFileName);
+  // A folder that cannot be made fails the open, which says why.
+  if (!folder.empty()) MakeFolders(folder);
+  OpenReplacement(io, output, name);
   WriteSettingsRecord(output, s);
   CommitReplacement(output);
 }

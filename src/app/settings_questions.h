@@ -2,18 +2,23 @@
 // one question at the start, saving it after another at the end.
 #pragma once
 
+#include <string_view>
+
 #include "dialogs/dialogs.h"
 #include "files/textfile.h"
 #include "format/job_settings.h"
+#include "format/settings_file.h"
 
 // Asks "Load old data?" (YES, NO); clears the whole screen whatever the
-// answer, and for YES reads the settings file into s through input. Any I/O
-// error, and a number line that holds no number, stops the program.
-void LoadSettings(Dialogs& d, IoState& io, TextFile& input, JobSettings& s);
+// answer, and for YES reads the settings file name into s through input. Any
+// I/O error, and a number line that holds no number, stops the program.
+void LoadSettings(Dialogs& d, IoState& io, TextFile& input, JobSettings& s, std::string_view name = SettingsFileName);
 
 // Asks "Save this stuff?" (YUP, NOPE); for YUP writes s as the settings file
-// through output. The new file is written beside the old one and takes its
+// name through output, in folder, which is made first where it is missing
+// (none: name's own folder, which is there). The new file is written beside the old one and takes its
 // place only once it is complete and on the disk, so a failed save (a full
 // disk, say) stops the program with the run-time error but leaves the old
 // settings file as it was.
-void SaveSettings(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s);
+void SaveSettings(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s,
+                  std::string_view name = SettingsFileName, std::string_view folder = {});

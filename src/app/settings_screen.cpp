@@ -2,64 +2,24 @@
 
 #include <variant>
 
+#include "app/document_job.h"
+#include "app/help_screen.h"
 #include "app/preview.h"
 #include "app/version.h"
 #include "console/console.h"
 #include "console/keys.h"
 #include "fields/fields.h"
+#include "format/settings_table.h"
 
 namespace {
 
-struct FormLabel {
-  uint8_t Column = 0, Row = 0;
-  const char* Text = nullptr;  // nullptr: no label
-};
+static_assert(FormFields == SettingCount);
 
-using SettingMember =
-    std::variant<std::string JobSettings::*, uint8_t JobSettings::*, uint16_t JobSettings::*, int16_t JobSettings::*>;
+const SettingEntry& Row(uint8_t id) { return SettingOfField(id); }
 
-// Width times Mark; none: the kind's own picture.
-struct FormPicture {
-  char Mark = 0;
-  uint8_t Width = 0;
-};
-
-// One field of the form with its label. The setting's type says how the
-// field is bound: a text, a byte, a word or an integer. A letter field edits
-// a one-character copy of its setting's letter instead.
-struct FormRow {
-  FormLabel Label;
-  uint8_t Column, Row;  // the field's first cell
-  FormPicture Picture;
-  int32_t Minimum, Maximum;  // number fields
-  SettingMember Setting;
-  bool Letter = false;
-  FormLabel Heading = {};  // drawn before Label
-};
-
-// File names keep their case: twenty "*" rather than capitals, since names
-// on this system are case-sensitive. "EVEN " starts on the last column of
-// "Justify ...", as the form has it.
-constexpr FormRow Rows[FormFields] = {
-    {{1, 3, "Input file "}, 15, 3, {'*', 20}, 0, 0, &JobSettings::InputFile},
-    {{1, 4, "Output  \"  "}, 15, 4, {'*', 20}, 0, 0, &JobSettings::OutputFile},
-    {{1, 6, "Top.Header "}, 15, 6, {'*', 60}, 0, 0, &JobSettings::TopHeader},
-    {{1, 7, "Divider    "}, 15, 7, {}, 33, 255, &JobSettings::Divider},
-    {{1, 8, "Sub Header "}, 15, 8, {'*', 60}, 0, 0, &JobSettings::SubHeader},
-    {{1, 9, "Header row "}, 15, 9, {}, 0, 60, &JobSettings::HeaderRows},
-    {{1, 10, "Header marg"}, 15, 10, {}, 0, 50, &JobSettings::HeaderMargin},
-    {{40, 10, "EVEN "}, 45, 10, {'!', 1}, 0, 0, &JobSettings::EvenJustify, true, {30, 10, "Justify ..."}},
-    {{50, 10, "ODD  "}, 55, 10, {'!', 1}, 0, 0, &JobSettings::OddJustify, true},
-    {{1, 12, "Body length"}, 15, 12, {}, 1, 70, &JobSettings::BodyLength},
-    {{1, 13, "Lft.control"}, 15, 13, {}, -60, 60, &JobSettings::LeftControl},
-    {{1, 14, "Pg.Start   "}, 15, 14, {}, 0, 0, &JobSettings::PageStart},
-    {{1, 15, "Pg.Prefix  "}, 15, 15, {'*', 40}, 0, 0, &JobSettings::PagePrefix},
-    {{1, 17, "Even   \"   "}, 15, 17, {'!', 1}, 0, 0, &JobSettings::EvenNumberJustify, true},
-    {{1, 18, "Odd justify"}, 15, 18, {'!', 1}, 0, 0, &JobSettings::OddNumberJustify, true},
-    {{1, 20, "Bot.Header "}, 15, 20, {'*', 60}, 0, 0, &JobSettings::BotHeader},
-    {{1, 21, "ASCII char "}, 15, 21, {}, 33, 255, &JobSettings::FootDivider},
-    {{1, 22, "Lines/page "}, 15, 22, {}, 0, 80, &JobSettings::LinesPerPage},
-};
+bool IsLetter(const SettingEntry& e) {
+  return e.Kind == SettingKind::HeaderLetter || e.Kind == SettingKind::NumberLetter;
+}
 
 constexpr std::string_view PreviewHint = "F2 shows the pages these settings make, before anything is written";
 // The hint beside the pages' format, where that is not the default.
@@ -70,7 +30,11 @@ constexpr uint8_t FormatFore = 15;
 // How the job writes its pages, where that differs from the default; empty
 // where it does not.
 std::string FormatNotice(const PageFormat& f) {
-  if (f == PageFormat{}) return std::string();
+  // A document has no bytes of its own to name: its kind and paper are all.
+  if (f.Kind == PageKind::Pdf || f.Kind == PageKind::PostScript)
+    return std::string("Pages: ") + (f.Kind == PageKind::Pdf ? "PDF" : "PostScript") + ", " +
+           std::string(PaperName(PaperOf(f)));
+  if (f.Encoding == PageEncoding::Cp437 && f.LineEnds == PageLineEnds::CrLf) return std::string();
   return std::string("Pages: ") + (f.Encoding == PageEncoding::Utf8 ? "UTF-8" : "code page 437") + ", " +
          (f.LineEnds == PageLineEnds::Lf ? "LF" : "CR LF") + " line ends";
 }
@@ -82,13 +46,13 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;  // clang 14 does not deduce it for aggregates
 
-void DrawLabel(Console& con, const FormLabel& l) {
+void DrawLabel(Console& con, const FormText& l) {
   if (l.Text) PutStringAt(con, l.Column, l.Row, 14, 0, l.Text);
 }
 
-void BindRow(FieldEngine& eng, uint8_t id, const FormRow& r, JobSettings& s, std::string& copy) {
-  const std::string picture(r.Picture.Width, r.Picture.Mark);
-  if (r.Letter) return Bind_String(eng, id, copy, picture);
+void BindRow(FieldEngine& eng, uint8_t id, const SettingEntry& r, JobSettings& s, std::string& copy) {
+  const std::string picture(r.Form.Width, r.Form.Mark);
+  if (IsLetter(r)) return Bind_String(eng, id, copy, picture);
   std::visit(
       Overloaded{
           [&](std::string JobSettings::*m) { Bind_String(eng, id, s.*m, picture); },
@@ -102,7 +66,7 @@ void BindRow(FieldEngine& eng, uint8_t id, const FormRow& r, JobSettings& s, std
             Bind_Integer(eng, id, s.*m, picture, static_cast<int16_t>(r.Minimum), static_cast<int16_t>(r.Maximum));
           },
       },
-      r.Setting);
+      r.Member);
 }
 
 // A header letter is the first character of its text, a page-number letter
@@ -121,8 +85,8 @@ void TakeLetter(JobSettings& s, const SettingMember& m, const std::string& copy)
 }
 
 void SetLetterCopies(const JobSettings& s, SettingsForm& form) {
-  for (uint8_t i = 0; i < FormFields; ++i)
-    if (Rows[i].Letter) form.LetterCopies[i] = LetterText(s, Rows[i].Setting);
+  for (uint8_t id = 1; id <= FormFields; ++id)
+    if (IsLetter(Row(id))) form.LetterCopies[id - 1] = LetterText(s, Row(id).Member);
 }
 
 }  // namespace
@@ -134,10 +98,10 @@ void DrawSettingsScreen(Console& con, const PageFormat& format) {
   ClearToLineEnd(con);
   WriteText(con, "LEAFTRIM - Page Formatter Version ");
   WriteText(con, ProgramVersion);
-  WriteText(con, std::string(14, ' ') + "F10 when done");
-  for (const FormRow& r : Rows) {
-    DrawLabel(con, r.Heading);
-    DrawLabel(con, r.Label);
+  WriteText(con, std::string(4, ' ') + "F1 help   F10 when done");
+  for (uint8_t id = 1; id <= FormFields; ++id) {
+    DrawLabel(con, Row(id).Form.Heading);
+    DrawLabel(con, Row(id).Form.Label);
   }
   const std::string notice = FormatNotice(format);
   if (notice.empty()) {
@@ -153,10 +117,10 @@ void DefineSettingsFields(FieldEngine& eng, JobSettings& s, SettingsForm& form) 
   for (uint8_t id = 1; id <= FormFields; ++id) {
     const uint8_t prev = id == 1 ? FormFields : id - 1;
     const uint8_t next = id == FormFields ? 1 : id + 1;
-    Add_Field(eng, id, prev, next, prev, next, Rows[id - 1].Column, Rows[id - 1].Row);
+    Add_Field(eng, id, prev, next, prev, next, Row(id).Form.Column, Row(id).Form.Row);
   }
   SetLetterCopies(s, form);
-  for (uint8_t id = 1; id <= FormFields; ++id) BindRow(eng, id, Rows[id - 1], s, form.LetterCopies[id - 1]);
+  for (uint8_t id = 1; id <= FormFields; ++id) BindRow(eng, id, Row(id), s, form.LetterCopies[id - 1]);
 }
 
 void CopyLettersBack(JobSettings& s, SettingsForm& form) {
@@ -168,14 +132,18 @@ void CopyLettersBack(JobSettings& s, SettingsForm& form) {
 
 JobSettings SettingsAsShown(const JobSettings& s, const SettingsForm& form) {
   JobSettings shown = s;
-  for (uint8_t i = 0; i < FormFields; ++i)
-    if (Rows[i].Letter) TakeLetter(shown, Rows[i].Setting, form.LetterCopies[i]);
+  for (uint8_t id = 1; id <= FormFields; ++id)
+    if (IsLetter(Row(id))) TakeLetter(shown, Row(id).Member, form.LetterCopies[id - 1]);
   return shown;
 }
 
 void HookPreviewKey(FieldEngine& eng, Dialogs& d, IoState& io, const JobSettings& s, const SettingsForm& form,
                     const PageFormat& format) {
   CurrentFieldTable(eng)->Key_Hook = [&d, &io, &s, &form, format](FieldEngine& e, uint8_t& key, uint8_t&, uint8_t&) {
+    if (key == KeyF1) {
+      key = KeyNone;
+      return ShowHelp(d, HelpTopic::Form);
+    }
     if (key != KeyF2) return;
     key = KeyNone;
     const uint8_t id = CurrentFieldTable(e)->CurrentField;

@@ -21,7 +21,7 @@ struct SettingsForm {
   std::string LetterCopies[FormFields];  // by field id - 1; only the letter fields use theirs
 };
 
-// The grey title row, the yellow labels and the hint of F2 on row 23, over
+// The grey title row (with F1's and F10's hints), the yellow labels and the hint of F2 on row 23, over
 // whatever the screen shows. Row 23 also names the pages' encoding and line
 // end when format is not the default (code page 437, CR LF), in plain words
 // that every terminal shows: "Pages: UTF-8, LF line ends".
@@ -36,6 +36,8 @@ void CopyLettersBack(JobSettings& s, SettingsForm& form);
 // emptied copy keeps its letter). s and the copies stay as they are.
 JobSettings SettingsAsShown(const JobSettings& s, const SettingsForm& form);
 
+// F1 in any field shows the help (app/help_screen.h); the form comes back
+// with the same field, cursor and values.
 // F2 in any field: the field is validated as Tab would do it (a refused
 // value gets its correction message, and that is all) and stored, then the
 // preview shows the pages that a job with the settings as the form stands

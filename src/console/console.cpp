@@ -278,9 +278,34 @@ uint8_t ReadRawKey(Console& con) {
 uint8_t ReadKeyCode(Console& con) {
   for (;;) {
     KeyEvent ev = NextEvent(con);
-    if (ev.What == KeyEvent::Pointer) return ev.Mouse;
+    if (ev.What == KeyEvent::Pointer) {
+      if ((ev.Mouse == MouseWheelUp || ev.Mouse == MouseWheelDown || ev.Mouse == TerminalResized) && !con.ViewKeys)
+        continue;
+      return ev.Mouse;
+    }
     if (ev.Char != KeyExtended) return ev.Char > LastPlainCharacter ? uint8_t{KeyHighCharacter} : ev.Char;
     const int code = KeyCodeForScan(ev.Scan);
     if (code >= 0) return static_cast<uint8_t>(code);
+  }
+}
+
+void SizeView(CellView& view, int cols, int rows) {
+  view.Cols = cols;
+  view.Rows = rows;
+  view.Cells.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), ViewCell{});
+}
+
+void PutViewCells(CellView& view, int col, int row, uint8_t attr, std::u32string_view cells) {
+  if (row < 1 || row > view.Rows) return;
+  ViewCell* line = view.Cells.data() + static_cast<size_t>(row - 1) * static_cast<size_t>(view.Cols);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const int c = col + static_cast<int>(i);
+    if (c < 1) continue;
+    if (c > view.Cols) break;
+    char32_t ch = cells[i];
+    // A right half without its left, or a left half without its right.
+    if ((ch == 0 && (i == 0 || c == 1)) || (ch != 0 && i + 1 < cells.size() && cells[i + 1] == 0 && c == view.Cols))
+      ch = ' ';
+    line[c - 1] = {ch, attr};
   }
 }

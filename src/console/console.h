@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,29 @@ constexpr int RowBytes = 160;
 // Offset of cell (col, row), both from 1, in the screen memory.
 constexpr int CellOffset(int col, int row) { return (row - 1) * RowBytes + (col - 1) * 2; }
 
+// A cell of a cell view: any character, or 0 for the right half of a wide
+// one, and its attribute.
+struct ViewCell {
+  char32_t Char = ' ';
+  uint8_t Attr = 7;
+};
+
+// A screen of any size whose cells hold characters rather than code page
+// 437 bytes, for what fills the terminal (the preview's pages). While
+// Console::View points at one, a backend shows it from the terminal's top
+// left cell instead of the screen memory, which keeps its bytes for all else.
+struct CellView {
+  int Cols = 0, Rows = 0;
+  std::vector<ViewCell> Cells;  // row by row
+};
+
+// cols x rows blank cells (spaces in light grey on black).
+void SizeView(CellView& view, int cols, int rows);
+// Cells from (col, row), both from 1, in attribute attr; what falls outside
+// the view is left out, and a wide character's half cut off by its edge is
+// shown as a space (the cell after the last that fits tells whether one is).
+void PutViewCells(CellView& view, int col, int row, uint8_t attr, std::u32string_view cells);
+
 struct Console {
   uint8_t Mem[ScreenBytes];  // character byte, then attribute byte, per cell
 
@@ -36,8 +60,13 @@ struct Console {
   uint8_t CursorStart = 6, CursorEnd = 7;
   // The monochrome display (the terminal has no colours, or a test says so).
   bool Mono = false;
+  // ReadKeyCode gives the wheel's turns and the terminal's changes of size
+  // (the preview asks for them, for its cell view); else they are passed over.
+  bool ViewKeys = false;
 
   Platform* Backend = nullptr;
+  // Shown in place of the screen memory while set (see CellView).
+  const CellView* View = nullptr;
 
   // Optional lookahead so KeyWaiting can peek without consuming.
   bool HasAhead = false;

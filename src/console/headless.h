@@ -38,6 +38,9 @@ struct HeadlessPlatform final : Platform {
   std::vector<ToneRecord> Tones;
   int Bells = 0;
   int Presents = 0;
+  // The terminal a test pretends to have, for cell views.
+  int Cols = 80, Rows = 25;
+  bool Unicode = false;
 
   void Present(const Console&) override { ++Presents; }
   bool NextEvent(KeyEvent& ev, int timeoutMs) override;
@@ -50,6 +53,11 @@ struct HeadlessPlatform final : Platform {
   void Tone(uint16_t hertz) override { Tones.push_back({hertz, Clock}); }
   void ToneOff() override { Tones.push_back({0, Clock}); }
   void Bell() override { ++Bells; }
+  void ViewSize(int& cols, int& rows) override {
+    cols = Cols;
+    rows = Rows;
+  }
+  bool ShowsUnicode() override { return Unicode; }
 };
 
 // Script helpers: plain characters, extended keys (0 + scan), mouse codes.

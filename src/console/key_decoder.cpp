@@ -131,14 +131,17 @@ uint8_t TildeScan(int n, int mod) {
 }
 
 // What a mouse report says, from the button code both the X10 and the SGR
-// protocol carry (32: movement, 64: the wheel, the low two bits the button:
-// 0 left, 2 right, 3 none) and the cell from 0. Nothing for the wheel, which
-// the PC's mouse lacks.
+// protocol carry (32: movement, 64: the wheel, its low bit down; else the
+// low two bits the button: 0 left, 2 right, 3 none) and the cell from 0.
 std::optional<MouseReport> MouseReportOf(int button, int x, int y) {
-  if (button & 64) return std::nullopt;
   MouseReport m;
   m.X = x;
   m.Y = y;
+  if (button & 64) {
+    if (button & 32 || (button & 3) > 1) return std::nullopt;  // wheels beyond the first
+    m.Wheel = (button & 1) ? 1 : -1;
+    return m;
+  }
   m.Motion = (button & 32) != 0;
   if (!m.Motion) {
     m.LeftPress = (button & 3) == 0;
@@ -356,17 +359,19 @@ void DecodeNamedKey(KeyDecoder& d, std::string_view name, uint64_t nowMs) {
 void DecodeMouse(KeyDecoder& d, const MouseReport& m, uint64_t nowMs) {
   DecodeIdle(d, nowMs);
   FlushLoneEsc(d);
+  if (m.Wheel) return PushMouse(d, m.Wheel < 0 ? MouseWheelUp : MouseWheelDown);
+  const int x = m.X - d.OriginX, y = m.Y - d.OriginY;
   if (m.Motion && d.HaveMouseCell) {
-    if (m.Y < d.MouseY) PushMouse(d, MouseUp);
-    if (m.Y > d.MouseY) PushMouse(d, MouseDown);
-    if (m.X < d.MouseX) PushMouse(d, MouseLeft);
-    if (m.X > d.MouseX) PushMouse(d, MouseRight);
+    if (y < d.MouseY) PushMouse(d, MouseUp);
+    if (y > d.MouseY) PushMouse(d, MouseDown);
+    if (x < d.MouseX) PushMouse(d, MouseLeft);
+    if (x > d.MouseX) PushMouse(d, MouseRight);
   }
   if (m.LeftPress) PushMouse(d, MouseLeftButton);
   if (m.RightPress) PushMouse(d, MouseRightButton);
   d.HaveMouseCell = true;
-  d.MouseX = m.X;
-  d.MouseY = m.Y;
+  d.MouseX = x;
+  d.MouseY = y;
 }
 
 bool TakeKey(KeyDecoder& d, KeyEvent& ev) {

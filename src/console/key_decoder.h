@@ -21,6 +21,7 @@ struct MouseReport {
   int X = 0, Y = 0;  // the cell, from 0
   bool LeftPress = false, RightPress = false;
   bool Motion = false;  // a movement report (with or without a button held)
+  int Wheel = 0;        // the wheel turned: -1 up, 1 down
 };
 
 struct KeyDecoder {
@@ -29,6 +30,8 @@ struct KeyDecoder {
   std::deque<KeyEvent> Ready;
   bool HaveMouseCell = false;  // the last reported mouse cell, for directions
   int MouseX = 0, MouseY = 0;
+  // The screen's top left cell on the terminal: reports are taken from it.
+  int OriginX = 0, OriginY = 0;
 };
 
 // A character: a Unicode code point (or a byte in a non-UTF-8 locale).
@@ -43,9 +46,10 @@ void DecodeChar(KeyDecoder& d, char32_t ch, uint64_t nowMs);
 // key that comes right after an ESC (Alt with it, which the PC lacks).
 void DecodeNamedKey(KeyDecoder& d, std::string_view name, uint64_t nowMs);
 
-// A mouse report: a button press gives its code; a movement report gives the
-// direction from the previously reported cell (vertical first, then
-// horizontal, one code each).
+// A mouse report: a button press gives its code, a turn of the wheel
+// MouseWheelUp or MouseWheelDown; a movement report gives the direction from
+// the previously reported cell (vertical first, then horizontal, one code
+// each). Cells count from the decoder's origin.
 void DecodeMouse(KeyDecoder& d, const MouseReport& m, uint64_t nowMs);
 
 // Nothing arrived up to nowMs: ends an escape sequence whose wait ran out.

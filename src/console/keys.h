@@ -100,6 +100,12 @@ enum : uint8_t {
   MouseRight = 131,
   MouseRightButton = 132,
   MouseLeftButton = 133,
+  // The wheel, a turn at a time, and a change of the terminal's size: only
+  // for a console that asks for them (Console::ViewKeys); others pass them
+  // over, as the PC had neither.
+  MouseWheelUp = 154,
+  MouseWheelDown = 155,
+  TerminalResized = 156,
   KeyCtrlPgUp = KeyCodeForScan(ScanCtrlPgUp),  // 138
   KeyF11 = KeyCodeForScan(ScanF11),            // 139
   KeyF12 = KeyCodeForScan(ScanF12),            // 140

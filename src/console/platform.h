@@ -49,4 +49,13 @@ struct Platform {
   virtual void Tone(uint16_t hertz) = 0;
   virtual void ToneOff() = 0;
   virtual void Bell() = 0;
+  // The terminal's size in cells, the most a cell view can show; 80x25
+  // where the backend has no terminal of other sizes.
+  virtual void ViewSize(int& cols, int& rows) {
+    cols = 80;
+    rows = 25;
+  }
+  // Whether the terminal shows characters beyond code page 437's (its locale
+  // is UTF-8).
+  virtual bool ShowsUnicode() { return false; }
 };

@@ -162,7 +162,8 @@ void LearnTerminal(TerminalPlatform& t, const char* name) {
   LearnKeyNames(t);
 
   mouseinterval(0);  // presses at once, no waiting to tell clicks apart
-  t.MouseDrag = mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION,
+  t.MouseDrag = mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED | BUTTON4_PRESSED |
+                              BUTTON5_PRESSED | REPORT_MOUSE_POSITION,
                           nullptr) != 0 &&
                 has_mouse();
   t.MetaEscape = std::strncmp(name, "xterm", 5) == 0;
@@ -173,7 +174,7 @@ void StartAfresh(TerminalPlatform& t) {
   t.Keys = KeyDecoder{};
   t.ShownValid = false;
   t.Look = -1;
-  t.TooSmall = LINES < ScreenRows || COLS < ScreenCols;
+  t.Measure();
   t.TooSmallShown = false;
   t.Sounding = false;
   t.Stopping = false;

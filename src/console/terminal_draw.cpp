@@ -72,10 +72,10 @@ void TerminalPlatform::DrawCell(int col, int row, uint8_t ch, uint8_t attr) {
     wchar_t text[2] = {static_cast<wchar_t>(GlyphOf(ch)), 0};
     cchar_t cell;
     setcchar(&cell, text, a, pair, nullptr);
-    mvadd_wch(row, col, &cell);
+    mvadd_wch(OffY + row, OffX + col, &cell);
   } else {
     const NarrowGlyph g = NarrowGlyphOf(ch);
-    mvaddch(row, col, PieceChar(g.Piece, g.Ascii) | a | COLOR_PAIR(pair));
+    mvaddch(OffY + row, OffX + col, PieceChar(g.Piece, g.Ascii) | a | COLOR_PAIR(pair));
   }
 }
 
@@ -124,6 +124,13 @@ void TerminalPlatform::Show(const Console& con) {
     TooSmallShown = true;
     return;
   }
+  if (con.View) return ShowView(*con.View);
+  if (ViewShown) {
+    // The screen memory again, centred on a cleared terminal.
+    ViewShown = false;
+    ShownValid = false;
+    erase();
+  }
   bool changed = false;
   for (int r = 0; r < ScreenRows; ++r) {
     const uint8_t* mem = con.Mem + r * RowBytes;
@@ -145,9 +152,37 @@ void TerminalPlatform::Show(const Console& con) {
   }
   ShownCurX = x;
   ShownCurY = y;
-  move(y < ScreenRows ? y : ScreenRows - 1, x < ScreenCols ? x : ScreenCols - 1);
+  move(OffY + (y < ScreenRows ? y : ScreenRows - 1), OffX + (x < ScreenCols ? x : ScreenCols - 1));
   refresh();
   ShowCursor(con);
+  std::fflush(Out);
+}
+
+void TerminalPlatform::ShowView(const CellView& view) {
+  if (!ViewShown) erase();
+  ViewShown = true;
+  ShownValid = false;
+  for (int r = 0; r < view.Rows && r < LINES; ++r)
+    for (int c = 0; c < view.Cols && c < COLS; ++c) {
+      const ViewCell& cell =
+          view.Cells[static_cast<size_t>(r) * static_cast<size_t>(view.Cols) + static_cast<size_t>(c)];
+      if (cell.Char == 0) continue;  // the right half of a wide character, drawn with it
+      short pair = 0;
+      const attr_t a = Looks(cell.Attr, pair);
+      if (Utf8) {
+        wchar_t text[2] = {static_cast<wchar_t>(cell.Char), 0};
+        cchar_t cc;
+        setcchar(&cc, text, a, pair, nullptr);
+        mvadd_wch(r, c, &cc);
+      } else {
+        const int byte = ByteOfGlyph(cell.Char);
+        const NarrowGlyph g = NarrowGlyphOf(byte >= 0 ? static_cast<uint8_t>(byte) : uint8_t{'?'});
+        mvaddch(r, c, PieceChar(g.Piece, g.Ascii) | a | COLOR_PAIR(pair));
+      }
+    }
+  curs_set(0);
+  Look = -1;
+  refresh();
   std::fflush(Out);
 }
 

@@ -65,6 +65,7 @@ bool TerminalPlatform::NextEvent(KeyEvent& ev, int timeoutMs) {
           m.LeftPress = me.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED);
           m.RightPress = me.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED);
           m.Motion = me.bstate & REPORT_MOUSE_POSITION;
+          m.Wheel = (me.bstate & BUTTON4_PRESSED) ? -1 : (me.bstate & BUTTON5_PRESSED) ? 1 : 0;
           DecodeMouse(Keys, m, now);
         }
       } else if (wc == KEY_RESIZE) {

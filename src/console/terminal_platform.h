@@ -78,6 +78,9 @@ struct TerminalPlatform final : Platform {
   int ShownCurX = -1, ShownCurY = -1;
   int Look = -1;  // the CursorShape shown, -1 when not known
   bool TooSmall = false, TooSmallShown = false;
+  // The screen's top left cell on the terminal: a larger terminal shows it
+  // centred, the odd column and row to the right and bottom.
+  int OffX = 0, OffY = 0;
 
   bool Sounding = false;
   bool Stopping = false;
@@ -105,6 +108,11 @@ struct TerminalPlatform final : Platform {
     SuspendHeld held;
     beep();
   }
+  void ViewSize(int& cols, int& rows) override {
+    cols = TooSmall ? ScreenCols : COLS;
+    rows = TooSmall ? ScreenRows : LINES;
+  }
+  bool ShowsUnicode() override { return Utf8; }
 
   // Present without looking for signals first.
   void Show(const Console& con);
@@ -114,6 +122,8 @@ struct TerminalPlatform final : Platform {
   void ServiceSignals();
   void Resume();
   void Resize();
+  // TooSmall and the offsets from the terminal's size now.
+  void Measure();
   void TerminalGone();
   void Send(const char* s) {
     if (s) std::fputs(s, Out);
@@ -126,6 +136,9 @@ struct TerminalPlatform final : Platform {
   // The curses attributes and colour pair that show PC attribute attr.
   attr_t Looks(uint8_t attr, short& pair) const;
   void DrawCell(int col, int row, uint8_t ch, uint8_t attr);
+  // A cell view over the whole terminal, in place of the screen memory.
+  void ShowView(const CellView& view);
+  bool ViewShown = false;
   void ShowCursor(const Console& con);
 };
 

@@ -181,12 +181,20 @@ void TerminalPlatform::Resume() {
   resizeAsked = 1;
 }
 
+void TerminalPlatform::Measure() {
+  TooSmall = LINES < ScreenRows || COLS < ScreenCols;
+  OffX = TooSmall ? 0 : (COLS - ScreenCols) / 2;
+  OffY = TooSmall ? 0 : (LINES - ScreenRows) / 2;
+  Keys.OriginX = OffX;
+  Keys.OriginY = OffY;
+}
+
 void TerminalPlatform::Resize() {
   resizeAsked = 0;
   struct winsize ws;
   if (::ioctl(fileno(Out), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resize_term(ws.ws_row, ws.ws_col);
   const bool wasTooSmall = TooSmall;
-  TooSmall = LINES < ScreenRows || COLS < ScreenCols;
+  Measure();
   TooSmallShown = false;
   if (wasTooSmall && !TooSmall) {
     // What was typed while the screen could not be shown and not read yet
@@ -199,5 +207,8 @@ void TerminalPlatform::Resize() {
   Look = -1;
   erase();
   clearok(curscr, TRUE);
+  // A console that asks for it (one that sizes a cell view to the terminal)
+  // is told, to lay its screen out anew.
+  if (!TooSmall && Con && Con->ViewKeys) Keys.Ready.push_back(PointerEvent(TerminalResized));
   if (Con) Show(*Con);
 }

@@ -211,6 +211,8 @@ void Display_Fields(FieldEngine& eng);
 enum : uint8_t { FieldAccepted = 0, FieldRefused = 1, FieldReloaded = 2 };
 uint8_t Validate_Field(FieldEngine& eng, uint8_t id);
 uint8_t Field_Prompt(FieldEngine& eng, std::string_view text);
+// The correction prompt of a number outside min to max.
+std::string RangePrompt(const std::string& min, const std::string& max);
 
 // --- Editing -----------------------------------------------------------------
 extern const CharSet EditKeys;

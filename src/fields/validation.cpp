@@ -6,11 +6,6 @@
 
 namespace {
 
-std::string RangePrompt(const std::string& min, const std::string& max) {
-  return ("Error value must be in the range " + min + " to " + max + " - press any key & correct")
-      .substr(0, ScreenCols);
-}
-
 // The prompt a text that fails gives, or the empty text when it passes.
 std::string Complaint(FieldEngine& eng, const FieldRecord& f) {
   const FieldKind& kind = KindOf(f.Kind);
@@ -22,6 +17,11 @@ std::string Complaint(FieldEngine& eng, const FieldRecord& f) {
 }
 
 }  // namespace
+
+std::string RangePrompt(const std::string& min, const std::string& max) {
+  return ("Error value must be in the range " + min + " to " + max + " - press any key & correct")
+      .substr(0, ScreenCols);
+}
 
 uint8_t Validate_Field(FieldEngine& eng, uint8_t id) {
   const FieldRecord& f = Field(eng, id);

@@ -315,12 +315,17 @@ uint32_t LinesIn(std::string_view text) { return static_cast<uint32_t>(std::coun
 
 }  // namespace
 
-JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
-                       ProgressSink& progress, const FieldFacts& facts) {
+namespace {
+
+// A whole job: the progress begun, the pages from the first, both files
+// closed, the progress ended; gives what the pages do not hold of the input.
+template <class OnPage>
+JobLosses ComposeJob(const JobSettings& s, const PageFormat& format, const FieldFacts& facts, TextFile& in,
+                     TextFile& out, uint32_t total, ProgressSink& progress, OnPage onPage) {
   JobLosses losses;
   const uint64_t nextReport = progress.Begin(total);
-  const uint64_t linesDone = ComposeInFormat(s, format, facts, in, out, s.PageStart, progress, nextReport, losses,
-                                             [](uint32_t, uint16_t, uint16_t) { return true; });
+  const uint64_t linesDone =
+      ComposeInFormat(s, format, facts, in, out, s.PageStart, progress, nextReport, losses, onPage);
   // The 26 is in the line read last, or starts the next one. One at the
   // very end (as DOS ends a text file) drops nothing.
   TextEnd end;
@@ -332,6 +337,20 @@ JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile&
   CloseFile(out);
   progress.End(linesDone);
   return losses;
+}
+
+}  // namespace
+
+JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
+                       ProgressSink& progress, const FieldFacts& facts) {
+  return ComposeJob(s, format, facts, in, out, total, progress, [](uint32_t, uint16_t, uint16_t) { return true; });
+}
+
+void ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
+                         ProgressSink& progress, PageWatch& watch, const FieldFacts& facts) {
+  ComposeJob(s, format, facts, in, out, total, progress, [&](uint32_t page, uint16_t headerLines, uint16_t bodyLines) {
+    return watch.PageEnded(page, headerLines, bodyLines);
+  });
 }
 
 void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t firstPage,

@@ -60,6 +60,13 @@ struct PageWatch {
 void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t firstPage,
                       PageWatch& watch, const FieldFacts& facts = {});
 
+// The whole job as ComposePages composes it, out written and in closed the
+// same way and progress told the same, with watch told of each page as it
+// ends (for a writer that takes the pages one at a time, a document of
+// them); false from watch stops the job after that page.
+void ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
+                         ProgressSink& progress, PageWatch& watch, const FieldFacts& facts = {});
+
 // One header block for page; adds its lines to used; needHeader := false.
 void WritePageHeader(const JobSettings& s, const PageFormat& format, TextFile& out, bool& needHeader, uint32_t page,
                      uint16_t& used, const FieldFacts& facts = {});

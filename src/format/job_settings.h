@@ -36,4 +36,5 @@ struct JobSettings {
 // Longest text a setting holds.
 constexpr size_t MaxSettingText = ShortStringMax;
 
+// The default of every setting (format/settings_table.h holds them).
 void SetDefaults(JobSettings& s);

@@ -7,20 +7,12 @@
 #include "files/textfile_writer.h"
 #include "format/composer.h"
 #include "format/page_index.h"
+#include "text/columns.h"
 #include "text/utf8.h"
 
 namespace {
 
 constexpr size_t TabStop = 8;
-
-size_t Utf8Columns(char32_t c) {
-  if ((c >= 0x300 && c <= 0x36F) || (c >= 0x200B && c <= 0x200F)) return 0;
-  const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0xA4CF) ||
-                    (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-                    (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
-                    (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
-  return wide ? 2 : 1;
-}
 
 // Each page, as the composer ends it, is taken from the memory it was
 // written into and measured; then the memory is emptied for the next.
@@ -66,7 +58,7 @@ size_t LineColumns(std::string_view line, PageEncoding encoding) {
       ++columns;
       ++i;
     } else {
-      columns += Utf8Columns(code);
+      columns += ColumnsOf(code);
       i += n;
     }
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/textfile_writer.h"
+#include "text/chars.h"
 #include "text/code_page.h"
 #include "text/utf8.h"
 
@@ -30,6 +31,18 @@ bool IsUtf8(std::string_view text) {
 }
 
 }  // namespace
+
+PageKind KindOfOutput(const PageFormat& format, std::string_view output) {
+  if (format.Kind != PageKind::ByName) return format.Kind;
+  const auto endsIn = [output](std::string_view suffix) {
+    if (output.size() <= suffix.size()) return false;
+    const std::string_view end = output.substr(output.size() - suffix.size());
+    return std::equal(end.begin(), end.end(), suffix.begin(), [](char a, char b) { return LowerAscii(a) == b; });
+  };
+  if (endsIn(".pdf")) return PageKind::Pdf;
+  if (endsIn(".ps")) return PageKind::PostScript;
+  return PageKind::Text;
+}
 
 std::string_view LineEndOf(PageLineEnds ends) { return ends == PageLineEnds::Lf ? LineEndLf : LineEnd; }
 

@@ -16,13 +16,25 @@
 
 enum class PageEncoding : uint8_t { Cp437, Utf8 };
 enum class PageLineEnds : uint8_t { CrLf, Lf };
+// What the pages are written as: text (in the encoding and line end), or a
+// document of them for paper. ByName: a PDF or PostScript where the output's
+// name ends in .pdf or .ps (in any case), else text.
+enum class PageKind : uint8_t { ByName, Text, Pdf, PostScript };
+// The paper of a document: System is what the system names (or A4).
+enum class PaperChoice : uint8_t { System, A4, Letter };
 
 struct PageFormat {
   PageEncoding Encoding = PageEncoding::Cp437;
   PageLineEnds LineEnds = PageLineEnds::CrLf;
+  PageKind Kind = PageKind::ByName;
+  PaperChoice Paper = PaperChoice::System;
 
   friend bool operator==(const PageFormat&, const PageFormat&) = default;
 };
+
+// What a job with format writes to the output named output: Text, Pdf or
+// PostScript.
+PageKind KindOfOutput(const PageFormat& format, std::string_view output);
 
 // What ends every line of the pages.
 std::string_view LineEndOf(PageLineEnds ends);

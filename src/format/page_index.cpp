@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "files/textfile_reader.h"
+#include "files/textfile_writer.h"
 #include "format/composer.h"
 #include "format/job_start.h"
 
@@ -24,6 +25,24 @@ void KeepStart(PageIndex& idx, uint64_t page, uint64_t offset) {
 }
 
 // Indexes each page as it ends, up to Until pages.
+// The frontier page has just been composed to its end: it is counted, and
+// where the next one starts is kept where the stride says and wherever the
+// pass stops, since the frontier must be exact there. False at the input's
+// end.
+bool FrontierPageEnded(PageIndex& idx, bool stop) {
+  ++idx.Ended;
+  if (AtEnd(idx.Input)) {
+    idx.Complete = true;
+    return false;
+  }
+  // The place costs a system call: asked only where it is kept.
+  if (stop || idx.Ended % idx.Stride == 0) {
+    idx.Frontier = ReadOffset(idx.Input);
+    KeepStart(idx, idx.Ended, idx.Frontier);
+  }
+  return true;
+}
+
 struct IndexWatch final : PageWatch {
   PageIndex& Idx;
   uint64_t Until;
@@ -31,19 +50,34 @@ struct IndexWatch final : PageWatch {
 
   bool Stopped = false;  // by Until, not by the input's end
   bool PageEnded(uint32_t, uint16_t, uint16_t) override {
-    ++Idx.Ended;
-    if (AtEnd(Idx.Input)) {
-      Idx.Complete = true;
-      return false;
-    }
-    const bool stop = Idx.Ended >= Until;
-    Stopped = stop;
-    // The place costs a system call: asked only where it is kept.
-    if (stop || Idx.Ended % Idx.Stride == 0) {
-      Idx.Frontier = ReadOffset(Idx.Input);
-      KeepStart(Idx, Idx.Ended, Idx.Frontier);
-    }
-    return !stop;
+    const bool stop = Idx.Ended + 1 >= Until;
+    const bool more = FrontierPageEnded(Idx, stop);
+    Stopped = more && stop;
+    return more && !stop;
+  }
+};
+
+// Each page in memory handed to a look; the pages not indexed yet move the
+// frontier on.
+struct LookWatch final : PageWatch {
+  PageIndex& Idx;
+  TextFile& Out;
+  PageText& Text;
+  const PageLook& Look;
+  uint64_t Page;
+  bool Taken = false;
+  LookWatch(PageIndex& idx, TextFile& out, PageText& text, const PageLook& look, uint64_t page)
+      : Idx(idx), Out(out), Text(text), Look(look), Page(page) {}
+
+  bool PageEnded(uint32_t number, uint16_t headerLines, uint16_t bodyLines) override {
+    SyncFile(Out);
+    Text.Number = number;
+    SplitPageLines(Text, headerLines, bodyLines);
+    Taken = Look(Page, Text);
+    Text.Bytes.clear();
+    const bool more = Page == Idx.Ended ? FrontierPageEnded(Idx, Taken) : true;
+    ++Page;
+    return more && !Taken;
   }
 };
 
@@ -151,4 +185,19 @@ bool ComposePage(PageIndex& idx, uint64_t page, PageText& text) {
   text.Number = PageNumber(idx, page);
   SplitPageLines(text, last.HeaderLines, last.BodyLines);
   return true;
+}
+
+uint64_t LookThroughPages(PageIndex& idx, uint64_t page, const PageLook& look) {
+  IndexPages(idx, page + 1);
+  if (page >= idx.Ended) return idx.Ended;
+  const uint64_t kept = page / idx.Stride * idx.Stride;
+  SeekRead(idx.Input, idx.Starts[page / idx.Stride]);
+  if (kept < page) ComposeInto(idx, kept, page - kept, nullptr);
+  PageText text;
+  TextFile out;
+  OpenInMemory(*idx.Io, out, &text.Bytes);
+  LookWatch watch(idx, out, text, look, page);
+  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, out, PageNumber(idx, page), watch, idx.Facts);
+  CloseFile(out);
+  return watch.Taken ? watch.Page - 1 : idx.Ended;
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,3 +88,11 @@ uint32_t PageNumber(const PageIndex& idx, uint64_t page);
 // has shrunk since it was indexed ends the count where it now ends: Ended
 // is then at most that page, and Complete.
 bool ComposePage(PageIndex& idx, uint64_t page, PageText& text);
+
+// Composes the pages from page (counted from 0; one the job has) on into
+// memory, one after the other in a single pass, and hands each to look with
+// its number from 0, until look gives true or the job ends; the pages
+// passed on the way are indexed as IndexPages would. The page look took, or
+// the job's page count when it took none.
+using PageLook = std::function<bool(uint64_t page, const PageText& text)>;
+uint64_t LookThroughPages(PageIndex& idx, uint64_t page, const PageLook& look);

@@ -2,6 +2,7 @@
 // settings, for the form's load and for a job run without the screen.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "files/textfile.h"
@@ -11,6 +12,12 @@
 constexpr const char* SettingsFileName = "leaftrim.dat";
 
 // Reads the settings file name into s through input, as the load does after
-// its YES (also for a job run without the screen): any I/O error, and a
-// number line that holds no number, stops the program.
+// its YES: any I/O error, and a number line that holds no number, stops the
+// program.
 void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s);
+
+// The same for a job run without the screen, which takes only a file the
+// form would show as it is: with all its lines, every number within its
+// field's range. Otherwise s stays as it was and the answer says what is
+// wrong, as "line 10 (body length): 200 is not in 1 to 70".
+std::string ReadCheckedSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s);

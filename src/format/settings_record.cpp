@@ -2,94 +2,96 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "files/textfile_reader.h"
 #include "files/textfile_writer.h"
+#include "format/settings_table.h"
 
 namespace {
 
-std::string ReadTextLine(TextFile& f) {
-  std::string text = ReadText(f, MaxSettingText);
+bool IsNumberLine(const SettingEntry& e) { return e.Kind == SettingKind::Number || e.Kind == SettingKind::Character; }
+
+// One line into v. The number reader skips line ends, so an empty number
+// line takes its number from the next line that holds one. An empty header
+// letter line leaves v as it is: the letter is kept. A page-number letter is
+// the line's first character; CR for an empty line, 26 past the end; it is
+// read as text rather than as a character so that the line end of an empty
+// line is left for the skip, whichever line end the file uses.
+void ReadLineInto(TextFile& f, const SettingEntry& e, SettingValue& v) {
+  switch (e.Kind) {
+    case SettingKind::Text: v.Text = ReadText(f, MaxSettingText); break;
+    case SettingKind::Number:
+    case SettingKind::Character: v.Number = ReadNumber(f); break;
+    case SettingKind::HeaderLetter:
+      if (std::string text = ReadText(f, 2); !text.empty()) v.Text = std::move(text);
+      break;
+    case SettingKind::NumberLetter: {
+      if (AtEnd(f)) {
+        v.Number = EndOfText;
+        return;
+      }
+      const std::string text = ReadText(f, 1);
+      v.Number = text.empty() ? CR : static_cast<uint8_t>(text[0]);
+      break;
+    }
+  }
   SkipLine(f);
-  return text;
 }
 
-// The number reader skips line ends, so an empty number line takes its
-// number from the next line that holds one.
-int32_t ReadNumberLine(TextFile& f) {
-  const int32_t value = ReadNumber(f);
-  SkipLine(f);
-  return value;
-}
-
-uint8_t ReadByteLine(TextFile& f) { return static_cast<uint8_t>(ReadNumberLine(f)); }
-
-void ReadHeaderLetter(TextFile& f, std::string& letter) {
-  std::string text = ReadText(f, 2);
-  SkipLine(f);
-  if (!text.empty()) letter = std::move(text);
-}
-
-// The line's first character; CR for an empty line, 26 past the end. Read
-// as text rather than as a character so that the line end of an empty line
-// is left for the skip, whichever line end the file uses.
-uint8_t ReadNumberLetter(TextFile& f) {
-  if (AtEnd(f)) return EndOfText;
-  const std::string text = ReadText(f, 1);
-  SkipLine(f);
-  return text.empty() ? CR : static_cast<uint8_t>(text[0]);
-}
-
-void WriteNumberLine(TextFile& f, int32_t value) {
-  PutNumber(f, value);
-  EndLine(f);
-}
-
-void WriteCharLine(TextFile& f, uint8_t ch) {
-  PutChar(f, ch);
-  EndLine(f);
+// What the setting holds now, for the reads that may keep it.
+SettingValue Held(const SettingEntry& e, const JobSettings& s) {
+  SettingValue v;
+  if (e.Kind == SettingKind::HeaderLetter) v.Text = s.*std::get<std::string JobSettings::*>(e.Member);
+  return v;
 }
 
 }  // namespace
 
 void ReadSettingsRecord(TextFile& f, JobSettings& s) {
-  s.InputFile = ReadTextLine(f);
-  s.OutputFile = ReadTextLine(f);
-  s.TopHeader = ReadTextLine(f);
-  s.Divider = ReadByteLine(f);
-  s.SubHeader = ReadTextLine(f);
-  s.HeaderRows = ReadByteLine(f);
-  s.HeaderMargin = ReadByteLine(f);
-  ReadHeaderLetter(f, s.OddJustify);
-  ReadHeaderLetter(f, s.EvenJustify);
-  s.BodyLength = ReadByteLine(f);
-  s.LeftControl = static_cast<int16_t>(ReadNumberLine(f));
-  s.PageStart = static_cast<uint16_t>(ReadNumberLine(f));
-  s.PagePrefix = ReadTextLine(f);
-  s.OddNumberJustify = ReadNumberLetter(f);
-  s.EvenNumberJustify = ReadNumberLetter(f);
-  s.BotHeader = ReadTextLine(f);
-  s.FootDivider = ReadByteLine(f);
-  s.LinesPerPage = ReadByteLine(f);
+  for (const SettingEntry& e : SettingsTable()) {
+    SettingValue v = Held(e, s);
+    ReadLineInto(f, e, v);
+    StoreSetting(e, v, s);
+  }
 }
 
 void WriteSettingsRecord(TextFile& f, const JobSettings& s) {
-  PutLine(f, s.InputFile);
-  PutLine(f, s.OutputFile);
-  PutLine(f, s.TopHeader);
-  WriteNumberLine(f, s.Divider);
-  PutLine(f, s.SubHeader);
-  WriteNumberLine(f, s.HeaderRows);
-  WriteNumberLine(f, s.HeaderMargin);
-  PutLine(f, s.OddJustify);
-  PutLine(f, s.EvenJustify);
-  WriteNumberLine(f, s.BodyLength);
-  WriteNumberLine(f, s.LeftControl);
-  WriteNumberLine(f, s.PageStart);
-  PutLine(f, s.PagePrefix);
-  WriteCharLine(f, s.OddNumberJustify);
-  WriteCharLine(f, s.EvenNumberJustify);
-  PutLine(f, s.BotHeader);
-  WriteNumberLine(f, s.FootDivider);
-  WriteNumberLine(f, s.LinesPerPage);
+  for (const SettingEntry& e : SettingsTable()) {
+    std::visit(
+        [&](auto m) {
+          if constexpr (std::is_same_v<decltype(m), std::string JobSettings::*>)
+            PutText(f, s.*m);
+          else if (e.Kind == SettingKind::NumberLetter)
+            PutChar(f, static_cast<uint8_t>(s.*m));
+          else
+            PutNumber(f, s.*m);
+        },
+        e.Member);
+    EndLine(f);
+  }
+}
+
+std::string ReadCheckedSettingsRecord(TextFile& f, JobSettings& s) {
+  JobSettings read = s;
+  for (const SettingEntry& e : SettingsTable()) {
+    const std::string where = "line " + std::to_string(e.Line) + " (" + e.Name + ")";
+    if (AtEnd(f)) return where + " is missing";
+    if (IsNumberLine(e)) {
+      // Looked at first: the reader would take an empty line's number from
+      // the line after it.
+      std::string line;
+      PeekText(f, MaxSettingText, line);
+      if (line.find_first_not_of(" \t") == std::string::npos) return where + " holds no number";
+    }
+    SettingValue v = Held(e, read);
+    ReadLineInto(f, e, v);
+    if (IsNumberLine(e) && (v.Number < e.Minimum || v.Number > e.Maximum))
+      return where + ": " + std::to_string(v.Number) + " is not in " + std::to_string(e.Minimum) + " to " +
+             std::to_string(e.Maximum);
+    StoreSetting(e, v, read);
+  }
+  s = read;
+  return std::string();
 }

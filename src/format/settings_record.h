@@ -4,6 +4,8 @@
 // program with error 106).
 #pragma once
 
+#include <string>
+
 #include "files/textfile.h"
 #include "format/job_settings.h"
 
@@ -12,3 +14,10 @@
 // texts are empty, numbers 0 and page-number letters 26.
 void ReadSettingsRecord(TextFile& f, JobSettings& s);
 void WriteSettingsRecord(TextFile& f, const JobSettings& s);
+
+// Reads the 18 settings as ReadSettingsRecord does when the file holds them
+// all and every number is within its field's range; otherwise stops at the
+// first line that does not and gives what is wrong with it, as "line 10
+// (body length): 200 is not in 1 to 70" (empty when all is well). A number
+// line that holds no number stops the program with error 106 all the same.
+std::string ReadCheckedSettingsRecord(TextFile& f, JobSettings& s);

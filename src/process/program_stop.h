@@ -5,6 +5,8 @@
 // files nor terminals: each layer hands it one clean-up call.
 #pragma once
 
+#include <string_view>
+
 #include "process/run_time_errors.h"
 
 // Writes out open output files, restores the terminal, copies out held pages
@@ -30,6 +32,13 @@ void SetTerminalRestore(void (*restore)());
 // Runs the terminal clean-up now (if any), at most once, then copies out
 // the pages held meanwhile.
 void RestoreTerminal();
+
+// A file that every stop removes, after the open outputs are written out:
+// a document not finished (half a document is none). note, one line, goes
+// to standard error once the terminal is restored, before the stop's own
+// message. The empty name: none (a document finished, or on standard
+// output). Names and notes longer than a short buffer are cut.
+void SetRemovedAtStop(std::string_view name, std::string_view note);
 
 // The text-file layer's clean-up: writes out what open output files still
 // hold. Run first by every stop; errors there are the stop's to ignore.

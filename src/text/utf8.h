@@ -13,3 +13,7 @@ void AppendUtf8(std::string& out, char32_t glyph);
 // a stray continuation byte, an overlong form, a surrogate, a sequence cut
 // short).
 size_t Utf8Character(std::string_view bytes, char32_t& code);
+
+// The terminal cells a character takes: 2 for the wide ones (CJK, Hangul,
+// fullwidth forms, emoji), 1 for the rest.
+int CharacterCells(char32_t code);

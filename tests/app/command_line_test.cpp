@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/version.h"
+#include "format/settings_table.h"
 #include "support/case_name.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
@@ -102,7 +103,10 @@ const LineCase BadLines[] = {
     {"unknown short option in a bundle", {"-rxq"}, {}, "unknown option '-x'"},
     {"unknown short option after a long one", {"--run", "-xq"}, {}, "unknown option '-x'"},
     {"unknown long option", {"--run", "--bogus"}, {}, "unknown option '--bogus'"},
-    {"ambiguous prefix", {"-r", "--o", "x"}, {}, "ambiguous option '--o' (--output, --overwrite)"},
+    {"ambiguous prefix",
+     {"-r", "--o", "x"},
+     {},
+     "ambiguous option '--o' (--output, --overwrite, --odd-justify, --odd-number-justify)"},
     {"argument to an option without one", {"-r", "--quiet=yes"}, {}, "option --quiet (-q) takes no argument"},
     {"argument to overwrite", {"-r", "--overwrite=1"}, {}, "option --overwrite takes no argument"},
     {"missing input name", {"-r", "-i"}, {}, "option --input (-i) needs a file name"},
@@ -237,9 +241,19 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage)
        ++it, ++options) {
     const std::string name = (*it)[1].str(), value = (*it)[2].str();
     EXPECT_TRUE(value.empty() ? tagged(".B " + name) : tagged(".BI " + name + "= " + value.substr(1))) << name;
-    EXPECT_NE(readme.find(" " + name + value + " "), std::string::npos) << name + value;
+    EXPECT_TRUE(readme.find(" " + name + value + " ") != std::string::npos ||
+                readme.find(" " + name + value + "\n") != std::string::npos)
+        << name + value;
   }
-  EXPECT_EQ(options, 10);
+  // The usage's own options and one for each setting of the table that has
+  // one, each with its value.
+  int settingOptions = 0;
+  for (const SettingEntry& e : SettingsTable())
+    if (e.Option) {
+      ++settingOptions;
+      EXPECT_NE(usage.find(std::string("\n      --") + e.Option + "=" + e.Value + " "), std::string::npos) << e.Option;
+    }
+  EXPECT_EQ(options, 15 + settingOptions);
 
   const size_t examples = usage.find("Examples:\n");
   ASSERT_NE(examples, std::string::npos);
@@ -250,7 +264,7 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage)
     EXPECT_NE(page.find("\n" + line + "\n"), std::string::npos) << line;
     EXPECT_NE(readme.find(line), std::string::npos) << line;
   }
-  EXPECT_EQ(count, 3);
+  EXPECT_EQ(count, 5);
 }
 
 }  // namespace

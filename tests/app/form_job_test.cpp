@@ -176,6 +176,46 @@ TEST_P(ExistingOutput, IsOverwrittenAppendedToOrLeftAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ExistingOutput, testing::ValuesIn(AnswerCases), ByName());
 
+// A document is whole or nothing: APPEND to one shows a notice and leaves
+// it as it was; OVERWRITE writes the document.
+struct DocumentAnswerCase {
+  const char* Name;
+  const char* Output;
+  PageKind Kind;  // as the command line gave it
+  const char* Keys;
+  bool Written;
+  std::vector<std::string> Notices;
+};
+
+const DocumentAnswerCase DocumentAnswerCases[] = {
+    {"APPEND to a PDF by name", "OUT.PDF", PageKind::ByName, "<Right><Enter>", false, {"A PDF CANNOT BE APPENDED TO!"}},
+    {"APPEND to a PostScript file by option",
+     "OUT.TXT",
+     PageKind::PostScript,
+     "<Right><Enter>",
+     false,
+     {"A POSTSCRIPT FILE CANNOT BE APPENDED TO!"}},
+    {"OVERWRITE a PDF", "out.pdf", PageKind::ByName, "<Enter>", true, {}},
+};
+
+void PrintTo(const DocumentAnswerCase& c, std::ostream* os) { *os << c.Name; }
+
+struct ExistingDocument : JobTest, testing::WithParamInterface<DocumentAnswerCase> {};
+
+TEST_P(ExistingDocument, IsNeverAppendedTo) {
+  const DocumentAnswerCase& c = GetParam();
+  WriteBytes("IN.TXT", "hello\r\n");
+  WriteBytes(c.Output, "old\r\n");
+  s.OutputFile = c.Output;
+  format.Kind = c.Kind;
+  PushScript(p, c.Keys);
+  Run();
+  EXPECT_EQ(ReadBytes(c.Output).substr(0, 5), c.Written ? "%PDF-" : "old\r\n");
+  EXPECT_EQ(Notices(), c.Notices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExistingDocument, testing::ValuesIn(DocumentAnswerCases), ByName());
+
 // The box has room for a title of 69 characters; a longer name (from a
 // hand-edited settings file) is shortened in the middle, so the question and
 // its options are still on the screen.

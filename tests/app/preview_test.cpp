@@ -289,6 +289,107 @@ TEST_F(PreviewTest, EveryKeyMovesOrBeeps) {
   }
 }
 
+// The pager's keys, beside the PC's: where each goes, what the status row
+// says after it, and a beep where it cannot move. The pages are those of
+// EveryKeyMovesOrBeeps; body line k of a page is its line 6 + k.
+struct PagerStep {
+  const char* Keys;
+  const char* Place;
+  const char* End;  // how the status row ends
+  int Beeps;
+};
+
+TEST_F(PreviewTest, PagerKeysAndFindingText) {
+  std::string text;
+  for (int i = 1; i <= 260; ++i) text += "line " + std::to_string(i) + "\r\n";
+  WriteBytes("IN.TXT", text);
+  const PagerStep steps[] = {
+      {" ", "page 2 of 6, no. 2, line 1 col 1", Keys.c_str(), 0},
+      {"b", "page 1 of 6, no. 1, line 1 col 1", Keys.c_str(), 0},
+      {"b", "page 1 of 6, no. 1, line 1 col 1", Keys.c_str(), 1},
+      {"G", "page 6 of 6, no. 6, line 1 col 1", Keys.c_str(), 0},
+      {" ", "page 6 of 6, no. 6, line 1 col 1", Keys.c_str(), 1},
+      {"g", "page 1 of 6, no. 1, line 1 col 1", Keys.c_str(), 0},
+      {"<M155>", "page 1 of 6, no. 1, line 4 col 1", Keys.c_str(), 0},
+      {"<M154><M154>", "page 1 of 6, no. 1, line 1 col 1", Keys.c_str(), 0},
+      {"n", "page 1 of 6, no. 1, line 1 col 1", Keys.c_str(), 1},  // nothing looked for yet
+      {"/line 12<Enter>", "page 1 of 6, no. 1, line 18 col 1", Keys.c_str(), 0},
+      {"n", "page 3 of 6, no. 3, line 26 col 1", Keys.c_str(), 0},  // line 120
+      {"n", "page 3 of 6, no. 3, line 27 col 1", Keys.c_str(), 0},
+      {"N", "page 3 of 6, no. 3, line 26 col 1", Keys.c_str(), 0},
+      {"N", "page 1 of 6, no. 1, line 18 col 1", Keys.c_str(), 0},
+      {"N", "page 1 of 6, no. 1, line 18 col 1", "not found", 0},
+      {"<Down>", "page 1 of 6, no. 1, line 19 col 1", Keys.c_str(), 0},
+      {"/line 260<Enter>", "page 6 of 6, no. 6, line 16 col 1", Keys.c_str(), 0},
+      {"n", "page 6 of 6, no. 6, line 16 col 1", "not found", 0},
+      {"/nowhere<Enter>", "page 6 of 6, no. 6, line 16 col 1", "not found", 0},
+      {"<PgUp><PgUp><PgUp><PgUp>", "page 2 of 6, no. 2, line 1 col 1", Keys.c_str(), 0},
+      // From the line at the top on: the first "line 1" of page 2 is line
+      // 100's, on its line 56, shown as far down as the page goes.
+      {"/line 1<Enter>", "page 2 of 6, no. 2, line 37 col 1", Keys.c_str(), 0},
+      {"/x<BS><BS>", "page 2 of 6, no. 2, line 37 col 1", Keys.c_str(), 0},
+      {"/abc<Esc>", "page 2 of 6, no. 2, line 37 col 1", Keys.c_str(), 0},
+      {"/<Enter>", "page 2 of 6, no. 2, line 37 col 1", Keys.c_str(), 0},
+  };
+  for (const PagerStep& step : steps) Type(step.Keys);
+  Type("q");
+  Preview();
+
+  size_t wait = 0;
+  for (size_t n = 0; n < std::size(steps); ++n) {
+    HeadlessPlatform count;
+    PushScript(count, steps[n].Keys);
+    wait += count.Keys.size();
+    ASSERT_LT(wait, rec.KeyWaits.size());
+    const std::string status = RowText(rec.KeyWaits[wait], 1);
+    EXPECT_NE(status.find(steps[n].Place), std::string::npos) << "after " << steps[n].Keys << ": " << status;
+    const std::string end = steps[n].End;
+    EXPECT_EQ(status.substr(80 - end.size()), end) << "after " << steps[n].Keys;
+    EXPECT_EQ(BeepsOfStep(n), steps[n].Beeps) << "after " << steps[n].Keys;
+  }
+}
+
+// A match is highlighted where it stands, the column moved to show it;
+// the prompt is the status row while the text is typed.
+TEST_F(PreviewTest, AMatchIsHighlightedWhereItStands) {
+  WriteBytes("IN.TXT", "first\r\n" + std::string(90, ' ') + "far\r\nnear far\r\n");
+  Type("/fa");
+  Type("r<Enter>");
+  Type("n");
+  Type("q");
+  Preview();
+  ASSERT_EQ(rec.KeyWaits.size(), 7u);
+  EXPECT_EQ(RowText(rec.KeyWaits[3], 1), Row("/fa"));
+  EXPECT_EQ(RowAttrs(rec.KeyWaits[3], 1), std::string(80, '\x70'));
+  const Console& far = rec.KeyWaits[5];
+  EXPECT_NE(RowText(far, 1).find("line 8 col 17"), std::string::npos) << RowText(far, 1);
+  EXPECT_EQ(RowText(far, 2), Row(std::string(74, ' ') + "far"));
+  EXPECT_EQ(RowAttrs(far, 2), std::string(74, '\x07') + std::string(3, '\x30') + std::string(3, '\x07'));
+  EXPECT_EQ(RowAttrs(far, 3), std::string(80, '\x07'));
+  const Console& near = rec.KeyWaits[6];
+  EXPECT_NE(RowText(near, 1).find("line 9 col 1"), std::string::npos) << RowText(near, 1);
+  EXPECT_EQ(RowText(near, 2), Row("near far"));
+  EXPECT_EQ(RowAttrs(near, 2), std::string(5, '\x07') + std::string(3, '\x30') + std::string(72, '\x07'));
+}
+
+// F1 and ? show the preview's keys over the pages, which come back after.
+TEST_F(PreviewTest, F1AndQuestionMarkShowThePreviewsKeys) {
+  WriteBytes("IN.TXT", "one\r\n");
+  Type("<F1>");
+  Type("<Esc>");
+  Type("?");
+  Type("<F1>");
+  Type("<Esc>");
+  Preview();
+  ASSERT_EQ(rec.KeyWaits.size(), 5u);
+  for (size_t i : {1, 3}) EXPECT_EQ(RowText(rec.KeyWaits[i], 1).rfind("LEAFTRIM - Help", 0), 0u) << i;
+  for (size_t i : {2, 4})
+    EXPECT_EQ(std::string(rec.KeyWaits[i].Mem, rec.KeyWaits[i].Mem + ScreenBytes),
+              std::string(rec.KeyWaits[0].Mem, rec.KeyWaits[0].Mem + ScreenBytes))
+        << i;
+  EXPECT_EQ(BeepsOfStep(0) + BeepsOfStep(1) + BeepsOfStep(2) + BeepsOfStep(3), 0);
+}
+
 // The pages of a UTF-8 job: the layout as the code page 437 job's, since
 // its characters are written as the UTF-8 of their glyphs; the body's UTF-8
 // text each character in the cell of its glyph, a square where there is

@@ -276,6 +276,68 @@ const RefusalCase RefusalCases[] = {
      {"-r", "none.dat"},
      "",
      "none.dat: names no input file (give one with --input)"},
+    {"missing settings file", [] {}, {"-r", "none.dat"}, "", "none.dat: No such file or directory"},
+    {"missing settings file, the input given",
+     [] {},
+     {"-r", "none.dat", "-i", "IN.TXT"},
+     "",
+     "none.dat: No such file or directory"},
+    {"no settings file and no input",
+     [] {},
+     {"-r", "-o", "NEW.OUT"},
+     "",
+     "no settings file: no input file (give one with --input)"},
+    {"a number out of its field's range",
+     [] {
+       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {BodyLengthLine, "200"}})));
+     },
+     {"-r", "layout.dat"},
+     "",
+     "layout.dat: line 10 (body length): 200 is not in 1 to 70"},
+    {"a number past its setting's bits",  // the form would show 44
+     [] {
+       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {HeaderRowsLine, "300"}})));
+     },
+     {"-r", "layout.dat"},
+     "",
+     "layout.dat: line 6 (header rows): 300 is not in 0 to 60"},
+    {"a divider below 33",
+     [] {
+       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {DividerLine, "32"}})));
+     },
+     {"-r", "layout.dat"},
+     "",
+     "layout.dat: line 4 (divider): 32 is not in 33 to 255"},
+    {"a left shift below its range, in hex",
+     [] {
+       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {LeftControlLine, "-$3D"}})));
+     },
+     {"-r", "layout.dat"},
+     "",
+     "layout.dat: line 11 (left shift): -61 is not in -60 to 60"},
+    {"an empty number line",
+     [] {
+       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {FootDividerLine, " "}})));
+     },
+     {"-r", "layout.dat"},
+     "",
+     "layout.dat: line 17 (foot divider) holds no number"},
+    {"17 lines",
+     [] {
+       Lines file = DefaultFileWith({{InputLine, "IN.TXT"}});
+       file.pop_back();
+       WriteBytes("layout.dat", Join(file));
+     },
+     {"-r", "layout.dat", "-o", "-"},
+     "",
+     "layout.dat: line 18 (page length) is missing"},
+    {"the options do not mend the file",
+     [] {
+       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {BodyLengthLine, "0"}})));
+     },
+     {"-r", "layout.dat", "--body-length=20"},
+     "",
+     "layout.dat: line 10 (body length): 0 is not in 1 to 70"},
     {"output name too long",
      [] {},
      {"-r", "layout.dat", "-o", Rep(80, 'n')},
@@ -446,7 +508,6 @@ const ErrorCase ErrorCases[] = {
      0,
      106,
      "bad.dat: invalid numeric format (error 106)"},
-    {"missing settings file", [] {}, {"-r", "none.dat"}, 0, 2, "none.dat: No such file or directory (error 2)"},
     {"output past the size limit",
      [] { WriteBytes("IN.TXT", Text(200)); },
      {"-r", "layout.dat", "-o", "NEW.OUT"},

@@ -20,9 +20,8 @@ TEST_F(ProgramTest, TheDefaultFormShowsTheLabelsAndTheDefaultValues) {
   const Console& form = Form(0);
 
   const std::string title = RowText(form, 1);
-  const std::string head = "LEAFTRIM - Page Formatter Version " + std::string(ProgramVersion) + std::string(14, ' ');
-  EXPECT_EQ(title.substr(0, head.size()), head);
-  EXPECT_NE(Trimmed(title).size(), head.size()) << "no notice after the version";
+  const std::string head = "LEAFTRIM - Page Formatter Version " + std::string(ProgramVersion) + std::string(4, ' ');
+  EXPECT_EQ(Trimmed(title), head + "F1 help   F10 when done");
   EXPECT_LE(Trimmed(title).size(), 65u) << title;
   EXPECT_EQ(RowAttrs(form, 1), std::string(80, '\x70')) << "the whole title row black on grey";
 
@@ -106,7 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FormatRowCase{"defaults", {}, ""},
                     FormatRowCase{"utf8", {PageEncoding::Utf8, PageLineEnds::CrLf}, "Pages: UTF-8, CR LF line ends"},
                     FormatRowCase{"lf", {PageEncoding::Cp437, PageLineEnds::Lf}, "Pages: code page 437, LF line ends"},
-                    FormatRowCase{"utf8_lf", {PageEncoding::Utf8, PageLineEnds::Lf}, "Pages: UTF-8, LF line ends"}),
+                    FormatRowCase{"utf8_lf", {PageEncoding::Utf8, PageLineEnds::Lf}, "Pages: UTF-8, LF line ends"},
+                    FormatRowCase{"pdf_a4",
+                                  {PageEncoding::Utf8, PageLineEnds::Lf, PageKind::Pdf, PaperChoice::A4},
+                                  "Pages: PDF, A4"},
+                    FormatRowCase{"postscript_letter",
+                                  {PageEncoding::Cp437, PageLineEnds::CrLf, PageKind::PostScript, PaperChoice::Letter},
+                                  "Pages: PostScript, Letter"},
+                    FormatRowCase{"text_asked_for", {PageEncoding::Cp437, PageLineEnds::CrLf, PageKind::Text}, ""}),
     ByName());
 
 // Each field's id, its place and the setting it is bound to, seen from the
@@ -278,6 +284,28 @@ TEST_F(ProgramTest, F2ShowsThePagesOfTheFormAsItStandsAndBringsItBack) {
   ExpectSameForm(Rec.KeyWaits[atF2 + 2], Rec.KeyWaits[atF2]);
   EXPECT_EQ(P->Settings.TopHeader, "Hello");
   EXPECT_EQ(FolderFiles(), files);
+}
+
+bool IsHelp(const Console& shown) { return RowText(shown, 1).rfind("LEAFTRIM - Help", 0) == 0; }
+
+// F1 shows the help over the form, in any field and mid-value; Esc or F1
+// brings the form back as it stood: the same field, cursor and typed value,
+// neither stored nor checked (71 is out of range and gets no prompt).
+TEST_F(ProgramTest, F1ShowsTheHelpAndBringsTheFormBackAsItStood) {
+  const std::string before = ToField(10) + "<AltD>71<Left>";
+  const std::string keys = before + "<F1><PgDn><F1>9<F1><Esc><AltD>40";
+  RunLoop(keys + AcceptAndLeave());
+  const size_t atF1 = KeyCount(before);
+  EXPECT_TRUE(IsHelp(Rec.KeyWaits.at(atF1 + 1))) << RowText(Rec.KeyWaits.at(atF1 + 1), 1);
+  EXPECT_TRUE(IsHelp(Rec.KeyWaits.at(atF1 + 2)));
+  EXPECT_NE(RowText(Rec.KeyWaits.at(atF1 + 2), 1), RowText(Rec.KeyWaits.at(atF1 + 1), 1)) << "PgDn turned the page";
+  ExpectSameForm(Rec.KeyWaits.at(atF1 + 3), Rec.KeyWaits.at(atF1));
+  EXPECT_EQ(RowText(Rec.KeyWaits.at(atF1 + 3), 12).substr(14, 3), "71 ");
+  // Typed on at the cursor: 7, 9, 1; then Esc leaves the help again.
+  EXPECT_EQ(RowText(Rec.KeyWaits.at(atF1 + 4), 12).substr(14, 4), "791 ");
+  EXPECT_TRUE(IsHelp(Rec.KeyWaits.at(atF1 + 5)));
+  ExpectSameForm(Rec.KeyWaits.at(atF1 + 6), Rec.KeyWaits.at(atF1 + 4));
+  EXPECT_EQ(P->Settings.BodyLength, 40);
 }
 
 // A value the field refuses gets its correction prompt, as Tab would, and

@@ -342,6 +342,25 @@ TEST_F(ConsoleTest, ReadKeyCodeGivesCharactersScansAndMouseCodes) {
   EXPECT_THROW(ReadKeyCode(con), KeysExhausted);
 }
 
+// The wheel and the terminal's resizes reach only a console that asks for
+// them: the form and the questions never see them.
+TEST_F(ConsoleTest, TheWheelIsPassedOverUnlessAskedFor) {
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked);
+    con.ViewKeys = asked;
+    PushMouse(p, MouseWheelDown);
+    PushMouse(p, TerminalResized);
+    PushMouse(p, MouseWheelUp);
+    PushChars(p, "a");
+    if (asked) {
+      EXPECT_EQ(ReadKeyCode(con), MouseWheelDown);
+      EXPECT_EQ(ReadKeyCode(con), TerminalResized);
+      EXPECT_EQ(ReadKeyCode(con), MouseWheelUp);
+    }
+    EXPECT_EQ(ReadKeyCode(con), 'a');
+  }
+}
+
 // A typed character above 126 is no command: it never reads as the mouse
 // code or extended key of its number, though ReadRawKey gives it as it is.
 TEST_F(ConsoleTest, TypedCharactersAbove126HaveACodeOfTheirOwn) {

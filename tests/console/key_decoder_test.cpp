@@ -153,7 +153,7 @@ const std::vector<DecodeCase> Cases = {
     {"tmux-256color",
      "SGR motion, release and wheel",
      Bytes("\033[<0;10;5M\033[<35;11;5M\033[<0;11;5m\033[<64;11;5M\033[<2;11;4M"),
-     {"M133", "M131", "M132"}},
+     {"M133", "M131", "M154", "M132"}},
     {"tmux-256color", "X10 press and motion", Bytes("\033[M\x20\x2a\x25\033[M\x43\x2a\x24"), {"M133", "M128"}},
 
     // screen: no Ctrl-cursor keys in terminfo, so they arrive unparsed
@@ -195,7 +195,12 @@ const std::vector<DecodeCase> Cases = {
      {C(27, 0), C(U'\u00E9', 1 + EscTimeoutMs)},
      {"27", "130"}},
     {"xterm-256color", "unknown sequences vanish", Bytes("\033[99x") + Bytes("a"), {"97"}},
-    {"xterm-256color", "wheel and release give nothing", Bytes("\033[<65;3;3M\033[<0;3;3m"), {}},
+    {"xterm-256color",
+     "wheel down, wheel up; a release gives nothing",
+     Bytes("\033[<65;3;3M\033[<64;3;3M\033[<0;3;3m"),
+     {"M155", "M154"}},
+    {"xterm-256color", "the other wheels give nothing", Bytes("\033[<66;3;3M\033[<67;3;3M\033[<96;3;3M"), {}},
+    {"tmux-256color", "X10 wheel down", Bytes("\033[M\x61\x2a\x25"), {"M155"}},
     {"xterm-256color",
      "a drag gives movement, no presses",
      Bytes("\033[<0;10;5M\033[<32;11;5M\033[<32;11;6M\033[<0;11;6m"),

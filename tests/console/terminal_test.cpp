@@ -361,8 +361,9 @@ TEST(Terminal, SmallTerminalShowsTheSizeNeededUntilResized) {
   ASSERT_TRUE(t.WaitForText("Terminal too small: need 80x25, have 60x20")) << t.Screen();
   t.Resize(90, 30);
   ASSERT_TRUE(t.WaitForText("Double box")) << t.Screen();
-  // Top left of the larger terminal.
-  EXPECT_EQ(t.Screen().substr(0, 13), "Console demo:") << t.Screen();
+  // Centred in the larger terminal: 5 columns and 2 rows before it, 5 and
+  // 3 after.
+  EXPECT_EQ(t.Screen().substr(0, 19), "\n\n     Console demo") << t.Screen();
   ExpectCode(t, 1, "F10", 196);
 }
 

@@ -190,6 +190,64 @@ INSTANTIATE_TEST_SUITE_P(Table, JobPages,
                                           testing::ValuesIn(AllFormats)),
                          ByName());
 
+class LookedPages : public JobTest, public testing::WithParamInterface<std::tuple<PagesCase, FormatCase>> {};
+
+// A look goes through the pages in one pass and sees each as ComposePage
+// makes it; stopped half way, and with few starts kept, it leaves the index
+// as exact as IndexPages would: every page composes as before, and a look
+// to the end completes it.
+TEST_P(LookedPages, AreThePagesComposePageMakes) {
+  const auto& [c, pagesFormat] = GetParam();
+  c.Tweak(s);
+  format = pagesFormat.Format;
+  WriteBytes("IN.TXT", c.Input);
+  PageIndex whole;
+  ASSERT_TRUE(OpenPageIndex(whole, io, s, format));
+  IndexPages(whole, UINT64_MAX);
+  const uint64_t pages = whole.Ended;
+  std::vector<PageText> texts(pages);
+  for (uint64_t page = 0; page < pages; ++page) ASSERT_TRUE(ComposePage(whole, page, texts[page]));
+
+  PageIndex idx;
+  idx.MaxStarts = 2;
+  ASSERT_TRUE(OpenPageIndex(idx, io, s, format));
+  const uint64_t half = pages / 2;
+  std::vector<uint64_t> seen;
+  const auto look = [&](uint64_t page, const PageText& text) {
+    seen.push_back(page);
+    EXPECT_EQ(text.Bytes, texts[page].Bytes) << "page " << page;
+    EXPECT_EQ(text.Lines.size(), texts[page].Lines.size()) << "page " << page;
+    EXPECT_EQ(text.Number, texts[page].Number) << "page " << page;
+    return page == half;
+  };
+  EXPECT_EQ(LookThroughPages(idx, 0, look), half);
+  EXPECT_EQ(seen.size(), half + 1);
+  for (uint64_t page = pages; page-- > 0;) {
+    PageText t;
+    ASSERT_TRUE(ComposePage(idx, page, t)) << "page " << page;
+    EXPECT_EQ(t.Bytes, texts[page].Bytes) << "page " << page;
+  }
+
+  PageIndex fresh;
+  fresh.MaxStarts = 2;
+  ASSERT_TRUE(OpenPageIndex(fresh, io, s, format));
+  seen.clear();
+  EXPECT_EQ(LookThroughPages(fresh, 0,
+                             [&](uint64_t page, const PageText& text) {
+                               seen.push_back(page);
+                               EXPECT_EQ(text.Bytes, texts[page].Bytes) << "page " << page;
+                               return false;
+                             }),
+            pages);
+  EXPECT_TRUE(fresh.Complete);
+  EXPECT_EQ(fresh.Ended, pages);
+  EXPECT_EQ(seen.size(), pages);
+  EXPECT_EQ(io.Pending, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LookedPages,
+                         testing::Combine(testing::ValuesIn(PagesCases), testing::ValuesIn(AllFormats)), ByName());
+
 // The default page told apart: header rows, divider and the two empty lines
 // are layout, then the body, then fill, bottom header, divider and number.
 TEST_F(JobTest, APagesLinesAreLayoutOrBody) {

@@ -92,7 +92,7 @@ const Replies FilesHere = {"notes.txt", "-dash.txt", "sub"};
 const CompletionCase CompletionCases[] = {
     {"AnOptionWithAValueUpToItsEquals", {"--enc"}, {"--encoding="}},
     {"AnOptionWithoutAValueWhole", {"--overw"}, {"--overwrite"}},
-    {"TheOptionsOfAPrefix", {"--o"}, {"--output=", "--overwrite"}},
+    {"TheOptionsOfAPrefix", {"--o"}, {"--output=", "--overwrite", "--odd-justify=", "--odd-number-justify="}},
     {"EncodingWordsAfterEquals", {"--encoding", "="}, {"cp437", "utf-8"}},
     {"EncodingWordsAfterASpace", {"--encoding", ""}, {"cp437", "utf-8"}},
     {"LineEndWordsOfAPrefix", {"--line-ends", "=", "c"}, {"crlf"}},

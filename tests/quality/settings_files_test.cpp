@@ -8,9 +8,12 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "format/settings_record.h"
+#include "format/settings_table.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/scratch_dir.h"
@@ -18,17 +21,20 @@
 
 namespace {
 
-// A record as text: each text with its length, then the numbers and letters
-// as numbers. Comparing two of them shows which setting differs.
+// A record as text, in the order of the file's lines: each text with its
+// length, each number and letter as a number. Comparing two of them shows
+// which setting differs.
 std::string Described(const JobSettings& s) {
   std::string out;
-  for (const std::string* t : {&s.InputFile, &s.OutputFile, &s.TopHeader, &s.SubHeader, &s.OddJustify, &s.EvenJustify,
-                               &s.PagePrefix, &s.BotHeader})
-    out += std::to_string(t->size()) + ":" + *t + "\n";
-  for (int n :
-       {int{s.Divider}, int{s.HeaderRows}, int{s.HeaderMargin}, int{s.BodyLength}, int{s.LeftControl}, int{s.PageStart},
-        int{s.OddNumberJustify}, int{s.EvenNumberJustify}, int{s.FootDivider}, int{s.LinesPerPage}})
-    out += std::to_string(n) + " ";
+  for (const SettingEntry& e : SettingsTable())
+    std::visit(
+        [&](auto m) {
+          if constexpr (std::is_same_v<decltype(m), std::string JobSettings::*>)
+            out += std::to_string((s.*m).size()) + ":" + s.*m + "\n";
+          else
+            out += std::to_string(int{s.*m}) + " ";
+        },
+        e.Member);
   return out;
 }
 

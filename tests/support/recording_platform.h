@@ -12,19 +12,25 @@
 struct RecordingPlatform final : Platform {
   HeadlessPlatform Inner;
   Console LastShown{};
+  CellView LastView{};  // the cell view shown with LastShown, empty when none
   struct Wait {
     uint32_t Ms;
     Console Shown;
   };
-  std::vector<Wait> Waits;        // every WaitMs, with the screen shown for it
-  std::vector<Console> KeyWaits;  // the screen shown at every key the program waited for
+  std::vector<Wait> Waits;         // every WaitMs, with the screen shown for it
+  std::vector<Console> KeyWaits;   // the screen shown at every key the program waited for
+  std::vector<CellView> KeyViews;  // and the cell view shown then, empty when none
 
   void Present(const Console& con) override {
     LastShown = con;
+    LastView = con.View ? *con.View : CellView{};
     Inner.Present(con);
   }
   bool NextEvent(KeyEvent& ev, int timeoutMs) override {
-    if (timeoutMs < 0) KeyWaits.push_back(LastShown);
+    if (timeoutMs < 0) {
+      KeyWaits.push_back(LastShown);
+      KeyViews.push_back(LastView);
+    }
     return Inner.NextEvent(ev, timeoutMs);
   }
   bool InputWaiting() override { return Inner.InputWaiting(); }
@@ -36,4 +42,6 @@ struct RecordingPlatform final : Platform {
   void Tone(uint16_t hertz) override { Inner.Tone(hertz); }
   void ToneOff() override { Inner.ToneOff(); }
   void Bell() override { Inner.Bell(); }
+  void ViewSize(int& cols, int& rows) override { Inner.ViewSize(cols, rows); }
+  bool ShowsUnicode() override { return Inner.ShowsUnicode(); }
 };

@@ -1,0 +1,81 @@
+// Feeds arbitrary text (code page 437 bytes, UTF-8, control bytes, wide
+// characters, form feeds) to a job written as a PDF. Checks its promises:
+// every line's cells are as many as the survey counts columns (in UTF-8 for
+// a line of UTF-8, else in code page 437), so the grid the survey sizes
+// holds the line; the document is whole, by the
+// writer's own check of cairo's status, with one page per page of the job;
+// and its bytes are a PDF from its header to its end.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/textfile.h"
+#include "files/textfile_kept.h"
+#include "format/job_survey.h"
+#include "format/page_format.h"
+#include "format/progress.h"
+#include "fuzz_support.h"
+#include "paper/page_cells.h"
+#include "paper/paper_job.h"
+#include "text/utf8.h"
+
+namespace {
+
+struct NoProgress final : ProgressSink {
+  uint64_t Begin(uint32_t) override { return ProgressNever; }
+  uint64_t Tell(uint64_t) override { return ProgressNever; }
+  void End(uint64_t) override {}
+};
+
+bool IsUtf8(std::string_view line) {
+  char32_t code = 0;
+  for (size_t i = 0, n; i < line.size(); i += n)
+    if ((n = Utf8Character(line.substr(i), code)) == 0) return false;
+  return true;
+}
+
+void CheckCells(std::string_view text) {
+  std::u32string cells;
+  std::vector<CellMark> marks;
+  for (size_t from = 0; from <= text.size();) {
+    const size_t end = std::min(text.find('\n', from), text.size());
+    const std::string_view line = text.substr(from, end - from);
+    ReadPaperCells(line, cells, marks);
+    Require(cells.size() == LineColumns(line, IsUtf8(line) ? PageEncoding::Utf8 : PageEncoding::Cp437),
+            "a line's cells are the columns the survey counts in its encoding");
+    for (const CellMark& m : marks) Require(m.Column < cells.size(), "a mark stands on a cell of its line");
+    from = end + 1;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 4096) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  CheckCells(text);
+
+  JobSettings s;
+  SetDefaults(s);
+  s.BodyLength = static_cast<uint8_t>(1 + data[0] % 16);
+  s.LinesPerPage = static_cast<uint8_t>(data[0] >> 2);
+  s.LeftControl = static_cast<int8_t>(static_cast<int>(data[0] % 9) - 4);
+  s.InputFile = ScratchFile(text.data(), text.size());
+  IoState io;
+  TextFile in, out;
+  BindFile(io, in, s.InputFile);
+  OpenRead(in);
+  const JobSurvey survey = SurveyJob(io, s, DocumentPageFormat, in);
+  DocumentSetup setup;
+  setup.Rows = std::max<uint16_t>(survey.LongestPage, 1);
+  setup.Columns = PaperColumns(s, survey.WidestLine);
+  setup.Date = 0;
+  std::string bytes;
+  OpenInMemory(io, out, &bytes);
+  NoProgress none;
+  PaperReport report;
+  Require(WritePaperPages(s, setup, in, out, 0, none, report), "the document is whole");
+  Require(report.Pages == survey.Pages, "one page of the document per page of the job");
+  Require(bytes.starts_with("%PDF-") && bytes.ends_with("%%EOF\n"), "the bytes are a PDF from header to end");
+  return 0;
+}

@@ -1,0 +1,26 @@
+// Finding text in the preview's pages: where a text stands in the cells the
+// preview shows (LineCells), forwards from a place through the rest of the
+// job, or backwards to its first page.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "format/page_index.h"
+
+// A place in the pages: a page (from 0), a line of it and a cell of that
+// line (from 0).
+struct PagePlace {
+  uint64_t Page = 0;
+  uint32_t Line = 0;
+  size_t Cell = 0;
+};
+
+// The first match of text (printable characters, not empty) at from or
+// after it, in the pages' order; false when there is none. The pages looked
+// through on the way are indexed.
+// Cells as LineCells(line, encoding, wideTwice) counts them.
+bool FindForward(PageIndex& idx, std::string_view text, bool wideTwice, const PagePlace& from, PagePlace& found);
+// The last match of text before from; false when there is none.
+bool FindBackward(PageIndex& idx, std::string_view text, bool wideTwice, const PagePlace& from, PagePlace& found);

@@ -1,0 +1,37 @@
+#include "files/folders.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+bool MakeFolders(std::string_view path) {
+  const std::string whole(path);
+  for (size_t at = whole.find('/', 1);; at = whole.find('/', at + 1)) {
+    const std::string part = whole.substr(0, at);
+    struct stat st;
+    if (!part.empty() && stat(part.c_str(), &st) != 0 && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+      return false;
+    if (at == std::string::npos) break;
+  }
+  struct stat st;
+  return stat(whole.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> FileNamesIn(std::string_view folder, std::string_view suffix) {
+  std::vector<std::string> names;
+  const std::string dir(folder);
+  DIR* d = opendir(dir.c_str());
+  if (!d) return names;
+  while (const dirent* entry = readdir(d)) {
+    const std::string_view name(entry->d_name);
+    if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix) continue;
+    struct stat st;
+    if (stat((dir + "/" + std::string(name)).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    names.emplace_back(name.substr(0, name.size() - suffix.size()));
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}

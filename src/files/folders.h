@@ -1,0 +1,16 @@
+// Folders: making one with the folders above it, and the names of the files
+// in one.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Makes the folder path and every folder above it that is missing, as
+// mkdir -p does; a folder that is already there is fine. False when one
+// cannot be made (what a write into it then fails with tells why).
+bool MakeFolders(std::string_view path);
+
+// The names of the regular files in folder (links to them too) that end in
+// suffix, without it, in byte order; none where the folder cannot be read.
+std::vector<std::string> FileNamesIn(std::string_view folder, std::string_view suffix);

@@ -1,0 +1,315 @@
+// The document drawn with cairo: the grid's size from the fonts' measures,
+// each page's glyphs placed on it and drawn one call per face, the bytes
+// passed on to the sink (a PostScript header naming the creator and date).
+#include "paper/document.h"
+
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "paper/document_internal.h"
+
+namespace {
+
+constexpr double MaxFontSize = 12;
+// The layout's colour: dark, and still told apart from the body's black.
+constexpr double LayoutRed = 0.0, LayoutGreen = 0.33, LayoutBlue = 0.43;
+// The longest header comment a PostScript document may have is 255 bytes.
+constexpr size_t MaxTitleBytes = 200;
+// cairo writes a PostScript document's header comments in one piece; past
+// this many bytes without their end they pass as they are.
+constexpr size_t MaxHeaderBytes = 64 * 1024;
+
+struct Civil {
+  int Year;
+  unsigned Month, Day, WeekDay, Hour, Minute, Second;
+};
+
+Civil CivilOf(int64_t seconds) {
+  using namespace std::chrono;
+  const sys_seconds time{std::chrono::seconds{seconds}};
+  const sys_days day = floor<days>(time);
+  const year_month_day date{day};
+  const hh_mm_ss clock{time - day};
+  return {static_cast<int>(date.year()),
+          static_cast<unsigned>(date.month()),
+          static_cast<unsigned>(date.day()),
+          weekday{day}.c_encoding(),
+          static_cast<unsigned>(clock.hours().count()),
+          static_cast<unsigned>(clock.minutes().count()),
+          static_cast<unsigned>(clock.seconds().count())};
+}
+
+// "2026-12-25T10:50:51Z", the form cairo takes for a PDF's dates.
+std::string IsoDate(int64_t seconds) {
+  const Civil t = CivilOf(seconds);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02u:%02u:%02uZ", t.Year, t.Month, t.Day, t.Hour, t.Minute,
+                t.Second);
+  return text;
+}
+
+// "Fri Dec 25 10:50:51 2026", the form of cairo's PostScript date.
+std::string CtimeDate(int64_t seconds) {
+  static constexpr const char* Days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const Civil t = CivilOf(seconds);
+  char text[64];
+  std::snprintf(text, sizeof text, "%s %s %2u %02u:%02u:%02u %d", Days[t.WeekDay], Months[t.Month - 1], t.Day, t.Hour,
+                t.Minute, t.Second, t.Year);
+  return text;
+}
+
+// A title as one header comment can hold it: no control characters, cut at
+// a character's start.
+std::string CommentText(std::string_view text) {
+  std::string out;
+  for (const char ch : text) out += static_cast<unsigned char>(ch) < 32 ? '?' : ch;
+  if (out.size() > MaxTitleBytes) {
+    size_t cut = MaxTitleBytes;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
+  }
+  return out;
+}
+
+bool Pass(DocumentCanvas& c, std::string_view bytes) {
+  if (c.Sink == nullptr || c.SinkFailed) return false;
+  if (!c.Sink->Write(bytes)) c.SinkFailed = true;
+  return !c.SinkFailed;
+}
+
+// cairo's PostScript header names cairo as the creator and the clock's time
+// as the date: they become the document's.
+std::string RewriteHeader(const DocumentSetup& setup, std::string_view header) {
+  std::string out;
+  while (!header.empty()) {
+    const size_t end = header.find('\n');
+    const std::string_view line = header.substr(0, end == std::string_view::npos ? header.size() : end + 1);
+    header.remove_prefix(line.size());
+    if (line.starts_with("%%Creator:"))
+      out += "%%Creator: " + CommentText(setup.Creator) + "\n";
+    else if (line.starts_with("%%CreationDate:") && setup.Date >= 0)
+      out += "%%CreationDate: " + CtimeDate(setup.Date) + "\n";
+    else
+      out += line;
+  }
+  return out;
+}
+
+bool PassHeader(DocumentCanvas& c, bool last) {
+  constexpr std::string_view End = "%%EndComments\n";
+  const size_t end = c.Header.find(End);
+  if (end == std::string::npos && !last && c.Header.size() < MaxHeaderBytes) return true;
+  c.InHeader = false;
+  const size_t cut = end == std::string::npos ? c.Header.size() : end + End.size();
+  const bool ok = Pass(c, RewriteHeader(c.Setup, std::string_view(c.Header).substr(0, cut))) &&
+                  Pass(c, std::string_view(c.Header).substr(cut));
+  c.Header.clear();
+  return ok;
+}
+
+cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length) {
+  DocumentCanvas& c = *static_cast<DocumentCanvas*>(closure);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), length);
+  bool ok;
+  if (c.InHeader) {
+    c.Header += bytes;
+    ok = PassHeader(c, false);
+  } else {
+    ok = Pass(c, bytes);
+  }
+  return ok ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+bool CreateSurface(DocumentCanvas& c) {
+  const DocumentSetup& s = c.Setup;
+  if (s.Kind == DocumentKind::Pdf) {
+    c.Surface = cairo_pdf_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height);
+    cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_TITLE, s.Title.c_str());
+    cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_CREATOR, s.Creator.c_str());
+    if (s.Date >= 0) {
+      const std::string date = IsoDate(s.Date);
+      cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+      cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
+    }
+  } else {
+    c.Surface = cairo_ps_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height);
+    cairo_ps_surface_dsc_comment(c.Surface, ("%%Title: " + CommentText(s.Title)).c_str());
+    c.InHeader = true;
+  }
+  c.Cr = cairo_create(c.Surface);
+  return cairo_status(c.Cr) == CAIRO_STATUS_SUCCESS;
+}
+
+// False, with doc.Error set, once the document has failed.
+bool Healthy(Document& doc) {
+  DocumentCanvas& c = *doc.Canvas;
+  cairo_status_t status = cairo_status(c.Cr);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(c.Surface);
+  if (status == CAIRO_STATUS_SUCCESS) return true;
+  if (doc.Error.empty())
+    doc.Error = c.SinkFailed ? "the document could not be written" : cairo_status_to_string(status);
+  return false;
+}
+
+bool IsBlank(char32_t ch) { return ch <= U' ' || (ch >= 0x7F && ch < 0xA0); }
+
+// A character's glyph drawn apart from its line's face: one of another
+// face, or two cells wide, fitted into its cells; and the missing-glyph box,
+// to which cairo gives no width in the document, so that what follows it
+// must be placed anew.
+void PlaceApart(Document& doc, DocumentCanvas& c, CellGlyph& g, double x, double y, bool wide) {
+  doc.MissingGlyphs += g.Glyph == 0;
+  c.Faces[FittedFace(c, g, wide ? 2 * doc.CellWidth : doc.CellWidth, wide)].Add({g.Glyph, x, y});
+}
+
+void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line, double y) {
+  DocumentStyle& style = StyleOf(c, line.Kind);
+  DocumentFace& own = c.Faces[style.Primary];
+  const unsigned long space = c.Space[Index(line.Kind)];
+  const std::u32string_view cells = line.Cells;
+  const bool cut = cells.size() > c.Setup.Columns;
+  const size_t limit = cut ? c.Setup.Columns - 1u : cells.size();
+  doc.CutLines += cut;
+  size_t end = limit;
+  while (end > 0 && IsBlank(cells[end - 1])) --end;
+  const double left = c.Setup.Margin, cell = doc.CellWidth;
+  auto mark = line.Marks.begin();
+  cairo_glyph_t* out = own.Room(end + line.Marks.size() + 1);
+  for (size_t col = 0; col < end; ++col) {
+    const char32_t ch = cells[col];
+    const double x = left + static_cast<double>(col) * cell;
+    size_t cellsTaken = 1;
+    if (IsBlank(ch) || ch == WideTail) {
+      *out++ = {space, x, y};
+    } else {
+      const bool wide = col + 1 < cells.size() && cells[col + 1] == WideTail;
+      CellGlyph& g = GlyphOf(c, style, ch);
+      if (g.Face == style.Primary && g.Glyph != 0 && !wide)
+        *out++ = {g.Glyph, x, y};
+      else if (!wide || col + 1 < limit)  // else its second cell is past the edge
+        PlaceApart(doc, c, g, x, y, wide);
+      cellsTaken += wide;
+    }
+    // A mark follows the character it is on, so that a reader of the text
+    // finds them together; its glyph sits within its own advance, as a
+    // character's does, and so lands on that character. One no font has
+    // stands for no ink of its own and is left out.
+    for (; mark != line.Marks.end() && mark->Column <= col; ++mark) {
+      CellGlyph& g = GlyphOf(c, style, mark->Ch);
+      if (mark->Column < col || g.Glyph == 0) continue;
+      if (g.Face == style.Primary)
+        *out++ = {g.Glyph, x, y};
+      else
+        PlaceApart(doc, c, g, x, y, false);
+    }
+    col += cellsTaken - 1;
+  }
+  if (cut) *out++ = {c.CutMark[Index(line.Kind)], left + (c.Setup.Columns - 1.0) * cell, y};
+  own.Used = static_cast<size_t>(out - own.Glyphs.data());
+}
+
+void SetColour(cairo_t* cr, LineKind kind) {
+  if (kind == LineKind::Layout)
+    cairo_set_source_rgb(cr, LayoutRed, LayoutGreen, LayoutBlue);
+  else
+    cairo_set_source_rgb(cr, 0, 0, 0);
+}
+
+// The page's glyphs: one call per face.
+void ShowGlyphs(DocumentCanvas& c) {
+  for (DocumentFace& face : c.Faces) {
+    if (face.Used == 0) continue;
+    cairo_set_scaled_font(c.Cr, face.Font);
+    SetColour(c.Cr, face.Kind);
+    cairo_show_glyphs(c.Cr, face.Glyphs.data(), static_cast<int>(face.Used));
+    face.Used = 0;
+  }
+}
+
+}  // namespace
+
+Document::Document() = default;
+Document::~Document() = default;
+
+bool OpenDocument(Document& doc, const DocumentSetup& setup, DocumentSink& sink) {
+  doc.Canvas.reset();
+  doc.Pages = doc.MissingGlyphs = doc.CutLines = 0;
+  doc.Error.clear();
+  auto c = std::make_unique<DocumentCanvas>();
+  c->Setup = setup;
+  c->Sink = &sink;
+  const double width = setup.Paper.Width - 2 * setup.Margin, height = setup.Paper.Height - 2 * setup.Margin;
+  if (setup.Rows == 0 || setup.Columns == 0 || width <= 0 || height <= 0) {
+    doc.Error = "the page has no room for the text";
+    return false;
+  }
+  FaceMeasures unit;
+  if (!FindFonts(*c, unit, doc.Error)) return false;
+  // The largest size at which the grid fits, in hundredths of a point, which
+  // keep the document's numbers short.
+  const double fits =
+      std::min({MaxFontSize, width / (setup.Columns * unit.Advance), height / (setup.Rows * unit.Height)});
+  const double size = std::floor(fits * 100) / 100;
+  if (size <= 0) {
+    doc.Error = "the page has no room for the text";
+    return false;
+  }
+  if (!SizeFonts(*c, size, doc.Error)) return false;
+  for (const LineKind kind : {LineKind::Body, LineKind::Layout}) {
+    const CellGlyph& space = GlyphOf(*c, StyleOf(*c, kind), U' ');
+    c->Space[Index(kind)] = space.Glyph;
+    c->CutMark[Index(kind)] = GlyphOf(*c, StyleOf(*c, kind), CutMark).Glyph;
+    if (kind == LineKind::Body) doc.CellWidth = space.Advance;
+  }
+  doc.FontSize = size;
+  doc.RowHeight = unit.Height * size;
+  c->Baseline = setup.Margin + unit.Ascent * size;
+  if (!CreateSurface(*c)) {
+    doc.Error = cairo_status_to_string(cairo_status(c->Cr));
+    return false;
+  }
+  doc.Canvas = std::move(c);
+  return true;
+}
+
+bool DrawPage(Document& doc, std::span<const DocumentLine> lines) {
+  if (!doc.Canvas) {
+    if (doc.Error.empty()) doc.Error = "no document is open";
+    return false;
+  }
+  DocumentCanvas& c = *doc.Canvas;
+  if (!Healthy(doc)) return false;
+  const size_t rows = std::min<size_t>(lines.size(), c.Setup.Rows);
+  for (size_t r = 0; r < rows; ++r) PlaceLine(doc, c, lines[r], c.Baseline + static_cast<double>(r) * doc.RowHeight);
+  ShowGlyphs(c);
+  cairo_show_page(c.Cr);
+  ++doc.Pages;
+  return Healthy(doc);
+}
+
+bool CloseDocument(Document& doc) {
+  if (!doc.Canvas) {
+    if (doc.Error.empty()) doc.Error = "no document is open";
+    return false;
+  }
+  DocumentCanvas& c = *doc.Canvas;
+  bool ok = Healthy(doc);
+  cairo_destroy(c.Cr);
+  c.Cr = nullptr;
+  cairo_surface_finish(c.Surface);
+  cairo_status_t status = cairo_surface_status(c.Surface);
+  if (c.InHeader && !PassHeader(c, true)) status = CAIRO_STATUS_WRITE_ERROR;
+  if (ok && status != CAIRO_STATUS_SUCCESS) {
+    doc.Error = c.SinkFailed ? "the document could not be written" : cairo_status_to_string(status);
+    ok = false;
+  }
+  doc.Canvas.reset();
+  return ok;
+}

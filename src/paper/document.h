@@ -1,0 +1,98 @@
+// Pages on paper: a PDF or PostScript document, one page at a time, each page
+// a fixed grid of character cells. The layout's lines are drawn in DejaVu
+// Sans Mono Bold and a dark colour, the body's in DejaVu Sans Mono Book and
+// black; a character DejaVu lacks comes from a fallback face fontconfig
+// gives, one no font has is drawn as the missing-glyph box and counted. The
+// fonts are embedded as subsets with their Unicode map, so the text can be
+// searched and copied. Only this unit knows cairo.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "format/page_index.h"
+
+enum class DocumentKind : uint8_t { Pdf, PostScript };
+
+// A paper's size in points (1/72 inch).
+struct PaperSize {
+  double Width = 0, Height = 0;
+};
+constexpr PaperSize PaperA4{595.2756, 841.8898};  // 210 x 297 mm
+constexpr PaperSize PaperLetter{612, 792};        // 8.5 x 11 inches
+
+// What a cell holds: a Unicode character. 0 (and any control character) is
+// a blank; a character two cells wide stands in its first cell, WideTail in
+// the second.
+constexpr char32_t WideTail = 0x110000;
+// What the last cell of a line cut at the grid's edge shows.
+constexpr char32_t CutMark = U'\u00bb';
+
+// A character that takes no cell of its own (a combining accent), drawn on
+// the cell of the character before it.
+struct CellMark {
+  uint16_t Column = 0;
+  char32_t Ch = 0;
+};
+
+// One line of a page, its cells from the first column on.
+struct DocumentLine {
+  LineKind Kind = LineKind::Body;
+  std::u32string_view Cells;
+  std::span<const CellMark> Marks;  // by column; those past the line's cells are left out
+};
+
+struct DocumentSetup {
+  DocumentKind Kind = DocumentKind::Pdf;
+  PaperSize Paper = PaperA4;
+  double Margin = 36;              // points on every side
+  uint16_t Rows = 0, Columns = 0;  // every page's grid
+  std::string Title;               // UTF-8
+  std::string Creator;             // UTF-8
+  int64_t Date = -1;               // seconds since 1970 (UTC) for the dates; -1: now
+};
+
+// Where the document's bytes go, in order. False when they cannot be
+// written: the document then stops with a write error.
+struct DocumentSink {
+  virtual ~DocumentSink() = default;
+  virtual bool Write(std::string_view bytes) = 0;
+};
+
+struct DocumentCanvas;  // cairo's part
+
+struct Document {
+  std::unique_ptr<DocumentCanvas> Canvas;  // while open
+  double FontSize = 0;                     // points, the largest (at most 12) the grid fits
+  double CellWidth = 0, RowHeight = 0;     // points
+  uint64_t Pages = 0;                      // drawn so far
+  uint64_t MissingGlyphs = 0;              // characters drawn as the missing-glyph box
+  uint64_t CutLines = 0;                   // lines wider than the grid
+  std::string Error;                       // what stopped the document
+
+  Document();
+  ~Document();  // drops a document that is still open, unfinished
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+};
+
+// Finds the fonts and starts a document on setup's grid (at least one row
+// and one column) into sink. False, with doc.Error saying why and nothing
+// open, when a font is missing or the grid does not fit the paper.
+bool OpenDocument(Document& doc, const DocumentSetup& setup, DocumentSink& sink);
+
+// Draws one page of the open document: its lines from the top row, at most
+// setup's rows of them. A line wider than the grid is cut at its edge, with
+// CutMark in its last cell. A mark no font has is left out: it has no ink
+// of its own to stand for. False, with doc.Error set, once the document
+// has failed (its sink refused bytes, cairo ran out of memory): nothing
+// more can be drawn.
+bool DrawPage(Document& doc, std::span<const DocumentLine> lines);
+
+// Ends the document: the fonts and the trailer are written, the sink gets
+// its last bytes. False, with doc.Error set, when that or a page before it
+// failed. Closes the document either way.
+bool CloseDocument(Document& doc);

@@ -1,0 +1,218 @@
+// The document's faces: DejaVu Sans Mono through fontconfig, the fallbacks it
+// sorts after it, and each character's glyph looked up once.
+#include <cairo-ft.h>
+#include <fontconfig/fcfreetype.h>
+
+#include "paper/document_internal.h"
+
+namespace {
+
+constexpr const char* PrimaryFamily = "DejaVu Sans Mono";
+constexpr const char* BoxFamily = "DejaVu Sans";
+
+cairo_scaled_font_t* ScaleFace(cairo_font_face_t* face, double size, double across = 1) {
+  cairo_matrix_t matrix, identity;
+  cairo_matrix_init_scale(&matrix, size * across, size);
+  cairo_matrix_init_identity(&identity);
+  // The outlines as they are, and advances not rounded to whole points:
+  // every glyph then ends where the next cell begins, and cairo writes no
+  // position of its own between them.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_scaled_font_t* font = cairo_scaled_font_create(face, &matrix, &identity, options);
+  cairo_font_options_destroy(options);
+  return font;
+}
+
+// A face for a font fontconfig gave (with its file), at c.Size when that is
+// known; its index in c.Faces, -1 when cairo cannot open it.
+int32_t AddFace(DocumentCanvas& c, FcPattern* font, LineKind kind) {
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(font);
+  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face);
+    return -1;
+  }
+  DocumentFace added;
+  added.FontFace = face;
+  added.Kind = kind;
+  if (c.Size > 0) {
+    added.Font = ScaleFace(face, c.Size);
+    if (cairo_scaled_font_status(added.Font) != CAIRO_STATUS_SUCCESS) {
+      cairo_scaled_font_destroy(added.Font);
+      cairo_font_face_destroy(face);
+      return -1;
+    }
+  }
+  c.Faces.push_back(std::move(added));
+  return static_cast<int32_t>(c.Faces.size() - 1);
+}
+
+FcPattern* RequestFor(LineKind kind, const char* family = PrimaryFamily) {
+  FcPattern* request = FcPatternCreate();
+  FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddInteger(request, FC_WEIGHT, kind == LineKind::Layout ? FC_WEIGHT_BOLD : FC_WEIGHT_BOOK);
+  FcPatternAddInteger(request, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, request, FcMatchPattern);
+  FcDefaultSubstitute(request);
+  return request;
+}
+
+bool IsFamily(FcPattern* font, const char* name) {
+  FcChar8* family = nullptr;
+  return FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch &&
+         std::string_view(reinterpret_cast<const char*>(family)) == name;
+}
+
+// The face of family that fontconfig matches for kind's weight; -1 when it
+// has none.
+int32_t MatchFace(DocumentCanvas& c, LineKind kind, const char* family) {
+  FcPattern* request = RequestFor(kind, family);
+  FcResult result;
+  FcPattern* font = FcFontMatch(nullptr, request, &result);
+  FcPatternDestroy(request);
+  const int32_t face = font != nullptr && IsFamily(font, family) ? AddFace(c, font, kind) : -1;
+  if (font != nullptr) FcPatternDestroy(font);
+  return face;
+}
+
+uint16_t GlyphIndex(DocumentFace& face, char32_t ch) {
+  FT_Face ft = cairo_ft_scaled_font_lock_face(face.Font);
+  if (ft == nullptr) return 0;
+  const FT_UInt index = FcFreeTypeCharIndex(ft, ch);
+  cairo_ft_scaled_font_unlock_face(face.Font);
+  return index <= UINT16_MAX ? static_cast<uint16_t>(index) : 0;
+}
+
+double AdvanceOf(cairo_scaled_font_t* font, unsigned long glyph) {
+  cairo_glyph_t g{glyph, 0, 0};
+  cairo_text_extents_t extents;
+  cairo_scaled_font_glyph_extents(font, &g, 1, &extents);
+  return extents.x_advance;
+}
+
+CellGlyph Found(const DocumentCanvas& c, size_t face, uint16_t glyph) {
+  CellGlyph found;
+  found.Face = static_cast<uint16_t>(face);
+  found.Glyph = glyph;
+  found.Advance = static_cast<float>(AdvanceOf(c.Faces[face].Font, glyph));
+  return found;
+}
+
+CellGlyph MissingBox(DocumentCanvas& c, DocumentStyle& style) {
+  if (style.BoxFace < 0) {
+    style.BoxFace = MatchFace(c, c.Faces[style.Primary].Kind, BoxFamily);
+    if (style.BoxFace < 0) style.BoxFace = style.Primary;
+  }
+  return Found(c, static_cast<size_t>(style.BoxFace), 0);
+}
+
+// The first face in style's order that has ch, opening fallbacks as needed;
+// the primary face's missing-glyph box where none has it.
+CellGlyph LookUp(DocumentCanvas& c, DocumentStyle& style, char32_t ch) {
+  if (const uint16_t glyph = GlyphIndex(c.Faces[style.Primary], ch)) return Found(c, style.Primary, glyph);
+  if (style.Fallbacks == nullptr) {
+    FcResult result;
+    style.Fallbacks = FcFontSort(nullptr, style.Request, FcTrue, nullptr, &result);
+    style.FallbackFaces.assign(style.Fallbacks ? static_cast<size_t>(style.Fallbacks->nfont) : 0, -1);
+  }
+  for (size_t i = 0; i < style.FallbackFaces.size(); ++i) {
+    FcPattern* font = style.Fallbacks->fonts[i];
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !FcCharSetHasChar(chars, ch)) continue;
+    if (style.FallbackFaces[i] < 0) {
+      FcPattern* prepared = FcFontRenderPrepare(nullptr, style.Request, font);
+      if (prepared == nullptr) continue;
+      style.FallbackFaces[i] = AddFace(c, prepared, c.Faces[style.Primary].Kind);
+      FcPatternDestroy(prepared);
+      if (style.FallbackFaces[i] < 0) continue;
+    }
+    const auto face = static_cast<size_t>(style.FallbackFaces[i]);
+    if (const uint16_t glyph = GlyphIndex(c.Faces[face], ch)) return Found(c, face, glyph);
+  }
+  return MissingBox(c, style);
+}
+
+}  // namespace
+
+DocumentCanvas::~DocumentCanvas() {
+  // A document dropped unfinished writes nothing more: cairo's finish, which
+  // the destruction of the surface runs, finds its sink gone.
+  Sink = nullptr;
+  if (Cr != nullptr) cairo_destroy(Cr);
+  if (Surface != nullptr) cairo_surface_destroy(Surface);
+  for (DocumentFace& face : Faces) {
+    if (face.Font != nullptr) cairo_scaled_font_destroy(face.Font);
+    cairo_font_face_destroy(face.FontFace);
+  }
+  for (DocumentStyle& style : Styles) {
+    if (style.Fallbacks != nullptr) FcFontSetDestroy(style.Fallbacks);
+    if (style.Request != nullptr) FcPatternDestroy(style.Request);
+  }
+}
+
+bool FindFonts(DocumentCanvas& c, FaceMeasures& measures, std::string& error) {
+  for (const LineKind kind : {LineKind::Body, LineKind::Layout}) {
+    DocumentStyle& style = StyleOf(c, kind);
+    style.Request = RequestFor(kind);
+    const int32_t face = MatchFace(c, kind, PrimaryFamily);
+    if (face < 0) {
+      error = std::string("no font ") + PrimaryFamily + " (Debian's fonts-dejavu-core)";
+      return false;
+    }
+    style.Primary = static_cast<uint16_t>(face);
+    style.Basic.assign(0x10000, CellGlyph{});
+  }
+  cairo_scaled_font_t* unit = ScaleFace(c.Faces[StyleOf(c, LineKind::Body).Primary].FontFace, 1);
+  cairo_font_extents_t extents;
+  cairo_scaled_font_extents(unit, &extents);
+  measures.Ascent = extents.ascent;
+  measures.Height = extents.height;
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  if (cairo_scaled_font_text_to_glyphs(unit, 0, 0, "M", 1, &glyphs, &count, nullptr, nullptr, nullptr) ==
+          CAIRO_STATUS_SUCCESS &&
+      count == 1)
+    measures.Advance = AdvanceOf(unit, glyphs[0].index);
+  cairo_glyph_free(glyphs);
+  const bool ok = cairo_scaled_font_status(unit) == CAIRO_STATUS_SUCCESS && measures.Advance > 0;
+  cairo_scaled_font_destroy(unit);
+  if (!ok) error = std::string("the font ") + PrimaryFamily + " cannot be read";
+  return ok;
+}
+
+bool SizeFonts(DocumentCanvas& c, double size, std::string& error) {
+  c.Size = size;
+  for (DocumentFace& face : c.Faces) {
+    face.Font = ScaleFace(face.FontFace, size);
+    if (cairo_scaled_font_status(face.Font) != CAIRO_STATUS_SUCCESS) {
+      error = cairo_status_to_string(cairo_scaled_font_status(face.Font));
+      return false;
+    }
+  }
+  return true;
+}
+
+CellGlyph& LookUpGlyph(DocumentCanvas& c, DocumentStyle& style, char32_t ch) {
+  CellGlyph& glyph = ch < style.Basic.size() ? style.Basic[ch] : style.Others[ch];
+  if (glyph.Face == CellGlyph::Unknown) glyph = LookUp(c, style, ch);
+  return glyph;
+}
+
+uint16_t FittedFace(DocumentCanvas& c, CellGlyph& g, double room, bool wide) {
+  uint16_t& fitted = g.Fitted[wide];
+  if (fitted != CellGlyph::Unknown) return fitted;
+  const double across = g.Advance > 0 ? room / g.Advance : 1;
+  const auto [at, added] = c.FittedFaces.try_emplace({g.Face, across}, 0);
+  if (added) {
+    const DocumentFace& source = c.Faces[g.Face];
+    DocumentFace face;
+    face.FontFace = cairo_font_face_reference(source.FontFace);
+    face.Kind = source.Kind;
+    face.Font = ScaleFace(face.FontFace, c.Size, across);
+    c.Faces.push_back(std::move(face));
+    at->second = static_cast<uint16_t>(c.Faces.size() - 1);
+  }
+  fitted = at->second;
+  return fitted;
+}

@@ -1,0 +1,114 @@
+// What the parts of paper/document share: the document's cairo surface, its
+// faces and the table of where each character's glyph comes from.
+#pragma once
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "paper/document.h"
+
+// One face at the document's size, with the glyphs of the page being drawn
+// in it (all drawn in one call at the page's end).
+struct DocumentFace {
+  cairo_font_face_t* FontFace = nullptr;
+  cairo_scaled_font_t* Font = nullptr;  // at the document's size
+  LineKind Kind = LineKind::Body;       // whose colour its glyphs take
+  // The page's glyphs are Glyphs[0, Used): the buffer only grows, so that a
+  // glyph placed is a plain store.
+  std::vector<cairo_glyph_t> Glyphs;
+  size_t Used = 0;
+
+  // Where n more glyphs go.
+  cairo_glyph_t* Room(size_t n) {
+    if (Used + n > Glyphs.size()) Glyphs.resize(Used + n);
+    return Glyphs.data() + Used;
+  }
+  void Add(const cairo_glyph_t& glyph) { *Room(1) = glyph, ++Used; }
+};
+
+// Where a character's glyph comes from.
+struct CellGlyph {
+  static constexpr uint16_t Unknown = UINT16_MAX;  // not looked up yet
+  uint16_t Face = Unknown;                         // in DocumentCanvas::Faces
+  uint16_t Glyph = 0;                              // 0: the missing-glyph box (no font has the character)
+  float Advance = 0;                               // points
+  // The face scaled across to fit the glyph into one cell and into two,
+  // once needed; Unknown before.
+  uint16_t Fitted[2] = {Unknown, Unknown};
+};
+
+// The faces of one kind of line: DejaVu Sans Mono in its weight first, then
+// the fallbacks fontconfig sorts after it, each opened when a character
+// first needs it.
+struct DocumentStyle {
+  uint16_t Primary = 0;                // face index
+  FcPattern* Request = nullptr;        // what was asked of fontconfig
+  FcFontSet* Fallbacks = nullptr;      // best first; null until a character needs one
+  std::vector<int32_t> FallbackFaces;  // per Fallbacks entry: face index, -1 not opened
+  // The missing-glyph box's face: DejaVu Sans, whose box cairo embeds with
+  // its width (it gives the box no width in a face that also draws Latin
+  // text); the primary face where there is none. -1 until first needed.
+  int32_t BoxFace = -1;
+  std::vector<CellGlyph> Basic;  // per character below U+10000
+  std::unordered_map<char32_t, CellGlyph> Others;
+};
+
+struct DocumentCanvas {
+  DocumentSetup Setup;
+  DocumentSink* Sink = nullptr;
+  bool SinkFailed = false;
+  cairo_surface_t* Surface = nullptr;
+  cairo_t* Cr = nullptr;
+  std::deque<DocumentFace> Faces;  // a face added keeps the others in place
+  // The faces scaled across, by the face scaled and the scale: the glyphs
+  // of one advance share one.
+  std::map<std::pair<uint16_t, double>, uint16_t> FittedFaces;
+  DocumentStyle Styles[2];       // by LineKind (Index)
+  double Size = 0;               // the faces' size in points
+  double Baseline = 0;           // of the first row, from the paper's top
+  uint32_t Space[2] = {0, 0};    // by LineKind: the primary faces' blank glyph
+  uint32_t CutMark[2] = {0, 0};  // and their CutMark
+  // PostScript: the header comments as cairo writes them, until their end,
+  // to name the creator and the date.
+  bool InHeader = false;
+  std::string Header;
+
+  ~DocumentCanvas();
+};
+
+constexpr size_t Index(LineKind kind) { return static_cast<size_t>(kind); }
+inline DocumentStyle& StyleOf(DocumentCanvas& c, LineKind kind) { return c.Styles[Index(kind)]; }
+
+// A face's measures at size 1: its advance (every glyph's, in a monospaced
+// face) and its line's extents.
+struct FaceMeasures {
+  double Advance = 0, Ascent = 0, Height = 0;
+};
+
+// The two weights of DejaVu Sans Mono as the first two faces, not sized
+// yet, and the Book face's measures. False, with error set, when fontconfig
+// finds no DejaVu Sans Mono.
+bool FindFonts(DocumentCanvas& c, FaceMeasures& measures, std::string& error);
+
+// Sizes the faces to size points (after FindFonts, before any glyph).
+bool SizeFonts(DocumentCanvas& c, double size, std::string& error);
+
+// Where ch's glyph comes from in style, looked up for its first time.
+CellGlyph& LookUpGlyph(DocumentCanvas& c, DocumentStyle& style, char32_t ch);
+
+// Where ch's glyph comes from in style: looked up once per character.
+inline CellGlyph& GlyphOf(DocumentCanvas& c, DocumentStyle& style, char32_t ch) {
+  if (ch < style.Basic.size() && style.Basic[ch].Face != CellGlyph::Unknown) return style.Basic[ch];
+  return LookUpGlyph(c, style, ch);
+}
+
+// The face that draws g's glyph exactly room points wide: g's own scaled
+// across, looked up once per glyph and number of cells.
+uint16_t FittedFace(DocumentCanvas& c, CellGlyph& g, double room, bool wide);

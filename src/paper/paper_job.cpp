@@ -1,0 +1,101 @@
+#include "paper/paper_job.h"
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+#include "files/textfile_writer.h"
+#include "format/composer.h"
+#include "format/page_format.h"
+#include "format/page_index.h"
+#include "paper/page_cells.h"
+#include "text/chars.h"
+
+namespace {
+
+struct OutputSink final : DocumentSink {
+  TextFile& Out;
+  explicit OutputSink(TextFile& out) : Out(out) {}
+  bool Write(std::string_view bytes) override {
+    PutText(Out, bytes);
+    return true;  // a write that fails has stopped the program
+  }
+};
+
+// Each page, as the composer ends it, read into cells and drawn.
+struct DrawPages final : PageWatch {
+  Document& Doc;
+  TextFile& Page;  // the composer's output, in memory
+  PageText Text;
+  std::vector<std::u32string> Cells;
+  std::vector<std::vector<CellMark>> Marks;
+  std::vector<DocumentLine> Lines;
+  DrawPages(Document& doc, TextFile& page) : Doc(doc), Page(page) {}
+
+  bool PageEnded(uint32_t, uint16_t headerLines, uint16_t bodyLines) override {
+    SyncFile(Page);
+    SplitPageLines(Text, headerLines, bodyLines);
+    const size_t n = Text.Lines.size();
+    if (Cells.size() < n) Cells.resize(n), Marks.resize(n);
+    Lines.clear();
+    for (size_t i = 0; i < n; ++i) {
+      ReadPaperCells(Text.Line(i), Cells[i], Marks[i]);
+      Lines.push_back({Text.Lines[i].Kind, Cells[i], Marks[i]});
+    }
+    Text.Bytes.clear();
+    return DrawPage(Doc, Lines);
+  }
+};
+
+}  // namespace
+
+uint16_t PaperColumns(const JobSettings& s, size_t widestLine) {
+  const size_t header = size_t{s.HeaderMargin} + 60;
+  return static_cast<uint16_t>(std::max({size_t{80}, header, std::min(widestLine, MaxPaperColumns)}));
+}
+
+bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile& in, TextFile& out, uint32_t total,
+                     ProgressSink& progress, PaperReport& report, const FieldFacts& facts) {
+  report = PaperReport{};
+  OutputSink sink(out);
+  Document doc;
+  bool ok = OpenDocument(doc, setup, sink);
+  if (ok) {
+    TextFile page;
+    DrawPages draw(doc, page);
+    OpenInMemory(*in.Io, page, &draw.Text.Bytes);
+    ComposeWatchedPages(s, DocumentPageFormat, in, page, total, progress, draw, facts);
+    ok = doc.Error.empty() && CloseDocument(doc);
+  } else {
+    CloseFile(in);
+  }
+  CloseFile(out);
+  report.Pages = doc.Pages;
+  report.MissingGlyphs = doc.MissingGlyphs;
+  report.CutLines = doc.CutLines;
+  report.Error = doc.Error;
+  return ok;
+}
+
+std::string PaperReportLines(const PaperReport& report) {
+  std::string lines;
+  const auto count = [](uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + (n == 1 ? one : many);
+  };
+  if (report.MissingGlyphs > 0)
+    lines += count(report.MissingGlyphs, " character had", " characters had") + " no glyph in any font\n";
+  if (report.CutLines > 0) lines += count(report.CutLines, " line was", " lines were") + " cut at the page's edge\n";
+  return lines;
+}
+
+PaperSize SystemPaper(const std::string& path) {
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    std::string word = line.substr(start, line.find_first_of(" \t\r", start) - start);
+    for (char& c : word) c = LowerAscii(c);
+    return word == "letter" ? PaperLetter : PaperA4;
+  }
+  return PaperA4;
+}

@@ -1,0 +1,52 @@
+// A job's pages as a PDF or PostScript document: the job's own composer lays
+// them out a page at a time into memory, and each page is drawn as it ends,
+// so the document holds the job's pages line for line and column for column
+// and the process holds one page, never the document.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "files/textfile.h"
+#include "format/header_fields.h"
+#include "format/job_settings.h"
+#include "format/page_format.h"
+#include "format/progress.h"
+#include "paper/document.h"
+
+// The pages of a document are composed in UTF-8 (a document holds
+// characters, not bytes: a body line that is not UTF-8 is read as code page
+// 437), whatever the text job's encoding.
+constexpr PageFormat DocumentPageFormat{PageEncoding::Utf8, PageLineEnds::Lf};
+
+// The grid's columns: 80 at least, the header texts' (margin and 60), and
+// the widest line up to 132; a wider line is cut.
+constexpr size_t MaxPaperColumns = 132;
+uint16_t PaperColumns(const JobSettings& s, size_t widestLine);
+
+// What a document of a job came to.
+struct PaperReport {
+  uint64_t Pages = 0;
+  uint64_t MissingGlyphs = 0;  // characters drawn as the missing-glyph box
+  uint64_t CutLines = 0;       // lines cut at the grid's edge
+  std::string Error;           // why the document is not whole
+};
+
+// Pre: in is open for reading at its start, out open for writing, total as
+// for ComposePages. Draws the pages of the job with s on setup's grid into
+// out (its words filled in from facts), telling progress as the text job does; the pages are composed in
+// DocumentPageFormat. Closes both files. True when the
+// document is whole; false with report.Error when it could not be made.
+// A write that fails stops the program as any output's does.
+bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile& in, TextFile& out, uint32_t total,
+                     ProgressSink& progress, PaperReport& report, const FieldFacts& facts = {});
+
+// "3 characters had no glyph in any font" and "2 lines were cut at the
+// page's edge": the lines a job's report gives after it (none when nothing
+// was missing or cut).
+std::string PaperReportLines(const PaperReport& report);
+
+// The paper the system names: the first word of path (libpaper's file,
+// /etc/papersize), "a4" or "letter"; A4 for anything else or no file.
+PaperSize SystemPaper(const std::string& path = "/etc/papersize");

@@ -1,0 +1,425 @@
+// The pages as a PDF or PostScript document, from --run: the same pages as
+// the text job's, read back by poppler-utils and qpdf; the options, the
+// report on standard error, the metadata, and the document removed when the
+// job cannot finish it.
+#include "app/document_job.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "paper/paper_job.h"
+#include "support/case_name.h"
+#include "support/pdf_tools.h"
+#include "support/program_run.h"
+#include "support/scratch_dir.h"
+#include "support/settings_fixture.h"
+#include "support/utf8.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+std::string Text(int lines) {
+  std::string text;
+  for (int i = 1; i <= lines; ++i) text += "line " + std::to_string(i) + " of the text\r\n";
+  return text;
+}
+
+// The text job's pages (UTF-8, LF): the lines of each, the form feed's left
+// out.
+std::vector<std::vector<std::string>> TextPages(const std::string& text) {
+  std::vector<std::vector<std::string>> pages;
+  size_t from = 0;
+  for (size_t end; (end = text.find("\f\n", from)) != std::string::npos; from = end + 2) {
+    std::vector<std::string> lines;
+    std::istringstream in(text.substr(from, end - from));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    pages.push_back(lines);
+  }
+  return pages;
+}
+
+// A line of the text job as the document reads: its characters (code page
+// 437 where it is not UTF-8), a tab to the next multiple of 8, a control
+// character blank, cut at columns with » in the last cell (the table's long
+// lines are ASCII), then as pdftotext -layout gives it back: every run of
+// spaces one, none at either end.
+std::string AsRead(const std::string& line, size_t columns) {
+  std::string text = IsUtf8(line) ? line : Utf8Of(line);
+  std::string cells;
+  size_t column = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\t') {
+      cells.append(8 - column % 8, ' ');
+      column += 8 - column % 8;
+      continue;
+    }
+    cells += c < 32 || c == 127 ? ' ' : static_cast<char>(c);
+    if ((c & 0xC0) != 0x80) ++column;
+  }
+  if (column > columns && cells.size() == column) cells = cells.substr(0, columns - 1) + "\u00bb";
+  std::string squeezed;
+  for (const char c : cells)
+    if (c != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += c;
+  while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
+  return squeezed;
+}
+
+// The lines with text, as pdftotext -layout gives them (the empty rows
+// between are its guess of the gaps).
+std::vector<std::string> ReadLines(const std::vector<std::string>& lines, size_t columns) {
+  std::vector<std::string> read;
+  for (const std::string& line : lines)
+    if (const std::string r = AsRead(line, columns); !r.empty()) read.push_back(r);
+  return read;
+}
+
+std::vector<std::string> PdfLines(const std::string& path, int page) {
+  std::vector<std::string> lines;
+  for (std::string line : PageTextLines(path, page)) {
+    if (!line.empty() && line[0] == ' ') line.erase(0, 1);
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+struct PagesCase {
+  const char* Name;
+  std::function<void(JobSettings&)> Tweak;
+  std::string Input;
+  size_t Columns = 80;  // the grid's: the widest line's, 80 to 132
+};
+
+const PagesCase PagesCases[] = {
+    {"defaults", [](JobSettings&) {}, Text(120)},
+    {"code page 437 bytes", [](JobSettings&) {}, "plain\r\ncaf\x82 \xB0\xB1\xB2 \xC4\xC4 \xE9\r\n" + Text(3)},
+    {"UTF-8 text and wide characters", [](JobSettings&) {},
+     "plain\r\ncaf\xC3\xA9 \xE2\x94\x80 \xE6\x97\xA5\xE6\x9C\xAC end\r\n\xC3\xA9t\xC3\xA9\r\n" + Text(3)},
+    {"tabs and control bytes", [](JobSettings&) {}, "plain\r\na\tb\tc\r\n\tx\x01y\x7Fz\r\n" + Text(3)},
+    {"form feeds", [](JobSettings& s) { s.BodyLength = 5; },
+     "first\r\nsecond\fsame line\r\n\fat the start\r\ntwo\f\ffeeds\r\n" + Text(12) + "last\f\r\n"},
+    {"lines up to 132 columns widen the grid", [](JobSettings&) {},
+     "short\r\n" + std::string(79, 'a') + "\r\n" + std::string(100, 'b') + "\r\n", 100},
+    {"a line past 132 columns is cut", [](JobSettings&) {},
+     "short\r\n" + std::string(132, 'c') + "\r\n" + std::string(133, 'd') + "\r\n" + std::string(300, 'e') + "\r\n",
+     132},
+    {"a tab's columns count", [](JobSettings&) {}, "short\r\n" + std::string(80, 'f') + "\tx\r\n", 89},
+    {"left control adds spaces", [](JobSettings& s) { s.LeftControl = 7; }, "plain\r\n\tx\r\n" + Text(30)},
+    {"left control cuts characters", [](JobSettings& s) { s.LeftControl = -4; },
+     "plain\r\n\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9x\r\nabcdefgh\r\n" + Text(3)},
+    {"words in the headers, the page count among them",
+     [](JobSettings& s) {
+       s.TopHeader = "{name}: page {page} of {pages}";
+       s.OddJustify = "R";
+     },
+     Text(130)},
+    {"headers, prefix and code page characters in the settings",
+     [](JobSettings& s) {
+       s.TopHeader = "R\x82sum\x82 \xAE\xAF";
+       s.SubHeader = "draft";
+       s.BotHeader = "the end of the page";
+       s.PagePrefix = "\xF0 Page ";
+       s.Divider = 205;
+       s.OddJustify = "R";
+     },
+     Text(70)},
+};
+
+class DocumentPagesRun : public testing::TestWithParam<PagesCase> {};
+
+// Every page of the PDF reads as the text job's page, and there are as many.
+TEST_P(DocumentPagesRun, EveryPageIsTheTextJobsPage) {
+  const PagesCase& c = GetParam();
+  WorkIn here;
+  JobSettings s = Defaults();
+  s.InputFile = "IN.TXT";
+  c.Tweak(s);
+  WriteSettingsFile(s, "layout.dat");
+  WriteBytes("IN.TXT", c.Input);
+  const ProgramResult text =
+      RunProgram(Args{"-r", "layout.dat", "-o", "PAGES.TXT", "--encoding=utf-8", "--line-ends=lf"});
+  const ProgramResult pdf = RunProgram(Args{"-r", "layout.dat", "-o", "PAGES.PDF"});
+  ASSERT_EQ(text.Code, 0) << text.Err;
+  ASSERT_EQ(pdf.Code, 0) << pdf.Err;
+  const auto pages = TextPages(ReadBytes("PAGES.TXT"));
+  ASSERT_EQ(PdfInfoField("PAGES.PDF", "Pages"), std::to_string(pages.size()));
+  for (size_t p = 0; p < pages.size(); ++p)
+    EXPECT_EQ(PdfLines("PAGES.PDF", static_cast<int>(p + 1)), ReadLines(pages[p], c.Columns)) << "page " << p + 1;
+  std::string out;
+  EXPECT_EQ(RunTool("qpdf --check PAGES.PDF", out), 0) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentPagesRun, testing::ValuesIn(PagesCases), ByName());
+
+// --- What picks a document, its paper and what it says ------------------------
+
+struct DocumentCommandTest : testing::Test {
+  WorkIn here;
+  void SetUp() override {
+    JobSettings s = Defaults();
+    s.InputFile = "notes.txt";
+    WriteSettingsFile(s, "layout.dat");
+    WriteBytes("notes.txt", Text(120));
+  }
+};
+
+struct KindCase {
+  const char* Name;
+  Args Options;
+  std::string Output;
+  std::string Head;  // the file's first bytes
+};
+
+const KindCase KindCases[] = {
+    {"pdf by name", {}, "out.pdf", "%PDF-"},
+    {"pdf by name in capitals", {}, "OUT.PDF", "%PDF-"},
+    {"postscript by name", {}, "out.Ps", "%!PS-Adobe-3.0"},
+    {"pdf by option", {"--format=pdf"}, "out.txt", "%PDF-"},
+    {"postscript by option", {"--format=PS"}, "out.pdf", "%!PS-Adobe-3.0"},
+    {"text by option, whatever the name", {"--format=text"}, "out.pdf", "\r\n\r\n\r\n"},
+    {"text without either", {}, "out.pdfx", "\r\n\r\n\r\n"},
+};
+
+class DocumentKinds : public DocumentCommandTest, public testing::WithParamInterface<KindCase> {};
+
+TEST_P(DocumentKinds, TheOptionOrTheNamePicksTheFormat) {
+  const KindCase& c = GetParam();
+  Args args = {"-r", "layout.dat", "-o", c.Output};
+  args.insert(args.end(), c.Options.begin(), c.Options.end());
+  const ProgramResult r = RunProgram(args);
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(ReadBytes(c.Output).substr(0, c.Head.size()), c.Head);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentKinds, testing::ValuesIn(KindCases), ByName());
+
+TEST_F(DocumentCommandTest, APdfOnStandardOutputIsTheSameDocument) {
+  ASSERT_EQ(RunProgram(Args{"-r", "layout.dat", "-o", "file.pdf"}).Code, 0);
+  const ProgramResult r = RunProgram(Args{"-r", "layout.dat", "-o", "-", "--format=pdf"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  WriteBytes("piped.pdf", r.Out);
+  EXPECT_EQ(PdfInfoField("piped.pdf", "Pages"), "3");
+  EXPECT_EQ(PdfInfoField("piped.pdf", "Title"), "notes.txt");
+  EXPECT_EQ(r.Out.size(), ReadBytes("file.pdf").size());
+}
+
+// Standard input is read twice, the survey's pass first, from a copy.
+TEST_F(DocumentCommandTest, APdfOfStandardInputHasTheGridOfItsWidestLine) {
+  const ProgramResult r =
+      RunProgram(Args{"-r", "layout.dat", "-i", "-", "-o", "in.pdf"}, Text(70) + std::string(120, 'w') + "\r\n");
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(PdfInfoField("in.pdf", "Pages"), "2");
+  const std::vector<std::string> page = PdfLines("in.pdf", 2);
+  EXPECT_NE(std::find(page.begin(), page.end(), std::string(120, 'w')), page.end());
+}
+
+TEST_F(DocumentCommandTest, ThePaperIsTheOnesGiven) {
+  ASSERT_EQ(RunProgram(Args{"-r", "layout.dat", "-o", "a4.pdf", "--paper=a4"}).Code, 0);
+  ASSERT_EQ(RunProgram(Args{"-r", "layout.dat", "-o", "letter.pdf", "--paper=LETTER"}).Code, 0);
+  EXPECT_EQ(PdfInfoField("a4.pdf", "Page size"), "595.276 x 841.89 pts (A4)");
+  EXPECT_EQ(PdfInfoField("letter.pdf", "Page size"), "612 x 792 pts (letter)");
+}
+
+TEST(SystemPaper, IsTheFirstWordOfTheFileElseA4) {
+  ScratchDir dir;
+  const std::string path = dir.File("papersize");
+  const std::pair<std::string, double> cases[] = {
+      {"letter\n", PaperLetter.Width},
+      {"# the paper\n  Letter \n", PaperLetter.Width},
+      {"a4\n", PaperA4.Width},
+      {"legal\n", PaperA4.Width},
+      {"", PaperA4.Width},
+  };
+  for (const auto& [text, width] : cases) {
+    WriteBytes(path, text);
+    EXPECT_EQ(SystemPaper(path).Width, width) << text;
+  }
+  EXPECT_EQ(SystemPaper(dir.File("none")).Width, PaperA4.Width);
+}
+
+TEST(SourceDate, IsAPlainNumberOfSeconds) {
+  EXPECT_EQ(SourceDate("1766620800"), 1766620800);
+  EXPECT_EQ(SourceDate("0"), 0);
+  for (const char* bad : {"", "12x", "-5", " 12", "soon"}) EXPECT_EQ(SourceDate(bad), -1) << bad;
+  EXPECT_EQ(SourceDate(nullptr), -1);
+}
+
+// A small job's PDF is a golden file.
+TEST_F(DocumentCommandTest, TheSameJobWithSourceDateEpochGivesTheSameBytes) {
+  setenv("SOURCE_DATE_EPOCH", "1766620800", 1);
+  const ProgramResult a = RunProgram(Args{"-r", "layout.dat", "-o", "a.pdf"});
+  sleep(1);
+  const ProgramResult b = RunProgram(Args{"-r", "layout.dat", "-o", "b.pdf"});
+  unsetenv("SOURCE_DATE_EPOCH");
+  ASSERT_EQ(a.Code, 0);
+  ASSERT_EQ(b.Code, 0);
+  EXPECT_TRUE(ReadBytes("a.pdf") == ReadBytes("b.pdf"));
+  const std::string golden = std::string(LEAFTRIM_SOURCE_DIR) + "/tests/app/golden/notes.pdf";
+  if (std::getenv("LEAFTRIM_WRITE_GOLDEN") != nullptr) WriteBytes(golden, ReadBytes("a.pdf"));
+  EXPECT_TRUE(ReadBytes("a.pdf") == ReadBytes(golden)) << golden << " differs";
+  EXPECT_EQ(PdfInfoField("a.pdf", "CreationDate").substr(0, 3), "Thu");  // 2025-12-25 (UTC)
+  EXPECT_EQ(PdfInfoField("a.pdf", "Creator"), "leaftrim 0F01");
+}
+
+TEST_F(DocumentCommandTest, MissingGlyphsAndCutLinesAreCountedOnStandardError) {
+  WriteBytes("notes.txt", "first\r\n" + std::string(140, 'x') + "\r\n\xF3\xB0\x80\x80 \xF3\xB0\x80\x81\r\n" +
+                              std::string(133, 'y') + "\r\n");
+  const ProgramResult r = RunProgram(Args{"-r", "layout.dat", "-o", "out.pdf"});
+  ASSERT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Err, "2 characters had no glyph in any font\n2 lines were cut at the page's edge\n");
+}
+
+// --- Appending, and a document that cannot be finished -----------------------
+
+TEST_F(DocumentCommandTest, AppendWithADocumentIsAUsageError) {
+  WriteBytes("old.pdf", "old");
+  const Args cases[] = {
+      {"-r", "layout.dat", "-o", "old.pdf", "--append"},
+      {"-r", "layout.dat", "-o", "old.txt", "--append", "--format=ps"},
+  };
+  for (const Args& args : cases) {
+    const ProgramResult r = RunProgram(args);
+    EXPECT_EQ(r.Code, 64) << args[3];
+    EXPECT_NE(r.Err.find("--append cannot add to a PDF or PostScript document"), std::string::npos) << r.Err;
+  }
+  EXPECT_EQ(ReadBytes("old.pdf"), "old");
+  EXPECT_FALSE(fs::exists("old.txt"));
+}
+
+// An output the settings file names is known only when the run reads it.
+TEST_F(DocumentCommandTest, AppendToTheSavedDocumentIsAUsageErrorToo) {
+  JobSettings s = Defaults();
+  s.InputFile = "notes.txt";
+  s.OutputFile = "saved.pdf";
+  WriteSettingsFile(s, "saved.dat");
+  WriteBytes("saved.pdf", "old");
+  const ProgramResult r = RunProgram(Args{"-r", "saved.dat", "--append"});
+  EXPECT_EQ(r.Code, 64);
+  EXPECT_EQ(ReadBytes("saved.pdf"), "old");
+}
+
+struct UnwritableCase {
+  const char* Name;
+  std::function<void()> Setup;
+  Args More;
+  int Code;
+  std::string Message;
+};
+
+const UnwritableCase UnwritableCases[] = {
+    {"in a missing folder",
+     [] {},
+     {"-o", "nowhere/out.pdf"},
+     3,
+     "nowhere/out.pdf: No such file or directory (error 3)"},
+    {"a folder",
+     [] { fs::create_directory("d.pdf"); },
+     {"-o", "d.pdf", "--overwrite"},
+     5,
+     "d.pdf: Is a directory (error 5)"},
+};
+
+class UnwritableDocument : public DocumentCommandTest, public testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableDocument, IsARunTimeErrorWithNothingWritten) {
+  const UnwritableCase& c = GetParam();
+  c.Setup();
+  Args args = {"-r", "layout.dat"};
+  args.insert(args.end(), c.More.begin(), c.More.end());
+  const ProgramResult r = RunProgram(args);
+  EXPECT_EQ(r.Code, c.Code);
+  EXPECT_EQ(r.Err, "leaftrim: " + c.Message + "\n");
+  EXPECT_FALSE(fs::is_regular_file(c.More[1]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnwritableDocument, testing::ValuesIn(UnwritableCases), ByName());
+
+// A small file system of its own, filled part way through the document.
+TEST_F(DocumentCommandTest, AFullDiskRemovesTheDocumentAndSaysSo) {
+  fs::create_directory("small");
+  if (geteuid() != 0 || mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs to mount";
+  WriteBytes("notes.txt", Text(5000));
+  const ProgramResult r = RunProgram(Args{"-r", "layout.dat", "-o", "small/out.pdf"});
+  const bool left = fs::exists("small/out.pdf");
+  umount("small");
+  EXPECT_EQ(r.Code, 101) << r.Err;
+  EXPECT_NE(r.Err.find("small/out.pdf: removed, the document is not whole"), std::string::npos) << r.Err;
+  EXPECT_FALSE(left);
+}
+
+// A stop signal part way through: the document goes, and the program says
+// so (a text output keeps its pages, as the signal tests of the text job
+// show).
+// Starts the program writing a PDF of a long input to out, with standard
+// error into err.txt; its process id.
+pid_t StartDocumentJob(const char* out) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, STDERR_FILENO);
+    execl(LeaftrimProgram.c_str(), "leaftrim", "-r", "layout.dat", "-o", out, "--format=pdf", "--overwrite",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// SIGTERM to pid, and the exit status it ends with.
+int Stopped(pid_t pid) {
+  int status = 0;
+  if (::kill(pid, SIGTERM) != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(DocumentCommandTest, ASignalRemovesTheDocumentAndSaysSo) {
+  WriteBytes("notes.txt", Text(400000));
+  const pid_t pid = StartDocumentJob("out.pdf");
+  std::error_code ec;
+  for (int i = 0; i < 4000 && !(fs::exists("out.pdf", ec) && fs::file_size("out.pdf", ec) > 200000); ++i) usleep(2000);
+  ASSERT_TRUE(fs::exists("out.pdf", ec)) << "no document begun";
+  EXPECT_EQ(Stopped(pid), 128 + SIGTERM);
+  EXPECT_FALSE(fs::exists("out.pdf"));
+  EXPECT_EQ(ReadBytes("err.txt"), "leaftrim: out.pdf: removed, the document is not whole\n");
+}
+
+// A pipe the document was sent through is no document of the program's:
+// it stays.
+TEST_F(DocumentCommandTest, ASignalLeavesAPipeTheDocumentWentTo) {
+  WriteBytes("notes.txt", Text(400000));
+  ASSERT_EQ(::mkfifo("pipe.pdf", 0644), 0);
+  const pid_t pid = StartDocumentJob("pipe.pdf");
+  const int fifo = ::open("pipe.pdf", O_RDONLY);
+  ASSERT_GE(fifo, 0);
+  char buf[65536];
+  size_t got = 0;
+  for (ssize_t n; got < 200000 && (n = ::read(fifo, buf, sizeof buf)) > 0;) got += static_cast<size_t>(n);
+  ASSERT_GE(got, 200000u);
+  ::kill(pid, SIGTERM);
+  while (::read(fifo, buf, sizeof buf) > 0) {
+  }
+  ::close(fifo);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM);
+  EXPECT_TRUE(fs::is_fifo("pipe.pdf"));
+  EXPECT_EQ(ReadBytes("err.txt"), "");
+}
+
+}  // namespace

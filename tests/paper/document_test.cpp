@@ -1,0 +1,419 @@
+// Pages on paper, read back by the tools a reader of the document has: the
+// pages' count and size, the text of every page line for line and column for
+// column, the fonts embedded as subsets with their Unicode maps, a document
+// qpdf accepts, the layout bold and coloured, the same bytes for the same
+// job, and a sink that fails stops the document.
+#include "paper/document.h"
+
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/case_name.h"
+#include "support/child_run.h"
+#include "support/pdf_tools.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+struct StringSink final : DocumentSink {
+  std::string Bytes;
+  size_t Room = SIZE_MAX;  // what it takes before it refuses
+  bool Write(std::string_view bytes) override {
+    if (bytes.size() > Room) return false;
+    Room -= bytes.size();
+    Bytes += bytes;
+    return true;
+  }
+};
+
+struct TestLine {
+  LineKind Kind;
+  std::u32string Cells;
+  std::vector<CellMark> Marks = {};
+};
+using TestPage = std::vector<TestLine>;
+
+TestLine Body(std::u32string cells) { return {LineKind::Body, std::move(cells)}; }
+TestLine Layout(std::u32string cells) { return {LineKind::Layout, std::move(cells)}; }
+
+// A character two cells wide, as a cell's caller writes it.
+std::u32string Wide(char32_t ch) { return std::u32string{ch, WideTail}; }
+
+DocumentSetup SmallSetup(uint16_t rows = 12, uint16_t columns = 80) {
+  DocumentSetup s;
+  s.Rows = rows;
+  s.Columns = columns;
+  s.Title = "notes.txt";
+  s.Creator = "leaftrim test";
+  return s;
+}
+
+struct Drawn {
+  bool Ok = false;
+  std::string Error, Bytes;
+  uint64_t Pages = 0, Missing = 0, Cut = 0;
+  double CellWidth = 0, RowHeight = 0, FontSize = 0;
+};
+
+Drawn Draw(const std::vector<TestPage>& pages, const DocumentSetup& setup, StringSink sink = {}) {
+  Drawn d;
+  Document doc;
+  if (!OpenDocument(doc, setup, sink)) {
+    d.Error = doc.Error;
+    return d;
+  }
+  d.Ok = true;
+  for (const TestPage& page : pages) {
+    std::vector<DocumentLine> lines;
+    for (const TestLine& line : page) lines.push_back({line.Kind, line.Cells, line.Marks});
+    d.Ok = DrawPage(doc, lines) && d.Ok;
+  }
+  d.Ok = CloseDocument(doc) && d.Ok;
+  d.Error = doc.Error;
+  d.Pages = doc.Pages;
+  d.Missing = doc.MissingGlyphs;
+  d.Cut = doc.CutLines;
+  d.CellWidth = doc.CellWidth;
+  d.RowHeight = doc.RowHeight;
+  d.FontSize = doc.FontSize;
+  d.Bytes = sink.Bytes;
+  return d;
+}
+
+// Draws pages into a file of dir; its path.
+std::string DrawFile(const ScratchDir& dir, const std::vector<TestPage>& pages, const DocumentSetup& setup,
+                     Drawn* drawn = nullptr) {
+  const Drawn d = Draw(pages, setup);
+  EXPECT_TRUE(d.Ok) << d.Error;
+  const std::string path = dir.File(setup.Kind == DocumentKind::Pdf ? "pages.pdf" : "pages.ps");
+  WriteBytes(path, d.Bytes);
+  if (drawn != nullptr) *drawn = d;
+  return path;
+}
+
+std::string Utf8(std::u32string_view text) {
+  std::string out;
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+TEST(DocumentPages, OnePagePerPageDrawnOnThePapersSize) {
+  struct Case {
+    const char* Name;
+    PaperSize Paper;
+    int Pages;
+    const char* Size;  // as pdfinfo names it
+  };
+  const Case cases[] = {
+      {"A4, one page", PaperA4, 1, "595.276 x 841.89 pts (A4)"},
+      {"A4, three pages", PaperA4, 3, "595.276 x 841.89 pts (A4)"},
+      {"letter, two pages", PaperLetter, 2, "612 x 792 pts (letter)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ScratchDir dir;
+    DocumentSetup setup = SmallSetup();
+    setup.Paper = c.Paper;
+    // An empty page is a page too.
+    std::vector<TestPage> pages(static_cast<size_t>(c.Pages), TestPage{Body(U"text")});
+    pages.back() = {};
+    const std::string path = DrawFile(dir, pages, setup);
+    EXPECT_EQ(PdfInfoField(path, "Pages"), std::to_string(c.Pages));
+    EXPECT_EQ(PdfInfoField(path, "Page size"), c.Size);
+  }
+}
+
+struct TextCase {
+  const char* Name;
+  std::vector<TestPage> Pages;
+  std::vector<std::vector<std::string>> Text;  // each page's, as pdftotext -layout reads it, spaces squeezed
+  uint64_t Missing = 0, Cut = 0;
+};
+
+const std::u32string Shades(60, U'\u2591'), Rule(60, U'\u2500');
+
+const TextCase TextCases[] = {
+    {"layout and body lines",
+     {{Layout(U"     Top header"), Layout(U"     " + Shades), Body(U"0000001 The quick brown fox"),
+       Body(U"    indented body"), Layout(U"     " + Rule), Layout(U"                                   1")}},
+     {{" Top header", " " + Utf8(Shades), "0000001 The quick brown fox", " indented body", " " + Utf8(Rule), " 1"}}},
+    {"code page 437 characters",
+     {{Body(U"caf\u00e9 \u2591\u2592\u2593 \u2500\u2502\u253c \u2665\u263a\u2302 \u00bd\u00b1\u221a")}},
+     {{"café ░▒▓ ─│┼ ♥☺⌂ ½±√"}}},
+    {"blanks and control characters are spaces",
+     {{Body(std::u32string(U"a") + char32_t{0} + U"b\u0007c\u007fd\u0085e\tf")}},
+     {{"a b c d e f"}}},
+    {"several pages, each its own text",
+     {{Body(U"first page")}, {Layout(U"header"), Body(U"second page")}, {Body(U"third page")}},
+     {{"first page"}, {"header", "second page"}, {"third page"}}},
+    {"a line wider than the grid is cut with a mark in its last cell",
+     {{Body(std::u32string(100, U'x')), Body(U"next")}},
+     {{std::string(79, 'x') + "\u00bb", "next"}},
+     0,
+     1},
+    {"characters from a fallback face",
+     {{Body(U"a\u10a0b \u1401 c"), Layout(U"\u10a0\u10a1")}},
+     {{"a\u10a0b \u1401 c", "\u10a0\u10a1"}}},
+    {"a character no font has is the missing-glyph box, counted",
+     {{Body(U"x\u0378y \U0010FFFD")}},
+     {{"x\ufffdy \ufffd"}},
+     2},
+};
+
+class DocumentText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(DocumentText, EveryPageReadsAsItsLines) {
+  const TextCase& c = GetParam();
+  ScratchDir dir;
+  Drawn drawn;
+  const std::string path = DrawFile(dir, c.Pages, SmallSetup(), &drawn);
+  ASSERT_EQ(drawn.Pages, c.Pages.size());
+  for (size_t p = 0; p < c.Text.size(); ++p)
+    EXPECT_EQ(PageTextLines(path, static_cast<int>(p + 1)), c.Text[p]) << "page " << p + 1;
+  EXPECT_EQ(drawn.Missing, c.Missing);
+  EXPECT_EQ(drawn.Cut, c.Cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentText, testing::ValuesIn(TextCases), ByName());
+
+// A mark (an accent that takes no cell) stands on its character's cell.
+TEST(DocumentColumns, EveryWordStandsAtItsColumnAndRow) {
+  struct Word {
+    const char* Text;
+    int Column, Row;
+  };
+  const TestPage page = {
+      Layout(U"     header        7"),
+      Body(U"ab  cd    ef"),
+      Body(U""),
+      Body(U"\t      gh"),
+      Body(U"x\u0378y z"),
+      Body(Wide(U'\U0001F600') + U"q \u10a0\u1401 r"),
+      {LineKind::Body, U"cafe", {{3, U'\u0301'}}},
+  };
+  const Word words[] = {{"header", 5, 0}, {"7", 19, 0}, {"ab", 0, 1},    {"cd", 4, 1},
+                        {"ef", 10, 1},    {"gh", 7, 3}, {"z", 4, 4},     {"\U0001F600", 0, 5},
+                        {"q", 2, 5},      {"r", 7, 5},  {"\u0301", 3, 6}};
+  ScratchDir dir;
+  const DocumentSetup setup = SmallSetup();
+  Drawn drawn;
+  const std::string path = DrawFile(dir, {page}, setup, &drawn);
+  const std::vector<PdfWord> found = PageWords(path, 1);
+  for (const Word& w : words) {
+    SCOPED_TRACE(w.Text);
+    bool seen = false;
+    for (const PdfWord& f : found) {
+      if (f.Text != w.Text) continue;
+      seen = true;
+      EXPECT_EQ(std::lround((f.XMin - setup.Margin) / drawn.CellWidth), w.Column);
+      // A word's box starts at the top of its row.
+      EXPECT_EQ(std::lround((f.YMin - setup.Margin) / drawn.RowHeight), w.Row);
+    }
+    EXPECT_TRUE(seen);
+  }
+}
+
+// A page with all the kinds of face a document embeds: the body's, the
+// layout's, a fallback and the missing-glyph box.
+const TestPage EveryFace = {Layout(U"     header \u2591\u2591"), Body(U"body \u00e9 \u2500"), Body(U"\u10a0 \u0378"),
+                            Layout(U"\u10a0"), Body(Wide(U'\U0001F600'))};
+
+TEST(DocumentFonts, EveryFontIsAnEmbeddedSubsetWithAUnicodeMap) {
+  ScratchDir dir;
+  const std::string path = DrawFile(dir, {EveryFace, EveryFace}, SmallSetup());
+  const std::vector<PdfFont> fonts = PdfFonts(path);
+  ASSERT_GE(fonts.size(), 3u);
+  bool book = false, bold = false;
+  for (const PdfFont& f : fonts) {
+    SCOPED_TRACE(f.Name);
+    EXPECT_TRUE(f.Embedded);
+    EXPECT_TRUE(f.Subset);
+    EXPECT_TRUE(f.Unicode);
+    book = book || f.Name.ends_with("+DejaVuSansMono");
+    bold = bold || f.Name.ends_with("+DejaVuSansMono-Bold");
+  }
+  EXPECT_TRUE(book && bold);
+  std::string out;
+  EXPECT_EQ(RunTool("qpdf --check " + Quoted(path), out), 0) << out;
+}
+
+TEST(DocumentMetadata, TitleCreatorAndTheDatesGiven) {
+  ScratchDir dir;
+  DocumentSetup setup = SmallSetup();
+  setup.Title = "caf\u00e9 notes.txt";
+  setup.Creator = "leaftrim 9Z99";
+  setup.Date = 1700000000;
+  const std::string path = DrawFile(dir, {EveryFace}, setup);
+  EXPECT_EQ(PdfInfoField(path, "Title"), setup.Title);
+  EXPECT_EQ(PdfInfoField(path, "Creator"), setup.Creator);
+  EXPECT_EQ(PdfInfoField(path, "CreationDate"), "Tue Nov 14 22:13:20 2023 UTC");
+  EXPECT_EQ(PdfInfoField(path, "ModDate"), "Tue Nov 14 22:13:20 2023 UTC");
+}
+
+TEST(DocumentPostScript, TheSamePagesWithTheirHeader) {
+  DocumentSetup setup = SmallSetup();
+  setup.Kind = DocumentKind::PostScript;
+  setup.Creator = "leaftrim 9Z99";
+  setup.Date = 1700000000;
+  const Drawn d = Draw({EveryFace, {Body(U"second")}, {}}, setup);
+  ASSERT_TRUE(d.Ok) << d.Error;
+  EXPECT_TRUE(
+      d.Bytes.starts_with("%!PS-Adobe-3.0\n%%Creator: leaftrim 9Z99\n%%CreationDate: Tue Nov 14 22:13:20 2023\n"))
+      << d.Bytes.substr(0, 200);
+  EXPECT_NE(d.Bytes.find("\n%%Title: notes.txt\n"), std::string::npos);
+  EXPECT_NE(d.Bytes.find("\n%%Pages: 3\n"), std::string::npos);
+  size_t pages = 0;
+  for (size_t at = d.Bytes.find("\n%%Page: "); at != std::string::npos; at = d.Bytes.find("\n%%Page: ", at + 1))
+    ++pages;
+  EXPECT_EQ(pages, 3u);
+  EXPECT_TRUE(d.Bytes.ends_with("%%EOF\n"));
+}
+
+// The same job gives the same bytes, and they are the golden file's
+// (LEAFTRIM_WRITE_GOLDEN=1 writes it anew after a deliberate change).
+TEST(DocumentGolden, TheSameJobGivesTheSameBytes) {
+  for (const DocumentKind kind : {DocumentKind::Pdf, DocumentKind::PostScript}) {
+    DocumentSetup setup = SmallSetup(6, 40);
+    setup.Kind = kind;
+    setup.Creator = "leaftrim golden";
+    setup.Date = 1700000000;
+    const std::vector<TestPage> pages = {EveryFace, {Body(U"page two"), Body(std::u32string(50, U'y'))}};
+    const Drawn first = Draw(pages, setup), second = Draw(pages, setup);
+    ASSERT_TRUE(first.Ok) << first.Error;
+    EXPECT_TRUE(first.Bytes == second.Bytes);
+    const std::string golden =
+        std::string(LEAFTRIM_SOURCE_DIR) + "/tests/paper/golden/small." + (kind == DocumentKind::Pdf ? "pdf" : "ps");
+    if (std::getenv("LEAFTRIM_WRITE_GOLDEN") != nullptr) WriteBytes(golden, first.Bytes);
+    EXPECT_TRUE(first.Bytes == ReadBytes(golden)) << golden << " differs (" << first.Bytes.size() << " bytes drawn)";
+  }
+}
+
+// The layout's rows hold the dark colour and no black; the body's black and
+// no colour.
+TEST(DocumentColours, TheLayoutIsBoldAndDarkTheBodyBlack) {
+  ScratchDir dir;
+  DocumentSetup setup = SmallSetup(4, 40);
+  Drawn drawn;
+  const TestPage page = {Layout(U"HEADER HEADER"), Body(U"body body"), Layout(U"\u2500\u2500\u2500\u2500"),
+                         Body(U"more")};
+  const std::string path = DrawFile(dir, {page}, setup, &drawn);
+  constexpr int Dpi = 144;
+  const Picture picture = PagePicture(path, 1, Dpi);
+  ASSERT_GT(picture.Width, 0);
+  const double dots = Dpi / 72.0;
+  std::vector<int> coloured(page.size()), black(page.size()), inked(page.size());
+  for (size_t row = 0; row < page.size(); ++row) {
+    const int top = static_cast<int>((setup.Margin + static_cast<double>(row) * drawn.RowHeight) * dots);
+    const int bottom = static_cast<int>((setup.Margin + static_cast<double>(row + 1) * drawn.RowHeight) * dots);
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < picture.Width; ++x) {
+        const uint8_t* p = &picture.Rgb[(static_cast<size_t>(y) * picture.Width + x) * 3];
+        if (p[0] > 200 && p[1] > 200 && p[2] > 200) continue;
+        ++inked[row];
+        // Anti-aliased black is grey; the layout's colour has more blue
+        // than red.
+        if (p[2] > p[0] + 40) ++coloured[row];
+        if (p[0] < 60 && p[1] < 60 && p[2] < 60) ++black[row];
+      }
+  }
+  for (size_t row = 0; row < page.size(); ++row) {
+    SCOPED_TRACE(row);
+    ASSERT_GT(inked[row], 0);
+    if (page[row].Kind == LineKind::Layout) {
+      EXPECT_GT(coloured[row], inked[row] / 2);
+      EXPECT_EQ(black[row], 0);
+    } else {
+      EXPECT_EQ(coloured[row], 0);
+      EXPECT_GT(black[row], 0);
+    }
+  }
+  // Bold strokes cover more of their row than the same letters' book ones:
+  // on white, both colours leave 255 - 255 * coverage of red.
+  const TestPage weights = {Layout(U"MMMMMMMMMM"), Body(U"MMMMMMMMMM")};
+  ScratchDir other;
+  const Picture both = PagePicture(DrawFile(other, {weights}, setup, &drawn), 1, Dpi);
+  std::vector<int> ink(2);
+  for (size_t row = 0; row < 2; ++row)
+    for (int y = static_cast<int>((setup.Margin + static_cast<double>(row) * drawn.RowHeight) * dots);
+         y < static_cast<int>((setup.Margin + static_cast<double>(row + 1) * drawn.RowHeight) * dots); ++y)
+      for (int x = 0; x < both.Width; ++x) {
+        const uint8_t* p = &both.Rgb[(static_cast<size_t>(y) * both.Width + x) * 3];
+        ink[row] += 255 - p[0];
+      }
+  EXPECT_GT(ink[0], ink[1] * 5 / 4);
+}
+
+TEST(DocumentFailure, ASinkThatRefusesStopsTheDocument) {
+  for (const DocumentKind kind : {DocumentKind::Pdf, DocumentKind::PostScript}) {
+    SCOPED_TRACE(kind == DocumentKind::Pdf ? "PDF" : "PostScript");
+    DocumentSetup setup = SmallSetup();
+    setup.Kind = kind;
+    StringSink sink;
+    sink.Room = 3000;
+    const Drawn d = Draw(std::vector<TestPage>(200, EveryFace), setup, sink);
+    EXPECT_FALSE(d.Ok);
+    EXPECT_EQ(d.Error, "the document could not be written");
+  }
+}
+
+TEST(DocumentFailure, APageWithNoRoomIsRefused) {
+  struct Case {
+    const char* Name;
+    uint16_t Rows, Columns;
+    double Margin;
+  };
+  const Case cases[] = {
+      {"no rows", 0, 80, 36}, {"no columns", 60, 0, 36}, {"margins wider than the paper", 60, 80, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DocumentSetup setup = SmallSetup(c.Rows, c.Columns);
+    setup.Margin = c.Margin;
+    StringSink sink;
+    Document doc;
+    EXPECT_FALSE(OpenDocument(doc, setup, sink));
+    EXPECT_EQ(doc.Error, "the page has no room for the text");
+    EXPECT_FALSE(DrawPage(doc, {}));
+    EXPECT_TRUE(sink.Bytes.empty());
+  }
+}
+
+TEST(DocumentFailure, WithoutDejaVuSansMonoNothingIsWritten) {
+  // fontconfig reads its configuration once per process: the child reads it
+  // anew, from a file that names no fonts.
+  ScratchDir dir;
+  WriteBytes(dir.File("fonts.conf"), "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir.File("none") +
+                                         "</dir><cachedir>" + dir.File("cache") + "</cachedir></fontconfig>\n");
+  const ChildResult r = RunInChild([&] {
+    setenv("FONTCONFIG_FILE", dir.File("fonts.conf").c_str(), 1);
+    FcInitReinitialize();
+    StringSink sink;
+    Document doc;
+    const bool opened = OpenDocument(doc, SmallSetup(), sink);
+    Report(std::string(opened ? "opened" : "refused") + ": " + doc.Error + ", " + std::to_string(sink.Bytes.size()));
+  });
+  EXPECT_EQ(r.Out, "refused: no font DejaVu Sans Mono (Debian's fonts-dejavu-core), 0");
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "support/pdf_tools.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+std::string Quoted(const std::string& path) {
+  std::string quoted = "'";
+  for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+int RunTool(const std::string& command, std::string& output) {
+  output.clear();
+  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) return -1;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+  const int status = ::pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string PdfInfoField(const std::string& path, const std::string& field) {
+  std::string out;
+  RunTool("pdfinfo " + Quoted(path), out);
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(field + ":")) {
+      const size_t value = line.find_first_not_of(' ', field.size() + 1);
+      return value == std::string::npos ? "" : line.substr(value);
+    }
+  return "";
+}
+
+std::vector<std::string> PageTextLines(const std::string& path, int page) {
+  std::string out;
+  const std::string p = std::to_string(page);
+  RunTool("pdftotext -layout -f " + p + " -l " + p + " " + Quoted(path) + " -", out);
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    std::string squeezed;
+    for (const char c : line)
+      if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
+    while (!squeezed.empty() && (squeezed.back() == ' ' || squeezed.back() == '\f')) squeezed.pop_back();
+    lines.push_back(squeezed);
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+std::vector<PdfWord> PageWords(const std::string& path, int page) {
+  std::string out;
+  const std::string p = std::to_string(page);
+  RunTool("pdftotext -bbox -f " + p + " -l " + p + " " + Quoted(path) + " -", out);
+  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  std::vector<PdfWord> words;
+  for (std::sregex_iterator it(out.begin(), out.end(), word), end; it != end; ++it)
+    words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3]});
+  return words;
+}
+
+std::vector<PdfFont> PdfFonts(const std::string& path) {
+  std::string out;
+  RunTool("pdffonts " + Quoted(path), out);
+  std::vector<PdfFont> fonts;
+  std::istringstream in(out);
+  std::string line;
+  std::getline(in, line);  // the heading
+  std::getline(in, line);  // its rule
+  // name, type words, encoding, then "emb sub uni" as yes or no and the
+  // object's number and generation.
+  const std::regex row(R"((\S+) .* (yes|no) +(yes|no) +(yes|no) +\d+ +\d+\s*$)");
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (std::regex_search(line, m, row)) fonts.push_back({m[1], m[2] == "yes", m[3] == "yes", m[4] == "yes"});
+  }
+  return fonts;
+}
+
+Picture PagePicture(const std::string& path, int page, int dpi) {
+  std::string out;
+  const std::string p = std::to_string(page);
+  Picture picture;
+  const std::string prefix = path + ".page" + p;
+  if (RunTool("pdftoppm -r " + std::to_string(dpi) + " -f " + p + " -l " + p + " -singlefile " + Quoted(path) + " " +
+                  Quoted(prefix),
+              out) != 0)
+    return picture;
+  // Binary PPM: "P6", width, height, 255, one blank, then the pixels.
+  std::ifstream in(prefix + ".ppm", std::ios::binary);
+  std::string magic;
+  int max = 0;
+  in >> magic >> picture.Width >> picture.Height >> max;
+  in.get();
+  if (magic != "P6" || max != 255) return {};
+  picture.Rgb.resize(static_cast<size_t>(picture.Width) * picture.Height * 3);
+  in.read(reinterpret_cast<char*>(picture.Rgb.data()), static_cast<std::streamsize>(picture.Rgb.size()));
+  return picture;
+}

@@ -1,0 +1,45 @@
+// The tools that read a document back, as a reader of it would: pdfinfo,
+// pdftotext, pdffonts and pdftoppm (poppler-utils) and qpdf, run as child
+// processes on a file a test wrote.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Runs a shell command; its exit code (-1 when it did not exit), with what it
+// wrote on both streams in output.
+int RunTool(const std::string& command, std::string& output);
+
+// A field of pdfinfo's report ("Pages", "Page size", "Creator"), its value
+// as pdfinfo prints it; empty when there is none.
+std::string PdfInfoField(const std::string& path, const std::string& field);
+
+// The text of page (from 1) by pdftotext -layout, a line each: trailing
+// spaces gone, every run of spaces one space, the empty lines at the end
+// gone.
+std::vector<std::string> PageTextLines(const std::string& path, int page);
+
+// The words of page (from 1) by pdftotext -bbox, top to bottom.
+struct PdfWord {
+  double XMin = 0, YMin = 0;
+  std::string Text;
+};
+std::vector<PdfWord> PageWords(const std::string& path, int page);
+
+// The fonts pdffonts lists: name, whether embedded, subset, with a Unicode map.
+struct PdfFont {
+  std::string Name;
+  bool Embedded = false, Subset = false, Unicode = false;
+};
+std::vector<PdfFont> PdfFonts(const std::string& path);
+
+// Page (from 1) as an RGB picture at dpi dots per inch, by pdftoppm.
+struct Picture {
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Rgb;  // Width * Height * 3 bytes, row by row
+};
+Picture PagePicture(const std::string& path, int page, int dpi);
+
+// The path quoted for a shell.
+std::string Quoted(const std::string& path);
