@@ -103,7 +103,8 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
   const FieldFacts facts = PrepareJobFields(io, s, format, input, s.InputFile);
   ProgressBar bar(*d.Con);
   if (kind == PageKind::Text) {
-    ComposePages(s, format, input, output, count, bar, facts);
+    const JobLosses losses = ComposePages(s, format, input, output, count, bar, facts);
+    for (const std::string& notice : LossNotices(losses, format)) NoticeBox(d, notice);
     return;
   }
   const DocumentJobEnd end =
@@ -115,4 +116,18 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
     if (line.starts_with("leaftrim: ")) line.remove_prefix(10);
     NoticeBox(d, line);
   }
+}
+
+std::vector<std::string> LossNotices(const JobLosses& losses, const PageFormat& format) {
+  std::vector<std::string> notices;
+  if (losses.CutLines > 0)
+    notices.push_back(std::to_string(losses.CutLines) + (losses.CutLines == 1 ? " LINE" : " LINES") + " CUT AT " +
+                      std::to_string(MaxSettingText) +
+                      (format.Encoding == PageEncoding::Utf8 ? " BYTES" : " CHARACTERS") + ", THE FIRST AT LINE " +
+                      std::to_string(losses.FirstCutLine));
+  if (losses.EndOfTextLine > 0)
+    notices.push_back("CTRL-Z ENDED THE TEXT IN LINE " + std::to_string(losses.EndOfTextLine) + ", " +
+                      std::to_string(losses.AfterEndOfText) + (losses.AfterEndOfText == 1 ? " BYTE" : " BYTES") +
+                      " LEFT OUT");
+  return notices;
 }

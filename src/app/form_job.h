@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogs/dialogs.h"
 #include "files/textfile.h"
+#include "format/composer.h"
 #include "format/job_settings.h"
 #include "format/page_format.h"
 
@@ -39,12 +42,17 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s,
 // The notice for APPEND to a document of kind.
 std::string_view AppendRefusal(PageKind kind);
 
+// The notices after a job for what its pages do not hold of the input,
+// one for each kind of loss: lines cut, text after a Ctrl-Z. None where
+// nothing was lost.
+std::vector<std::string> LossNotices(const JobLosses& losses, const PageFormat& format);
+
 // One job: opens the input and the output and composes the pages, written
 // as format says (text, or a PDF or PostScript document), with the progress
-// bar on *d.Con. An unusable input, an output that is the input, a cancelled
-// overwrite and an output that does not open ("NAME: REASON", as --run words
-// it) end with a notice instead; so do a document's counts of characters
-// without a glyph and of cut lines, and a document that could not be made.
-// An error in the middle of the job stops the program. No file is open when
-// it returns.
+// bar on *d.Con, then for text the notices of what was lost. An unusable
+// input, an output that is the input, a cancelled overwrite and an output
+// that does not open ("NAME: REASON", as --run words it) end with a notice
+// instead; so do a document's counts of characters without a glyph and of
+// cut lines, and a document that could not be made. An error in the middle
+// of the job stops the program. No file is open when it returns.
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format);

@@ -1,7 +1,9 @@
 // LEAFTRIM: the settings screen, its questions and the page-formatting job,
 // on the terminal; or, with --run, the saved job without the screen.
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
@@ -13,6 +15,19 @@
 #include "process/run_time_errors.h"
 #include "process/standard_streams.h"
 
+namespace {
+
+// The help or the version on standard output: 1, with the reason on
+// standard error, where it cannot be written (a full device).
+int WriteText(std::string_view text) {
+  const int err = WriteAll(StandardOutputFd(), text.data(), text.size());
+  if (err == 0) return 0;
+  WriteStandardError("leaftrim: standard output: " + std::string(std::strerror(err)) + "\n");
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   GuardStandardStreams();
   CommandLine line;
@@ -22,8 +37,8 @@ int main(int argc, char** argv) {
     return UsageExitCode;
   }
   switch (line.Action) {
-    case CommandAction::Help: WriteStandardOutput(UsageText()); return 0;
-    case CommandAction::Version: WriteStandardOutput(VersionText()); return 0;
+    case CommandAction::Help: return WriteText(UsageText());
+    case CommandAction::Version: return WriteText(VersionText());
     case CommandAction::Layouts:
       for (const std::string& name : LayoutNames(LayoutFolder())) WriteStandardOutput(name + "\n");
       return 0;

@@ -11,6 +11,7 @@
 #include "dialogs/colour_scheme.h"
 #include "dialogs/notice_box.h"
 #include "dialogs/screen_save.h"
+#include "format/composer.h"
 #include "format/page_index.h"
 #include "text/chars.h"
 #include "text/code_page.h"
@@ -42,7 +43,14 @@ bool IsMouse(uint8_t key) {
 // Shows page from its first line, at the column shown before as far as the
 // page is wide.
 void LoadPage(PageIndex& idx, PreviewView& v, uint64_t page) {
-  ComposePage(idx, page, v.Text);
+  // An input that has shrunk has fewer pages than counted: its last one.
+  while (!ComposePage(idx, page, v.Text)) {
+    if (idx.Ended == 0) {
+      v.Text = PageText{};
+      break;
+    }
+    page = std::min(page, idx.Ended - 1);
+  }
   v.Page = page;
   v.Line = 0;
   v.Cells.clear();
@@ -120,7 +128,7 @@ uint64_t PageAskedFor(Console& con, PageIndex& idx, const PreviewView& v, uint8_
   }
   // Forwards, as far as there are pages.
   IndexUpTo(con, idx, page + 1);
-  return std::min(page, idx.Ended - 1);
+  return idx.Ended > 0 ? std::min(page, idx.Ended - 1) : 0;
 }
 
 // Acts on key; false when it cannot move.
@@ -239,10 +247,12 @@ bool Act(Dialogs& d, CellView& view, PageIndex& idx, PreviewView& v, uint8_t key
 
 std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place, std::string_view note, int width) {
   const size_t cols = size_t(width);
-  const std::string where = ": page " + std::to_string(place.Page + 1) + " of " +
-                            (place.Pages ? std::to_string(place.Pages) : "...") + ", no. " +
-                            std::to_string(place.Number) + ", line " + std::to_string(place.Line + 1) + " col " +
-                            std::to_string(place.Column + 1);
+  const std::string where =
+      ": page " + std::to_string(place.Page + 1) + " of " + (place.Pages ? std::to_string(place.Pages) : "...") +
+      ", no. " + std::to_string(place.Number) + ", line " + std::to_string(place.Line + 1) + " col " +
+      std::to_string(place.Column + 1) +
+      (place.PageLines > 0 ? ", " + std::to_string(place.PageLines) + " lines > " + std::to_string(place.PageLength)
+                           : std::string());
   const std::string left = "Preview " + std::string(inputName) + where;
   // The keys stand at the right end; the whole name comes before all of them.
   const std::vector<std::string_view> ends = note.empty()
@@ -292,6 +302,8 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
   PreviewView v;
   CellView view;
   v.Real = format.Encoding == PageEncoding::Utf8 && con.Backend->ShowsUnicode();
+  if (const uint32_t lines = FullPageLines(s, format); s.LinesPerPage > 0 && lines > s.LinesPerPage)
+    v.PageLines = lines;
   FitTerminal(con, view, v);
   LoadPage(idx, v, 0);
   DrawPreview(con, view, s.InputFile, idx, v);

@@ -21,10 +21,14 @@ struct PreviewPlace {
   uint32_t Number = 0;  // the number printed on the page
   uint32_t Line = 0;    // first line shown, from 0
   uint32_t Column = 0;  // first column shown, from 0
+  // A full page's lines, where they are more than the page length asked
+  // for (format/composer.h's FullPageLines); 0 where they are not.
+  uint32_t PageLines = 0, PageLength = 0;
 };
 
 // Row 1, width characters: "Preview NAME: page P of T, no. N, line L col C"
-// ("of ..." while T is not known) and the keys at the right end, or a note
+// ("of ..." while T is not known), ", X lines > Y" for pages of X lines,
+// longer than the page length Y, and the keys at the right end, or a note
 // in their place ("not found"). Where that is too long the keys go (the
 // page keys last), then the name's beginning; a note always shows.
 // Wider than the screen, the row names the pager's keys as well.

@@ -77,6 +77,8 @@ void DrawStatus(Console& con, CellView& view, std::string_view name, const PageI
   place.Number = v.Text.Number;
   place.Line = v.Line;
   place.Column = v.Column;
+  place.PageLines = v.PageLines;
+  place.PageLength = idx.Settings.LinesPerPage;
   DrawStatusText(con, view, v, PreviewStatus(name, place, v.Note, v.Cols));
 }
 

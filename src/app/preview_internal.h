@@ -27,6 +27,7 @@ struct PreviewView {
   uint64_t Page = 0;
   uint32_t Line = 0, Column = 0;
   PageText Text;
+  uint32_t PageLines = 0;                  // a full page's, where longer than the page length
   std::vector<std::string> Cells;          // each line's screen cells
   std::vector<std::u32string> Characters;  // with Real: each line's characters, cell for cell
   size_t Widest = 0;                       // cells of the longest line

@@ -110,7 +110,9 @@ int RunJobCommand(const CommandLine& line) {
 
   // Counted only for the percentage, and only where the input can be read
   // again: standard input, a pipe or a device shows lines alone.
-  const bool showLine = !line.Quiet && StandardErrorIsTerminal();
+  // Nor over pages that go to the same terminal.
+  const bool showLine =
+      !line.Quiet && StandardErrorIsTerminal() && !(out.empty() && StandardOutputIsStandardErrorsTerminal());
   const uint32_t total = showLine && !in.empty() && OnRegularFile(input) ? CountLines(io, in) : 0;
 
   const FieldFacts facts = PrepareJobFields(io, s, line.Format, input, in);
@@ -124,11 +126,32 @@ int RunJobCommand(const CommandLine& line) {
   QuietProgress quiet;
   ProgressSink& progress = showLine ? static_cast<ProgressSink&>(progressLine) : quiet;
   if (kind == PageKind::Text) {
-    ComposePages(s, line.Format, input, output, total, progress, facts);
+    const JobLosses losses = ComposePages(s, line.Format, input, output, total, progress, facts);
+    WriteStandardError(JobNotes(s, line.Format, losses));
     return 0;
   }
   const DocumentJobEnd end =
       WriteDocumentJob(s, line.Format, kind, inShown, input, output, out, total, progress, facts);
   WriteStandardError(end.Message);
   return end.Whole ? 0 : RefusedExitCode;
+}
+
+std::string JobNotes(const JobSettings& s, const PageFormat& format, const JobLosses& losses) {
+  std::string notes;
+  const uint32_t pageLines = FullPageLines(s, format);
+  if (s.LinesPerPage > 0 && pageLines > s.LinesPerPage)  // 0: pages as long as they come
+    notes += "leaftrim: pages are " + std::to_string(pageLines) + " lines, longer than the page length " +
+             std::to_string(s.LinesPerPage) + "\n";
+  if (losses.CutLines > 0) {
+    const std::string unit = format.Encoding == PageEncoding::Utf8 ? " bytes" : " characters";
+    notes += "leaftrim: " + (losses.CutLines == 1 ? "1 line was" : std::to_string(losses.CutLines) + " lines were") +
+             " cut at " + std::to_string(MaxSettingText) + unit + ", the first at line " +
+             std::to_string(losses.FirstCutLine) + "\n";
+  }
+  if (losses.EndOfTextLine > 0)
+    notes += "leaftrim: a Ctrl-Z ended the text in line " + std::to_string(losses.EndOfTextLine) + "; " +
+             (losses.AfterEndOfText == 1 ? "the byte after it was"
+                                         : "the " + std::to_string(losses.AfterEndOfText) + " bytes after it were") +
+             " left out\n";
+  return notes;
 }

@@ -3,7 +3,10 @@
 // on standard error, and standard output carries only pages.
 #pragma once
 
+#include <string>
+
 #include "app/command_line.h"
+#include "format/composer.h"
 
 // The exit code of a job refused before anything was written.
 constexpr int RefusedExitCode = 1;
@@ -12,3 +15,9 @@ constexpr int RefusedExitCode = 1;
 // RefusedExitCode. A run-time error stops the program with its number, a
 // stop signal with 128 plus the signal.
 int RunJobCommand(const CommandLine& line);
+
+// What a run says on standard error after its pages, a line for each: that
+// the pages are longer than the page length, that lines were cut, that a
+// Ctrl-Z ended the text before the file's end. Empty when none of these is
+// so.
+std::string JobNotes(const JobSettings& s, const PageFormat& format, const JobLosses& losses);

@@ -162,7 +162,19 @@ void TerminalPlatform::TerminalGone() {
 void TerminalPlatform::Resume() {
   SuspendHeld held;
   resumed = 0;
+  // The handler left the alternate screen already. Leaving it once more
+  // would put the cursor back where the program started, over what the
+  // shell printed meanwhile, and the screen's next entry would keep that
+  // place for the closing lines: the end goes without it, the entry saves
+  // the cursor where it is now.
+  if (const char* enter = Cap("smcup")) {
+    std::fputs(enter, Out);
+    std::fflush(Out);
+  }
+  char* const leave = exit_ca_mode;
+  exit_ca_mode = nullptr;
   endwin();
+  exit_ca_mode = leave;
   refresh();
   keypad(stdscr, TRUE);
   SendModes();

@@ -103,12 +103,13 @@ void OpenForWriting(TextFile& f, WriteOpen how, const SrcLoc& at) {
   if (owns) {
     // Appending reads the old tail, so it needs reading as well; a FIFO or a
     // device has no tail, and one held open for reading would never see its
-    // reader go.
+    // reader go. A new file is written at its end too, so that runs
+    // appending to it as it is made keep their text.
     constexpr int common = O_CLOEXEC | O_NOCTTY;
     const bool stream = how == WriteOpen::Append && KindOf(f.Name) != FileKind::Regular;
     const int flags = stream                     ? O_WRONLY | common
                       : how == WriteOpen::Append ? O_RDWR | common
-                      : how == WriteOpen::New    ? O_WRONLY | O_CREAT | O_EXCL | common
+                      : how == WriteOpen::New    ? O_WRONLY | O_CREAT | O_EXCL | O_APPEND | common
                                                  : O_WRONLY | O_CREAT | O_TRUNC | common;
     fd = ::open(f.Name.c_str(), flags, 0666);
     if (fd < 0) {
@@ -121,6 +122,17 @@ void OpenForWriting(TextFile& f, WriteOpen how, const SrcLoc& at) {
     if (how == WriteOpen::Append && regular && !CutAtEndOfText(f, fd)) {
       ::close(fd);
       return;
+    }
+    // From the cut on every write goes to the end as it is then, so that
+    // runs appending at the same time keep each other's text.
+    if (how == WriteOpen::Append) {
+      const int now = ::fcntl(fd, F_GETFL);
+      if (now < 0 || ::fcntl(fd, F_SETFL, now | O_APPEND) != 0) {
+        const int err = errno;
+        ::close(fd);
+        Fail(f, IoErrorFromErrno(err, true), err);
+        return;
+      }
     }
   }
   f.Fd = fd;

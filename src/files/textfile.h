@@ -9,6 +9,7 @@
 #pragma once
 
 #include <climits>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,7 +52,9 @@ struct ReadBuffer {
   size_t Len = 0;          // bytes in the buffer
   bool SawEnd = false;     // the physical end was reached
   bool FeedsHeld = false;  // the buffer holds a form feed (12)
-  std::string LongLine;    // the start of a line that went on past the buffer
+  // A line was ended by a 26 in its middle, which ends the text.
+  bool EndOfTextInLine = false;
+  std::string LongLine;  // the start of a line that went on past the buffer
 };
 
 // What a file open for writing holds (files/textfile_writer.h).
@@ -64,6 +67,8 @@ struct WriteBuffer {
   // before; -1 while none is.
   int WaitFd = -1;
   int WaitFdFlags = 0;
+  // Set while the buffer is being written out, for the stop signal's alarm.
+  volatile sig_atomic_t Flushing = 0;
   // Writing into memory (OpenInMemory): no descriptor; what is written out
   // goes on the end of *Memory, or nowhere while Memory is null.
   bool InMemory = false;

@@ -2,6 +2,7 @@
 // reads that take text, lines, characters and numbers from it.
 #include "files/textfile_reader.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr size_t BreakWords = TextBufferSize / 64 + 1;  // one spare for NextBreak
+
+BeforeRead beforeRead = nullptr;
 
 // The first marked byte at or after from, or in.Len. Most lines end within
 // the next two words, and that case needs no loop. Words past the filled
@@ -56,6 +59,7 @@ bool ReadMore(TextFile& f, bool mark = true) {
   ReadBuffer& in = f.In;
   if (in.SawEnd) return false;
   for (;;) {
+    if (beforeRead) beforeRead(f);
     const ssize_t n = ::read(f.Fd, in.Buf + in.Len, TextBufferSize - in.Len);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -133,6 +137,8 @@ void PassLine(TextFile& f, size_t limit = SIZE_MAX) {
   PassLine(f);
   line.Text = in.LongLine;
   line.FormFeed = in.LongLine.find(static_cast<char>(FormFeed)) != std::string::npos;
+  line.Cut = true;
+  if (in.Pos < in.Len && in.Buf[in.Pos] == EndOfText) in.EndOfTextInLine = true;
 }
 
 // The line at in.Pos, which Fill has made available, as TakeLine gives it.
@@ -151,6 +157,8 @@ void PassLine(TextFile& f, size_t limit = SIZE_MAX) {
       const unsigned char* text = in.Buf + in.Pos;
       line.Text = std::string_view(reinterpret_cast<const char*>(text), n);
       line.FormFeed = in.FeedsHeld && std::memchr(text, FormFeed, n) != nullptr;
+      line.Cut = stop - in.Pos > max;
+      if (c == EndOfText) in.EndOfTextInLine = true;
       if (stop == in.Len || c == EndOfText)
         in.Pos = stop;
       else
@@ -174,9 +182,11 @@ inline bool TakeLine(TextFile& f, size_t max, TextLine& line) {
   const unsigned char c = in.Buf[stop];
   const unsigned char* text = in.Buf + in.Pos;
   const size_t n = std::min(stop - in.Pos, max);
+  line.Cut = stop - in.Pos > max;
   if (c == EndOfText) {
     if (stop == in.Pos) return false;
     in.Pos = stop;
+    in.EndOfTextInLine = true;
   } else {
     in.Pos = stop + 1 + (c == CR && in.Buf[stop + 1] == LF);
   }
@@ -194,6 +204,7 @@ void TakeReadBuffer(TextFile& f, const SrcLoc& at) {
   if (!in.Buf || !in.Breaks) RunTimeError(IoOutOfMemory, at, {f.Name});
   in.Pos = in.Len = 0;
   in.SawEnd = false;
+  in.EndOfTextInLine = false;
 }
 
 void DropReadBuffer(ReadBuffer& in) {
@@ -204,6 +215,7 @@ void DropReadBuffer(ReadBuffer& in) {
   in.Pos = in.Len = 0;
   in.SawEnd = false;
   in.FeedsHeld = false;
+  in.EndOfTextInLine = false;
   in.LongLine.clear();
 }
 
@@ -375,6 +387,35 @@ void SeekRead(TextFile& f, uint64_t offset, SrcLoc at) {
       in.Pos = in.Len = 0;
       in.SawEnd = false;
     }
+    in.EndOfTextInLine = false;
   }
   Check(f, at);
 }
+
+bool StoppedAtEndOfText(TextFile& f, TextEnd& end, SrcLoc at) {
+  bool stopped = false;
+  if (CanRead(f) && Fill(f) && f.In.Buf[f.In.Pos] == EndOfText) {
+    ReadBuffer& in = f.In;
+    stopped = true;
+    end.InLine = in.EndOfTextInLine;
+    struct stat st;
+    const off_t next = ::lseek(f.Fd, 0, SEEK_CUR);
+    if (::fstat(f.Fd, &st) == 0 && S_ISREG(st.st_mode) && next >= 0) {
+      // A regular file tells its size: what follows is not read.
+      const uint64_t from = static_cast<uint64_t>(next) - (in.Len - in.Pos) + 1;
+      end.After = static_cast<uint64_t>(st.st_size) > from ? static_cast<uint64_t>(st.st_size) - from : 0;
+      in.Pos = in.Len;
+    } else {
+      end.After = in.Len - in.Pos - 1;
+      in.Pos = in.Len;
+      while (Refill(f, false)) {
+        end.After += in.Len;
+        in.Pos = in.Len;
+      }
+    }
+  }
+  Check(f, at);
+  return stopped;
+}
+
+void SetBeforeRead(BeforeRead hook) { beforeRead = hook; }

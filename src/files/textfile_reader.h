@@ -53,6 +53,7 @@ void SeekRead(TextFile& f, uint64_t offset, SrcLoc at = SrcLoc::current());
 struct TextLine {
   std::string_view Text;
   bool FormFeed = false;
+  bool Cut = false;  // the line went on past max: Text is its start
 };
 bool ReadLine(TextFile& f, size_t max, TextLine& line, SrcLoc at = SrcLoc::current());
 // Passes every line that is left, as SkipLine until AtEnd would, and gives
@@ -60,3 +61,18 @@ bool ReadLine(TextFile& f, size_t max, TextLine& line, SrcLoc at = SrcLoc::curre
 // line of any length; the text ends at the physical end or a 26, before
 // which it stops.
 uint64_t SkipToEnd(TextFile& f, SrcLoc at = SrcLoc::current());
+
+// Where the text ended at a 26 before the file's physical end.
+struct TextEnd {
+  bool InLine = false;  // the 26 came in the middle of the last line read
+  uint64_t After = 0;   // bytes after it, to the physical end
+};
+// True, with end told, when the next byte is a 26 (where ReadLine gave
+// false, the text ended there). The file is then read to its physical end,
+// or only looked at where it is a regular file.
+bool StoppedAtEndOfText(TextFile& f, TextEnd& end, SrcLoc at = SrcLoc::current());
+
+// Called before each read of a file from the system, with the file: where a
+// test slows the reads down or changes the file between them. nullptr: none.
+using BeforeRead = void (*)(const TextFile& f);
+void SetBeforeRead(BeforeRead hook);

@@ -4,6 +4,7 @@
 #include "files/textfile_writer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "files/textfile_internal.h"
 #include "process/program_stop.h"
+#include "process/stop_signals.h"
 
 namespace {
 
@@ -154,6 +156,7 @@ void FlushWrite(TextFile& f) {
   size_t done = 0;
   const int fd = OutputFd(f);
   WaitOnOutput(f, fd);
+  out.Flushing = 1;  // the stop's alarm leaves the buffer alone meanwhile
   while (done < out.Pos) {
     const ssize_t n = ::write(fd, out.Buf + done, out.Pos - done);
     if (n < 0 && (errno == EAGAIN || errno == EINTR) && outputWaiter) {
@@ -168,12 +171,14 @@ void FlushWrite(TextFile& f) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int err = n < 0 ? errno : 0;
+      if (err == EPIPE && fd == STDOUT_FILENO) NoteStandardOutputGone();
       Fail(f, n < 0 ? IoErrorFromErrno(err, true) : uint16_t{IoDiskFull}, err);
       break;
     }
     done += static_cast<size_t>(n);
   }
   out.Pos = 0;
+  out.Flushing = 0;
 }
 
 void WriteOutHeldText(TextFile& f) {
@@ -196,6 +201,7 @@ void RegisterOpenFile(TextFile* f) {
   f->Out.NextOpen = openOutputs;
   openOutputs = f;
   SetOutputWriteOut(&WriteOutOpenFiles);
+  SetEmergencyWriteOut(&WriteOutOpenFilesNow);
 }
 
 void UnregisterOpenFile(TextFile* f) {
@@ -205,6 +211,28 @@ void UnregisterOpenFile(TextFile* f) {
       break;
     }
   f->Out.NextOpen = nullptr;
+}
+
+void WriteOutOpenFilesNow() {
+  for (TextFile* f = openOutputs; f; f = f->Out.NextOpen) {
+    const WriteBuffer& out = f->Out;
+    if (f->Mode != FileMode::Writing || out.InMemory || out.Flushing || out.Pos == 0) continue;
+    // Standard output is the file only where it is one: a spool is never a
+    // terminal's, and a terminal or pipe may make the write wait.
+    const int fd = f->OwnsFd ? f->Fd : STDOUT_FILENO;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    size_t n = out.Pos;
+    while (n > 0 && out.Buf[n - 1] != '\n') --n;
+    const unsigned char* p = out.Buf;
+    while (n > 0) {
+      const ssize_t w = ::write(fd, p, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) break;
+      p += w;
+      n -= static_cast<size_t>(w);
+    }
+  }
 }
 
 void WriteOutOpenFiles() {

@@ -34,6 +34,11 @@ void SyncFile(TextFile& f, SrcLoc at = SrcLoc::current());
 // Writes out what every open output file still holds; errors are ignored,
 // since only a program stop calls it.
 void WriteOutOpenFiles();
+// The same from the stop signal's alarm, async-signal-safe: only outputs
+// that are regular files (which take it without waiting), each up to the
+// last line end it holds, so the file ends at a whole line; one whose
+// write-out the alarm cut into is left as it is.
+void WriteOutOpenFilesNow();
 
 // The wait for an output that cannot take more now (a pipe or FIFO whose
 // reader is slow, say): called with its descriptor, it returns when the

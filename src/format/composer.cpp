@@ -213,6 +213,12 @@ void WritePageFooter(const JobSettings& s, const PageFormat& format, TextFile& o
 
 namespace {
 
+// A line cut at the short string's length: counted, the first one's number
+// kept. Out of the loop's way, as few lines are.
+[[gnu::cold, gnu::noinline]] void NoteCutLine(JobLosses& losses, uint64_t line) {
+  if (losses.CutLines++ == 0) losses.FirstCutLine = line;
+}
+
 // The body loop, from a page's first line: the whole of a job, or the pages
 // a watch asks for. onPage(page, headerLines, bodyLines) is called at each
 // page's end with the input at the next page's first line; false stops the
@@ -222,7 +228,8 @@ namespace {
 // lines done.
 template <bool Utf8, bool CrLf, class OnPage>
 uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, const FieldFacts& facts, TextFile& in,
-                     TextFile& out, uint32_t page, ProgressSink& progress, uint64_t nextReport, OnPage onPage) {
+                     TextFile& out, uint32_t page, ProgressSink& progress, uint64_t nextReport, JobLosses& losses,
+                     OnPage onPage) {
   uint16_t used = 0, bodyCount = 0, headerLines = 0;
   uint64_t linesDone = 0;
   bool needHeader = true;
@@ -246,6 +253,10 @@ uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, const Field
       PutHeader(layout, out, needHeader, page, used);
       headerLines = used;
     }
+    // Only a line of the short string's length or more may have lost its
+    // end: the reader's cut, or (in UTF-8) the cut at 255 bytes.
+    if (line.Text.size() >= MaxSettingText) [[unlikely]]
+      if (line.Cut || line.Text.size() > MaxSettingText) NoteCutLine(losses, linesDone + 1);
     std::string_view body = line.Text;
     if constexpr (Utf8) {
       body = Utf8BodyLine(body, cut, spaces);
@@ -292,35 +303,50 @@ struct NoProgress final : ProgressSink {
 // The loop for the format.
 template <class OnPage>
 uint64_t ComposeInFormat(const JobSettings& s, const PageFormat& format, const FieldFacts& facts, TextFile& in,
-                         TextFile& out, uint32_t page, ProgressSink& progress, uint64_t nextReport, OnPage onPage) {
+                         TextFile& out, uint32_t page, ProgressSink& progress, uint64_t nextReport, JobLosses& losses,
+                         OnPage onPage) {
   const bool utf8 = format.Encoding == PageEncoding::Utf8, crLf = format.LineEnds == PageLineEnds::CrLf;
-  if (utf8 && crLf) return ComposeFrom<true, true>(s, format, facts, in, out, page, progress, nextReport, onPage);
-  if (utf8) return ComposeFrom<true, false>(s, format, facts, in, out, page, progress, nextReport, onPage);
-  if (crLf) return ComposeFrom<false, true>(s, format, facts, in, out, page, progress, nextReport, onPage);
-  return ComposeFrom<false, false>(s, format, facts, in, out, page, progress, nextReport, onPage);
+  if (utf8 && crLf)
+    return ComposeFrom<true, true>(s, format, facts, in, out, page, progress, nextReport, losses, onPage);
+  if (utf8) return ComposeFrom<true, false>(s, format, facts, in, out, page, progress, nextReport, losses, onPage);
+  if (crLf) return ComposeFrom<false, true>(s, format, facts, in, out, page, progress, nextReport, losses, onPage);
+  return ComposeFrom<false, false>(s, format, facts, in, out, page, progress, nextReport, losses, onPage);
 }
+
+// The lines of text, line ends counted.
+uint32_t LinesIn(std::string_view text) { return static_cast<uint32_t>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
 
 namespace {
 
 // A whole job: the progress begun, the pages from the first, both files
-// closed, the progress ended.
+// closed, the progress ended; gives what the pages do not hold of the input.
 template <class OnPage>
-void ComposeJob(const JobSettings& s, const PageFormat& format, const FieldFacts& facts, TextFile& in, TextFile& out,
-                uint32_t total, ProgressSink& progress, OnPage onPage) {
+JobLosses ComposeJob(const JobSettings& s, const PageFormat& format, const FieldFacts& facts, TextFile& in,
+                     TextFile& out, uint32_t total, ProgressSink& progress, OnPage onPage) {
+  JobLosses losses;
   const uint64_t nextReport = progress.Begin(total);
-  const uint64_t linesDone = ComposeInFormat(s, format, facts, in, out, s.PageStart, progress, nextReport, onPage);
+  const uint64_t linesDone =
+      ComposeInFormat(s, format, facts, in, out, s.PageStart, progress, nextReport, losses, onPage);
+  // The 26 is in the line read last, or starts the next one. One at the
+  // very end (as DOS ends a text file) drops nothing.
+  TextEnd end;
+  if (StoppedAtEndOfText(in, end) && end.After > 0) {
+    losses.EndOfTextLine = linesDone + (end.InLine ? 0 : 1);
+    losses.AfterEndOfText = end.After;
+  }
   CloseFile(in);
   CloseFile(out);
   progress.End(linesDone);
+  return losses;
 }
 
 }  // namespace
 
-void ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
-                  ProgressSink& progress, const FieldFacts& facts) {
-  ComposeJob(s, format, facts, in, out, total, progress, [](uint32_t, uint16_t, uint16_t) { return true; });
+JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
+                       ProgressSink& progress, const FieldFacts& facts) {
+  return ComposeJob(s, format, facts, in, out, total, progress, [](uint32_t, uint16_t, uint16_t) { return true; });
 }
 
 void ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
@@ -333,8 +359,32 @@ void ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFil
 void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t firstPage,
                       PageWatch& watch, const FieldFacts& facts) {
   NoProgress none;
-  ComposeInFormat(s, format, facts, in, out, firstPage, none, ProgressNever,
+  JobLosses unused;  // the lines count from the page, not the input's start
+  ComposeInFormat(s, format, facts, in, out, firstPage, none, ProgressNever, unused,
                   [&](uint32_t page, uint16_t headerLines, uint16_t bodyLines) {
                     return watch.PageEnded(page, headerLines, bodyLines);
                   });
+}
+
+uint32_t FullPageLines(const JobSettings& s, const PageFormat& format) {
+  uint32_t longest = 0;
+  for (uint32_t page = 0; page < 2; ++page) {
+    PageLayout layout;
+    LayOutPages(s, format, page, layout, FieldFacts{});
+    const ParityBlocks& b = layout.Blocks[Parity(page)];
+    const uint16_t body = std::max<uint16_t>(s.BodyLength, 1);  // a page holds a line at least
+    const uint16_t used = static_cast<uint16_t>(b.HeaderLines + body);
+    uint32_t number = page;
+    bool needHeader = false;
+    IoState io;
+    TextFile foot;
+    std::string footer;
+    OpenInMemory(io, foot, &footer);
+    PutFooter(s, layout, foot, number, used, needHeader);
+    CloseFile(foot);
+    // The form feed's line end, if any, starts the next sheet.
+    longest = std::max(
+        longest, uint32_t{b.HeaderLines} + body + LinesIn(std::string_view(footer).substr(0, footer.rfind('\f'))));
+  }
+  return longest;
 }

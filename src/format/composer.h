@@ -14,14 +14,32 @@
 // Width of header texts, divider lines and the page-number text.
 constexpr uint8_t PageTextWidth = 60;
 
+// What of the input the pages do not hold, by design: the end of lines
+// longer than a line keeps (255 characters; in UTF-8, 255 bytes), and what
+// follows a Ctrl-Z (26), which ends the text.
+struct JobLosses {
+  uint64_t CutLines = 0;        // lines that lost their end
+  uint64_t FirstCutLine = 0;    // the first of them, counted from 1
+  uint64_t EndOfTextLine = 0;   // the line a Ctrl-Z ended the text in, from 1; 0: none did
+  uint64_t AfterEndOfText = 0;  // bytes after that Ctrl-Z
+
+  friend bool operator==(const JobLosses&, const JobLosses&) = default;
+};
+
 // Pre: in is open for reading at its start, out open for writing, total is
 // the input's line count (0 when it was not counted). Writes the pages in
 // format's encoding and line end. Tells progress of the lines written, at
 // the counts it asks for; closes both files, then ends the progress. The
 // settings are only read. The words of the headers and the prefix are filled
-// in from facts (format/header_fields.h).
-void ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
-                  ProgressSink& progress, const FieldFacts& facts = {});
+// in from facts (format/header_fields.h). Gives what the pages do not hold
+// of the input.
+JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
+                       ProgressSink& progress, const FieldFacts& facts = {});
+
+// The lines of a full page as the job writes it, up to its form feed (of
+// the longer parity where the two differ): more than s.LinesPerPage where
+// the header and body blocks leave the footer's three lines no room.
+uint32_t FullPageLines(const JobSettings& s, const PageFormat& format);
 
 // Told of each page as the composer ends it, for a reader that takes the
 // pages one at a time (the preview) rather than a whole job.

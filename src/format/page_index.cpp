@@ -1,5 +1,8 @@
 #include "format/page_index.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "files/textfile_reader.h"
 #include "files/textfile_writer.h"
 #include "format/composer.h"
@@ -45,9 +48,12 @@ struct IndexWatch final : PageWatch {
   uint64_t Until;
   IndexWatch(PageIndex& idx, uint64_t until) : Idx(idx), Until(until) {}
 
+  bool Stopped = false;  // by Until, not by the input's end
   bool PageEnded(uint32_t, uint16_t, uint16_t) override {
     const bool stop = Idx.Ended + 1 >= Until;
-    return FrontierPageEnded(Idx, stop) && !stop;
+    const bool more = FrontierPageEnded(Idx, stop);
+    Stopped = more && stop;
+    return more && !stop;
   }
 };
 
@@ -87,6 +93,14 @@ struct CountWatch final : PageWatch {
     return --Pages > 0;
   }
 };
+
+// The input ends before page (it has shrunk since it was indexed): the count
+// ends there. Gives false, as for a page the job does not have.
+bool EndsBefore(PageIndex& idx, uint64_t page) {
+  idx.Ended = std::min(idx.Ended, page);
+  idx.Complete = true;
+  return false;
+}
 
 // Composes pages pages from where the input stands, numbered from page on,
 // into *into, or into nothing.
@@ -145,6 +159,9 @@ void IndexPages(PageIndex& idx, uint64_t pages) {
   IndexWatch watch(idx, pages);
   ComposePagesFrom(idx.Settings, idx.Format, idx.Input, out, PageNumber(idx, idx.Ended), watch, idx.Facts);
   CloseFile(out);
+  // The input ended with no page ending at its end: it ends earlier than
+  // counted (the frontier lies past it), and no page is left to come.
+  if (!idx.Complete && !watch.Stopped) idx.Complete = true;
 }
 
 uint32_t PageNumber(const PageIndex& idx, uint64_t page) {
@@ -157,9 +174,14 @@ bool ComposePage(PageIndex& idx, uint64_t page, PageText& text) {
   if (page >= idx.Ended) return false;
   const uint64_t kept = page / idx.Stride * idx.Stride;
   SeekRead(idx.Input, idx.Starts[page / idx.Stride]);
-  if (kept < page) ComposeInto(idx, kept, page - kept, nullptr);
-  text.Bytes.clear();
-  const CountWatch last = ComposeInto(idx, page, 1, &text.Bytes);
+  if (kept < page) {
+    const CountWatch skipped = ComposeInto(idx, kept, page - kept, nullptr);
+    if (skipped.Pages > 0) return EndsBefore(idx, page - skipped.Pages);
+  }
+  std::string bytes;
+  const CountWatch last = ComposeInto(idx, page, 1, &bytes);
+  if (last.Pages > 0) return EndsBefore(idx, page);
+  text.Bytes = std::move(bytes);
   text.Number = PageNumber(idx, page);
   SplitPageLines(text, last.HeaderLines, last.BodyLines);
   return true;

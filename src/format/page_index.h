@@ -76,14 +76,17 @@ struct PageIndex {
 bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format);
 
 // Composes on from the frontier, writing nothing, until pages pages are
-// indexed or the input ends.
+// indexed or the input ends; an input that now ends before the frontier
+// completes the count as it stands.
 void IndexPages(PageIndex& idx, uint64_t pages);
 
 // The number printed on page (counted from 0).
 uint32_t PageNumber(const PageIndex& idx, uint64_t page);
 
 // Composes page (counted from 0) into text, indexing as far as that needs;
-// false, with text untouched, when the job has no such page.
+// false, with text untouched, when the job has no such page. An input that
+// has shrunk since it was indexed ends the count where it now ends: Ended
+// is then at most that page, and Complete.
 bool ComposePage(PageIndex& idx, uint64_t page, PageText& text);
 
 // Composes the pages from page (counted from 0; one the job has) on into

@@ -33,6 +33,11 @@ void CopyCut(char* to, size_t room, std::string_view text) {
   // must not run it again.
   if (stopping) std::_Exit(exitCode);
   stopping = true;
+  // The reader of the pages went away: not an error to tell of.
+  if (StandardOutputGone()) {
+    exitCode = 128 + SIGPIPE;
+    length = 0;
+  }
   if (outputWriteOut) outputWriteOut();
   const bool removed = removedAtStop[0] != 0 && ::unlink(removedAtStop) == 0;
   RestoreTerminal();
@@ -41,12 +46,18 @@ void CopyCut(char* to, size_t room, std::string_view text) {
     WriteAll(STDERR_FILENO, removedNote, std::strlen(removedNote));
   std::fflush(stdout);
   char lost[256];
-  if (exitCode == 0 && StandardOutputSpoolError() != 0) {
+  if (exitCode == 0 && StandardOutputGone()) {
+    exitCode = 128 + SIGPIPE;
+  } else if (exitCode == 0 && StandardOutputSpoolError() != 0) {
     length =
         FormatRunTimeError(lost, IoDiskFull, SrcLoc::current(), {"standard output", StandardOutputSpoolError()}, fd);
     message = lost;
     exitCode = IoDiskFull;
   }
+  // A stop signal noted during the run ends it with its status, whatever
+  // came after it: killing a whole pipeline also ends the input, and the
+  // job then seems to be done. SIGPIPE is left to the write that failed.
+  if (const int sig = StopSignalNoted(); sig != 0 && sig != SIGPIPE) exitCode = 128 + sig;
   // The terminal's restore gave SIGPIPE its default action back: a reader
   // that has gone must not end the process before its message and status.
   SetSignalAction(SIGPIPE, SIG_IGN, 0);

@@ -10,7 +10,10 @@
 #include "process/run_time_errors.h"
 
 // Writes out open output files, restores the terminal, copies out held pages
-// and flushes standard output, then ends the process with exitCode.
+// and flushes standard output, then ends the process with exitCode; with 128
+// plus the signal instead where a stop signal other than SIGPIPE was noted,
+// and with 141 (SIGPIPE's) and no message where standard output's reader
+// has gone (StandardOutputGone).
 [[noreturn]] void StopProgram(int exitCode);
 // The same, with the run-time error message (FormatRunTimeError) after
 // everything else and the error number as exit code. A failed memory

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@ namespace {
 int spoolFd = -1;
 int spoolError = 0;
 bool screenOnTerminal = false;
+bool outputGone = false;
 // Which of the standard descriptors 0 to 2 were closed at the start.
 bool closedAtStart[3] = {false, false, false};
 // The width of the line redrawn in place on standard error, for the stops
@@ -66,8 +68,15 @@ void FlushStandardOutputSpool() {
   char buf[65536];
   ssize_t n;
   ::lseek(spoolFd, 0, SEEK_SET);
+  // A reader that has gone gives EPIPE here, not SIGPIPE's death.
+  struct sigaction ignore {
+  }, was{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &was);
   while (spoolError == 0 && (n = ::read(spoolFd, buf, sizeof buf)) > 0)
     spoolError = WriteAll(STDOUT_FILENO, buf, static_cast<size_t>(n));
+  ::sigaction(SIGPIPE, &was, nullptr);
+  if (spoolError == EPIPE) NoteStandardOutputGone();
   ::close(spoolFd);
   spoolFd = -1;
 }
@@ -76,11 +85,21 @@ void SetScreenOnTerminal(bool on) { screenOnTerminal = on; }
 
 int StandardOutputSpoolError() { return spoolError; }
 
+void NoteStandardOutputGone() { outputGone = true; }
+
+bool StandardOutputGone() { return outputGone; }
+
 void WriteStandardOutput(std::string_view text) { WriteAll(StandardOutputFd(), text.data(), text.size()); }
 
 void WriteStandardError(std::string_view text) { WriteAll(STDERR_FILENO, text.data(), text.size()); }
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
+
+bool StandardOutputIsStandardErrorsTerminal() {
+  struct stat out, err;
+  return ::isatty(STDOUT_FILENO) && ::isatty(STDERR_FILENO) && ::fstat(STDOUT_FILENO, &out) == 0 &&
+         ::fstat(STDERR_FILENO, &err) == 0 && out.st_rdev == err.st_rdev;
+}
 
 void SetStandardErrorLine(size_t width) {
   standardErrorLine = static_cast<sig_atomic_t>(std::min<size_t>(width, 4096));

@@ -33,6 +33,11 @@ void FlushStandardOutputSpool();
 void SetScreenOnTerminal(bool on);
 // The system's reason why copying out the spool failed; 0 while it did not.
 int StandardOutputSpoolError();
+// Standard output's reader has gone (a write failed with EPIPE): the end of
+// a pipeline such as `| head`, which stops the program without a message
+// and with SIGPIPE's status, as it stops the tools around it.
+void NoteStandardOutputGone();
+bool StandardOutputGone();
 
 // Text for the user beside the pages (usage, messages, the progress line):
 // written whole, unbuffered; errors are ignored, as there is nowhere left to
@@ -40,6 +45,8 @@ int StandardOutputSpoolError();
 void WriteStandardOutput(std::string_view text);
 void WriteStandardError(std::string_view text);
 bool StandardErrorIsTerminal();
+// Standard output is the very terminal standard error is on.
+bool StandardOutputIsStandardErrorsTerminal();
 // The width of a line that is redrawn in place ("\r") on standard error,
 // such as a run's progress; 0 when none is shown. Every stop erases it
 // (EraseStandardErrorLine, async-signal-safe) before it writes anything

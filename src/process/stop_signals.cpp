@@ -16,6 +16,7 @@ sigset_t stopHandled;
 // Noted by the handlers, as signals are process-wide.
 volatile sig_atomic_t stopSignal = 0;
 void (*volatile emergencyRestore)() = nullptr;
+void (*volatile emergencyWriteOut)() = nullptr;
 // Set before the handlers run, read by them.
 unsigned stopGraceMs = StopGraceMs;
 
@@ -31,9 +32,17 @@ void ArmAlarm(unsigned ms) {
 
 void OnStopSignal(int sig) { NoteStopSignal(sig); }
 
-// The program did not get to the stop in time: it is stuck in a system call.
-// What it has written stays written; what it still holds is lost with it.
-void OnStopOverdue(int) {
+// SIGALRM: the alarm a noted stop armed, or one sent from outside, which is
+// a stop signal like the others. With a stop noted, the program did not get
+// to the stop in time: it is stuck in a system call. What it has written
+// stays written, and what its outputs hold goes out where that needs no
+// wait; the rest is lost with it.
+void OnAlarm(int) {
+  if (!stopSignal) {
+    NoteStopSignal(SIGALRM);
+    return;
+  }
+  if (void (*writeOut)() = emergencyWriteOut) writeOut();
   if (void (*restore)() = emergencyRestore) restore();
   EraseStandardErrorLine();
   ::_exit(128 + stopSignal);
@@ -61,7 +70,7 @@ void HandleUnlessIgnored(int sig, void (*fn)(int), int flags, sigset_t& handled)
 void InstallStopSignals() {
   sigemptyset(&stopHandled);
   for (int sig : StopSignals) HandleUnlessIgnored(sig, OnStopSignal, SA_RESTART, stopHandled);
-  SetSignalAction(SIGALRM, OnStopOverdue, 0);
+  SetSignalAction(SIGALRM, OnAlarm, 0);
   SetSignalAction(SIGXFSZ, SIG_IGN, 0);
 }
 
@@ -83,3 +92,5 @@ int StopSignalNoted() { return stopSignal; }
 void SetStopGrace(unsigned ms) { stopGraceMs = ms > 0 ? ms : 1; }  // 0 would arm nothing
 
 void SetEmergencyRestore(void (*restore)()) { emergencyRestore = restore; }
+
+void SetEmergencyWriteOut(void (*writeOut)()) { emergencyWriteOut = writeOut; }

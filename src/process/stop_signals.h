@@ -1,10 +1,11 @@
-// The stop signals: SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE are noted by
-// their handlers and acted on where the program looks for them
+// The stop signals: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and SIGALRM are
+// noted by their handlers and acted on where the program looks for them
 // (ServiceStopSignal, process/program_stop.h). A program stuck in a system
-// call (a write to a pipe nobody reads, an open of a FIFO nobody writes)
+// call (a write to a pipe nobody reads, a read from a producer that stalls)
 // would never look, so the first one also arms an alarm that ends the
 // process StopGraceMs later from the handler, with 128 plus the signal,
-// after the emergency restore; what it had written stays written.
+// after the emergency write-out and restore; what it had written stays
+// written.
 #pragma once
 
 #include <signal.h>
@@ -29,9 +30,12 @@ int StopSignalNoted();
 // StopGraceMs, unless a test sets a shorter one to check the same in less
 // time.
 void SetStopGrace(unsigned ms);
-// An async-signal-safe restore of the terminal for the alarm to run first
+// An async-signal-safe restore of the terminal for the alarm to run
 // (nullptr: none).
 void SetEmergencyRestore(void (*restore)());
+// An async-signal-safe write-out of what open outputs hold, for the alarm to
+// run first: only what they take without waiting (nullptr: none).
+void SetEmergencyWriteOut(void (*writeOut)());
 
 // sigaction with fn (or SIG_DFL, SIG_IGN) and flags; while fn runs, also
 // blocked (0: no other signal) is held off.

@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -197,6 +199,18 @@ TEST(CommandLineText, HelpAndVersionGoToStandardOutputWithExit0) {
     EXPECT_EQ(r.Code, 0) << arg;
     EXPECT_EQ(r.Out, text) << arg;
     EXPECT_EQ(r.Err, "") << arg;
+  }
+}
+
+// Into a full device neither is written: exit 1 and the write's error.
+TEST(CommandLineText, HelpAndVersionIntoAFullDeviceExit1WithTheWriteError) {
+  ScratchDir dir;
+  const std::string err = dir.File("err.txt");
+  for (const char* arg : {"--help", "--version"}) {
+    const int status = std::system(("'" + LeaftrimProgram + "' " + arg + " > /dev/full 2> '" + err + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << arg;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << arg;
+    EXPECT_EQ(ReadBytes(err), "leaftrim: standard output: No space left on device\n") << arg;
   }
 }
 

@@ -136,6 +136,24 @@ TEST_F(JobTest, AOneLineInputRunsAOnePageJobIntoANewOutput) {
   EXPECT_TRUE(Notices().empty());
 }
 
+// What the pages do not hold gets a notice after the job, one for each kind
+// of loss; nothing lost, no notice (above).
+TEST_F(JobTest, LinesCutAndTextAfterACtrlZGetANoticeAfterTheJob) {
+  WriteBytes("IN.TXT",
+             "one\r\n" + std::string(300, 'x') + "\r\nthree\r\n" + std::string(256, 'y') + "\x1a" + "rest\r\n");
+  Run();
+  EXPECT_EQ(Notices(), (std::vector<std::string>{"2 LINES CUT AT 255 CHARACTERS, THE FIRST AT LINE 2",
+                                                 "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT"}));
+}
+
+TEST(LossNotices, SayWhatWasLost) {
+  EXPECT_EQ(LossNotices({}, PageFormat{}), std::vector<std::string>{});
+  EXPECT_EQ(LossNotices({1, 7, 0, 0}, PageFormat{PageEncoding::Utf8, PageLineEnds::Lf}),
+            std::vector<std::string>{"1 LINE CUT AT 255 BYTES, THE FIRST AT LINE 7"});
+  EXPECT_EQ(LossNotices({0, 0, 12, 1}, PageFormat{}),
+            std::vector<std::string>{"CTRL-Z ENDED THE TEXT IN LINE 12, 1 BYTE LEFT OUT"});
+}
+
 struct AnswerCase {
   const char* Name;
   const char* Keys;

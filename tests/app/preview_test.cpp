@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "files/textfile_reader.h"
 #include "support/case_name.h"
 #include "support/job_fixture.h"
 #include "support/key_script.h"
@@ -59,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PageLineCells, testing::ValuesIn(CellsCases), By
 
 // --- The status row ----------------------------------------------------------------
 
-const std::string Keys = "PgUp PgDn Home End Esc";
+const std::string Keys = "PgUp PgDn Home End Esc", ShortKeys = "PgUp PgDn Esc";
 
 std::string Padded(const std::string& left, const std::string& right) {
   return left + std::string(80 - left.size() - right.size(), ' ') + right;
@@ -81,7 +83,7 @@ const StatusCase StatusCases[] = {
     {"the page keys stay longest",
      "CHAPTER1.TXT",
      {11, 345, 12, 0, 0},
-     Padded("Preview CHAPTER1.TXT: page 12 of 345, no. 12, line 1 col 1", "PgUp PgDn Esc")},
+     Padded("Preview CHAPTER1.TXT: page 12 of 345, no. 12, line 1 col 1", ShortKeys)},
     {"then the keys go",
      "twenty-characters.tx",
      {122, 20000, 123, 36, 24},
@@ -90,6 +92,10 @@ const StatusCase StatusCases[] = {
      "IN.TXT",
      {123456788, 987654321, 4294967295u, 299, 999},
      Padded("Preview IN.TXT: page 123456789 of 987654321, no. 4294967295, line 300 col 1000", "")},
+    {"pages longer than the page length",
+     "IN.TXT",
+     {0, 3, 1, 0, 0, 61, 60},
+     Padded("Preview IN.TXT: page 1 of 3, no. 1, line 1 col 1, 61 lines > 60", ShortKeys)},
     {"and last the name's beginning",
      std::string(79, 'n') + "E",
      {1, 3, 2, 0, 0},
@@ -412,6 +418,67 @@ TEST_F(PreviewTest, ShowsTheCharactersOfAUtf8JobsPages) {
   }
   EXPECT_EQ(RowText(rec.KeyWaits[2], 10), Row("na\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC"
                                               "5 \xFF      end"));
+}
+
+// A top and a sub header leave the default page's footer no room: its pages
+// are 61 lines, and the status row says so.
+TEST_F(PreviewTest, TheStatusRowTellsOfPagesLongerThanThePageLength) {
+  s.TopHeader = "top";
+  s.SubHeader = "sub";
+  WriteBytes("IN.TXT", "one\r\ntwo\r\n");
+  Type("<Esc>");
+  Preview();
+  ASSERT_EQ(rec.KeyWaits.size(), 1u);
+  EXPECT_EQ(RowText(rec.KeyWaits[0], 1),
+            Padded("Preview IN.TXT: page 1 of 1, no. 1, line 1 col 1, 61 lines > 60", ShortKeys));
+}
+
+// An input that shrinks while the preview counts its pages, watched through
+// the reads of the text files. The first read that goes back (a page key
+// moved the read position) cuts the file to 100 KB; a count that goes on
+// reading nothing for ever gets the whole file back, so the test ends.
+struct ShrinkingInput {
+  static inline std::string Name, Whole;
+  static inline off_t LastRead = 0;
+  static inline bool Cut = false, Spun = false;
+  static inline int ReadsAfterCut = 0;
+
+  static void BeforeEachRead(const TextFile& f) {
+    const off_t at = ::lseek(f.Fd, 0, SEEK_CUR);
+    if (!Cut && at < LastRead) {
+      Cut = ::truncate(Name.c_str(), 100 * 1024) == 0;
+    } else if (Cut && ++ReadsAfterCut == 100000) {
+      Spun = true;
+      WriteBytes(Name, Whole);
+    }
+    LastRead = at;
+  }
+};
+
+TEST_F(PreviewTest, AnInputThatShrinksWhileCountedEndsTheCountWhereItEnds) {
+  std::string text;
+  for (int i = 1; i <= 30000; ++i) text += "line " + std::to_string(i) + " " + std::string(88, '.') + "\r\n";
+  WriteBytes("IN.TXT", text);  // 600 pages of about 5 KB
+  ShrinkingInput::Name = "IN.TXT";
+  ShrinkingInput::Whole = text;
+  SetBeforeRead(ShrinkingInput::BeforeEachRead);
+  Type("<PgDn>");
+  Type("<End>");
+  Type("<PgDn>");
+  Type("<Esc>");
+  Preview();
+  SetBeforeRead(nullptr);
+  ASSERT_TRUE(ShrinkingInput::Cut);
+  EXPECT_FALSE(ShrinkingInput::Spun) << "the count read past the end for ever";
+  ASSERT_EQ(rec.KeyWaits.size(), 4u);
+  EXPECT_NE(RowText(rec.KeyWaits[1], 1).find("page 2 of "), std::string::npos) << RowText(rec.KeyWaits[1], 1);
+  // 100 KB hold 1035 lines and the start of another: 20 full pages and a
+  // 21st of 36 lines.
+  EXPECT_NE(RowText(rec.KeyWaits[2], 1).find("page 21 of 21, no. 21,"), std::string::npos)
+      << RowText(rec.KeyWaits[2], 1);
+  EXPECT_NE(RowText(rec.KeyWaits[3], 1).find("page 21 of 21, no. 21,"), std::string::npos)
+      << RowText(rec.KeyWaits[3], 1);
+  EXPECT_EQ(BeepsOfStep(2), 1) << "no page after the last";
 }
 
 // Whatever the preview did, the screen, the cursor and its shape come back,

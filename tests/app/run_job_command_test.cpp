@@ -49,6 +49,9 @@ struct BothPathsCase {
   std::function<void(JobSettings&)> Tweak;
   std::string Input;
   std::string OldOutput;  // not empty: the output holds this, and both append to it
+  // What the command line says of it after the pages, "UNIT" standing for
+  // the unit of the cut (characters, or bytes in UTF-8).
+  std::string Notes = "";
 };
 
 void PrintTo(const BothPathsCase& c, std::ostream* os) { *os << c.Name; }
@@ -63,7 +66,7 @@ const BothPathsCase BothPathsCases[] = {
      ""},
     {"long lines", [](JobSettings&) {},
      "short\r\n" + Rep(254, 'a') + "\r\n" + Rep(255, 'b') + "\r\n" + Rep(256, 'c') + "\r\n" + Rep(70000, 'd') + "\n",
-     ""},
+     "", "leaftrim: 2 lines were cut at 255 UNIT, the first at line 4\n"},
     {"empty headers with padding letters",
      [](JobSettings& s) {
        s.OddJustify = "C";
@@ -140,7 +143,10 @@ TEST_P(BothPaths, WriteTheSamePages) {
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, 0);
   EXPECT_EQ(r.Out, "");
-  EXPECT_EQ(r.Err, "");
+  std::string notes = c.Notes;
+  if (const size_t unit = notes.find("UNIT"); unit != std::string::npos)
+    notes.replace(unit, 4, format.Encoding == PageEncoding::Utf8 ? "bytes" : "characters");
+  EXPECT_EQ(r.Err, notes);
   const std::string form = ReadBytes("FORM.OUT"), cli = ReadBytes("CLI.OUT");
   EXPECT_GT(form.size(), c.OldOutput.size() + 400);  // a page at least
   EXPECT_TRUE(cli == form) << "command line " << cli.size() << " bytes, form " << form.size() << " bytes";
@@ -541,7 +547,7 @@ TEST_P(Streams, CarryTheTextAndThePages) {
   WriteSettingsFile(Saved("IN.TXT", ""), "stdout.dat");
   const ProgramResult r = RunProgram(c.Arguments, c.FromStandardInput ? text : "");
   EXPECT_EQ(r.Code, 0);
-  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(r.Err, "leaftrim: 1 line was cut at 255 characters, the first at line 1\n");
   const std::string pages = c.ToStandardOutput ? r.Out : ReadBytes("PAGES.OUT");
   EXPECT_TRUE(pages == PagesOf(text)) << pages.size() << " bytes of pages";
   if (!c.ToStandardOutput) {
@@ -681,19 +687,79 @@ TEST_P(RunTimeErrors, ExitWithTheErrorNumberAndAPlainMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RunTimeErrors, testing::ValuesIn(ErrorCases), ByName());
 
-// The pages go into a pipe whose reader goes after 1000 bytes: error 101,
-// its message on standard error, as a full disk gives.
-TEST_F(CommandTest, AReaderOfThePagesThatGoesStopsTheRunWith101) {
+// The pages go into a pipe whose reader goes after 1000 bytes (| head): the
+// run ends as the tools of a pipeline do, without a word and with SIGPIPE's
+// status.
+TEST_F(CommandTest, AReaderOfThePagesThatGoesEndsTheRunWith141) {
   WriteBytes("IN.TXT", Text(20000));
   ProgramRun run;
   run.Args = {"-r", "layout.dat", "-o", "-"};
   run.OutputRead = 1000;
   const ProgramResult r = RunProgram(run);
   EXPECT_TRUE(r.Exited) << "ended by signal " << r.Signal;
-  EXPECT_EQ(r.Code, 101);
-  EXPECT_EQ(r.Err, "leaftrim: standard output: Broken pipe (error 101)\n");
+  EXPECT_EQ(r.Code, 141);
+  EXPECT_EQ(r.Err, "");
   EXPECT_TRUE(r.Out == PagesOf(Text(20000)).substr(0, r.Out.size()));
 }
+
+// --- What the run says after the pages ------------------------------------------------
+
+struct NotesCase {
+  const char* Name;
+  std::function<void(JobSettings&)> Tweak;
+  std::string Input;
+  Args More;
+  std::string Err;
+};
+
+void PrintTo(const NotesCase& c, std::ostream* os) { *os << c.Name; }
+
+const NotesCase NotesCases[] = {
+    {"nothing lost, nothing said", [](JobSettings&) {}, Text(200) + Rep(255, 'x') + "\r\n\x1a", {}, ""},
+    {"one line cut",
+     [](JobSettings&) {},
+     "a\r\nb\r\n" + Rep(256, 'x') + "\r\n",
+     {},
+     "leaftrim: 1 line was cut at 255 characters, the first at line 3\n"},
+    {"lines cut in UTF-8",
+     [](JobSettings&) {},
+     Rep(400, 'x') + "\n" + Rep(300, 'y') + "\n",
+     {"--encoding=utf-8"},
+     "leaftrim: 2 lines were cut at 255 bytes, the first at line 1\n"},
+    {"a byte after a Ctrl-Z",
+     [](JobSettings&) {},
+     "a\r\nb\x1a!",
+     {},
+     "leaftrim: a Ctrl-Z ended the text in line 2; the byte after it was left out\n"},
+    {"pages longer than the page length, and both losses",
+     [](JobSettings& s) {
+       s.TopHeader = "top";
+       s.SubHeader = "sub";
+     },
+     Rep(300, 'x') + "\r\n" + Text(100) + "\x1a" + Text(2),
+     {},
+     "leaftrim: pages are 61 lines, longer than the page length 60\n"
+     "leaftrim: 1 line was cut at 255 characters, the first at line 1\n"
+     "leaftrim: a Ctrl-Z ended the text in line 102; the 39 bytes after it were left out\n"},
+};
+
+struct Notes : CommandTest, testing::WithParamInterface<NotesCase> {};
+
+TEST_P(Notes, ComeOnStandardErrorAfterThePagesALineForEach) {
+  const NotesCase& c = GetParam();
+  JobSettings s = Saved("IN.TXT", "NEW.OUT");
+  c.Tweak(s);
+  WriteSettingsFile(s, "layout.dat");
+  WriteBytes("IN.TXT", c.Input);
+  Args args = {"-r", "layout.dat"};
+  args.insert(args.end(), c.More.begin(), c.More.end());
+  const ProgramResult r = RunProgram(args);
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Err, c.Err);
+  EXPECT_FALSE(ReadBytes("NEW.OUT").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Notes, testing::ValuesIn(NotesCases), ByName());
 
 // --- Standard streams closed at the start ----------------------------------------------
 

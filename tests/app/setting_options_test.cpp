@@ -257,7 +257,9 @@ TEST_P(SettingOptions, GiveTheSettingsFilesPagesOrExit64) {
   WriteSettingsFile(saved, "saved.dat");
   const ProgramResult fromFile = RunProgram({"--run", "saved.dat", "-o", "-"});
   EXPECT_EQ(r.Code, 0);
-  EXPECT_EQ(r.Err, "");
+  // The same notes as well: none, or that the pages are longer than the
+  // page length (60 header rows, a body of 70 lines).
+  EXPECT_EQ(r.Err, fromFile.Err);
   EXPECT_EQ(fromFile.Code, 0);
   EXPECT_TRUE(r.Out == fromFile.Out) << "options " << r.Out.size() << " bytes, file " << fromFile.Out.size();
   EXPECT_TRUE(r.Out != PagesOf(text)) << "the option changes the pages";

@@ -385,6 +385,13 @@ TEST(Terminal, CtrlZSuspendsAndFgRedraws) {
   ExpectCode(t, 1, "F10", 196);
   t.Keys({"q"});
   EXPECT_TRUE(t.WaitForText("Goodbye.")) << t.Screen();
+  // The closing lines come below what the shell printed meanwhile, not
+  // over it where the program started.
+  const std::string text = t.Screen(true);
+  const size_t fg = text.find("shell> fg"), end = text.find("Console demo ended.");
+  ASSERT_NE(fg, std::string::npos) << text;
+  ASSERT_NE(text.find("Stopped"), std::string::npos) << text;
+  EXPECT_TRUE(end != std::string::npos && end > fg) << text;
 }
 
 // Ctrl-S and Ctrl-Q are keys while the program runs, not flow control

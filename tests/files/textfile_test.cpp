@@ -5,9 +5,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "files/textfile_reader.h"
 #include "files/textfile_writer.h"
 #include "process/standard_streams.h"
+#include "support/case_name.h"
 #include "support/child_run.h"
 
 namespace {
@@ -62,6 +65,81 @@ TEST_F(TextFileTest, OpenAppendCutsAtTheFirst26OfTheLast128Bytes) {
     EXPECT_EQ(Contents("out.txt"), c.Expected) << c.Name;
   }
 }
+
+// Eight writers append to one file at once: every write goes to the file's
+// end as it is then, so no text is written over and each writer's lines
+// stay whole and in order (their 64 bytes divide the buffer, so every write
+// is whole lines). The file is there and cut at its 26 first, or the first
+// writer makes it as a new file.
+struct ManyWritersCase {
+  const char* Name;
+  bool Exists;
+};
+
+void PrintTo(const ManyWritersCase& c, std::ostream* os) { *os << c.Name; }
+
+class ManyWriters : public TextFileTest, public testing::WithParamInterface<ManyWritersCase> {};
+
+TEST_P(ManyWriters, AppendingAtOnceKeepEveryByte) {
+  constexpr int writers = 8;
+  constexpr size_t linesEach = 3 * TextBufferSize / 64;
+  const std::string path = Path("out.txt"), old = GetParam().Exists ? "old\r\n" : "";
+  if (GetParam().Exists) Make("out.txt", "old\r\n\x1a");
+  int gun[2], ready[2];
+  ASSERT_EQ(::pipe(gun), 0);
+  ASSERT_EQ(::pipe(ready), 0);
+  std::vector<pid_t> children;
+  for (int w = 0; w < writers; ++w) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(gun[1]);
+      IoState childIo;
+      TextFile f;
+      BindFile(childIo, f, path);
+      if (w == 0 && !GetParam().Exists)
+        OpenNew(f);
+      else
+        OpenAppend(f);
+      char c = 'r';
+      if (::write(ready[1], &c, 1) != 1) ::_exit(ChildCannotSetUp);
+      if (::read(gun[0], &c, 1) != 0) ::_exit(ChildCannotSetUp);  // all open before anyone writes
+      for (size_t i = 0; i < linesEach; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%c%09zu", 'A' + w, i);
+        PutLine(f, std::string(line) + std::string(52, '.'));
+      }
+      CloseFile(f);
+      ::_exit(0);
+    }
+    children.push_back(pid);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);  // open (and the file made) before the next one opens
+  }
+  ::close(gun[0]);
+  ::close(gun[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  const std::string got = Contents("out.txt");
+  ASSERT_EQ(got.size(), old.size() + writers * linesEach * 64);
+  ASSERT_EQ(got.substr(0, old.size()), old);
+  size_t next[writers] = {};
+  for (size_t at = old.size(); at < got.size(); at += 64) {
+    const int w = got[at] - 'A';
+    ASSERT_TRUE(w >= 0 && w < writers) << "a line cut at " << at;
+    char line[64];
+    std::snprintf(line, sizeof line, "%c%09zu", 'A' + w, next[w]++);
+    ASSERT_EQ(got.substr(at, 64), std::string(line) + std::string(52, '.') + "\r\n") << "at " << at;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ManyWriters,
+                         testing::Values(ManyWritersCase{"to a file that is there", true},
+                                         ManyWritersCase{"to a file the first one makes", false}),
+                         ByName());
 
 // Opening again, or binding another name, must not lose what was written.
 TEST_F(TextFileTest, ReopeningWritesOutWhatWasHeld) {

@@ -1,7 +1,10 @@
 #include "format/composer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "format/job_settings.h"
 #include "format/job_start.h"
 #include "support/case_name.h"
+#include "support/child_run.h"
 #include "support/compose_job.h"
 #include "support/lines.h"
 #include "support/page_formats.h"
@@ -695,5 +699,154 @@ TEST(ComposePages, TellsTheSinkAtTheCountsItAsksForAndOnceAtTheEnd) {
     EXPECT_EQ(sink.OutputAtEnd, DefaultPages(std::vector<std::string>(23, "line"))) << c.Step;
   }
 }
+
+}  // namespace
+
+namespace {
+
+// --- What the pages do not hold ---------------------------------------------------
+
+struct LossCase {
+  const char* Name;
+  std::string Input;
+  PageEncoding Encoding;
+  JobLosses Losses;
+};
+
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.Name; }
+
+const LossCase LossCases[] = {
+    {"nothing lost", "one\r\ntwo\r\n" + Rep(255, 'x') + "\r\n", PageEncoding::Cp437, {}},
+    {"lines past 255 characters",
+     "one\r\n" + Rep(256, 'a') + "\r\nthree\r\n" + Rep(9000, 'b') + "\nfive\r\n" + Rep(300, 'c'),
+     PageEncoding::Cp437,
+     {3, 2, 0, 0}},
+    // Past the read buffer, where the line is kept aside.
+    {"a line longer than the buffer", "one\r\n" + Rep(300000, 'a') + "\r\n", PageEncoding::Cp437, {1, 2, 0, 0}},
+    {"UTF-8 lines past 255 bytes",
+     Rep(255, 'x') + "\r\n" + Rep(256, 'y') + "\r\n" + Rep(254, 'z') + "\xC3\xA9\r\n",
+     PageEncoding::Utf8,
+     {2, 2, 0, 0}},
+    {"a Ctrl-Z in a line",
+     "one\r\ntwo\x1a"
+     "after\r\nmore\r\n",
+     PageEncoding::Cp437,
+     {0, 0, 2, 13}},
+    {"a Ctrl-Z at a line's start",
+     "one\r\ntwo\r\n\x1a"
+     "after",
+     PageEncoding::Cp437,
+     {0, 0, 3, 5}},
+    {"a Ctrl-Z that ends the file drops nothing", "one\r\ntwo\r\n\x1a", PageEncoding::Cp437, {}},
+    {"both",
+     Rep(400, 'l') + "\r\n\x1a"
+                     "x",
+     PageEncoding::Cp437,
+     {1, 1, 2, 1}},
+};
+
+class Losses : public testing::TestWithParam<LossCase> {};
+
+TEST_P(Losses, AreToldByTheJob) {
+  const LossCase& c = GetParam();
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), c.Input);
+  IoState io;
+  TextFile in, out;
+  BindFile(io, in, dir.File("in.txt"));
+  OpenRead(in);
+  BindFile(io, out, dir.File("out.txt"));
+  OpenCreate(out);
+  EveryLine progress;
+  const JobLosses got = ComposePages(Defaults(), PageFormat{c.Encoding, PageLineEnds::CrLf}, in, out, 0, progress);
+  EXPECT_EQ(got.CutLines, c.Losses.CutLines);
+  EXPECT_EQ(got.FirstCutLine, c.Losses.FirstCutLine);
+  EXPECT_EQ(got.EndOfTextLine, c.Losses.EndOfTextLine);
+  EXPECT_EQ(got.AfterEndOfText, c.Losses.AfterEndOfText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Losses, testing::ValuesIn(LossCases), ByName());
+
+// Standard input cannot tell its size: what follows the Ctrl-Z is read and
+// counted, past a buffer's worth.
+TEST(Losses, AfterACtrlZOnStandardInputAreCounted) {
+  const std::string text = "one\r\n\x1a" + Rep(300000, 'r');
+  // Fed through a pipe by a process of its own, as the text is larger than
+  // a pipe holds.
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), text);
+  const ChildResult fed = RunInChild([&] {
+    int fd = ::open(dir.File("in.txt").c_str(), O_RDONLY);
+    int p[2];
+    if (fd < 0 || ::pipe(p) != 0) _exit(ChildCannotSetUp);
+    if (::fork() == 0) {
+      ::close(p[0]);
+      char buf[65536];
+      ssize_t n;
+      while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        if (::write(p[1], buf, static_cast<size_t>(n)) != n) break;
+      _exit(0);
+    }
+    ::close(p[1]);
+    ::dup2(p[0], STDIN_FILENO);
+    IoState io;
+    TextFile in, out;
+    BindFile(io, in, "");
+    OpenRead(in);
+    OpenInMemory(io, out, nullptr);
+    EveryLine progress;
+    const JobLosses got = ComposePages(Defaults(), PageFormat{}, in, out, 0, progress);
+    Report(std::to_string(got.EndOfTextLine) + " " + std::to_string(got.AfterEndOfText));
+    _exit(0);
+  });
+  EXPECT_EQ(fed.Out, "2 300000");
+}
+
+// --- A full page's lines -----------------------------------------------------------
+
+struct PageLinesCase {
+  const char* Name;
+  std::function<void(JobSettings&)> Tweak;
+  uint32_t Lines;
+};
+
+void PrintTo(const PageLinesCase& c, std::ostream* os) { *os << c.Name; }
+
+const PageLinesCase PageLinesCases[] = {
+    // 6 header lines, 50 body lines, a fill line, the bottom header, the
+    // divider and the number.
+    {"defaults", [](JobSettings&) {}, 60},
+    // 8 header lines and 50 body lines leave the footer no room.
+    {"a top and a sub header", [](JobSettings& s) { s.TopHeader = "top", s.SubHeader = "sub"; }, 61},
+    {"a longer body", [](JobSettings& s) { s.TopHeader = "top", s.SubHeader = "sub", s.BodyLength = 54; }, 65},
+    {"a longer page length", [](JobSettings& s) { s.LinesPerPage = 66; }, 66},
+    // An empty bottom header that no letter pads leaves out its line, and
+    // the fill does not make up for it.
+    {"no bottom header line", [](JobSettings& s) { s.OddJustify = s.EvenJustify = ""; }, 59},
+    {"the odd pages' longer", [](JobSettings& s) { s.TopHeader = "top", s.SubHeader = "sub", s.EvenJustify = ""; }, 61},
+};
+
+class FullPage : public testing::TestWithParam<PageLinesCase> {};
+
+// As the job's own first two pages count them, each up to its form feed.
+TEST_P(FullPage, HasTheLinesTheJobWrites) {
+  JobSettings s = Defaults();
+  GetParam().Tweak(s);
+  EXPECT_EQ(FullPageLines(s, PageFormat{}), GetParam().Lines);
+  std::string input;
+  for (int i = 0; i < 2 * s.BodyLength; ++i) input += "line\r\n";
+  const std::string pages = ComposeBytes(s, input, 0);
+  const size_t firstFeed = pages.find('\f'), secondFeed = pages.find('\f', firstFeed + 1);
+  ASSERT_NE(secondFeed, std::string::npos);
+  const auto linesBetween = [&](size_t from, size_t to) {
+    return static_cast<uint32_t>(std::count(pages.begin() + static_cast<std::ptrdiff_t>(from),
+                                            pages.begin() + static_cast<std::ptrdiff_t>(to), '\n'));
+  };
+  // The second page starts after its form feed's line end.
+  const size_t second = pages.find('\n', firstFeed) + 1;
+  EXPECT_EQ(std::max(linesBetween(0, firstFeed), linesBetween(second, secondFeed)), GetParam().Lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FullPage, testing::ValuesIn(PageLinesCases), ByName());
 
 }  // namespace

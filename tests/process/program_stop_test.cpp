@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -155,5 +156,101 @@ TEST_F(StopTest, TheStopErasesTheLineRedrawnOnStandardError) {
   EXPECT_EQ(r.Code, 101);
   EXPECT_EQ(ReadBytes(err), "\r42% done\r         \rleaftrim: out.txt: No space left on device (error 101)\n");
 }
+
+}  // namespace
+
+namespace {
+
+// --- Standard output's reader gone, and a stop signal noted ------------------------
+
+struct GoneCase {
+  const char* Name;
+  bool Spooled;  // the pages held while the screen was on, copied out at the stop
+  int StopCode;  // the stop's own status, for a spooled case
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.Name; }
+
+class ReaderOfThePagesGone : public StopTest, public testing::WithParamInterface<GoneCase> {};
+
+// Where the child's restore reports, standard output being the pipe.
+int restoreLog = -1;
+
+// Standard output is a pipe whose reader has gone: the write fails with
+// EPIPE, and the stop ends with SIGPIPE's status and no message, as the
+// tools of a pipeline do, after the terminal's restore.
+TEST_P(ReaderOfThePagesGone, EndsWith141AndNoMessage) {
+  const GoneCase& c = GetParam();
+  const std::string err = Dir + "/err.txt";
+  const ChildResult r = RunInChild([&] {
+    int gone[2];
+    if (::pipe(gone) != 0) _exit(ChildCannotSetUp);
+    restoreLog = ::dup(STDOUT_FILENO);
+    ::close(gone[0]);
+    dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), STDERR_FILENO);
+    ReportRunTimeErrorsPlainly("leaftrim");
+    InstallStopSignals();  // SIGPIPE noted, as in a run
+    SetTerminalRestore([] { WriteAll(restoreLog, "<restored>", 10); });
+    if (c.Spooled) SpoolStandardOutput();
+    dup2(gone[1], STDOUT_FILENO);
+    IoState io;
+    TextFile f;
+    BindFile(io, f, "");
+    OpenCreate(f);
+    PutText(f, "pages");
+    CloseFile(f);
+    StopProgram(c.StopCode);
+  });
+  EXPECT_TRUE(r.Exited) << "ended by a signal";
+  EXPECT_EQ(r.Code, 128 + SIGPIPE);
+  EXPECT_EQ(r.Out, "<restored>");
+  EXPECT_EQ(ReadBytes(err), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReaderOfThePagesGone,
+                         testing::Values(GoneCase{"written at once", false, 0},
+                                         GoneCase{"copied out of the spool", true, 0}),
+                         ByName());
+
+struct NotedCase {
+  const char* Name;
+  int Signal;
+  bool Error;    // the stop is a run-time error (101, a full disk), else StopProgram
+  int StopCode;  // StopProgram's status
+  int Code;      // the status it ends with
+  bool Message;  // the run-time error's message is written
+};
+
+void PrintTo(const NotedCase& c, std::ostream* os) { *os << c.Name; }
+
+class NotedStopSignal : public StopTest, public testing::WithParamInterface<NotedCase> {};
+
+// A stop signal noted and not yet acted on decides the status of whatever
+// stop comes after it: a pipeline killed whole also ends the program's
+// input, and the job then ends as if done. SIGPIPE is the failed write's.
+TEST_P(NotedStopSignal, DecidesTheStatusOfTheStopAfterIt) {
+  const NotedCase& c = GetParam();
+  const std::string err = Dir + "/err.txt";
+  const ChildResult r = RunInChild([&] {
+    dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), STDERR_FILENO);
+    ReportRunTimeErrorsPlainly("leaftrim");
+    InstallStopSignals();
+    ::kill(::getpid(), c.Signal);
+    if (c.Error) RunTimeError(IoDiskFull, SrcLoc::current(), {"out.txt", ENOSPC});
+    StopProgram(c.StopCode);
+  });
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, c.Code);
+  EXPECT_EQ(ReadBytes(err), c.Message ? "leaftrim: out.txt: No space left on device (error 101)\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NotedStopSignal,
+                         testing::Values(NotedCase{"SIGINT then done", SIGINT, false, 0, 130, false},
+                                         NotedCase{"SIGTERM then done", SIGTERM, false, 0, 143, false},
+                                         NotedCase{"SIGHUP then refused", SIGHUP, false, 1, 129, false},
+                                         NotedCase{"SIGQUIT then a full disk", SIGQUIT, true, 0, 131, true},
+                                         NotedCase{"SIGALRM then done", SIGALRM, false, 0, 142, false},
+                                         NotedCase{"SIGPIPE then a full disk", SIGPIPE, true, 0, 101, true}),
+                         ByName());
 
 }  // namespace

@@ -81,6 +81,52 @@ TEST_F(StopTest, AStopSignalEndsAProgramStuckInASystemCall) {
   EXPECT_LT(ms, int64_t{StopGraceMs});  // and not the program's own
 }
 
+// Stuck in a read when the alarm ends it (a producer that stalls), the
+// program has written out a buffer that ended in the middle of a line: the
+// alarm writes out what the file still holds up to its last line end, so
+// the file ends at a whole line with every line laid out before.
+TEST_F(StopTest, TheAlarmWritesOutAFileUpToItsLastWholeLine) {
+  const std::string out = Dir + "/out.txt";
+  std::string text;
+  for (int i = 0; text.size() < TextBufferSize + 5000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  const ChildResult r = RunInChild([&] {
+    int never[2];
+    if (::pipe(never) != 0) _exit(ChildCannotSetUp);
+    SetStopGrace(100);
+    InstallStopSignals();
+    IoState io;
+    TextFile f;
+    BindFile(io, f, out);
+    OpenCreate(f);
+    PutText(f, text);
+    PutText(f, "half a li");
+    ::kill(::getpid(), SIGINT);
+    char c;
+    ssize_t ignored = ::read(never[0], &c, 1);
+    (void)ignored;
+    Report("read ended");
+  });
+  ASSERT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, 128 + SIGINT);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_TRUE(ReadBytes(out) == text) << ReadBytes(out).size() << " of " << text.size() << " bytes";
+}
+
+// SIGALRM from outside is a stop signal like the others: noted, and the
+// program stops where it looks, with 142.
+TEST_F(StopTest, ASigalrmFromOutsideIsAStopSignal) {
+  const ChildResult r = RunInChild([] {
+    InstallStopSignals();
+    ::kill(::getpid(), SIGALRM);
+    Report(StopSignalNoted() == SIGALRM ? "noted " : "not noted ");
+    ServiceStopSignal();
+    Report("not stopped");
+  });
+  ASSERT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, 128 + SIGALRM);
+  EXPECT_EQ(r.Out, "noted ");
+}
+
 TEST_F(StopTest, ResetStopSignalsGivesTheDefaultActionsBack) {
   const ChildResult r = RunInChild([] {
     InstallStopSignals();

@@ -1,6 +1,7 @@
 // `leaftrim --run` in a tmux pane: the progress line on a terminal, and none
 // where standard error is redirected or --quiet is given; signals in the
 // middle of the pages and while the program is stuck in a write.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "format/job_settings.h"
 #include "support/case_name.h"
@@ -119,6 +121,26 @@ TEST_F(CommandPane, WritesNothingToARedirectedStandardError) {
   EXPECT_EQ(ReadBytes("ERR.TXT"), "");
 }
 
+// The pages go to the terminal the line would be drawn on: no line over
+// them, however long the job takes (the input comes slowly here).
+TEST_F(CommandPane, ShowsNothingWhenThePagesGoToTheSameTerminal) {
+  SKIP_WITHOUT_TMUX();
+  ASSERT_EQ(::mkfifo("IN.FIFO", 0666), 0);
+  ASSERT_TRUE(Start("-i IN.FIFO -o -", true));
+  const int producer = ::open("IN.FIFO", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(producer, 0);
+  bool seen = false;
+  for (size_t at = 0, part = Text.size() / 8; at < Text.size(); at += part) {
+    const std::string piece = Text.substr(at, part);
+    ASSERT_EQ(::write(producer, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    seen = seen || LineShown();
+  }
+  ::close(producer);
+  ASSERT_TRUE(P.T.WaitForText("[status 0]")) << P.T.Screen();
+  EXPECT_FALSE(seen) << P.T.Screen();
+}
+
 // --- Signals ------------------------------------------------------------------------
 
 struct SignalCase {
@@ -159,6 +181,48 @@ TEST_P(SignalDuringARun, EndsWith128PlusTheSignalAndWritesOutWhatItHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringARun, testing::ValuesIn(SignalCases), ByName());
+
+// A pipeline killed whole: the signal reaches the program while it waits for
+// more input, and the producer's death then ends that input, so the job
+// comes to its end as if done. The status is still the signal's. SIGALRM
+// from outside is one of these signals.
+class SignalThenInputEnds : public CommandPane, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalThenInputEnds, EndsWith128PlusTheSignal) {
+  const SignalCase& c = GetParam();
+  SKIP_WITHOUT_TMUX();
+  ASSERT_EQ(::mkfifo("IN.FIFO", 0666), 0);
+  ASSERT_TRUE(Start("-i IN.FIFO " + std::string(c.More)));
+  const int producer = ::open("IN.FIFO", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(producer, 0);
+  // Half the text, written while the pages are read, so neither pipe stops
+  // the other; then the program waits for more.
+  const std::string half = Text.substr(0, Text.size() / 2);
+  bool written = false;
+  std::thread feed([&] { written = ::write(producer, half.data(), half.size()) == static_cast<ssize_t>(half.size()); });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+  const bool read = Pages->ReadUntil([&] { return std::chrono::steady_clock::now() >= until; });
+  feed.join();
+  ASSERT_TRUE(read && written);
+  // The pages are read on meanwhile: the program is to wait for its input,
+  // not for its output.
+  ASSERT_EQ(::kill(P.T.Pid(), c.Signal), 0);
+  const auto after = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+  ASSERT_TRUE(Pages->ReadUntil([&] { return std::chrono::steady_clock::now() >= after; }));
+  ::close(producer);
+  ASSERT_TRUE(Pages->ReadToEnd(10000));
+  int status = -1;
+  ASSERT_TRUE(P.T.WaitForExit(status)) << P.T.Screen();
+  EXPECT_EQ(status, 128 + c.Signal);
+  ASSERT_GT(Pages->Got.size(), 2u);
+  EXPECT_EQ(Pages->Got.substr(Pages->Got.size() - 2), "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalThenInputEnds,
+                         testing::Values(SignalCase{"sigint quiet", SIGINT, "--quiet"},
+                                         SignalCase{"sigterm with the progress line", SIGTERM, ""},
+                                         SignalCase{"sigalrm quiet", SIGALRM, "--quiet"}),
+                         ByName());
 
 // Nobody reads the pages: once the pipe is full the program waits in its
 // write and cannot look for signals. The signal still ends it, by the stop's
