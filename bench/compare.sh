@@ -79,7 +79,9 @@ for c in "${commands[@]}"; do "$c" "warm.$c"; done
 for c in ref run ref_nocount; do
   cmp -s warm.form "warm.$c" || { echo "the pages of $c differ from the form's job" >&2; exit 1; }
 done
-iconv -f UTF-8 -t IBM437 warm.run_utf8 | sed 's/$/\r/' | cmp -s warm.form - ||
+# Back to CR LF: each LF a CR LF, and the line end a page's bare form feed
+# has in CR LF pages put back after it.
+iconv -f UTF-8 -t IBM437 warm.run_utf8 | perl -pe 's/\n/\r\n/; s/^\f/\f\r\n/' | cmp -s warm.form - ||
   { echo "the UTF-8 pages are not the form's job's pages in UTF-8 with LF" >&2; exit 1; }
 echo "output: $(stat -c %s warm.form) bytes from each job and the reference (pr: $(stat -c %s warm.pr_) bytes)"
 rm -f ./warm.*

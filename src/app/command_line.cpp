@@ -2,7 +2,7 @@
 
 #include <getopt.h>
 
-#include <bitset>
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -107,19 +107,15 @@ std::string NeedsWord(int val) {
                                : "a file name");
 }
 
-// Takes optarg as one of words, once; in capitals too, as UTF-8 is often
-// spelled.
+// Takes optarg as one of words; in capitals too, as UTF-8 is often spelled,
+// and "utf8" for "utf-8", as most tools spell it.
 template <class T, size_t N>
-bool TakeWord(int val, const Words<T, N>& words, bool& given, T& into, std::string& problem) {
-  if (given) {
-    problem = "option " + Spelled(val) + " given twice";
-    return false;
-  }
+bool TakeWord(int val, const Words<T, N>& words, T& into, std::string& problem) {
   std::string lower(optarg);
   for (char& c : lower) c = LowerAscii(c);
+  if (lower == "utf8") lower = "utf-8";
   for (const auto& [word, value] : words)
     if (word == lower) {
-      given = true;
       into = value;
       return true;
     }
@@ -162,9 +158,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   const int argc = static_cast<int>(words.size());
 
   bool run = false, help = false, version = false, overwrite = false, append = false;
-  bool encoding = false, lineEnds = false, kind = false, paper = false, layouts = false, settingsOption = false,
-       layout = false;
-  std::bitset<SettingCount> settingGiven;
+  bool layouts = false, layout = false;
   // Texts are in the locale's encoding; the locale is taken only for a
   // setting given as an option.
   int utf8 = -1;
@@ -176,10 +170,6 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   };
   auto name = [&](int val, bool& given, std::string& into) {
     job(val);
-    if (given) {
-      problem = "option " + Spelled(val) + " given twice";
-      return false;
-    }
     if (*optarg == 0) {
       problem = "option " + Spelled(val) + " needs a file name";
       return false;
@@ -192,7 +182,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   // getopt_long keeps its place between calls; 0 starts it afresh.
   optind = 0;
   opterr = 0;
+  // Each option once: a second one is more likely a slip than a wish.
+  std::vector<int> taken;
   for (int c; (c = getopt_long(argc, argv.data(), ShortOptions, LongOptions, nullptr)) != -1;) {
+    if (IsOption(c)) {
+      if (std::find(taken.begin(), taken.end(), c) != taken.end()) {
+        problem = "option " + Spelled(c) + " given twice";
+        return false;
+      }
+      taken.push_back(c);
+    }
     switch (c) {
       case 1:
         settings.push_back(optarg);
@@ -218,30 +217,25 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         line.Quiet = true;
         break;
       case OptEncoding:
-        if (!TakeWord(c, EncodingWords, encoding, line.Format.Encoding, problem)) return false;
+        if (!TakeWord(c, EncodingWords, line.Format.Encoding, problem)) return false;
         break;
       case OptLineEnds:
-        if (!TakeWord(c, LineEndWords, lineEnds, line.Format.LineEnds, problem)) return false;
+        if (!TakeWord(c, LineEndWords, line.Format.LineEnds, problem)) return false;
         break;
       case OptFormat:
-        if (!TakeWord(c, KindWords, kind, line.Format.Kind, problem)) return false;
+        if (!TakeWord(c, KindWords, line.Format.Kind, problem)) return false;
         break;
       case OptPaper:
-        if (!TakeWord(c, PaperWords, paper, line.Format.Paper, problem)) return false;
+        if (!TakeWord(c, PaperWords, line.Format.Paper, problem)) return false;
         break;
       case OptSettings:
-        if (settingsOption || *optarg == 0) {
-          problem = "option --settings " + std::string(settingsOption ? "given twice" : "needs a file name");
+        if (*optarg == 0) {
+          problem = "option --settings needs a file name";
           return false;
         }
-        settingsOption = true;
         settings.push_back(optarg);
         break;
       case OptLayout: {
-        if (layout) {
-          problem = "option --layout given twice";
-          return false;
-        }
         layout = true;
         if (problem = LayoutNameProblem(optarg); !problem.empty()) return false;
         line.LayoutFolder = LayoutFolder();
@@ -261,11 +255,6 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         return false;
       default: {  // a setting's option
         const auto index = static_cast<uint8_t>(c - OptSetting);
-        if (settingGiven.test(index)) {
-          problem = "option " + Spelled(c) + " given twice";
-          return false;
-        }
-        settingGiven.set(index);
         SettingOption o{index, {}};
         if (utf8 < 0) {
           TakeLocale();

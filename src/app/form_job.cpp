@@ -10,14 +10,14 @@
 #include "format/job_start.h"
 #include "format/job_survey.h"
 
-uint32_t CountInputLines(IoState& io, std::string_view name) {
+uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding) {
   {
     TextFile f;
     BindFile(io, f, name);
     IoChecksOff quiet(io);
     OpenRead(f);
     if (LastIoError(io) != 0) return 0;
-    const InputLook look = LookAtInput(f);
+    const InputLook look = LookAtInput(f, encoding);
     CloseFile(f);
     if (look.Fault != InputFault::None) return 0;
   }
@@ -40,9 +40,9 @@ std::string ExistsQuestion(const std::string& name) {
 
 }  // namespace
 
-uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s) {
-  if (!FileExists(s.InputFile)) return 0;
-  const uint32_t count = CountInputLines(io, s.InputFile);
+uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding) {
+  if (!FileReadable(s.InputFile)) return 0;
+  const uint32_t count = CountInputLines(io, s.InputFile, encoding);
   BindFile(io, input, s.InputFile);
   OpenRead(input);
   return count;
@@ -52,32 +52,32 @@ std::string_view AppendRefusal(PageKind kind) {
   return kind == PageKind::PostScript ? "A POSTSCRIPT FILE CANNOT BE APPENDED TO!" : "A PDF CANNOT BE APPENDED TO!";
 }
 
-bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, PageKind kind, bool* appendRefused) {
+bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, IoFault& failure, PageKind kind,
+                bool* appendRefused) {
   BindFile(io, output, s.OutputFile);
-  if (!FileExists(s.OutputFile)) {
-    OpenJobOutput(output, OutputOpen::Create);
-    return true;
-  }
-  uint8_t choice = 0;
-  ChoiceBox(d, ExistsQuestion(s.OutputFile), "OVERWRITE   APPEND   CANCEL", 0, 0, 0, 0, false, choice);
-  switch (choice) {
-    case 1: OpenJobOutput(output, OutputOpen::Create); return true;
-    case 2:
-      if (kind != PageKind::Text) {
-        NoticeBox(d, AppendRefusal(kind));
-        if (appendRefused != nullptr) *appendRefused = true;
-        return false;
-      }
-      OpenJobOutput(output, OutputOpen::Append);
-      return true;
-    default:  // CANCEL, or Esc
+  OutputOpen how = OutputOpen::Create;
+  if (FileExists(s.OutputFile)) {
+    uint8_t choice = 0;
+    ChoiceBox(d, ExistsQuestion(s.OutputFile), "OVERWRITE   APPEND   CANCEL", 0, 0, 0, 0, false, choice);
+    if (choice != 1 && choice != 2) return false;  // CANCEL, or Esc
+    if (choice == 2 && kind != PageKind::Text) {
+      NoticeBox(d, AppendRefusal(kind));
+      if (appendRefused != nullptr) *appendRefused = true;
       return false;
+    }
+    how = choice == 1 ? OutputOpen::Create : OutputOpen::Append;
   }
+  // Where the name typed meets the file system: a failure is the user's to
+  // mend, not the end of the session.
+  IoChecksOff quiet(io);
+  OpenJobOutput(output, how);
+  failure = TakeIoFault(io);
+  return failure.Code == 0;
 }
 
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
             const PageFormat& format) {
-  const uint32_t count = OpenInput(io, input, s);
+  const uint32_t count = OpenInput(io, input, s, format.Encoding);
   if (count == 0) {
     if (input.Mode != FileMode::Closed) CloseFile(input);
     NoticeBox(d, s.InputFile + " NOT FOUND!");
@@ -91,9 +91,13 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
   }
   const PageKind kind = KindOfOutput(format, s.OutputFile);
   bool appendRefused = false;
-  if (!OpenOutput(d, io, output, s, kind, &appendRefused)) {
+  IoFault failure;
+  if (!OpenOutput(d, io, output, s, failure, kind, &appendRefused)) {
     CloseFile(input);
-    if (!appendRefused) NoticeBox(d, s.OutputFile + " NOT FOUND!");
+    if (failure.Code != 0)
+      NoticeBox(d, FaultText(failure));
+    else if (!appendRefused)
+      NoticeBox(d, s.OutputFile + " NOT FOUND!");
     return;
   }
   const FieldFacts facts = PrepareJobFields(io, s, format, input, s.InputFile);

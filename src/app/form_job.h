@@ -16,26 +16,28 @@
 #include "format/page_format.h"
 
 // The number of lines of the file, or 0 when it cannot be opened, when its
-// first line holds a character outside 32..126, or when it has no lines.
+// first line does not pass the look of LookAtInput for encoding, or when it
+// has no lines.
 // The first look takes its open error instead of stopping; an error in its
 // read or close stays pending for the next I/O test. The counting pass runs
 // the I/O test after each step.
-uint32_t CountInputLines(IoState& io, std::string_view name);
+uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding = PageEncoding::Cp437);
 
-// Counts the lines of s.InputFile and opens it as input, at its first line.
-// 0 when FileExists is false for it; the input is then not opened. With a
+// Counts the lines of s.InputFile, looked at for encoding, and opens it as
+// input, at its first line.
+// 0 when FileReadable is false for it; the input is then not opened. With a
 // count of 0 for a file that exists, the input is open all the same.
-uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s);
+uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding = PageEncoding::Cp437);
 
 // Opens s.OutputFile as output: a file that exists is first offered
 // OVERWRITE, APPEND or CANCEL; a new file, or the empty name (standard
 // output), is created at once. False, with the output not opened, when the
-// user cancels or presses Esc. A create or append that fails stops the
-// program with the run-time error. A PDF or PostScript document (kind)
-// cannot be appended to: APPEND for one shows a notice and gives false, with
-// appendRefused set where it is given.
-bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, PageKind kind = PageKind::Text,
-                bool* appendRefused = nullptr);
+// user cancels or presses Esc, or when the create or append fails: then
+// with its error in failure (nothing is left pending). A PDF or PostScript
+// document (kind) cannot be appended to: APPEND for one shows a notice and
+// gives false, with appendRefused set where it is given.
+bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, IoFault& failure,
+                PageKind kind = PageKind::Text, bool* appendRefused = nullptr);
 
 // The notice for APPEND to a document of kind.
 std::string_view AppendRefusal(PageKind kind);
@@ -48,8 +50,9 @@ std::vector<std::string> LossNotices(const JobLosses& losses, const PageFormat& 
 // One job: opens the input and the output and composes the pages, written
 // as format says (text, or a PDF or PostScript document), with the progress
 // bar on *d.Con, then for text the notices of what was lost. An unusable
-// input, an output that is the input and a cancelled overwrite end with a
-// notice instead; so do a document's counts of characters without a glyph
-// and of cut lines, and a document that could not be made. No file is open
-// when it returns.
+// input, an output that is the input, a cancelled overwrite and an output
+// that does not open ("NAME: REASON", as --run words it) end with a notice
+// instead; so do a document's counts of characters without a glyph and of
+// cut lines, and a document that could not be made. An error in the middle
+// of the job stops the program. No file is open when it returns.
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format);

@@ -12,6 +12,7 @@
 #include "app/run_job_command.h"
 #include "console/terminal.h"
 #include "process/program_stop.h"
+#include "process/run_time_errors.h"
 #include "process/standard_streams.h"
 
 namespace {
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
   CommandLine line;
   std::string problem;
   if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, problem)) {
-    WriteStandardError("leaftrim: " + problem + "\nTry 'leaftrim --help'.\n");
+    WriteStandardError("leaftrim: " + Printable(problem) + "\nTry 'leaftrim --help'.\n");
     return UsageExitCode;
   }
   switch (line.Action) {
@@ -45,10 +46,10 @@ int main(int argc, char** argv) {
     case CommandAction::Form: break;
   }
 
-  // Longer names would be cut to another file's name.
+  // The system opens no longer name.
   if (line.SettingsNamed && line.Settings.size() > MaxNameLength) {
-    WriteStandardError("leaftrim: " + line.Settings + ": the name is longer than " + std::to_string(MaxNameLength) +
-                       " characters\n");
+    WriteStandardError("leaftrim: " + Printable(line.Settings) + ": the name is longer than " +
+                       std::to_string(MaxNameLength) + " characters\n");
     return RefusedExitCode;
   }
   auto program = std::make_unique<Program>();

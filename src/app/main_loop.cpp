@@ -34,7 +34,7 @@ void StartProgram(Program& p) {
 void MainLoop(Program& p) {
   p.Loop.MenuChoice = 0;
   SetDefaults(p.Settings);
-  if (FileExists(p.SettingsFile)) LoadSettings(p.Dlg, p.Io, p.Input, p.Settings, p.SettingsFile);
+  if (FileReadable(p.SettingsFile)) LoadSettings(p.Dlg, p.Io, p.Input, p.Settings, p.SettingsFile);
   ApplySettingOptions(p.SettingOptions, p.Settings);
   bool done = false;
   while (!done) {

@@ -25,20 +25,25 @@ std::string Shown(const std::string& name, std::string_view stream) {
 }
 
 int Refuse(const std::string& name, const std::string& reason) {
-  WriteStandardError("leaftrim: " + name + ": " + reason + "\n");
+  WriteStandardError("leaftrim: " + Printable(name) + ": " + reason + "\n");
   return RefusedExitCode;
 }
 
 // "-" names a standard stream, which the text files know as the empty name.
 std::string FileName(const std::string& given) { return given == "-" ? std::string() : given; }
 
-std::string InputRefusal(const InputLook& look) {
+std::string InputRefusal(const InputLook& look, PageEncoding encoding) {
+  const std::string where = " in column " + std::to_string(look.BadColumn);
   switch (look.Fault) {
     case InputFault::Missing: return std::string(RunTimeErrorReason(look.Error, look.SysError));
     case InputFault::Empty: return "the input is empty";
     case InputFault::FirstLine:
-      return "the first line holds character " + std::to_string(look.BadChar) + " in column " +
-             std::to_string(look.BadColumn) + "; a first line holds only characters 32 to 126";
+      if (encoding == PageEncoding::Cp437)
+        return "the first line holds character " + std::to_string(look.BadChar) + where +
+               "; a first line holds only characters 32 to 126";
+      return (look.NotUtf8 ? "the first line holds byte " + std::to_string(look.BadChar) + where + ", not UTF-8"
+                           : "the first line holds control character " + std::to_string(look.BadChar) + where) +
+             "; with --encoding=utf-8 a first line is UTF-8 with no control character but tab";
     case InputFault::None: break;
   }
   return std::string();
@@ -49,10 +54,15 @@ std::string InputRefusal(const InputLook& look) {
 int RunJobCommand(const CommandLine& line) {
   ReportRunTimeErrorsPlainly("leaftrim");
   InstallStopSignals();
-  // Longer names would be cut to another file's name.
+  // The system opens no longer name.
   const auto tooLong = [](const std::string& name) { return name.size() > MaxNameLength; };
   const std::string longName = "the name is longer than " + std::to_string(MaxNameLength) + " characters";
   if (tooLong(line.Settings)) return Refuse(line.Settings, longName);
+  // A FIFO or a device could feed it for ever; a missing one is told below.
+  const FileKind settingsKind = KindOf(line.Settings);
+  if (settingsKind != FileKind::Missing && settingsKind != FileKind::Regular)
+    return Refuse(line.Settings,
+                  "the settings file is " + std::string(FileKindWords(settingsKind)) + ", not a regular file");
 
   IoState io;
   TextFile input, output;
@@ -77,18 +87,24 @@ int RunJobCommand(const CommandLine& line) {
   if (tooLong(in)) return Refuse(in, longName);
   if (tooLong(out)) return Refuse(out, longName);
 
-  const InputLook look = OpenJobInput(io, input, in);
-  if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look));
+  const InputLook look = OpenJobInput(io, input, in, line.Format.Encoding);
+  if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look, line.Format.Encoding));
   if (OutputIsInput(input, out)) return Refuse(outShown, "the output is the input file");
   // The command line cannot know the saved output's name.
   const PageKind kind = KindOfOutput(line.Format, out);
   if (kind != PageKind::Text && line.Existing == ExistingOutput::Append) {
-    WriteStandardError("leaftrim: " + outShown + ": " + std::string(AppendToDocument) + "\n");
+    WriteStandardError("leaftrim: " + Printable(outShown) + ": " + std::string(AppendToDocument) + "\n");
     return UsageExitCode;
   }
-  // Anything at the name (a read-only file, a folder, a link) is left as it
-  // is unless the command line says what to do with it.
-  const bool exists = NameInUse(out);
+  // A FIFO or a device (/dev/null, a terminal) is written to, not replaced:
+  // it needs no --overwrite and is never emptied or cut. A socket cannot be
+  // opened at all.
+  const FileKind outKind = KindOf(out);
+  if (outKind == FileKind::Socket) return Refuse(outShown, "the output is a socket, which cannot be opened as a file");
+  const bool stream = outKind == FileKind::Fifo || outKind == FileKind::CharDevice;
+  // Anything else at the name (a read-only file, a folder, a link) is left
+  // as it is unless the command line says what to do with it.
+  const bool exists = !stream && NameInUse(out);
   if (exists && line.Existing == ExistingOutput::Refuse)
     return Refuse(outShown, "the output exists (give --overwrite or --append to write it)");
 
@@ -102,7 +118,8 @@ int RunJobCommand(const CommandLine& line) {
   const FieldFacts facts = PrepareJobFields(io, s, line.Format, input, in);
 
   BindFile(io, output, out);
-  OpenJobOutput(output, !exists                                   ? OutputOpen::CreateNew
+  OpenJobOutput(output, stream                                    ? OutputOpen::Append
+                        : !exists                                 ? OutputOpen::CreateNew
                         : line.Existing == ExistingOutput::Append ? OutputOpen::Append
                                                                   : OutputOpen::Create);
   ProgressLine progressLine;

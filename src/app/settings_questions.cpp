@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "dialogs/choice_box.h"
+#include "dialogs/notice_box.h"
 #include "files/folders.h"
 #include "format/settings_file.h"
 #include "format/settings_record.h"
@@ -19,12 +20,23 @@ void LoadSettings(Dialogs& d, IoState& io, TextFile& input, JobSettings& s, std:
 
 void SaveSettings(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, std::string_view name,
                   std::string_view folder) {
-  uint8_t choice = 0;
-  ChoiceBox(d, "Save this stuff?", "YUP   NOPE", 0, 0, 0, 0, false, choice);
-  if (choice != 1) return;
-  // A folder that cannot be made fails the open, which says why.
-  if (!folder.empty()) MakeFolders(folder);
-  OpenReplacement(io, output, name);
-  WriteSettingsRecord(output, s);
-  CommitReplacement(output);
+  for (;;) {
+    uint8_t choice = 0;
+    ChoiceBox(d, "Save this stuff?", "YUP   NOPE", 0, 0, 0, 0, false, choice);
+    if (choice != 1) return;
+    // A folder that cannot be made fails the open, which says why.
+    if (!folder.empty()) MakeFolders(folder);
+    IoFault failure;
+    {
+      // What the user typed meets the file system here: a failure is told,
+      // and the user may try again (after freeing room, say) or leave.
+      IoChecksOff quiet(io);
+      OpenReplacement(io, output, name);
+      WriteSettingsRecord(output, s);
+      CommitReplacement(output);
+      failure = TakeIoFault(io);
+    }
+    if (failure.Code == 0) return;
+    NoticeBox(d, FaultText(failure));
+  }
 }

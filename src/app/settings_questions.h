@@ -18,7 +18,8 @@ void LoadSettings(Dialogs& d, IoState& io, TextFile& input, JobSettings& s, std:
 // name through output, in folder, which is made first where it is missing
 // (none: name's own folder, which is there). The new file is written beside the old one and takes its
 // place only once it is complete and on the disk, so a failed save (a full
-// disk, say) stops the program with the run-time error but leaves the old
-// settings file as it was.
+// disk, a folder that may not be written) leaves the old settings file as
+// it was: a notice names the file and the system's reason, and the question
+// comes again.
 void SaveSettings(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s,
                   std::string_view name = SettingsFileName, std::string_view folder = {});

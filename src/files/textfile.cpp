@@ -32,9 +32,6 @@ bool ParentExists(const std::string& name) {
 // The descriptor an open file reads or writes.
 int FdOf(const TextFile& f) { return !f.OwnsFd && f.Mode == FileMode::Reading ? STDIN_FILENO : OutputFd(f); }
 
-// A name as the files keep it: its first MaxNameLength characters.
-std::string CutName(std::string_view name) { return std::string(name.substr(0, MaxNameLength)); }
-
 // Lets go of the descriptor and buffers, and drops a replacement that was
 // not committed; gives close's errno, or 0.
 int Release(TextFile& f) {
@@ -104,20 +101,25 @@ void OpenForWriting(TextFile& f, WriteOpen how, const SrcLoc& at) {
     return;
   }
   if (owns) {
-    // Appending reads the old tail, so it needs reading as well. A new file
-    // is written at its end too, so that runs appending to it as it is made
-    // keep their text.
+    // Appending reads the old tail, so it needs reading as well; a FIFO or a
+    // device has no tail, and one held open for reading would never see its
+    // reader go. A new file is written at its end too, so that runs
+    // appending to it as it is made keep their text.
     constexpr int common = O_CLOEXEC | O_NOCTTY;
-    const int flags = how == WriteOpen::Append ? O_RDWR | common
-                      : how == WriteOpen::New  ? O_WRONLY | O_CREAT | O_EXCL | O_APPEND | common
-                                               : O_WRONLY | O_CREAT | O_TRUNC | common;
+    const bool stream = how == WriteOpen::Append && KindOf(f.Name) != FileKind::Regular;
+    const int flags = stream                     ? O_WRONLY | common
+                      : how == WriteOpen::Append ? O_RDWR | common
+                      : how == WriteOpen::New    ? O_WRONLY | O_CREAT | O_EXCL | O_APPEND | common
+                                                 : O_WRONLY | O_CREAT | O_TRUNC | common;
     fd = ::open(f.Name.c_str(), flags, 0666);
     if (fd < 0) {
       const int err = errno;
       Fail(f, OpenError(f.Name, err, true), err);
       return;
     }
-    if (how == WriteOpen::Append && !CutAtEndOfText(f, fd)) {
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (how == WriteOpen::Append && regular && !CutAtEndOfText(f, fd)) {
       ::close(fd);
       return;
     }
@@ -166,7 +168,7 @@ TextFile::~TextFile() {
 void BindFile(IoState& io, TextFile& f, std::string_view name) {
   Shut(f);
   f.Io = &io;
-  f.Name = CutName(name);
+  f.Name = std::string(name);
 }
 
 void OpenRead(TextFile& f, SrcLoc at) {
@@ -239,7 +241,7 @@ bool OnRegularFile(const TextFile& f) {
 
 bool NameInUse(std::string_view name) {
   struct stat st;
-  return !name.empty() && ::lstat(CutName(name).c_str(), &st) == 0;
+  return !name.empty() && ::lstat(std::string(name).c_str(), &st) == 0;
 }
 
 bool SameFile(const TextFile& f, std::string_view name) {
@@ -248,15 +250,51 @@ bool SameFile(const TextFile& f, std::string_view name) {
   if (::fstat(FdOf(f), &open) != 0 || !S_ISREG(open.st_mode)) return false;
   if (name.empty()) {
     if (::fstat(StandardOutputFd(), &named) != 0) return false;
-  } else if (::stat(CutName(name).c_str(), &named) != 0) {
+  } else if (::stat(std::string(name).c_str(), &named) != 0) {
     return false;
   }
   return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+FileKind KindOf(std::string_view name) {
+  struct stat st;
+  if (name.empty() || ::stat(std::string(name).c_str(), &st) != 0) return FileKind::Missing;
+  if (S_ISREG(st.st_mode)) return FileKind::Regular;
+  if (S_ISDIR(st.st_mode)) return FileKind::Folder;
+  if (S_ISFIFO(st.st_mode)) return FileKind::Fifo;
+  if (S_ISCHR(st.st_mode)) return FileKind::CharDevice;
+  if (S_ISBLK(st.st_mode)) return FileKind::BlockDevice;
+  return FileKind::Socket;  // the one kind left once the links are followed
+}
+
+std::string_view FileKindWords(FileKind kind) {
+  switch (kind) {
+    case FileKind::Missing: return "missing";
+    case FileKind::Regular: return "a regular file";
+    case FileKind::Folder: return "a folder";
+    case FileKind::Fifo: return "a FIFO";
+    case FileKind::CharDevice: return "a character device";
+    case FileKind::BlockDevice: return "a block device";
+    case FileKind::Socket: return "a socket";
+  }
+  return "";
+}
+
+bool CanReadRegularFile(std::string_view name) {
+  if (KindOf(name) != FileKind::Regular) return false;
+  // Not blocking, and looked at again once open: the name may have changed
+  // to a FIFO since.
+  const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular;
+}
+
 uint16_t TryOpen(std::string_view name) {
   if (name.empty()) return 0;
-  const std::string path = CutName(name);
+  const std::string path(name);
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return OpenError(path, errno, false);
   ::close(fd);

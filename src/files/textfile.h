@@ -8,6 +8,7 @@
 // Character 26 ends the text.
 #pragma once
 
+#include <climits>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -29,8 +30,9 @@ struct Replacement {
   std::string Temp;    // empty: written in place
 };
 
-// A file's name is cut to this many characters when it is bound.
-constexpr size_t MaxNameLength = 79;
+// The longest name the system opens (PATH_MAX less its NUL). A name is
+// kept whole, never cut: a cut name is another file's.
+constexpr size_t MaxNameLength = PATH_MAX - 1;
 
 // Large enough that reading and writing cost little more than the copy
 // itself (a few hundred system calls for a file of 40 MB), small enough that
@@ -75,7 +77,7 @@ struct WriteBuffer {
 
 struct TextFile {
   IoState* Io = nullptr;
-  std::string Name;  // at most 79 characters; empty: standard input or output
+  std::string Name;  // as bound, whole; empty: standard input or output
   FileMode Mode = FileMode::Closed;
   int Fd = -1;
   bool OwnsFd = false;    // false for standard input and output
@@ -100,6 +102,8 @@ void OpenCreate(TextFile& f, SrcLoc at = SrcLoc::current());
 // Creates the file only where nothing is at its name (not even a dangling
 // link): 5 otherwise. The empty name is standard output, as for OpenCreate.
 void OpenNew(TextFile& f, SrcLoc at = SrcLoc::current());
+// An existing file, written on from its end after the append rule's cut; a
+// FIFO or a device is just written, never cut.
 void OpenAppend(TextFile& f, SrcLoc at = SrcLoc::current());
 // An output that is no file: f is bound to no name and opened for writing
 // into memory. What is written is appended to *into as the buffer fills and
@@ -122,8 +126,10 @@ void CloseFile(TextFile& f, SrcLoc at = SrcLoc::current());
 // there stays pending for the commit instead of stopping the program.
 // CommitReplacement writes the text out and syncs it, renames it over the
 // target and syncs the folder. Any failure removes the temporary and stops
-// the program with the run-time error; the old file stays as it was (103 for
-// a file that is no replacement). Closing f or binding it anew before the
+// the program with the run-time error (with the I/O test off it is left
+// pending instead, for a caller that reports it and goes on); the old file
+// stays as it was (103 for a file that is no replacement). A name in a
+// circle of links fails at the open with the system's reason. Closing f or binding it anew before the
 // commit drops the replacement: the temporary goes, the old file stays.
 //
 // Where a new file would not be the same file (one with other hard links,
@@ -136,17 +142,30 @@ void CloseFile(TextFile& f, SrcLoc at = SrcLoc::current());
 void OpenReplacement(IoState& io, TextFile& f, std::string_view name, SrcLoc at = SrcLoc::current());
 void CommitReplacement(TextFile& f, SrcLoc at = SrcLoc::current());
 
-// True when f is open on a regular file and name (cut as BindFile cuts it;
-// the empty name: standard output) is that very file, by device and inode,
+// True when f is open on a regular file and name (the empty name: standard
+// output) is that very file, by device and inode,
 // however it is named (another path, a link).
 bool SameFile(const TextFile& f, std::string_view name);
 
 // True when f is open on a regular file (not a pipe, device or terminal).
 bool OnRegularFile(const TextFile& f);
 
-// True when anything is at name (cut as BindFile cuts it): a file, a folder,
-// a device, a link even if it leads nowhere. False for the empty name.
+// True when anything is at name: a file, a folder, a device, a link even if
+// it leads nowhere. False for the empty name.
 bool NameInUse(std::string_view name);
+
+// What is at a name, its symbolic links followed (Missing also where it
+// cannot be looked at).
+enum class FileKind : uint8_t { Missing, Regular, Folder, Fifo, CharDevice, BlockDevice, Socket };
+FileKind KindOf(std::string_view name);
+// The kind in a message's words: "a folder", "a FIFO", "a character
+// device", ...
+std::string_view FileKindWords(FileKind kind);
+
+// True when name is a regular file (or a link to one) that opens for
+// reading; it is closed again at once. Nothing else is opened: the open of
+// a FIFO would wait for a writer, and its reads would wait for ever.
+bool CanReadRegularFile(std::string_view name);
 
 // Opens name for reading and writing and closes it again: 0 on success (also
 // for the empty name), else the error number. Nothing is left pending.

@@ -97,12 +97,21 @@ void Compact(ReadBuffer& in) {
 // The next byte, or -1 at the physical end.
 inline int Peek(TextFile& f) { return Fill(f) ? f.In.Buf[f.In.Pos] : -1; }
 
+// A line too long for a reader that reads no line whole.
+[[gnu::cold]] void FailLongLine(TextFile& f) { Fail(f, IoDiskRead, EFBIG); }
+
 // Passes the rest of the line and its line end (CR, CR LF or LF); stops
-// before a 26.
-void PassLine(TextFile& f) {
+// before a 26. Past limit bytes without an end it fails instead.
+void PassLine(TextFile& f, size_t limit = SIZE_MAX) {
   ReadBuffer& in = f.In;
+  size_t passed = 0;
   while (Fill(f)) {
     const size_t stop = NextBreak(in, in.Pos);
+    passed += stop - in.Pos;
+    if (passed > limit) {
+      FailLongLine(f);
+      break;
+    }
     if (stop == in.Len) {
       in.Pos = in.Len;
       continue;
@@ -237,6 +246,11 @@ void SkipLine(TextFile& f, SrcLoc at) {
   Check(f, at);
 }
 
+void SkipLineWithin(TextFile& f, size_t most, SrcLoc at) {
+  if (CanRead(f)) PassLine(f, most);
+  Check(f, at);
+}
+
 // Starts on a cache line, as PutLine does: a job's two hottest calls then
 // run at the same speed whatever the linker puts before them.
 [[gnu::aligned(64)]] bool ReadLine(TextFile& f, size_t max, TextLine& line, SrcLoc at) {
@@ -292,14 +306,24 @@ int32_t ReadNumber(TextFile& f, SrcLoc at) {
   int32_t value = 0;
   if (CanRead(f)) {
     int c;
-    while ((c = Peek(f)) >= 0 && c <= ' ' && c != EndOfText) ++f.In.Pos;
+    size_t inLine = 0;
+    while ((c = Peek(f)) >= 0 && c <= ' ' && c != EndOfText) {
+      inLine = c == CR || c == LF ? 0 : inLine + 1;
+      if (inLine > LineReadLimit) {
+        FailLongLine(f);
+        break;
+      }
+      ++f.In.Pos;
+    }
     if (c > ' ') {
+      // Read whole, so leading zeros take nothing from the number; a run
+      // too long for any number stops the read.
       std::string run;
-      while ((c = Peek(f)) > ' ') {
-        if (run.size() < 32) run.push_back(static_cast<char>(c));
+      while ((c = Peek(f)) > ' ' && run.size() <= LineReadLimit) {
+        run.push_back(static_cast<char>(c));
         ++f.In.Pos;
       }
-      if (!ReadNumberText(run, FileNumbers, value)) {
+      if (run.size() > LineReadLimit || !ReadNumberText(run, FileNumbers, value)) {
         value = 0;
         Fail(f, IoBadNumber);
       }

@@ -10,6 +10,12 @@
 
 #include "files/textfile.h"
 
+// The most of one line that ReadNumber passes or takes as its run, and that
+// a reader of short lines passes with SkipLineWithin: a file whose lines
+// never end (a hostile one) fails there with error 100 (EFBIG), or 106 for
+// the run, instead of being read for ever.
+constexpr size_t LineReadLimit = 64 * 1024;
+
 // ReadText stops before a line end or 26; SkipLine passes one line end (CR,
 // CR LF or LF) and stops before 26.
 std::string ReadText(TextFile& f, size_t max, SrcLoc at = SrcLoc::current());
@@ -17,15 +23,17 @@ std::string ReadText(TextFile& f, size_t max, SrcLoc at = SrcLoc::current());
 // not allocate for each one.
 void ReadText(TextFile& f, size_t max, std::string& into, SrcLoc at = SrcLoc::current());
 void SkipLine(TextFile& f, SrcLoc at = SrcLoc::current());
+// SkipLine for a line of at most most bytes from here: past them it fails
+// with error 100 (EFBIG).
+void SkipLineWithin(TextFile& f, size_t most, SrcLoc at = SrcLoc::current());
 // What ReadText would give, without reading it: the next read starts at the
 // same place. Reads on into the buffer as far as it must, so a line can be
 // looked at before it is read where the file cannot be read twice (standard
 // input, a pipe). max is at most TextBufferSize.
 void PeekText(TextFile& f, size_t max, std::string& into, SrcLoc at = SrcLoc::current());
 // Passes everything up to and including space (line ends too), then reads
-// the run of characters above space, of which the first 32 count, with the
-// FileNumbers rules (text/number_text.h): 106 when it is no number, 0 at
-// the end.
+// the run of characters above space, whole, with the FileNumbers rules
+// (text/number_text.h): 106 when it is no number, 0 at the end.
 int32_t ReadNumber(TextFile& f, SrcLoc at = SrcLoc::current());
 uint8_t ReadChar(TextFile& f, SrcLoc at = SrcLoc::current());
 bool AtEnd(TextFile& f, SrcLoc at = SrcLoc::current());

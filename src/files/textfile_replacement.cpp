@@ -54,6 +54,13 @@ int MakeTemporary(std::string& temp, const std::string& target, const struct sta
   return -1;
 }
 
+// The error at an open or a commit: it stops the program, unless the I/O
+// test is off, when it is left pending for the caller to take.
+void FailReplacement(TextFile& f, uint16_t code, int err, const SrcLoc& at) {
+  Fail(f, code, err);
+  IoTest(*f.Io, at);
+}
+
 }  // namespace
 
 void OpenReplacement(IoState& io, TextFile& f, std::string_view name, SrcLoc at) {
@@ -62,13 +69,22 @@ void OpenReplacement(IoState& io, TextFile& f, std::string_view name, SrcLoc at)
   r.Target = FollowLinks(f.Name);
   struct stat old;
   const bool hadOld = ::stat(r.Target.c_str(), &old) == 0;
+  // Only a name that leads nowhere gets a new file: a circle of links (or a
+  // path through a file) is no place for one, and a rename there would put a
+  // file in the link's place.
+  if (!hadOld && errno != ENOENT) {
+    const int err = errno;
+    FailReplacement(f, OpenError(f.Name, err, true), err, at);
+    return;
+  }
   int fd = -1;
   if (hadOld) {
     // The rename would replace a file that may not be written all the same.
     fd = ::open(r.Target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
       const int err = errno;
-      RunTimeError(OpenError(f.Name, err, true), at, {f.Name, err});
+      FailReplacement(f, OpenError(f.Name, err, true), err, at);
+      return;
     }
   }
   // A new file takes the old one's place only for a regular file of one name.
@@ -81,13 +97,15 @@ void OpenReplacement(IoState& io, TextFile& f, std::string_view name, SrcLoc at)
     if (S_ISREG(old.st_mode) && ::ftruncate(fd, 0) != 0) {
       const int err = errno;
       ::close(fd);
-      RunTimeError(IoErrorFromErrno(err, true), at, {f.Name, err});
+      FailReplacement(f, IoErrorFromErrno(err, true), err, at);
+      return;
     }
   } else {
     fd = ::open(r.Target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
       const int err = errno;
-      RunTimeError(OpenError(f.Name, err, true), at, {f.Name, err});
+      FailReplacement(f, OpenError(f.Name, err, true), err, at);
+      return;
     }
   }
   f.Fd = fd;
@@ -126,7 +144,9 @@ void CommitReplacement(TextFile& f, SrcLoc at) {
   }
   if (error.Code != 0) {
     ::unlink(r.Temp.c_str());
-    RunTimeError(error.Code, at, {error.File, error.SysError});
+    if (f.Io->Checks) RunTimeError(error.Code, at, {error.File, error.SysError});
+    SetIoError(*f.Io, error.Code, error.File, error.SysError);
+    return;
   }
   // Makes the rename itself last; some file systems cannot sync a folder,
   // and the file is whole either way.

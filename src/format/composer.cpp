@@ -185,8 +185,11 @@ void PutFooter(const JobSettings& s, PageLayout& layout, TextFile& out, uint32_t
   EncodeLayout(number, layout.NumberEncoding);
   AddTextLine(s, number, layout.End, foot);
 
+  // A DOS page's form feed has its line; with LF the form feed alone ends
+  // the page, as printers' text filters and enscript expect (a line end
+  // after it would be a blank sheet).
   foot += static_cast<char>(FormFeed);
-  foot += layout.End;
+  if (layout.End == LineEnd) foot += layout.End;
   PutText(out, foot);
   ++page;
   needHeader = true;

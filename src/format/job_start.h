@@ -10,17 +10,26 @@
 #include <string_view>
 
 #include "files/textfile.h"
+#include "format/page_format.h"
 
 // True when name is not empty and a file of that name opens for reading and
-// writing (it is closed again at once). Leaves no error pending. So a
-// read-only file counts as missing, for the input and the output alike.
+// writing (it is closed again at once): the test of an output the form asks
+// about. Leaves no error pending. So a read-only file counts as missing.
 bool FileExists(std::string_view name);
+
+// The test of a file the form reads (its input, the settings file), which
+// reads it twice and so cannot take a pipe: true when name is a regular
+// file, or a link to one, that can be read. A read-only file will do; a
+// FIFO, a device or a folder will not, and is not opened.
+bool FileReadable(std::string_view name);
 
 enum class InputFault : uint8_t {
   None,       // the input will do
-  Missing,    // it does not open for reading (Error and SysError say why)
+  Missing,    // it does not open for reading, or its first read fails (Error
+              // and SysError say why)
   Empty,      // it holds no line
-  FirstLine,  // its first line holds a character outside 32..126
+  FirstLine,  // its first line holds a character outside 32..126 (UTF-8: is
+              // not UTF-8, or holds a control character other than tab)
 };
 
 // What a look at an input found.
@@ -29,20 +38,27 @@ struct InputLook {
   uint16_t Error = 0;      // Missing: the open's error number
   int SysError = 0;        // Missing: the system's error number, 0 if none
   uint8_t BadChar = 0;     // FirstLine: the first character outside 32..126
-  uint16_t BadColumn = 0;  // FirstLine: its column, from 1
+                           // (UTF-8: the control character, or the first byte
+                           // that is no part of a UTF-8 character)
+  uint16_t BadColumn = 0;  // FirstLine: its column, from 1 (UTF-8: in characters)
+  bool NotUtf8 = false;    // FirstLine, UTF-8: BadChar is a byte of no character
 };
 
 // Tests an input open for reading at its start and leaves it there: the
 // first line is looked at, not read (standard input cannot be read twice).
 // Tabs, form feeds and graphics in the first line mark a file that is no
 // plain text; only its first 255 characters are looked at, and an empty
-// first line passes. Errors follow the I/O test as set.
-InputLook LookAtInput(TextFile& input);
+// first line passes. With Utf8 the first line is text of this machine
+// instead: valid UTF-8 (a byte-order mark at its start, and a character cut
+// at the 255th byte, allowed) with no control character but tab. Errors
+// follow the I/O test as set.
+InputLook LookAtInput(TextFile& input, PageEncoding encoding = PageEncoding::Cp437);
 
 // Binds name (empty: standard input) to input, opens it for reading and looks
-// at it. An open that fails gives Missing, with its error taken (nothing
-// left pending) and the input closed.
-InputLook OpenJobInput(IoState& io, TextFile& input, std::string_view name);
+// at it. An open or a first read that fails gives Missing, with its error
+// taken (nothing left pending) and the input closed.
+InputLook OpenJobInput(IoState& io, TextFile& input, std::string_view name,
+                       PageEncoding encoding = PageEncoding::Cp437);
 
 // The lines of the file named name, counted in a pass of their own that runs
 // the I/O test after each step.
@@ -56,7 +72,8 @@ bool OutputIsInput(const TextFile& input, std::string_view outputName);
 enum class OutputOpen : uint8_t {
   Create,     // created, or emptied if it exists
   CreateNew,  // created; only where nothing is at the name
-  Append,     // an existing file, written on from its end (the 26 rule)
+  Append,     // an existing file, written on from its end (the 26 rule); a
+              // FIFO or a device just written
 };
 
 // Opens the bound output as how says; a failure stops the program with the

@@ -132,8 +132,8 @@ void SplitPageLines(PageText& text, uint16_t headerLines, uint16_t bodyLines) {
 }
 
 bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format) {
-  if (!FileExists(s.InputFile)) return false;
-  const InputLook look = OpenJobInput(io, idx.Input, s.InputFile);
+  if (!FileReadable(s.InputFile)) return false;
+  const InputLook look = OpenJobInput(io, idx.Input, s.InputFile, format.Encoding);
   if (look.Fault != InputFault::None || !OnRegularFile(idx.Input)) {
     if (idx.Input.Mode != FileMode::Closed) CloseFile(idx.Input);
     return false;

@@ -37,7 +37,7 @@ void ReadLineInto(TextFile& f, const SettingEntry& e, SettingValue& v) {
       break;
     }
   }
-  SkipLine(f);
+  SkipLineWithin(f, LineReadLimit);
 }
 
 // What the setting holds now, for the reads that may keep it.

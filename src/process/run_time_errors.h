@@ -51,7 +51,13 @@ uint16_t SourceFileCode(const char* path);
 // The reason in plain words: the system's (strerror) when there is one, else
 // the error number's own ("invalid numeric format", "out of memory", ...).
 std::string_view RunTimeErrorReason(uint16_t code, int sysError);
-// "PROGRAM: FILE: REASON (error N)", or without "FILE: " when there is none.
+// text as a message line may hold it, for a name from a settings file or a
+// command line: each control character (0-31, 127, and C1 in UTF-8) as an
+// escape (\n, \t, \r, \xHH), so that none reaches the terminal raw.
+std::string Printable(std::string_view text);
+
+// "PROGRAM: FILE: REASON (error N)", or without "FILE: " when there is none;
+// the file's name Printable.
 std::string PlainRunTimeErrorMessage(std::string_view program, uint16_t code, const FaultDetail& detail);
 // From now on run-time errors are reported by PlainRunTimeErrorMessage with
 // program's name, on standard error, instead of the message above on

@@ -13,6 +13,7 @@
 
 #include "app/version.h"
 #include "format/settings_table.h"
+#include "process/run_time_errors.h"
 #include "support/case_name.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
@@ -96,6 +97,7 @@ const LineCase GoodLines[] = {
      ""},
     {"the words in capitals", {"--encoding=UTF-8", "--line-ends=LF"}, Pages({}, Utf8, Lf), ""},
     {"prefixes of the page options", {"--enc=utf-8", "--li=lf"}, Pages({}, Utf8, Lf), ""},
+    {"utf8 as most tools spell it", {"-r", "--encoding=utf8"}, Pages(Run(), Utf8, CrLf), ""},
 };
 
 const LineCase BadLines[] = {
@@ -120,15 +122,28 @@ const LineCase BadLines[] = {
     {"append without run", {"--append"}, {}, "option --append needs --run"},
     {"settings file without run", {"layout.dat"}, {}, "a settings file ('layout.dat') needs --run"},
     {"two settings files", {"-r", "a.dat", "b.dat"}, {}, "more than one settings file: 'a.dat' and 'b.dat'"},
+    {"control characters in an argument",
+     {"-r", "a\n.dat", "b\x1B.dat"},
+     {},
+     "more than one settings file: 'a\n.dat' and 'b\x1B.dat'"},
     {"empty settings file name", {"-r", ""}, {}, "the settings file needs a name"},
     {"unknown encoding", {"--encoding=latin1"}, {}, "option --encoding takes cp437 or utf-8, not 'latin1'"},
-    {"a misspelt encoding", {"-r", "--encoding=utf8"}, {}, "option --encoding takes cp437 or utf-8, not 'utf8'"},
+    {"a misspelt encoding", {"-r", "--encoding=utf_8"}, {}, "option --encoding takes cp437 or utf-8, not 'utf_8'"},
     {"empty encoding", {"--encoding="}, {}, "option --encoding takes cp437 or utf-8, not ''"},
     {"missing encoding", {"--encoding"}, {}, "option --encoding needs cp437 or utf-8"},
     {"unknown line end", {"-r", "--line-ends=cr"}, {}, "option --line-ends takes crlf or lf, not 'cr'"},
     {"missing line end", {"-r", "--line-ends"}, {}, "option --line-ends needs crlf or lf"},
     {"encoding given twice", {"--encoding=utf-8", "--encoding=utf-8"}, {}, "option --encoding given twice"},
     {"line ends given twice", {"--line-ends=lf", "--line-ends=crlf"}, {}, "option --line-ends given twice"},
+    {"encoding twice in two spellings", {"--encoding=utf-8", "--enc=utf8"}, {}, "option --encoding given twice"},
+    {"output given twice", {"-r", "-o", "a", "--output=a"}, {}, "option --output (-o) given twice"},
+    {"run given twice", {"-r", "-r"}, {}, "option --run (-r) given twice"},
+    {"run twice in one bundle", {"-rr"}, {}, "option --run (-r) given twice"},
+    {"quiet given twice", {"-r", "-q", "--quiet"}, {}, "option --quiet (-q) given twice"},
+    {"overwrite given twice", {"-r", "--overwrite", "--overwrite"}, {}, "option --overwrite given twice"},
+    {"append given twice", {"-r", "--append", "--app"}, {}, "option --append given twice"},
+    {"help given twice", {"-h", "-h"}, {}, "option --help (-h) given twice"},
+    {"version given twice", {"--version", "-V"}, {}, "option --version (-V) given twice"},
     {"a run's option with the form's pages", {"--encoding=utf-8", "-q"}, {}, "option --quiet (-q) needs --run"},
 };
 
@@ -158,8 +173,9 @@ TEST_P(CommandLines, ReadAsTheCommandOrTheProblem) {
 INSTANTIATE_TEST_SUITE_P(Good, CommandLines, testing::ValuesIn(GoodLines), ByName());
 INSTANTIATE_TEST_SUITE_P(Bad, CommandLines, testing::ValuesIn(BadLines), ByName());
 
-// The program itself gives the problem and the hint on standard error, and
-// exit 64, before it starts a job or the screen.
+// The program itself gives the problem and the hint on standard error (its
+// control characters escaped), and exit 64, before it starts a job or the
+// screen.
 class BadCommandLines : public testing::TestWithParam<LineCase> {};
 
 TEST_P(BadCommandLines, GiveTheProblemAndExit64) {
@@ -167,7 +183,8 @@ TEST_P(BadCommandLines, GiveTheProblemAndExit64) {
   ASSERT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, UsageExitCode);
   EXPECT_EQ(r.Out, "");
-  EXPECT_EQ(r.Err, "leaftrim: " + GetParam().Problem + "\nTry 'leaftrim --help'.\n");
+  EXPECT_EQ(r.Err, "leaftrim: " + Printable(GetParam().Problem) + "\nTry 'leaftrim --help'.\n");
+  EXPECT_EQ(r.Err.find('\x1B'), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadCommandLines, testing::ValuesIn(BadLines), ByName());

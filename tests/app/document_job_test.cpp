@@ -44,9 +44,10 @@ std::string Text(int lines) {
 std::vector<std::vector<std::string>> TextPages(const std::string& text) {
   std::vector<std::vector<std::string>> pages;
   size_t from = 0;
-  for (size_t end; (end = text.find("\f\n", from)) != std::string::npos; from = end + 2) {
+  // With LF a page ends with a bare form feed after its last line's LF.
+  for (size_t end; (end = text.find("\n\f", from)) != std::string::npos; from = end + 2) {
     std::vector<std::string> lines;
-    std::istringstream in(text.substr(from, end - from));
+    std::istringstream in(text.substr(from, end + 1 - from));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     pages.push_back(lines);
   }

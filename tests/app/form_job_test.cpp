@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -69,6 +70,19 @@ TEST_P(CountInputLinesTable, CountsOrRefuses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CountInputLinesTable, testing::ValuesIn(CountCases), ByName());
+
+// A UTF-8 job's look at the first line is for UTF-8: the form's job counts
+// a first line that a code page 437 job refuses, and refuses a control
+// character as that does.
+TEST(CountInputLines, LooksAtTheFirstLineForTheEncoding) {
+  ScratchDir dir;
+  WriteBytes(dir.File("u.txt"), "Dr\xC3\xB6ge\tand co\r\nx\r\n");
+  WriteBytes(dir.File("c.txt"), "Dr\xC3\xB6ge\fand co\r\nx\r\n");
+  IoState io;
+  EXPECT_EQ(CountInputLines(io, dir.File("u.txt"), PageEncoding::Utf8), 2u);
+  EXPECT_EQ(CountInputLines(io, dir.File("u.txt"), PageEncoding::Cp437), 0u);
+  EXPECT_EQ(CountInputLines(io, dir.File("c.txt"), PageEncoding::Utf8), 0u);
+}
 
 // The first look takes the open's error instead of stopping.
 TEST(CountInputLines, AnUnopenableInputCountsNoLinesAndLeavesNoError) {
@@ -299,6 +313,20 @@ TEST_F(JobTest, RefusedJobsOneAfterAnotherLeaveNoFileOpen) {
     }
 }
 
+// A FIFO (or a link to one) would block the form's reads, which need the
+// input twice: the notice comes at once and no writer is waited for.
+TEST_F(JobTest, AnInputThatIsNoRegularFileGetsTheNoticeAtOnce) {
+  ASSERT_EQ(mkfifo("FIFO", 0600), 0);
+  std::filesystem::create_symlink("FIFO", "FIFO.TXT");
+  for (const char* name : {"FIFO", "FIFO.TXT", "/dev/zero"}) {
+    s.InputFile = name;
+    rec.Waits.clear();
+    Run();
+    EXPECT_EQ(Notices(), std::vector<std::string>{std::string(name) + " NOT FOUND!"}) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+}
+
 TEST_F(JobTest, AnEmptyOutputNameSendsThePagesToStandardOutput) {
   WriteBytes("IN.TXT", "hello\r\n");
   s.OutputFile = "";
@@ -323,8 +351,6 @@ const StopCase StopCases[] = {
     {"overwriting a full disk", "/dev/full", "<Enter>", 0, IoDiskFull},
     {"appending to a full disk", "/dev/full", "<Right><Enter>", 0, IoDiskFull},
     {"output grows past the size limit", "OUT.TXT", "", 3000, IoDiskFull},
-    {"output folder missing", "NOWHERE/OUT.TXT", "", 0, IoPathNotFound},
-    {"output is a folder", "DIR", "", 0, IoAccessDenied},
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.Name; }
@@ -364,6 +390,38 @@ TEST_P(StoppedJob, StopsWithTheRunTimeErrorAndKeepsWhatWasWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Table, StoppedJob, testing::ValuesIn(StopCases), ByName());
 
+// An output that does not open is where the name typed meets the file
+// system: the notice names it with the system's reason, and the program goes
+// on; nothing is written.
+struct UnopenedCase {
+  const char* Name;
+  std::string OutputFile;
+  std::string Notice;
+};
+
+void PrintTo(const UnopenedCase& c, std::ostream* os) { *os << c.Name; }
+
+const UnopenedCase UnopenedCases[] = {
+    {"output folder missing", "NOWHERE/OUT.TXT", "NOWHERE/OUT.TXT: No such file or directory"},
+    {"output is a folder", "DIR", "DIR: Is a directory"},
+    {"output in a file, not a folder", "IN.TXT/OUT.TXT", "IN.TXT/OUT.TXT: Not a directory"},
+};
+
+struct UnopenedOutput : JobTest, testing::WithParamInterface<UnopenedCase> {};
+
+TEST_P(UnopenedOutput, GetsANoticeWithTheReasonAndTheProgramGoesOn) {
+  const UnopenedCase& c = GetParam();
+  WriteBytes("IN.TXT", "hello\r\n");
+  std::filesystem::create_directory("DIR");
+  s.OutputFile = c.OutputFile;
+  const auto before = FolderFiles();
+  Run();
+  EXPECT_EQ(Notices(), std::vector<std::string>{c.Notice});
+  EXPECT_EQ(FolderFiles(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnopenedOutput, testing::ValuesIn(UnopenedCases), ByName());
+
 // --- Files the user may not write ----------------------------------------------
 // As root every open succeeds, so these run as an unprivileged user.
 
@@ -384,24 +442,28 @@ struct ReadOnlyTest : JobTest {
   }
 };
 
-TEST_F(ReadOnlyTest, AReadOnlyInputCountsAsMissing) {
+// The job needs only to read its input: a file this user may read but not
+// write (a system's documentation, say) is laid out.
+TEST_F(ReadOnlyTest, AReadOnlyInputIsRead) {
   WriteBytes("RO.TXT", "hello\r\n");
   MakeReadOnly("RO.TXT");
   s.InputFile = "RO.TXT";
+  s.OutputFile = "PAGES.OUT";
   const ChildResult r = RunUnprivileged([&] {
     // The precondition itself: this user really cannot write the file.
     if (access("RO.TXT", W_OK) == 0 || access("RO.TXT", R_OK) != 0) _exit(ChildCannotSetUp);
-    Report(FileExists("RO.TXT") ? "exists\n" : "missing\n");
     RunJob(d, io, input, output, s, format);
     for (const std::string& n : Notices()) Report("notice " + n + "\n");
   });
   if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
   EXPECT_EQ(r.Code, ChildReturned);
-  EXPECT_EQ(r.Out, "missing\nnotice RO.TXT NOT FOUND!\n");
-  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(ReadBytes("PAGES.OUT"), DefaultPages({"hello"}));
 }
 
-TEST_F(ReadOnlyTest, AReadOnlyOutputIsNotAskedAboutAndStopsTheJob) {
+// Not asked about (it counts as missing), and its create fails: the notice
+// says why, and the file stays as it was.
+TEST_F(ReadOnlyTest, AReadOnlyOutputIsNotAskedAboutAndGetsTheReason) {
   WriteBytes("RO.TXT", "old\r\n");
   MakeReadOnly("RO.TXT");
   s.OutputFile = "RO.TXT";
@@ -409,11 +471,12 @@ TEST_F(ReadOnlyTest, AReadOnlyOutputIsNotAskedAboutAndStopsTheJob) {
   const ChildResult r = RunUnprivileged([&] {
     if (access("RO.TXT", W_OK) == 0 || access("RO.TXT", R_OK) != 0) _exit(ChildCannotSetUp);
     RunJob(d, io, input, output, s, format);
+    for (const std::string& n : Notices()) Report(n);
   });
   if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
   EXPECT_TRUE(r.Exited);
-  EXPECT_EQ(r.Code, IoAccessDenied);
-  EXPECT_EQ(r.Out.rfind("Runtime error 005 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, "RO.TXT: Permission denied");
   EXPECT_EQ(ReadBytes("RO.TXT"), "old\r\n");
 }
 

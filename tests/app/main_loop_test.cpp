@@ -2,6 +2,8 @@
 // ways back to the form, the job, the save question and the way out.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "app/app_fixture.h"
 #include "format/job_settings.h"
 #include "support/case_name.h"
+#include "support/child_run.h"
 #include "support/settings_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -76,6 +79,41 @@ const StartCase StartCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, StartOfTheLoop, testing::ValuesIn(StartCases), ByName());
+
+// A settings file that is no regular file is not offered: its read would
+// wait for a writer (a FIFO) or never end (a device).
+TEST_F(ProgramTest, ASettingsFileThatIsNoRegularFileIsNotOffered) {
+  const std::function<void()> makes[] = {
+      [] { ASSERT_EQ(mkfifo(SettingsFileName, 0600), 0); },
+      [] { std::filesystem::create_symlink("/dev/zero", SettingsFileName); },
+      [] { std::filesystem::create_directory(SettingsFileName); },
+  };
+  for (const auto& make : makes) {
+    std::filesystem::remove(SettingsFileName);
+    make();
+    Rec.KeyWaits.clear();
+    RunLoop(AcceptAndLeave());
+    EXPECT_EQ(Screens(), (Kinds{"form", "Do it to it?", "What be next?"}));
+  }
+}
+
+// Another user's settings file that this one may only read is offered and
+// loaded.
+TEST_F(ProgramTest, AReadOnlySettingsFileIsOfferedAndLoaded) {
+  std::filesystem::permissions(".", std::filesystem::perms::all);
+  WriteBytes(SettingsFileName, SettingsText("", 40));
+  std::filesystem::permissions(SettingsFileName, std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::others_read);
+  const ChildResult r = RunUnprivileged([&] {
+    if (access(SettingsFileName, W_OK) == 0 || access(SettingsFileName, R_OK) != 0) _exit(ChildCannotSetUp);
+    RunLoop(std::string(Answer::Yes) + AcceptAndLeave());
+    Report(Screens().front() + " " + std::to_string(P->Settings.BodyLength));
+  });
+  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, "Load old data? 40");
+}
 
 struct ReturnCase {
   const char* Name;
@@ -160,6 +198,20 @@ const JobCase JobCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DoItToIt, testing::ValuesIn(JobCases), ByName());
+
+// An output that does not open (a folder) ends the job, not the session:
+// "What be next?" follows its notice, and EDIT brings back what was typed.
+TEST_F(ProgramTest, AnOutputThatDoesNotOpenLeavesTheSessionAsItWas) {
+  WriteBytes("in.txt", "alpha\r\n");
+  std::filesystem::create_directory("dir");
+  RunLoop(std::string("in.txt<Tab>dir<F10>") + Answer::Yes + Answer::BackToForm + "<F10>" + Answer::No + Answer::Dos);
+  EXPECT_EQ(Screens(), (Kinds{"form", "Do it to it?", "What be next?", "form", "Do it to it?", "What be next?"}));
+  bool notice = false;
+  for (const RecordingPlatform::Wait& w : Rec.Waits)
+    notice = notice || RowText(w.Shown, 11).find("dir: Is a directory") != std::string::npos;
+  EXPECT_TRUE(notice);
+  EXPECT_EQ(FieldShown(Form(1), 15, 4, 20), "dir");
+}
 
 struct SaveCase {
   const char* Name;

@@ -205,11 +205,13 @@ TEST_F(LayoutsTest, RunFromAnyFolderAndAMissingOneIsRefused) {
   EXPECT_FALSE(fs::exists("leaftrim.dat"));
 }
 
+// Names are used whole up to the system's limit; one past it is refused
+// before the screen starts.
 TEST_F(LayoutsTest, AFormOnANameTooLongIsRefusedBeforeTheScreen) {
-  const std::string name(80 - Folder.size() - 5, 'n');  // the file's name one past 79
-  const ProgramResult r = RunProgram({"--layout", name});
+  const std::string name(4096, 'n');
+  const ProgramResult r = RunProgram({"--settings", name});
   EXPECT_EQ(r.Code, RefusedExitCode);
-  EXPECT_EQ(r.Err, "leaftrim: " + Folder + "/" + name + ".dat: the name is longer than 79 characters\n");
+  EXPECT_EQ(r.Err, "leaftrim: " + name + ": the name is longer than 4095 characters\n");
 }
 
 // The form on a named layout in a terminal: "Load old data?" loads it, the

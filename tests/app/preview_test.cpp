@@ -4,6 +4,7 @@
 #include "app/preview.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -507,9 +508,10 @@ TEST_F(PreviewTest, LeavesTheScreenAsItWasAndWritesNothing) {
 TEST_F(PreviewTest, AnInputTheJobRefusesGetsItsNotice) {
   WriteBytes("EMPTY.TXT", "");
   WriteBytes("TAB.TXT", "a\tb\r\n");
+  ASSERT_EQ(mkfifo("FIFO.TXT", 0600), 0);  // its open would wait for a writer
   SetForeground(con, 14);
   MoveCursor(con, 30, 20);
-  for (const char* name : {"MISSING.TXT", "EMPTY.TXT", "TAB.TXT", ""}) {
+  for (const char* name : {"MISSING.TXT", "EMPTY.TXT", "TAB.TXT", "", "FIFO.TXT"}) {
     s.InputFile = name;
     PaintDots();
     const Console before = con;

@@ -81,9 +81,8 @@ TEST(ProgramInTerminal, AJobForLinuxToolsWritesUtf8WithLfLineEnds) {
   EXPECT_EQ(row[0].Fg, 7);
   RunReportJob(pane);
 
-  std::string page = DefaultPages({"First line", "na\xC3\xAFve caf\xC3\xA9"}, "Report");
-  for (const auto& [cp437, utf8] :
-       {std::pair<std::string, std::string>{"\r\n", "\n"}, {"\xB0", "\u2591"}, {"\xC4", "\u2500"}})
+  std::string page = LfPagesOf(DefaultPages({"First line", "na\xC3\xAFve caf\xC3\xA9"}, "Report"));
+  for (const auto& [cp437, utf8] : {std::pair<std::string, std::string>{"\xB0", "\u2591"}, {"\xC4", "\u2500"}})
     for (size_t at = 0; (at = page.find(cp437, at)) != std::string::npos; at += utf8.size())
       page.replace(at, cp437.size(), utf8);
   EXPECT_EQ(ReadBytes("out.txt"), page);

@@ -3,11 +3,15 @@
 #include "app/run_job_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/textfile.h"
@@ -188,9 +192,15 @@ struct RefusalCase {
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
 
 const std::string NotPlain = "; a first line holds only characters 32 to 126";
+const std::string NotUtf8Text = "; with --encoding=utf-8 a first line is UTF-8 with no control character but tab";
 
 const RefusalCase RefusalCases[] = {
     {"missing input", [] {}, {"-r", "layout.dat", "-i", "NONE.TXT"}, "", "NONE.TXT: No such file or directory"},
+    {"control characters in the name",
+     [] {},
+     {"-r", "layout.dat", "-i", "in\ntxt\x1B[2J"},
+     "",
+     "in\\ntxt\\x1B[2J: No such file or directory"},
     {"input in a missing folder",
      [] {},
      {"-r", "layout.dat", "-i", "NOWHERE/IN.TXT"},
@@ -201,6 +211,11 @@ const RefusalCase RefusalCases[] = {
      {"-r", "layout.dat", "-i", "DIR"},
      "",
      "DIR: Is a directory"},
+    {"input whose first read fails",
+     [] {},
+     {"-r", "layout.dat", "-i", "/proc/self/mem"},
+     "",
+     "/proc/self/mem: Input/output error"},
     {"empty input",
      [] { WriteBytes("EMPTY.TXT", ""); },
      {"-r", "layout.dat", "-i", "EMPTY.TXT"},
@@ -226,6 +241,21 @@ const RefusalCase RefusalCases[] = {
      "",
      "G.TXT: the first line holds character 176 in column 4" + NotPlain},
     {"empty standard input", [] {}, {"-r", "layout.dat", "-i", "-"}, "", "standard input: the input is empty"},
+    {"UTF-8 for a code page 437 job",
+     [] { WriteBytes("U.TXT", "Sebastian Dr\xC3\xB6ge\r\n"); },
+     {"-r", "layout.dat", "-i", "U.TXT"},
+     "",
+     "U.TXT: the first line holds character 195 in column 13" + NotPlain},
+    {"code page 437 for a UTF-8 job",
+     [] { WriteBytes("G.TXT", "abc\xB0\r\n"); },
+     {"-r", "layout.dat", "-i", "G.TXT", "--encoding=utf-8"},
+     "",
+     "G.TXT: the first line holds byte 176 in column 4, not UTF-8" + NotUtf8Text},
+    {"control character for a UTF-8 job",
+     [] { WriteBytes("C.TXT", "caf\xC3\xA9\fpage\r\n"); },
+     {"-r", "layout.dat", "-i", "C.TXT", "--encoding=utf8"},
+     "",
+     "C.TXT: the first line holds control character 12 in column 5" + NotUtf8Text},
     {"form feed first on standard input",
      [] {},
      {"-r", "layout.dat", "-i", "-", "-o", "-"},
@@ -271,6 +301,16 @@ const RefusalCase RefusalCases[] = {
      {"-r", "layout.dat", "-o", "OUT.TXT"},
      "",
      "OUT.TXT: the output exists (give --overwrite or --append to write it)"},
+    {"settings file is a device",
+     [] {},
+     {"-r", "/dev/zero"},
+     "",
+     "/dev/zero: the settings file is a character device, not a regular file"},
+    {"settings file is a folder",
+     [] { fs::create_directory("DIR"); },
+     {"-r", "DIR"},
+     "",
+     "DIR: the settings file is a folder, not a regular file"},
     {"saved input name empty",
      [] { WriteSettingsFile(CommandTest::Saved("", "NEW.OUT"), "none.dat"); },
      {"-r", "none.dat"},
@@ -340,14 +380,14 @@ const RefusalCase RefusalCases[] = {
      "layout.dat: line 10 (body length): 0 is not in 1 to 70"},
     {"output name too long",
      [] {},
-     {"-r", "layout.dat", "-o", Rep(80, 'n')},
+     {"-r", "layout.dat", "-o", Rep(4096, 'n')},
      "",
-     Rep(80, 'n') + ": the name is longer than 79 characters"},
+     Rep(4096, 'n') + ": the name is longer than 4095 characters"},
     {"input name too long",
      [] {},
-     {"-r", "layout.dat", "-i", Rep(70, 'n') + "/" + Rep(10, 'n')},
+     {"-r", "layout.dat", "-i", Rep(2000, 'n') + "/" + Rep(2095, 'n')},
      "",
-     Rep(70, 'n') + "/" + Rep(10, 'n') + ": the name is longer than 79 characters"},
+     Rep(2000, 'n') + "/" + Rep(2095, 'n') + ": the name is longer than 4095 characters"},
 };
 
 struct Refusals : CommandTest, testing::WithParamInterface<RefusalCase> {};
@@ -365,6 +405,107 @@ TEST_P(Refusals, NameTheFileAndTheReasonAndTouchNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Refusals, testing::ValuesIn(RefusalCases), ByName());
+
+// Names as long as real paths are: the settings file, the input and the
+// output each over 79 characters, in a folder whose own name is 100.
+TEST_F(CommandTest, LongNamesAreUsedWhole) {
+  const std::string folder = Rep(100, 'f') + "/";
+  fs::create_directory(folder);
+  const std::string settings = folder + Rep(90, 's') + ".dat", in = folder + Rep(90, 'i') + ".txt",
+                    out = folder + Rep(90, 'o') + ".out";
+  WriteSettingsFile(Saved(in, out), settings);
+  WriteBytes(in, "whole\r\n");
+  const ProgramResult r = RunProgram({"-r", settings});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(ReadBytes(out), DefaultPages({"whole"}));
+}
+
+// A FIFO is read once by --run, as a pipe is: as the input it works; as
+// the settings file, which could be fed for ever, it is refused at once.
+TEST_F(CommandTest, AFifoIsAnInputButNoSettingsFile) {
+  ScratchDir fifos;  // apart, so that no check of the folder reads them
+  const std::string in = fifos.File("in"), settings = fifos.File("settings");
+  ASSERT_EQ(mkfifo(in.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+  const ProgramResult refused = RunProgram({"-r", settings});
+  EXPECT_EQ(refused.Code, RefusedExitCode);
+  EXPECT_EQ(refused.Err, "leaftrim: " + settings + ": the settings file is a FIFO, not a regular file\n");
+
+  const std::string text = Text(3000);
+  std::thread writer([&] { WriteBytes(in, text); });
+  const ProgramResult r = RunProgram({"-r", "layout.dat", "-i", in, "-o", "-"});
+  writer.join();
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_TRUE(r.Out == PagesOf(text));
+}
+
+// Text of this machine passes the first-line test of a UTF-8 job: letters
+// beyond ASCII, a byte-order mark, a tab.
+TEST_F(CommandTest, AUtf8JobTakesAFirstLineOfUtf8) {
+  const std::string text = "\xEF\xBB\xBFSebastian Dr\xC3\xB6ge\t2026\r\nsecond\r\n";
+  WriteBytes("U.TXT", text);
+  const ProgramResult r = RunProgram({"-r", "layout.dat", "-i", "U.TXT", "-o", "-", "--encoding=utf-8"});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(r.Out.find("\r\n\xEF\xBB\xBFSebastian Dr\xC3\xB6ge\t2026\r\nsecond\r\n"), std::string::npos);
+}
+
+// A FIFO or a device is written to, not replaced: no --overwrite is asked
+// for, and --append just writes (there is no tail to cut). The FIFO's reader
+// takes what arrives.
+struct StreamOutputCase {
+  const char* Name;
+  Args Extra;
+};
+
+void PrintTo(const StreamOutputCase& c, std::ostream* os) { *os << c.Name; }
+
+const StreamOutputCase StreamOutputCases[] = {
+    {"without an option", {}},
+    {"with --append", {"--append"}},
+    {"with --overwrite", {"--overwrite"}},
+};
+
+struct StreamOutputs : CommandTest, testing::WithParamInterface<StreamOutputCase> {};
+
+TEST_P(StreamOutputs, AreWrittenWithoutAskingOrCutting) {
+  const StreamOutputCase& c = GetParam();
+  ScratchDir fifos;  // apart, so that no check of the folder reads them
+  const std::string fifo = fifos.File("pages");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", "NULL.OUT");
+  for (const std::string& out : {std::string("/dev/null"), std::string("NULL.OUT")}) {
+    Args args = {"-r", "layout.dat", "-o", out};
+    args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+    const ProgramResult r = RunProgram(args);
+    EXPECT_EQ(r.Code, 0) << out << ": " << r.Err;
+    EXPECT_EQ(r.Err, "") << out;
+  }
+  std::string got;
+  std::thread reader([&] { got = ReadBytes(fifo); });
+  Args args = {"-r", "layout.dat", "-o", fifo};
+  args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+  const ProgramResult r = RunProgram(args);
+  reader.join();
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(got, DefaultPages({"hello"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StreamOutputs, testing::ValuesIn(StreamOutputCases), ByName());
+
+TEST_F(CommandTest, ASocketOutputIsRefused) {
+  ScratchDir sockets;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = sockets.File("socket");
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  path.copy(address.sun_path, path.size());
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const ProgramResult r = RunProgram({"-r", "layout.dat", "-o", path, "--overwrite"});
+  close(sock);
+  EXPECT_EQ(r.Code, RefusedExitCode);
+  EXPECT_EQ(r.Err, "leaftrim: " + path + ": the output is a socket, which cannot be opened as a file\n");
+}
 
 // Standard input that is the output file, by its redirection.
 TEST_F(CommandTest, StandardInputThatIsTheOutputIsRefused) {
@@ -508,6 +649,12 @@ const ErrorCase ErrorCases[] = {
      0,
      106,
      "bad.dat: invalid numeric format (error 106)"},
+    {"a settings line past 64 KB",
+     [] { WriteBytes("long.dat", "IN.TXT\r\nNEW.OUT\r\n" + Rep(1 << 20, 'h') + "\r\n176\r\n"); },
+     {"-r", "long.dat"},
+     0,
+     100,
+     "long.dat: File too large (error 100)"},
     {"output past the size limit",
      [] { WriteBytes("IN.TXT", Text(200)); },
      {"-r", "layout.dat", "-o", "NEW.OUT"},

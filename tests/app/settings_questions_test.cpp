@@ -8,6 +8,7 @@
 #include <csignal>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "format/settings_file.h"
 #include "support/case_name.h"
@@ -135,12 +136,14 @@ TEST_F(SettingsTest, AFirstSaveGetsThePermissionsOfANewFile) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-// A save that cannot write every line stops the program and leaves the old
-// settings file as it was. The child may make files of 20 bytes at most.
-TEST_F(SettingsTest, AFailedSaveKeepsTheOldFile) {
+// A save that fails shows the file and the system's reason, leaves the old
+// settings file as it was and asks again: the second YUP may succeed, NOPE
+// leaves. The child may make files of 20 bytes at most (Answer: YUP, then
+// NOPE), and runs on after the save.
+TEST_F(SettingsTest, AFailedSaveKeepsTheOldFileAndAsksAgain) {
   const std::string old = Join(DefaultFile);
   WriteBytes(SettingsFileName, old);
-  PushScript(p, "<Enter>");
+  PushScript(p, "<Enter><Right><Enter>");
   s = Defaults();
   s.TopHeader = "a header that makes the file longer";
   const ChildResult r = RunInChild([&] {
@@ -148,31 +151,50 @@ TEST_F(SettingsTest, AFailedSaveKeepsTheOldFile) {
     const rlimit limit{20, 20};
     setrlimit(RLIMIT_FSIZE, &limit);
     SaveSettings(d, io, output, s);
+    Report(std::to_string(io.Pending) + " " + std::to_string(p.Keys.size()) + " " +
+           std::to_string(rec.KeyWaits.size()));
+    for (const std::string& n : Notices()) Report("; " + n);
   });
   EXPECT_TRUE(r.Exited);
-  EXPECT_EQ(r.Code, IoDiskFull);
-  EXPECT_EQ(r.Out.rfind("Runtime error 101 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, "0 0 3; leaftrim.dat: File too large") << "all three keys read, over two questions";
   EXPECT_EQ(ReadBytes(SettingsFileName), old);
   EXPECT_EQ(FolderNames(), std::set<std::string>{SettingsFileName});
 }
 
 // As root every file may be written, so this runs as an unprivileged user: a
-// settings file that may not be written is not replaced by the save.
-TEST_F(SettingsTest, AReadOnlySettingsFileStopsTheSave) {
+// settings file that may not be written is not replaced by the save, which
+// says why.
+TEST_F(SettingsTest, AReadOnlySettingsFileIsNotSaved) {
   namespace fs = std::filesystem;
   fs::permissions(here.Dir.Path, fs::perms::all);  // the user may make files here
   WriteBytes(SettingsFileName, "old\r\n");
   fs::permissions(SettingsFileName, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  PushScript(p, "<Enter>");
+  PushScript(p, "<Enter><Esc>");
   const ChildResult r = RunUnprivileged([&] {
     if (access(SettingsFileName, W_OK) == 0 || access(".", W_OK) != 0) _exit(ChildCannotSetUp);
     SaveSettings(d, io, output, Defaults());
+    for (const std::string& n : Notices()) Report(n);
   });
   if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
   EXPECT_TRUE(r.Exited);
-  EXPECT_EQ(r.Code, IoAccessDenied);
-  EXPECT_EQ(r.Out.rfind("Runtime error 005 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, "leaftrim.dat: Permission denied");
   EXPECT_EQ(ReadBytes(SettingsFileName), "old\r\n");
+  EXPECT_EQ(FolderNames(), std::set<std::string>{SettingsFileName});
+}
+
+// A settings file that is a link in a circle names no file to replace: the
+// save fails with the reason and the link stays a link.
+TEST_F(SettingsTest, ALinkToItselfIsNotReplaced) {
+  namespace fs = std::filesystem;
+  fs::create_symlink(SettingsFileName, SettingsFileName);
+  PushScript(p, "<Enter><Right><Enter>");
+  SaveSettings(d, io, output, Defaults());
+  EXPECT_EQ(io.Pending, 0);
+  EXPECT_EQ(Notices(), std::vector<std::string>{"leaftrim.dat: Too many levels of symbolic links"});
+  EXPECT_TRUE(fs::is_symlink(SettingsFileName));
+  EXPECT_EQ(fs::read_symlink(SettingsFileName), SettingsFileName);
   EXPECT_EQ(FolderNames(), std::set<std::string>{SettingsFileName});
 }
 

@@ -169,6 +169,11 @@ const TypedCase TypedCases[] = {
     {"emptied_odd_letter", 9, "", [](JobSettings&) {}, 55, 10, " "},
     {"emptied_even_number_letter", 14, "", [](JobSettings&) {}, 15, 17, " "},
     {"emptied_odd_number_letter", 15, "", [](JobSettings&) {}, 15, 18, " "},
+    // An emptied number field is let through and stores 0, below a range's
+    // least too (a field showing 0 shows empty, and keeps its 0 so).
+    {"emptied_header_rows", 6, "", [](JobSettings& s) { s.HeaderRows = 0; }, 15, 9, "   "},
+    {"emptied_body_length", 10, "", [](JobSettings& s) { s.BodyLength = 0; }, 15, 12, "   "},
+    {"emptied_page_start", 12, "", [](JobSettings& s) { s.PageStart = 0; }, 15, 14, "     "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FormField, testing::ValuesIn(TypedCases), ByName());
@@ -383,7 +388,7 @@ TEST_F(ProgramTest, TheFormsJobAndPreviewWriteAndShowThePagesInTheProgramsFormat
   EXPECT_EQ(pages.substr(0, 3 + 5 + shades.size() + 1), "\n\n\n     " + shades + "\n");
   EXPECT_NE(pages.find("\n\nplain\ncaf\xC3\xA9\n\n"), std::string::npos);
   EXPECT_EQ(pages.find('\r'), std::string::npos);
-  EXPECT_EQ(pages.substr(pages.size() - 2), "\f\n");
+  EXPECT_EQ(pages.substr(pages.size() - 3), "1\n\f") << "a bare form feed ends the page";
 }
 
 }  // namespace

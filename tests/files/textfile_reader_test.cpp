@@ -309,7 +309,14 @@ TEST_F(TextFileTest, ReadNumberConvertsOrGives106) {
       {"2147483647", INT32_MAX, 0},
       {"-2147483648", INT32_MIN, 0},
       {"12 34", 12, 0},
-      {std::string(32, '0') + "7", 0, 0},  // only the first 32 characters count
+      {std::string(32, '0') + "7", 7, 0},  // the run is read whole
+      {std::string(36, '0') + "65", 65, 0},
+      {std::string(LineReadLimit, '0'), 0, 0},
+      {std::string(LineReadLimit, '0') + "1", 0, 106},
+      {std::string(100000, 'x'), 0, 106},
+      {std::string(40, '1'), 0, 106},
+      {std::string(LineReadLimit, ' ') + "\r\n" + std::string(LineReadLimit, ' ') + "9", 9, 0},
+      {std::string(LineReadLimit + 1, '\0') + "9", 0, 100},
       {"2147483648", 0, 106},
       {"$100000000", 0, 106},
       {"12a", 0, 106},
@@ -330,6 +337,27 @@ TEST_F(TextFileTest, ReadNumberConvertsOrGives106) {
     OpenRead(f);
     EXPECT_EQ(ReadNumber(f), c.Value) << c.Bytes;
     EXPECT_EQ(LastIoError(io), c.Error) << c.Bytes;
+    CloseFile(f);
+  }
+}
+
+// A line that never ends is passed only so far: a settings file on a device
+// or a hostile one ends in an error instead of a read for ever.
+TEST_F(TextFileTest, SkipLineWithinPassesALineOfAtMostItsLimit) {
+  const struct {
+    size_t Length;
+    uint16_t Error;
+  } cases[] = {{LineReadLimit, 0}, {LineReadLimit + 1, IoDiskRead}, {10 * TextBufferSize, IoDiskRead}};
+  for (const auto& c : cases) {
+    IoChecksOff guard(io);
+    TextFile f;
+    BindFile(io, f, Make("long.txt", std::string(c.Length, 'a') + "\r\nnext\r\n"));
+    OpenRead(f);
+    SkipLineWithin(f, LineReadLimit);
+    EXPECT_EQ(LastIoError(io), c.Error) << c.Length;
+    if (c.Error == 0) {
+      EXPECT_EQ(ReadText(f, 255), "next");
+    }
     CloseFile(f);
   }
 }

@@ -159,18 +159,24 @@ TEST_F(TextFileTest, ReopeningWritesOutWhatWasHeld) {
   EXPECT_EQ(f.Mode, FileMode::Closed);
 }
 
-TEST_F(TextFileTest, NameIsCutTo79Characters) {
+// Real paths are often longer than 79 characters; the first 79 of one may
+// name another file, which must not be the one opened.
+TEST_F(TextFileTest, NamesAreKeptWhole) {
   const std::string dirPart = Dir + "/";
   ASSERT_LT(dirPart.size(), 60u);
   const std::string name79 = dirPart + std::string(79 - dirPart.size(), 'n');
-  Make(name79.substr(dirPart.size()), "found\n");
+  Make(name79.substr(dirPart.size()), "the first 79 characters\n");
+  const std::string longName = name79 + "-these-characters-are-past-79" + std::string(150, 'x');
+  Make(longName.substr(dirPart.size()), "found\n");
   TextFile f;
-  BindFile(io, f, name79 + "-these-characters-are-past-79");
-  EXPECT_EQ(f.Name, name79);
+  BindFile(io, f, longName);
+  EXPECT_EQ(f.Name, longName);
   OpenRead(f);
   EXPECT_EQ(ReadText(f, 255), "found");
   CloseFile(f);
-  EXPECT_EQ(TryOpen(name79 + "-past-79"), 0);
+  EXPECT_EQ(TryOpen(name79 + "-past-79"), IoFileNotFound);
+  EXPECT_TRUE(NameInUse(longName));
+  EXPECT_FALSE(NameInUse(longName + "y"));
 }
 
 // Pages for a standard output that was closed stop with 105, the message

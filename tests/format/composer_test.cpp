@@ -49,12 +49,13 @@ std::string ComposeBytes(const JobSettings& s, const std::string& input, uint32_
   return ReadBytes(dir.File("out.txt"));
 }
 
-// The pages' line end, as the tests spell it.
-std::string EndOf(const PageFormat& format) { return format.LineEnds == PageLineEnds::Lf ? "\n" : "\r\n"; }
+// The pages' lines, a page's form feed a line of its own in either format.
+Lines SplitPages(const std::string& pages, const PageFormat& format) {
+  return format.LineEnds == PageLineEnds::Lf ? SplitLfPages(pages) : SplitLines(pages);
+}
 
 Lines Compose(const JobSettings& s, const Lines& input, const PageFormat& format = {}) {
-  const std::string pages = ComposeBytes(s, Join(input), static_cast<uint32_t>(input.size()), format);
-  return SplitLines(pages, EndOf(format));
+  return SplitPages(ComposeBytes(s, Join(input), static_cast<uint32_t>(input.size()), format), format);
 }
 
 // --- The default page, byte for byte ------------------------------------------
@@ -436,7 +437,7 @@ TEST_P(ComposeLayoutInFormat, AreTheSamePagesInItsCharactersAndLineEnds) {
   c.Tweak(s);
   const Lines written = Compose(s, c.Input, f.Format);
   std::vector<PageReport> reports;
-  EXPECT_EQ(SplitLines(PagesOneAtATime(s, c.Input, reports, f.Format), EndOf(f.Format)), written)
+  EXPECT_EQ(SplitPages(PagesOneAtATime(s, c.Input, reports, f.Format), f.Format), written)
       << "a page at a time as the job";
 
   const bool utf8 = f.Format.Encoding == PageEncoding::Utf8;
@@ -468,7 +469,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ComposeLayoutInFormat,
 // What the pages of a UTF-8 job hold of the settings, byte for byte: each
 // character from 128 on as the UTF-8 of its glyph (176 ░, 196 ─, 130 é,
 // 167 º), the bytes below 128 as they are (21, whose glyph is §, 1 and 127,
-// the N letter's NULs); and every line ends with LF.
+// the N letter's NULs); every line ends with LF, and a page with a bare
+// form feed.
 TEST(ComposePages, WritesTheSettingsCharactersAsTheUtf8OfTheirGlyphs) {
   JobSettings s = Defaults();
   s.HeaderRows = 0;
@@ -484,9 +486,8 @@ TEST(ComposePages, WritesTheSettingsCharactersAsTheUtf8OfTheirGlyphs) {
   for (int i = 0; i < 60; ++i) shades += shade, lines += line;
   const std::string nuls(60, '\0');
   const std::string expected = " Caf\u00e9 \x01\x7F" + Rep(53) + "\n" + " " + shades + "\n\n\nx\n" + " " + Rep(60) +
-                               "\n" + " " + lines + "\n" + " \x15\u00ba1\n\f\n" + " " + nuls + "\n" + " " + shades +
-                               "\n\n\ny\n" + " " + nuls + "\n" + " " + lines + "\n" + " \x15\u00ba2" + Rep(57) +
-                               "\n\f\n";
+                               "\n" + " " + lines + "\n" + " \x15\u00ba1\n\f" + " " + nuls + "\n" + " " + shades +
+                               "\n\n\ny\n" + " " + nuls + "\n" + " " + lines + "\n" + " \x15\u00ba2" + Rep(57) + "\n\f";
   EXPECT_EQ(ComposeBytes(s, "x\r\ny\r\n", 2, {PageEncoding::Utf8, PageLineEnds::Lf}), expected);
 }
 

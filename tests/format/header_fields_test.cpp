@@ -18,6 +18,7 @@
 #include "format/job_settings.h"
 #include "support/case_name.h"
 #include "support/compose_job.h"
+#include "support/lines.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -92,13 +93,8 @@ std::string Composed(const JobSettings& s, const FieldFacts& facts, const PageFo
 // The lines of a job's one page, before its form feed.
 std::vector<std::string> OnePage(const JobSettings& s, const FieldFacts& facts, const PageFormat& format) {
   const std::string bytes = Composed(s, facts, format, 1);
-  const std::string end = format.LineEnds == PageLineEnds::Lf ? "\n" : "\r\n";
-  std::vector<std::string> lines;
-  for (size_t from = 0; from < bytes.size();) {
-    const size_t at = bytes.find(end, from);
-    lines.push_back(bytes.substr(from, at - from));
-    from = at + end.size();
-  }
+  // With LF the page's form feed ends it bare, a line of its own here too.
+  std::vector<std::string> lines = format.LineEnds == PageLineEnds::Lf ? SplitLfPages(bytes) : SplitLines(bytes);
   EXPECT_EQ(lines.back(), "\f");
   lines.pop_back();
   return lines;

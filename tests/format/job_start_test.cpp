@@ -1,6 +1,7 @@
 #include "format/job_start.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
@@ -26,6 +27,25 @@ TEST(FileExists, NeedsANameAndAFileThatOpensForReadingAndWriting) {
   EXPECT_FALSE(FileExists(dir.File("missing.txt")));
   EXPECT_FALSE(FileExists(dir.File("nowhere/there.txt")));
   EXPECT_FALSE(FileExists(dir.File("folder")));
+}
+
+// The form reads its input twice: a FIFO (whose open would wait for a
+// writer), a device or a folder is no input for it, and is not opened.
+TEST(FileReadable, NeedsARegularFileThatCanBeRead) {
+  ScratchDir dir;
+  WriteBytes(dir.File("there.txt"), "x\r\n");
+  std::filesystem::permissions(dir.File("there.txt"), std::filesystem::perms::owner_read);
+  std::filesystem::create_directory(dir.File("folder"));
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir.File("there.txt"), dir.File("link"));
+  std::filesystem::create_symlink(dir.File("fifo"), dir.File("fifo-link"));
+  std::filesystem::create_symlink(dir.File("nowhere"), dir.File("dangling"));
+  const std::pair<std::string, bool> cases[] = {
+      {dir.File("there.txt"), true},  {dir.File("link"), true},      {"", false},
+      {dir.File("missing"), false},   {dir.File("folder"), false},   {dir.File("fifo"), false},
+      {dir.File("fifo-link"), false}, {dir.File("dangling"), false}, {"/dev/null", false},
+  };
+  for (const auto& [name, readable] : cases) EXPECT_EQ(FileReadable(name), readable) << name;
 }
 
 // --- The look at the input ---------------------------------------------------------
@@ -82,6 +102,56 @@ TEST_P(LookAtInputTable, FindsTheFaultAndLeavesTheInputAtItsStart) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LookAtInputTable, testing::ValuesIn(LookCases), ByName());
 
+// With --encoding=utf-8 the first line is text of this machine: UTF-8,
+// tabs and a byte-order mark allowed, control characters not.
+struct Utf8LookCase {
+  const char* Name;
+  std::string Bytes;
+  InputFault Fault;
+  uint8_t BadChar;
+  uint16_t BadColumn;
+  bool NotUtf8;
+};
+
+const Utf8LookCase Utf8LookCases[] = {
+    {"a name with an umlaut", "Sebastian Dr\xC3\xB6ge\r\n", InputFault::None, 0, 0, false},
+    {"byte-order mark at the start", "\xEF\xBB\xBFtitle\r\n", InputFault::None, 0, 0, false},
+    {"tab", "name\tvalue\n", InputFault::None, 0, 0, false},
+    {"three and four bytes", "\xE2\x82\xAC 5 \xF0\x9F\x98\x80\n", InputFault::None, 0, 0, false},
+    {"plain ASCII", "hello\r\n", InputFault::None, 0, 0, false},
+    {"empty first line passes", "\r\n\x01\r\n", InputFault::None, 0, 0, false},
+    {"a character cut by the look at 255 bytes", std::string(254, 'a') + "\xC3\xA9\r\n", InputFault::None, 0, 0, false},
+    {"form feed", "a\fb\r\n", InputFault::FirstLine, 12, 2, false},
+    {"escape after a character of two bytes", "\xC3\xA9\x1B[2J\r\n", InputFault::FirstLine, 27, 2, false},
+    {"delete", "abc\x7F\r\n", InputFault::FirstLine, 127, 4, false},
+    {"C1 control", "a\xC2\x85\r\n", InputFault::FirstLine, 0x85, 2, false},
+    {"code page 437 graphic", "ab\xB0\r\n", InputFault::FirstLine, 0xB0, 3, true},
+    {"a character cut short inside the line", "ab\xC3 c\r\n", InputFault::FirstLine, 0xC3, 3, true},
+    {"a character cut short at the line's end", "ab\xE2\x82\r\n", InputFault::FirstLine, 0xE2, 3, true},
+    {"overlong form", "\xC0\xAF\r\n", InputFault::FirstLine, 0xC0, 1, true},
+    {"byte-order mark past the start counts as a character", "a\xEF\xBB\xBF\t\x01", InputFault::FirstLine, 1, 4, false},
+};
+
+void PrintTo(const Utf8LookCase& c, std::ostream* os) { *os << c.Name; }
+
+class LookAtUtf8Input : public testing::TestWithParam<Utf8LookCase> {};
+
+TEST_P(LookAtUtf8Input, PassesUtf8WithoutControlCharacters) {
+  const Utf8LookCase& c = GetParam();
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), c.Bytes);
+  IoState io;
+  TextFile input;
+  const InputLook look = OpenJobInput(io, input, dir.File("in.txt"), PageEncoding::Utf8);
+  EXPECT_EQ(look.Fault, c.Fault);
+  EXPECT_EQ(look.BadChar, c.BadChar);
+  EXPECT_EQ(look.BadColumn, c.BadColumn);
+  EXPECT_EQ(look.NotUtf8, c.NotUtf8);
+  EXPECT_EQ(ReadText(input, 255), TextLines(c.Bytes).at(0)) << "left at its start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LookAtUtf8Input, testing::ValuesIn(Utf8LookCases), ByName());
+
 // Standard input cannot be read twice: the look must not use up its first
 // line.
 TEST(OpenJobInput, LooksAtStandardInputWithoutReadingIt) {
@@ -105,7 +175,7 @@ TEST(OpenJobInput, LooksAtStandardInputWithoutReadingIt) {
   }
 }
 
-TEST(OpenJobInput, AnInputThatDoesNotOpenIsMissingWithTheReason) {
+TEST(OpenJobInput, AnInputThatDoesNotOpenOrReadIsMissingWithTheReason) {
   ScratchDir dir;
   std::filesystem::create_directory(dir.File("folder"));
   const struct {
@@ -116,6 +186,8 @@ TEST(OpenJobInput, AnInputThatDoesNotOpenIsMissingWithTheReason) {
       {dir.File("missing.txt"), IoFileNotFound, ENOENT},
       {dir.File("nowhere/in.txt"), IoPathNotFound, ENOENT},
       {dir.File("folder"), IoAccessDenied, EISDIR},
+      // It opens, but nothing is mapped at the start of a process's memory.
+      {"/proc/self/mem", IoDiskRead, EIO},
   };
   for (const auto& c : cases) {
     IoState io;

@@ -143,8 +143,8 @@ void PrintTo(const Order& o, std::ostream* os) { *os << o.Name; }
 
 class JobPages : public JobTest, public testing::WithParamInterface<std::tuple<PagesCase, Order, FormatCase>> {};
 
-// Every page's lines, joined with the job's line ends and form-feed lines,
-// are the job's output byte for byte, in each of the job's formats; the body
+// Every page's lines, joined with the job's line ends and form feeds (a line
+// of its own with CR LF, bare with LF), are the job's output byte for byte, in each of the job's formats; the body
 // lines are the input's lines.
 TEST_P(JobPages, AreTheJobsPagesByteForByte) {
   const auto& [c, order, pagesFormat] = GetParam();
@@ -178,7 +178,7 @@ TEST_P(JobPages, AreTheJobsPagesByteForByte) {
       joined += std::string(t.Line(i)) + end;
       if (t.Lines[i].Kind == LineKind::Body) body.push_back(std::string(t.Line(i)));
     }
-    joined += "\f" + end;
+    joined += format.LineEnds == PageLineEnds::Lf ? "\f" : "\f" + end;
   }
   EXPECT_EQ(joined, job);
   EXPECT_EQ(body, BodyLinesOf(TextLines(c.Input), s.LeftControl));

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "files/textfile_writer.h"
 #include "process/program_stop.h"
@@ -76,10 +77,36 @@ TEST(PlainRunTimeErrorMessage, NamesTheProgramTheFileTheReasonAndTheNumber) {
   EXPECT_EQ(PlainRunTimeErrorMessage("leaftrim", 203, {}), "leaftrim: out of memory (error 203)");
   EXPECT_EQ(PlainRunTimeErrorMessage("prog", 106, {"layout.dat", 0}),
             "prog: layout.dat: invalid numeric format (error 106)");
-  // A name too long for the message keeps the message's start.
-  const std::string cut = PlainRunTimeErrorMessage("leaftrim", 2, {std::string(400, 'n'), ENOENT});
-  EXPECT_EQ(cut.size(), 255u);
-  EXPECT_EQ(cut.rfind("leaftrim: nnn", 0), 0u);
+  // A name too long for the message keeps its start and end, and the
+  // message its reason.
+  const std::string name = "/start/" + std::string(400, 'n') + "/end.txt";
+  const std::string cut = PlainRunTimeErrorMessage("leaftrim", 2, {name, ENOENT});
+  EXPECT_LE(cut.size(), 255u);
+  EXPECT_EQ(cut.rfind("leaftrim: /start/nnn", 0), 0u) << cut;
+  EXPECT_NE(cut.find("nnn...nnn"), std::string::npos) << cut;
+  EXPECT_NE(cut.find("n/end.txt: No such file or directory (error 2)"), std::string::npos) << cut;
+  // Control characters in a name are shown escaped.
+  EXPECT_EQ(PlainRunTimeErrorMessage("leaftrim", 2, {"in\ntxt\x1B[2J", ENOENT}),
+            "leaftrim: in\\ntxt\\x1B[2J: No such file or directory (error 2)");
+}
+
+// A name as a message shows it: no control character reaches the terminal
+// raw; other bytes, UTF-8 among them, stay as they are.
+TEST(Printable, EscapesControlCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain name.txt", "plain name.txt"},
+      {"in\ntxt", "in\\ntxt"},
+      {"tab\there\r", "tab\\there\\r"},
+      {"\x1B]0;title\x07", "\\x1B]0;title\\x07"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"del\x7F", "del\\x7F"},
+      {"C1 \xC2\x9B"
+       "2J",
+       "C1 \\xC2\\x9B2J"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xC2\xA0", "caf\xC3\xA9 \xE2\x82\xAC \xC2\xA0"},
+      {"back\\slash", "back\\slash"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(Printable(text), shown) << text;
 }
 
 // Reported plainly, the message goes to standard error and standard output

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <regex>
+#include <set>
 #include <string>
 
 #include "support/scratch_dir.h"
@@ -48,6 +50,50 @@ TEST(ManualPage, FormatsWithoutWarnings) {
   std::string out;
   EXPECT_EQ(Shell("groff -t -man -Tutf8 -ww -z " + Tmux::Quote(page), out), 0) << out;
   EXPECT_EQ(out, "");
+}
+
+// The runs of letters in text, as words: what lies between them (digits,
+// punctuation, bytes of other characters) parts them.
+std::set<std::string> LetterRuns(const std::string& text) {
+  std::set<std::string> runs;
+  std::string run;
+  for (const char c : text + " ") {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      run += c;
+    } else if (!run.empty()) {
+      runs.insert(run);
+      run.clear();
+    }
+  }
+  return runs;
+}
+
+// The page as the words it was written with: a font change joins what it
+// stands between, a special character or a string parts it, and a macro's
+// arguments stay apart as written.
+std::string SourceText(std::string page) {
+  page = std::regex_replace(page, std::regex(R"(\\f(\[[^\]]*\]|\(..|.))"), "");
+  page = std::regex_replace(page, std::regex(R"(\\(\[[^\]]*\]|\(..|\*(\(..|\[[^\]]*\]|.)))"), " ");
+  return std::regex_replace(page, std::regex(R"(\\&)"), "");
+}
+
+// Each word of the rendered page is one the page was written with: an
+// alternating-font macro (.BR, .RI, ...) joins its arguments without spaces,
+// and one given a sentence runs its words together.
+TEST(ManualPage, RendersNoWordsRunTogether) {
+  if (!Have("groff")) GTEST_SKIP() << "groff is not installed";
+  const std::string page = std::string(LEAFTRIM_SOURCE_DIR) + "/doc/leaftrim.1";
+  const std::set<std::string> written = LetterRuns(SourceText(ReadBytes(page)));
+  std::string out;
+  // Wide lines and no hyphenation, so that no word is split at a line's end.
+  ASSERT_EQ(Shell("groff -t -man -Tutf8 -rHY=0 -rLL=250n -P-cbou " + Tmux::Quote(page), out), 0) << out;
+  // The first and last lines are the page's header and footer.
+  const size_t from = out.find('\n'), to = out.rfind('\n', out.size() - 2);
+  ASSERT_LT(from, to);
+  std::set<std::string> joined;
+  for (const std::string& word : LetterRuns(out.substr(from, to - from)))
+    if (!written.count(word)) joined.insert(word);
+  EXPECT_EQ(joined, std::set<std::string>{});
 }
 
 }  // namespace

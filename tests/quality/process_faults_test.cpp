@@ -318,8 +318,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, SuspendedOutput,
 
 // Started with 0, 1 and 2 closed, the terminal was opened as 0 and 1 and the
 // pages written to the terminal's read-only descriptor, lost, with status 0.
-// Pages for a standard output closed at the start stop with error 105.
-TEST(ClosedStandardStreams, PagesForAClosedStandardOutputStopWith105) {
+// A job for a standard output closed at the start does not open it: the
+// notice says so (error 105's words), and nothing is lost unseen.
+TEST(ClosedStandardStreams, PagesForAClosedStandardOutputGetANotice) {
   SKIP_WITHOUT_TMUX();
   ProgramPane p;
   WriteBytes("IN.TXT", NumberedLines(60));
@@ -328,7 +329,11 @@ TEST(ClosedStandardStreams, PagesForAClosedStandardOutputStopWith105) {
   p.T.Literal("IN.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
   p.Type(Answer::Yes);
-  EXPECT_EQ(WrittenStatus(), 105);
+  EXPECT_TRUE(p.T.WaitForText("standard output: file not open for output")) << p.T.Screen();
+  // The notice stands 150 ms a character, six seconds in all.
+  ASSERT_TRUE(p.T.WaitForText("What be next?", 10000)) << p.T.Screen();
+  ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();
+  EXPECT_EQ(WrittenStatus(), 0);
   EXPECT_EQ(ModesAndCursor(p.T), "0 0 0 1");
   EXPECT_TRUE(TerminalModesKept());
 }

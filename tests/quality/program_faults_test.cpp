@@ -60,11 +60,30 @@ TEST_P(JobStop, GivesTheRunTimeErrorOnARestoredTerminal) {
   EXPECT_EQ(FolderFiles(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, JobStop,
-                         testing::Values(StopCase{"disk full", "/dev/full", true, 101},
-                                         StopCase{"output is a folder", "DIR", false, 5},
-                                         StopCase{"output folder missing", "NOWHERE/OUT.TXT", false, 3}),
-                         ByName());
+INSTANTIATE_TEST_SUITE_P(Outputs, JobStop, testing::Values(StopCase{"disk full", "/dev/full", true, 101}), ByName());
+
+// An output that does not open at the job's start is the user's to mend:
+// the notice gives the name and the reason, the session goes on, and the
+// program ends as usual.
+TEST(JobStart, AnOutputThatDoesNotOpenGetsTheReasonAndTheSessionGoesOn) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane p;
+  WriteBytes("IN.TXT", NumberedLines(30));
+  std::filesystem::create_directory("DIR");
+  const auto before = FolderFiles();
+  ASSERT_TRUE(p.Start());
+  ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
+  p.FillNames("IN.TXT", "DIR");
+  ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
+  p.Type(Answer::Yes);
+  EXPECT_TRUE(p.T.WaitForText("DIR: Is a directory")) << p.T.Screen();
+  ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();
+  int status = -1;
+  ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Modes(p.T), "0 0 0");
+  EXPECT_EQ(FolderFiles(), before);
+}
 
 // A file system that fills up in the middle of the pages: the output keeps
 // every byte that fitted. The program runs in a mount namespace of its own
@@ -320,23 +339,26 @@ TEST(OutputThatWaits, ShowsAWholeFrameAndRedrawsOnAResize) {
   EXPECT_TRUE(pages.Got == PagesOf(text)) << pages.Got.size() << " bytes read";
 }
 
-// An input that is a FIFO nobody writes: counting its lines waits in the
-// open. Ctrl-C still ends the program, by the stop's alarm (the program with
-// a short one).
-TEST(SignalWhileStuck, OpeningAFifoNobodyWrites) {
+// An output that is a FIFO nobody reads: the job's open waits for a
+// reader. Ctrl-C still ends the program, by the stop's alarm (the program
+// with a short one). (An input FIFO gets its notice at once: the form reads
+// only regular files.)
+TEST(SignalWhileStuck, OpeningAFifoNobodyReads) {
   SKIP_WITHOUT_TMUX();
   ProgramPane p;
-  ASSERT_EQ(::mkfifo("IN.FIFO", 0666), 0);
-  OpensAndCloses fifo("IN.FIFO");
+  WriteBytes("IN.TXT", NumberedLines(20));
+  ASSERT_EQ(::mkfifo("OUT.FIFO", 0666), 0);
+  OpensAndCloses fifo("OUT.FIFO");
   ASSERT_GE(fifo.Fd, 0);
   ASSERT_TRUE(p.T.Start(Tmux::Quote(LeaftrimQuickStop)));
   ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
-  p.FillNames("IN.FIFO", "OUT.TXT");
+  p.FillNames("IN.TXT", "OUT.FIFO");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
-  p.T.Keys({"Enter"});
+  p.Type(Answer::Yes);
   // The existence test opens the FIFO for reading and writing, which does not
-  // wait, and closes it. The count's open comes next: while it has not ended
-  // and the program sleeps, it is waiting there for a writer.
+  // wait, and closes it; the question follows. The job's open comes next:
+  // while it has not ended and the program sleeps, it is waiting for a reader.
+  ASSERT_TRUE(p.Choose("OUT.FIFO already exists!", Answer::Overwrite)) << p.T.Screen();
   ASSERT_TRUE(Tmux::WaitFor([&] { return fifo.Now() == "open close " && ProcessState(p.T.Pid()) == 'S'; }))
       << "opens and closes: " << fifo.Seen << "; state " << ProcessState(p.T.Pid());
   p.T.Keys({"C-c"});
@@ -344,7 +366,6 @@ TEST(SignalWhileStuck, OpeningAFifoNobodyWrites) {
   ASSERT_TRUE(p.T.WaitForExit(status, 10000)) << p.T.Screen();
   EXPECT_EQ(status, 128 + SIGINT);
   EXPECT_EQ(Modes(p.T), "0 0 0");
-  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
 }
 
 // Ctrl-Z on the form hands the terminal back to the shell; fg brings the

@@ -1,7 +1,8 @@
-// Settings files that no save wrote: numbers past 32 bits and runs past 32
-// characters, bytes of every kind, mixed line ends, files cut in a line, and
+// Settings files that no save wrote: numbers past 32 bits and long runs of
+// digits, bytes of every kind, mixed line ends, files cut in a line, and
 // files of ten megabytes. Loading takes what the reading rules give, stops
-// with error 106 where a number does not read, and never does anything else.
+// with error 106 where a number does not read and with 100 at a line past
+// 64 KB, and never does anything else.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "files/textfile_reader.h"
 #include "format/settings_record.h"
 #include "format/settings_table.h"
 #include "support/case_name.h"
@@ -67,8 +69,10 @@ const std::string TenMegabytes(10u << 20, 'm');
 struct FileCase {
   const char* Name;
   std::string Bytes;
-  // What the record holds afterwards, from the defaults; empty: error 106.
+  // What the record holds afterwards, from the defaults; empty: the load
+  // stops with Error.
   std::function<void(JobSettings&)> Expect;
+  uint16_t Error = IoBadNumber;
 };
 
 void PrintTo(const FileCase& c, std::ostream* os) { *os << c.Name; }
@@ -82,12 +86,13 @@ const FileCase FileCases[] = {
     {"twenty digits", Join(WithLine(5, "99999999999999999999")), nullptr},
     {"largest hex", Join(WithLine(16, "$FFFFFFFF")), [](JobSettings& s) { s.FootDivider = 255; }},
     {"hex past 32 bits", Join(WithLine(16, "$100000000")), nullptr},
-    // Only the first 32 characters of a run count.
+    // A run is read whole.
     {"zeros past the 32nd character", Join(WithLine(9, std::string(32, '0') + "42")),
-     [](JobSettings& s) { s.BodyLength = 0; }},
+     [](JobSettings& s) { s.BodyLength = 42; }},
+    {"36 zeros then 65", Join(WithLine(9, std::string(36, '0') + "65")), [](JobSettings& s) { s.BodyLength = 65; }},
     {"a 33-digit number", Join(WithLine(9, "1" + std::string(32, '0'))), nullptr},
-    {"a bad character past the 32nd", Join(WithLine(9, std::string(31, '0') + "7x")),
-     [](JobSettings& s) { s.BodyLength = 7; }},
+    {"a bad character past the 32nd", Join(WithLine(9, std::string(31, '0') + "7x")), nullptr},
+    {"a long run that is no number", Join(WithLine(9, std::string(1000, '7') + "x")), nullptr},
     // Bytes of every kind.
     {"control characters before a number", Join(WithLine(5, "\x01\x02\t\x7 12")),
      [](JobSettings& s) { s.HeaderRows = 12; }},
@@ -140,7 +145,8 @@ const FileCase FileCases[] = {
        s.FootDivider = s.LinesPerPage = 0;
      }},
     // Ten megabytes.
-    {"a text line of 10 MB", Join(WithLine(2, TenMegabytes)),
+    {"a text line of 10 MB", Join(WithLine(2, TenMegabytes)), nullptr, IoDiskRead},
+    {"a text line of 64 KB", Join(WithLine(2, std::string(LineReadLimit + 255, 'm'))),
      [](JobSettings& s) { s.TopHeader = std::string(255, 'm'); }},
     {"10 MB after the 18 lines", Join(DefaultFile) + TenMegabytes + "\r\n" + TenMegabytes, [](JobSettings&) {}},
     {"10 MB of line ends where a number belongs",
@@ -151,14 +157,8 @@ const FileCase FileCases[] = {
      }(),
      [](JobSettings&) {}},
     {"a number of 10 MB", Join(WithLine(9, std::string(10u << 20, '7'))), nullptr},
-    {"10 MB without a line end", TenMegabytes,
-     [](JobSettings& s) {
-       s = JobSettings{};
-       s.InputFile = std::string(255, 'm');
-       s.OddJustify = "L";
-       s.EvenJustify = "R";
-       s.OddNumberJustify = s.EvenNumberJustify = 26;
-     }},
+    {"10 MB without a line end", TenMegabytes, nullptr, IoDiskRead},
+    {"10 MB of nuls where a number belongs", Join(WithLine(5, std::string(10u << 20, '\0'))), nullptr, IoDiskRead},
 };
 
 class HostileSettingsFile : public testing::TestWithParam<FileCase> {};
@@ -168,8 +168,8 @@ TEST_P(HostileSettingsFile, LoadsAsTheReadingRulesSay) {
   const ChildResult r = Load(c.Bytes);
   ASSERT_TRUE(r.Exited) << "the load ended with a signal";
   if (!c.Expect) {
-    EXPECT_EQ(r.Code, 106);
-    EXPECT_EQ(r.Out.rfind("Runtime error 106 at ", 0), 0u) << r.Out.substr(0, 200);
+    EXPECT_EQ(r.Code, c.Error);
+    EXPECT_EQ(r.Out.rfind("Runtime error " + std::to_string(c.Error) + " at ", 0), 0u) << r.Out.substr(0, 200);
     return;
   }
   ASSERT_EQ(r.Code, ChildReturned) << r.Out.substr(0, 200);
