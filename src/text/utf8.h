@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-// Appends the UTF-8 bytes of a character below U+10000 (every glyph is).
+// Appends the UTF-8 bytes of a character (at most U+10FFFF).
 void AppendUtf8(std::string& out, char32_t glyph);
 
 // The length of the well-formed UTF-8 character that bytes begin with (1 for

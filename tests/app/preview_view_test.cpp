@@ -13,33 +13,16 @@
 #include "support/key_script.h"
 #include "support/scratch_dir.h"
 #include "support/screen.h"
+#include "text/utf8.h"
 
 namespace {
-
-void AppendCharacter(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // A row of a view as UTF-8, the right halves of wide characters left out.
 std::string ViewRow(const CellView& v, int row) {
   std::string text;
   for (int c = 0; c < v.Cols; ++c) {
     const char32_t ch = v.Cells[size_t(row - 1) * size_t(v.Cols) + size_t(c)].Char;
-    if (ch != 0) AppendCharacter(text, ch);
+    if (ch != 0) AppendUtf8(text, ch);
   }
   return text;
 }
@@ -86,17 +69,7 @@ TEST_P(LineCharactersTable, CountTheCellsTheTerminalGivesThem) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LineCharactersTable, testing::ValuesIn(CharactersCases), ByName());
 
-struct PreviewViewTest : JobTest {
-  void Type(const std::string& keys) {
-    p.TypingAtMs += 1000;
-    PushScript(p, keys);
-  }
-  int BeepsOfStep(size_t n) const {
-    int beeps = 0;
-    for (const ToneRecord& t : p.Tones) beeps += t.Hertz == 750 && t.AtMs >= (n + 1) * 1000 && t.AtMs < (n + 2) * 1000;
-    return beeps;
-  }
-};
+struct PreviewViewTest : JobTest {};
 
 struct SizeCase {
   const char* Name;

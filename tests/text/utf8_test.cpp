@@ -77,4 +77,16 @@ TEST(Utf8, CharactersAreThoseTheSystemDecodes) {
   iconv_close(cd);
 }
 
+// Every length of encoding, at its edges, reads back as the character.
+TEST(AppendUtf8, EveryLengthReadsBackAsItsCharacter) {
+  for (const char32_t c :
+       {U'\x01', U'\x7F', U'\x80', U'\x7FF', U'\x800', U'\xFFFD', U'\x10000', U'\x1F600', U'\x10FFFF'}) {
+    std::string bytes;
+    AppendUtf8(bytes, c);
+    char32_t code = 0;
+    EXPECT_EQ(Utf8Character(bytes, code), bytes.size()) << static_cast<uint32_t>(c);
+    EXPECT_EQ(code, c);
+  }
+}
+
 }  // namespace
