@@ -43,17 +43,7 @@ TEST(HelpPages, NameEveryFieldAndEveryJustifyLetter) {
     EXPECT_NE(all.find(divider), std::string::npos) << divider;
 }
 
-struct HelpTest : DialogsTest {
-  void Type(const std::string& keys) {
-    p.TypingAtMs += 1000;
-    PushScript(p, keys);
-  }
-  int BeepsOfStep(size_t n) const {
-    int beeps = 0;
-    for (const ToneRecord& t : p.Tones) beeps += t.Hertz == 750 && t.AtMs >= (n + 1) * 1000 && t.AtMs < (n + 2) * 1000;
-    return beeps;
-  }
-};
+struct HelpTest : DialogsTest {};
 
 // The first page's rows as drawn: the title row in the form's colours with
 // the page count, a heading in the labels' yellow, text in grey, the keys

@@ -117,23 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Table, StatusRow, testing::ValuesIn(StatusCases), ByNam
 // --- The screen ----------------------------------------------------------------------
 
 struct PreviewTest : JobTest {
-  // Each step's keys are typed a second after the last step's, so what each
-  // one sounds can be told apart.
-  void Type(const std::string& keys) {
-    p.TypingAtMs += 1000;
-    PushScript(p, keys);
-  }
   void Preview(PageFormat pages = {}) {
     ShowPreview(d, io, s, pages);
     EXPECT_TRUE(p.Keys.empty()) << p.Keys.size() << " keys left over";
     EXPECT_EQ(io.Pending, 0);
-  }
-  // The beeps that sounded from the moment step n's keys were typed until
-  // the next step's.
-  int BeepsOfStep(size_t n) const {
-    int beeps = 0;
-    for (const ToneRecord& t : p.Tones) beeps += t.Hertz == 750 && t.AtMs >= (n + 1) * 1000 && t.AtMs < (n + 2) * 1000;
-    return beeps;
   }
 };
 

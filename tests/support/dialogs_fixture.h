@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/headless.h"
 #include "dialogs/dialogs.h"
+#include "support/key_script.h"
 #include "support/recording_platform.h"
 
 struct DialogsTest : testing::Test {
@@ -34,6 +36,20 @@ struct DialogsTest : testing::Test {
         con.Mem[CellOffset(c, r)] = '.';
         con.Mem[CellOffset(c, r) + 1] = 0x47;
       }
+  }
+
+  // Each step's keys are typed a second after the last step's, so what each
+  // one sounds can be told apart.
+  void Type(const std::string& keys) {
+    p.TypingAtMs += 1000;
+    PushScript(p, keys);
+  }
+  // The beeps that sounded from the moment step n's keys were typed until
+  // the next step's.
+  int BeepsOfStep(size_t n) const {
+    int beeps = 0;
+    for (const ToneRecord& t : p.Tones) beeps += t.Hertz == 750 && t.AtMs >= (n + 1) * 1000 && t.AtMs < (n + 2) * 1000;
+    return beeps;
   }
 
   int ToneOffs() const {
