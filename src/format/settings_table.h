@@ -72,6 +72,7 @@ constexpr std::string_view JustifyLetters = "CLRPUDSTN";
 struct SettingValue {
   std::string Text;    // texts and letters
   int32_t Number = 0;  // numbers and characters
+  friend bool operator==(const SettingValue&, const SettingValue&) = default;
 };
 
 // Stores v into the setting e of s (numbers keep the low bits that fit).
