@@ -54,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KeyEvent ev;
     while (TakeKey(d, ev)) {
       if (ev.What == KeyEvent::Pointer)
-        Require(ev.Mouse >= MouseUp && ev.Mouse <= MouseLeftButton, "a mouse event has a mouse code");
+        Require((ev.Mouse >= MouseUp && ev.Mouse <= MouseLeftButton) || ev.Mouse == MouseWheelUp ||
+                    ev.Mouse == MouseWheelDown,
+                "a mouse event has a mouse code");
       else if (ev.Char == KeyExtended)
         Require(ev.Scan != ScanNone, "an extended key has a scan code");
     }
