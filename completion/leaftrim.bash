@@ -10,7 +10,7 @@
 # cell of the option table: a line indented and starting with "-", cut into
 # cells at runs of two or more spaces ("  -i, --input NAME     read NAME").
 _leaftrim_options() {
-    local line cell spec
+    local line cell option
     while IFS= read -r line; do
         [[ $line =~ ^[[:space:]]+- ]] || continue
         line="${line#"${line%%[![:space:]]*}"}"
@@ -20,9 +20,9 @@ _leaftrim_options() {
             line="${line#"${line%%[![:space:]]*}"}"
             [[ $cell == -* ]] || continue
             while [[ $cell =~ --([[:alnum:]][[:alnum:]-]*)(\[?=| [A-Z])? ]]; do
-                spec="--${BASH_REMATCH[1]}"
-                [[ -n ${BASH_REMATCH[2]} ]] && spec+="="
-                printf '%s\n' "$spec"
+                option="--${BASH_REMATCH[1]}"
+                [[ -n ${BASH_REMATCH[2]} ]] && option+="="
+                printf '%s\n' "$option"
                 cell="${cell#*"${BASH_REMATCH[0]}"}"
             done
         done

@@ -27,8 +27,8 @@ const std::string CompletionScript = std::string(LEAFTRIM_SOURCE_DIR) + "/comple
 // Loads the completion, finds the function that `complete` registered for
 // leaftrim and calls it as bash would for the words "$@".
 constexpr char CompleteScript[] = R"(. "$COMPLETION" || exit 90
-spec=$(complete -p leaftrim) || exit 91
-fn=${spec#*-F }
+registered=$(complete -p leaftrim) || exit 91
+fn=${registered#*-F }
 fn=${fn%% *}
 COMP_WORDS=("$@")
 COMP_CWORD=$(($# - 1))
