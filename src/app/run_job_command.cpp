@@ -101,8 +101,10 @@ int RunJobCommand(const CommandLine& line) {
   // opened at all.
   const FileKind outKind = KindOf(out);
   if (outKind == FileKind::Socket) return Refuse(outShown, "the output is a socket, which cannot be opened as a file");
+  // No option could write a folder: say so now, not after --overwrite.
+  if (outKind == FileKind::Folder) return Refuse(outShown, std::string(RunTimeErrorReason(IoAccessDenied, EISDIR)));
   const bool stream = outKind == FileKind::Fifo || outKind == FileKind::CharDevice;
-  // Anything else at the name (a read-only file, a folder, a link) is left
+  // Anything else at the name (a read-only file, a link) is left
   // as it is unless the command line says what to do with it.
   const bool exists = !stream && NameInUse(out);
   if (exists && line.Existing == ExistingOutput::Refuse)

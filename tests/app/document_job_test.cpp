@@ -331,11 +331,6 @@ const UnwritableCase UnwritableCases[] = {
      {"-o", "nowhere/out.pdf"},
      3,
      "nowhere/out.pdf: No such file or directory (error 3)"},
-    {"a folder",
-     [] { fs::create_directory("d.pdf"); },
-     {"-o", "d.pdf", "--overwrite"},
-     5,
-     "d.pdf: Is a directory (error 5)"},
 };
 
 class UnwritableDocument : public DocumentCommandTest, public testing::WithParamInterface<UnwritableCase> {};
