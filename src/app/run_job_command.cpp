@@ -96,6 +96,11 @@ int RunJobCommand(const CommandLine& line) {
     WriteStandardError("leaftrim: " + Printable(outShown) + ": " + std::string(AppendToDocument) + "\n");
     return UsageExitCode;
   }
+  // A document's bytes would garble the terminal, as a compressor's would.
+  if (kind != PageKind::Text && out.empty() && StandardOutputIsTerminal()) {
+    WriteStandardError("leaftrim: a document is not written to a terminal; name an output or redirect\n");
+    return RefusedExitCode;
+  }
   // A FIFO or a device (/dev/null, a terminal) is written to, not replaced:
   // it needs no --overwrite and is never emptied or cut. A socket cannot be
   // opened at all.

@@ -538,6 +538,56 @@ TEST_F(CommandTest, ASocketOutputIsRefused) {
   EXPECT_EQ(r.Err, "leaftrim: " + path + ": the output is a socket, which cannot be opened as a file\n");
 }
 
+// A document is no text for a terminal: on standard output it is refused
+// while that is one (a pipe takes it: APdfOnStandardOutputIsTheSameDocument),
+// before anything is written; text pages go there as ever.
+struct TerminalOutputCase {
+  const char* Name;
+  std::function<void()> Setup;
+  Args Arguments;
+  int Code;
+  std::string Err;
+};
+
+void PrintTo(const TerminalOutputCase& c, std::ostream* os) { *os << c.Name; }
+
+const std::string NoDocumentOnATerminal =
+    "leaftrim: a document is not written to a terminal; name an output or redirect\n";
+
+const TerminalOutputCase TerminalOutputCases[] = {
+    {"a PDF", [] {}, {"-r", "layout.dat", "-o", "-", "--format=pdf"}, RefusedExitCode, NoDocumentOnATerminal},
+    {"a PostScript document",
+     [] {},
+     {"-r", "layout.dat", "-o", "-", "--format=ps"},
+     RefusedExitCode,
+     NoDocumentOnATerminal},
+    {"a PDF to the saved standard output",
+     [] { WriteSettingsFile(CommandTest::Saved("IN.TXT", ""), "layout.dat"); },
+     {"-r", "layout.dat", "--format=pdf"},
+     RefusedExitCode,
+     NoDocumentOnATerminal},
+    {"text pages", [] {}, {"-r", "layout.dat", "-o", "-"}, 0, ""},
+};
+
+struct TerminalOutputs : CommandTest, testing::WithParamInterface<TerminalOutputCase> {};
+
+TEST_P(TerminalOutputs, TakeTextPagesButNoDocument) {
+  const TerminalOutputCase& c = GetParam();
+  c.Setup();
+  const auto before = FolderFiles();
+  ProgramRun run;
+  run.Args = c.Arguments;
+  run.OutputTerminal = true;
+  const ProgramResult r = RunProgram(run);
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, c.Code);
+  EXPECT_EQ(r.Err, c.Err);
+  EXPECT_TRUE(r.Out == (c.Code == 0 ? DefaultPages({"hello"}) : "")) << r.Out.size() << " bytes on the terminal";
+  EXPECT_EQ(FolderFiles(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminalOutputs, testing::ValuesIn(TerminalOutputCases), ByName());
+
 // Standard input that is the output file, by its redirection.
 TEST_F(CommandTest, StandardInputThatIsTheOutputIsRefused) {
   ProgramRun run;
