@@ -61,6 +61,19 @@ void TerminalPlatform::SendModesOff() {
   std::fflush(Out);
 }
 
+std::string Unpadded(const char* name) {
+  const char* cap = Cap(name);
+  std::string s = cap ? cap : "";
+  for (size_t at; (at = s.find("$<")) != std::string::npos;) {
+    const size_t end = s.find('>', at);
+    if (end == std::string::npos) break;
+    s.erase(at, end + 1 - at);
+  }
+  return s;
+}
+
+std::string ScreenTakenAway() { return Cap("rmcup") ? "" : Unpadded("clear"); }
+
 namespace {
 
 // The steps of a start that take something from the terminal or the
@@ -268,6 +281,7 @@ void StopTerminal() {
     mousemask(0, nullptr);
     curs_set(1);
     endwin();
+    t->Send(ScreenTakenAway().c_str());
     std::fflush(t->Out);
   }
   ResetSignals();

@@ -40,6 +40,16 @@ inline const char* Cap(const char* name) {
   return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? nullptr : s;
 }
 
+// A capability as it is written straight to the terminal, without tputs:
+// its padding ("$<50>", a delay no terminal of today needs) left out, which
+// would otherwise show as text. Empty where the terminal lacks it.
+std::string Unpadded(const char* name);
+
+// What the program's stop sends after endwin to take its screen away: on a
+// terminal without an alternate screen (vt100) its last screen would stay,
+// so it is cleared; one that has one gives the shell's screen back itself.
+std::string ScreenTakenAway();
+
 // Holds Ctrl-Z off while it lives, so that the suspend handler gives the
 // screen up between two writes to the terminal, never inside one.
 struct SuspendHeld {
