@@ -253,7 +253,7 @@ TEST(OpenJobOutput, CreateNewStopsWhereSomethingIsAndLeavesIt) {
     OpenJobOutput(output, OutputOpen::CreateNew);
   });
   EXPECT_EQ(r.Code, IoAccessDenied);
-  EXPECT_EQ(r.Out.rfind("Runtime error 005 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(r.Err.rfind("Runtime error 005 at ", 0), 0u) << r.Err;
   EXPECT_EQ(ReadBytes(dir.File("out.txt")), "old\r\n");
 }
 
