@@ -109,8 +109,8 @@ int RunJobCommand(const CommandLine& line) {
   // No option could write a folder: say so now, not after --overwrite.
   if (outKind == FileKind::Folder) return Refuse(outShown, std::string(RunTimeErrorReason(IoAccessDenied, EISDIR)));
   const bool stream = outKind == FileKind::Fifo || outKind == FileKind::CharDevice;
-  // Anything else at the name (a read-only file, a link) is left
-  // as it is unless the command line says what to do with it.
+  // Anything else at the name (a read-only file, a link) is left as it is
+  // unless the command line says what to do with it.
   const bool exists = !stream && NameInUse(out);
   if (exists && line.Existing == ExistingOutput::Refuse)
     return Refuse(outShown, "the output exists (give --overwrite or --append to write it)");

@@ -72,8 +72,6 @@ std::string Unpadded(const char* name) {
   return s;
 }
 
-std::string ScreenTakenAway() { return Cap("rmcup") ? "" : Unpadded("clear"); }
-
 namespace {
 
 // The steps of a start that take something from the terminal or the
@@ -172,6 +170,7 @@ void LearnTerminal(TerminalPlatform& t, const char* name) {
   t.ShapeCap = Cap("Ss");
   t.CursorColourResetCap = Cap("Cr");
   t.CursorColourCap = t.CursorColourResetCap ? Cap("Cs") : nullptr;
+  t.ScreenAway = Cap("rmcup") ? "" : Unpadded("clear");
   LearnKeyNames(t);
 
   mouseinterval(0);  // presses at once, no waiting to tell clicks apart
@@ -281,7 +280,7 @@ void StopTerminal() {
     mousemask(0, nullptr);
     curs_set(1);
     endwin();
-    t->Send(ScreenTakenAway().c_str());
+    t->Send(t->ScreenAway.c_str());
     std::fflush(t->Out);
   }
   ResetSignals();

@@ -45,11 +45,6 @@ inline const char* Cap(const char* name) {
 // would otherwise show as text. Empty where the terminal lacks it.
 std::string Unpadded(const char* name);
 
-// What the program's stop sends after endwin to take its screen away: on a
-// terminal without an alternate screen (vt100) its last screen would stay,
-// so it is cleared; one that has one gives the shell's screen back itself.
-std::string ScreenTakenAway();
-
 // Holds Ctrl-Z off while it lives, so that the suspend handler gives the
 // screen up between two writes to the terminal, never inside one.
 struct SuspendHeld {
@@ -78,6 +73,10 @@ struct TerminalPlatform final : Platform {
   // says the terminal takes them (xterm, tmux).
   const char* CursorColourCap = nullptr;
   const char* CursorColourResetCap = nullptr;
+  // What takes the program's screen away after endwin: on a terminal without
+  // an alternate screen (vt100) the last one drawn would stay, so it is
+  // cleared; one with it gives the shell's screen back itself (empty).
+  std::string ScreenAway;
 
   std::unordered_map<int, std::string> KeyNames;  // curses key code -> terminfo name
   KeyDecoder Keys;

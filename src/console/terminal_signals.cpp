@@ -90,7 +90,7 @@ void BuildRestoreString(TerminalPlatform& t) {
   std::string s = t.MouseDrag ? "\033[?1006l\033[?1000l" : "";
   s += t.ModesOff();
   for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) s += Unpadded(name);
-  s += ScreenTakenAway();
+  s += t.ScreenAway;
   if (s.size() >= sizeof crashRestore) s.resize(sizeof crashRestore - 1);
   std::memcpy(crashRestore, s.data(), s.size());
   crashRestore[s.size()] = 0;
