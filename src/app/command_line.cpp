@@ -369,6 +369,6 @@ std::string_view UsageText() {
 }
 
 std::string VersionText() {
-  return "leaftrim " + std::string(ProgramVersion) +
-         "\nLays plain text files out in pages: headers justified, pages numbered.\n";
+  return "leaftrim " + std::string(ProgramVersion) + " (" + PackageVersion() +
+         ")\nLays plain text files out in pages: headers justified, pages numbered.\n";
 }

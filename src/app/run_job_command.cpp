@@ -96,14 +96,21 @@ int RunJobCommand(const CommandLine& line) {
     WriteStandardError("leaftrim: " + Printable(outShown) + ": " + std::string(AppendToDocument) + "\n");
     return UsageExitCode;
   }
+  // A document's bytes would garble the terminal, as a compressor's would.
+  if (kind != PageKind::Text && out.empty() && StandardOutputIsTerminal()) {
+    WriteStandardError("leaftrim: a document is not written to a terminal; name an output or redirect\n");
+    return RefusedExitCode;
+  }
   // A FIFO or a device (/dev/null, a terminal) is written to, not replaced:
   // it needs no --overwrite and is never emptied or cut. A socket cannot be
   // opened at all.
   const FileKind outKind = KindOf(out);
   if (outKind == FileKind::Socket) return Refuse(outShown, "the output is a socket, which cannot be opened as a file");
+  // No option could write a folder: say so now, not after --overwrite.
+  if (outKind == FileKind::Folder) return Refuse(outShown, std::string(RunTimeErrorReason(IoAccessDenied, EISDIR)));
   const bool stream = outKind == FileKind::Fifo || outKind == FileKind::CharDevice;
-  // Anything else at the name (a read-only file, a folder, a link) is left
-  // as it is unless the command line says what to do with it.
+  // Anything else at the name (a read-only file, a link) is left as it is
+  // unless the command line says what to do with it.
   const bool exists = !stream && NameInUse(out);
   if (exists && line.Existing == ExistingOutput::Refuse)
     return Refuse(outShown, "the output exists (give --overwrite or --append to write it)");

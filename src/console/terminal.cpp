@@ -61,6 +61,17 @@ void TerminalPlatform::SendModesOff() {
   std::fflush(Out);
 }
 
+std::string Unpadded(const char* name) {
+  const char* cap = Cap(name);
+  std::string s = cap ? cap : "";
+  for (size_t at; (at = s.find("$<")) != std::string::npos;) {
+    const size_t end = s.find('>', at);
+    if (end == std::string::npos) break;
+    s.erase(at, end + 1 - at);
+  }
+  return s;
+}
+
 namespace {
 
 // The steps of a start that take something from the terminal or the
@@ -159,6 +170,7 @@ void LearnTerminal(TerminalPlatform& t, const char* name) {
   t.ShapeCap = Cap("Ss");
   t.CursorColourResetCap = Cap("Cr");
   t.CursorColourCap = t.CursorColourResetCap ? Cap("Cs") : nullptr;
+  t.ScreenAway = Cap("rmcup") ? "" : Unpadded("clear");
   LearnKeyNames(t);
 
   mouseinterval(0);  // presses at once, no waiting to tell clicks apart
@@ -268,6 +280,7 @@ void StopTerminal() {
     mousemask(0, nullptr);
     curs_set(1);
     endwin();
+    t->Send(t->ScreenAway.c_str());
     std::fflush(t->Out);
   }
   ResetSignals();

@@ -40,6 +40,11 @@ inline const char* Cap(const char* name) {
   return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? nullptr : s;
 }
 
+// A capability as it is written straight to the terminal, without tputs:
+// its padding ("$<50>", a delay no terminal of today needs) left out, which
+// would otherwise show as text. Empty where the terminal lacks it.
+std::string Unpadded(const char* name);
+
 // Holds Ctrl-Z off while it lives, so that the suspend handler gives the
 // screen up between two writes to the terminal, never inside one.
 struct SuspendHeld {
@@ -68,6 +73,10 @@ struct TerminalPlatform final : Platform {
   // says the terminal takes them (xterm, tmux).
   const char* CursorColourCap = nullptr;
   const char* CursorColourResetCap = nullptr;
+  // What takes the program's screen away after endwin: on a terminal without
+  // an alternate screen (vt100) the last one drawn would stay, so it is
+  // cleared; one with it gives the shell's screen back itself (empty).
+  std::string ScreenAway;
 
   std::unordered_map<int, std::string> KeyNames;  // curses key code -> terminfo name
   KeyDecoder Keys;

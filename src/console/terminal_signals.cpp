@@ -85,12 +85,12 @@ void OnFatal(int sig) {
 
 // The precomputed restore for fatal signals and Ctrl-Z: our own modes off
 // (and the mouse reports curses may have asked for), then what endwin would
-// send.
+// send, and the screen taken away as the stop does.
 void BuildRestoreString(TerminalPlatform& t) {
   std::string s = t.MouseDrag ? "\033[?1006l\033[?1000l" : "";
   s += t.ModesOff();
-  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
-    if (const char* c = Cap(name)) s += c;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) s += Unpadded(name);
+  s += t.ScreenAway;
   if (s.size() >= sizeof crashRestore) s.resize(sizeof crashRestore - 1);
   std::memcpy(crashRestore, s.data(), s.size());
   crashRestore[s.size()] = 0;

@@ -27,7 +27,7 @@ bool CutCharacter(std::string_view rest) {
 bool IsControl(char32_t code) { return code < 32 || (code >= 127 && code < 160); }
 
 void LookAtUtf8Line(std::string_view first, bool cut, InputLook& look) {
-  constexpr std::string_view ByteOrderMark = "ï»¿";
+  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
   size_t i = first.substr(0, 3) == ByteOrderMark ? 3 : 0;
   for (uint16_t column = 1; i < first.size(); ++column) {
     char32_t code = 0;

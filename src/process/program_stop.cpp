@@ -28,7 +28,7 @@ void CopyCut(char* to, size_t room, std::string_view text) {
   to[n] = 0;
 }
 
-[[noreturn]] void Finish(int exitCode, int fd, const char* message, size_t length) {
+[[noreturn]] void Finish(int exitCode, const char* message, size_t length) {
   // A stop from within the clean-up (the terminal's restore failing, say)
   // must not run it again.
   if (stopping) std::_Exit(exitCode);
@@ -49,8 +49,7 @@ void CopyCut(char* to, size_t room, std::string_view text) {
   if (exitCode == 0 && StandardOutputGone()) {
     exitCode = 128 + SIGPIPE;
   } else if (exitCode == 0 && StandardOutputSpoolError() != 0) {
-    length =
-        FormatRunTimeError(lost, IoDiskFull, SrcLoc::current(), {"standard output", StandardOutputSpoolError()}, fd);
+    length = FormatRunTimeError(lost, IoDiskFull, SrcLoc::current(), {"standard output", StandardOutputSpoolError()});
     message = lost;
     exitCode = IoDiskFull;
   }
@@ -61,21 +60,20 @@ void CopyCut(char* to, size_t room, std::string_view text) {
   // The terminal's restore gave SIGPIPE its default action back: a reader
   // that has gone must not end the process before its message and status.
   SetSignalAction(SIGPIPE, SIG_IGN, 0);
-  const bool written = length == 0 || (!StandardStreamWasClosed(fd) && WriteAll(fd, message, length) == 0);
-  if (!written && fd != STDERR_FILENO && !StandardStreamWasClosed(STDERR_FILENO))
-    WriteAll(STDERR_FILENO, message, length);
+  // The message goes to standard error, never into the pages on standard
+  // output (`leaftrim > pages.txt`): on the terminal, after the pages.
+  if (length > 0 && !StandardStreamWasClosed(STDERR_FILENO)) WriteAll(STDERR_FILENO, message, length);
   std::_Exit(exitCode);
 }
 
 }  // namespace
 
-void StopProgram(int exitCode) { Finish(exitCode, STDOUT_FILENO, "", 0); }
+void StopProgram(int exitCode) { Finish(exitCode, "", 0); }
 
 void RunTimeError(uint16_t code, SrcLoc at, const FaultDetail& detail) {
   char text[256];
-  int fd = STDOUT_FILENO;
-  const size_t n = FormatRunTimeError(text, code, at, detail, fd);
-  Finish(code, fd, text, n);
+  const size_t n = FormatRunTimeError(text, code, at, detail);
+  Finish(code, text, n);
 }
 
 void ServiceStopSignal() {

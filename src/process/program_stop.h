@@ -15,11 +15,10 @@
 // and with 141 (SIGPIPE's) and no message where standard output's reader
 // has gone (StandardOutputGone).
 [[noreturn]] void StopProgram(int exitCode);
-// The same, with the run-time error message (FormatRunTimeError) after
-// everything else and the error number as exit code. A failed memory
-// request stops with RunTimeError(IoOutOfMemory). A message its stream does
-// not take (a pipe whose reader has gone, a stream closed at the start) goes
-// to standard error; a reader gone never ends the stop with SIGPIPE.
+// The same, with the run-time error message (FormatRunTimeError) on
+// standard error after everything else and the error number as exit code.
+// A failed memory request stops with RunTimeError(IoOutOfMemory). A reader
+// of standard error that has gone never ends the stop with SIGPIPE.
 [[noreturn]] void RunTimeError(uint16_t code, SrcLoc at = SrcLoc::current(), const FaultDetail& detail = {});
 // Stops the program with 128 plus the signal when a stop signal was noted
 // (process/stop_signals.h).

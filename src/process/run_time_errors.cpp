@@ -1,7 +1,5 @@
 #include "process/run_time_errors.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,8 +7,7 @@
 namespace {
 
 // The program's name for plain run-time error messages; empty: the
-// run-time's own message, on standard output. Process-wide, as the stop
-// that writes it.
+// run-time's own message. Process-wide, as the stop that writes it.
 char plainProgram[32] = "";
 
 // "Runtime error NNN at SSSS:OOOO.", SSSS:OOOO naming the failing call's
@@ -140,17 +137,15 @@ void ReportRunTimeErrorsPlainly(std::string_view program) {
   plainProgram[n] = 0;
 }
 
-size_t FormatRunTimeError(char (&text)[256], uint16_t code, const SrcLoc& at, const FaultDetail& detail, int& fd) {
+size_t FormatRunTimeError(char (&text)[256], uint16_t code, const SrcLoc& at, const FaultDetail& detail) {
   size_t n;
   if (plainProgram[0] != 0) {
     n = FormatPlainMessage(text, plainProgram, code, detail);
     text[n++] = '\n';  // FormatPlainMessage leaves room for it
-    fd = STDERR_FILENO;
   } else {
     n = FormatMessage(text, code, at);
     text[n++] = '\r';
     text[n++] = '\n';
-    fd = STDOUT_FILENO;
   }
   return n;
 }

@@ -60,12 +60,12 @@ std::string Printable(std::string_view text);
 // the file's name Printable.
 std::string PlainRunTimeErrorMessage(std::string_view program, uint16_t code, const FaultDetail& detail);
 // From now on run-time errors are reported by PlainRunTimeErrorMessage with
-// program's name, on standard error, instead of the message above on
-// standard output (which a run without the screen keeps for its pages).
+// program's name instead of the run-time's own message above (a run without
+// the screen names the file and the reason).
 void ReportRunTimeErrorsPlainly(std::string_view program);
 
-// The message as the stop writes it, line end and all: the plain one for
-// standard error or the run-time's own for standard output, as reported
-// now. Written into text without the heap, since it also reports that
-// memory ran out; gives its length, and its stream in fd.
-size_t FormatRunTimeError(char (&text)[256], uint16_t code, const SrcLoc& at, const FaultDetail& detail, int& fd);
+// The message as the stop writes it to standard error, line end and all:
+// the plain one or the run-time's own, as reported now. Written into text
+// without the heap, since it also reports that memory ran out; gives its
+// length.
+size_t FormatRunTimeError(char (&text)[256], uint16_t code, const SrcLoc& at, const FaultDetail& detail);

@@ -95,6 +95,8 @@ void WriteStandardError(std::string_view text) { WriteAll(STDERR_FILENO, text.da
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
 
+bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) != 0; }
+
 bool StandardOutputIsStandardErrorsTerminal() {
   struct stat out, err;
   return ::isatty(STDOUT_FILENO) && ::isatty(STDERR_FILENO) && ::fstat(STDOUT_FILENO, &out) == 0 &&

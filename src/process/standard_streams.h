@@ -45,6 +45,7 @@ bool StandardOutputGone();
 void WriteStandardOutput(std::string_view text);
 void WriteStandardError(std::string_view text);
 bool StandardErrorIsTerminal();
+bool StandardOutputIsTerminal();
 // Standard output is the very terminal standard error is on.
 bool StandardOutputIsStandardErrorsTerminal();
 // The width of a line that is redrawn in place ("\r") on standard error,

@@ -214,16 +214,42 @@ TEST(CommandLineText, HelpAndVersionIntoAFullDeviceExit1WithTheWriteError) {
   }
 }
 
-// The manual page's title names the same version.
+// The version as the program shows it and as the package (and dpkg -l)
+// does, which CMake reads from the same line of version.h; the manual
+// page's title names the same version.
 TEST(CommandLineText, VersionNamesTheProgramAndItsVersion) {
   const std::string v = VersionText();
-  EXPECT_EQ(v.rfind("leaftrim " + std::string(ProgramVersion) + "\n", 0), 0u) << v;
+  EXPECT_EQ(v.rfind("leaftrim " + std::string(ProgramVersion) + " (" LEAFTRIM_PACKAGE_VERSION ")\n", 0), 0u) << v;
   EXPECT_EQ(std::count(v.begin(), v.end(), '\n'), 2) << v;
   const std::string page = ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/doc/leaftrim.1");
   const std::string title = page.substr(0, page.find('\n'));
   EXPECT_EQ(title.rfind(".TH LEAFTRIM 1 ", 0), 0u) << title;
   EXPECT_NE(title.find(" \"LEAFTRIM " + std::string(ProgramVersion) + "\" "), std::string::npos) << title;
 }
+
+struct PackageVersionCase {
+  const char* Name;
+  const char* Version;
+  const char* Package;
+};
+
+const PackageVersionCase PackageVersionCases[] = {
+    {"a letter and a digit", "0F01", "0.15.1"},
+    {"letters in both pairs", "0A0B", "0.10.11"},
+    {"digits alone are hex too", "1020", "0.16.32"},
+    {"zeros", "0000", "0.0.0"},
+    {"the largest", "FFFF", "0.255.255"},
+};
+
+void PrintTo(const PackageVersionCase& c, std::ostream* os) { *os << c.Name; }
+
+class PackageVersions : public testing::TestWithParam<PackageVersionCase> {};
+
+TEST_P(PackageVersions, AreThePairsOfHexDigitsInDecimal) {
+  EXPECT_EQ(PackageVersion(GetParam().Version), GetParam().Package);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PackageVersions, testing::ValuesIn(PackageVersionCases), ByName());
 
 // The manual page and the README give every option of the usage and its
 // examples, word for word.

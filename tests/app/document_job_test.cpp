@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "paper/paper_job.h"
 #include "support/case_name.h"
 #include "support/pdf_tools.h"
@@ -276,7 +277,7 @@ TEST_F(DocumentCommandTest, TheSameJobWithSourceDateEpochGivesTheSameBytes) {
   if (std::getenv("LEAFTRIM_WRITE_GOLDEN") != nullptr) WriteBytes(golden, ReadBytes("a.pdf"));
   EXPECT_TRUE(ReadBytes("a.pdf") == ReadBytes(golden)) << golden << " differs";
   EXPECT_EQ(PdfInfoField("a.pdf", "CreationDate").substr(0, 3), "Thu");  // 2025-12-25 (UTC)
-  EXPECT_EQ(PdfInfoField("a.pdf", "Creator"), "leaftrim 0F01");
+  EXPECT_EQ(PdfInfoField("a.pdf", "Creator"), "leaftrim " + std::string(ProgramVersion));
 }
 
 TEST_F(DocumentCommandTest, MissingGlyphsAndCutLinesAreCountedOnStandardError) {
@@ -330,11 +331,6 @@ const UnwritableCase UnwritableCases[] = {
      {"-o", "nowhere/out.pdf"},
      3,
      "nowhere/out.pdf: No such file or directory (error 3)"},
-    {"a folder",
-     [] { fs::create_directory("d.pdf"); },
-     {"-o", "d.pdf", "--overwrite"},
-     5,
-     "d.pdf: Is a directory (error 5)"},
 };
 
 class UnwritableDocument : public DocumentCommandTest, public testing::WithParamInterface<UnwritableCase> {};

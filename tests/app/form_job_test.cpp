@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -113,7 +112,6 @@ TEST(CountInputLines, CountsPast16Bits) {
 TEST(CountInputLinesDeath, AnErrorOfTheFirstLookStopsAtTheNextTest) {
   EXPECT_EXIT(
       {
-        dup2(STDERR_FILENO, STDOUT_FILENO);  // the stop's message, where the check can see it
         IoState io;
         CountInputLines(io, "/proc/self/mem");
       },
@@ -380,8 +378,8 @@ TEST_P(StoppedJob, StopsWithTheRunTimeErrorAndKeepsWhatWasWritten) {
   EXPECT_EQ(r.Code, c.Code);
   char expected[32];
   std::snprintf(expected, sizeof expected, "Runtime error %03u at ", c.Code);
-  EXPECT_EQ(r.Out.rfind(expected, 0), 0u) << r.Out;
-  EXPECT_EQ(r.Out.substr(r.Out.size() - 3), ".\r\n") << r.Out;
+  EXPECT_EQ(r.Err.rfind(expected, 0), 0u) << r.Err;
+  EXPECT_EQ(r.Err.substr(r.Err.size() - 3), ".\r\n") << r.Err;
   if (c.SizeLimit > 0)
     EXPECT_EQ(ReadBytes("OUT.TXT"), full.substr(0, static_cast<size_t>(c.SizeLimit)));
   else

@@ -161,6 +161,26 @@ TEST(ProgramInTerminal, RedirectedStandardOutputReceivesThePagesAndNothingElse) 
   EXPECT_EQ(ReadBytes("pages.txt"), DefaultPages({"To standard output"}));
 }
 
+// A run-time error's message is for the user, not for the pages: it stands
+// on the terminal below the command, once the screen is given back, and the
+// file the pages go to holds none of it.
+TEST(ProgramInTerminal, ARunTimeErrorIsShownOnTheTerminalNotPutInThePages) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane pane;
+  ASSERT_TRUE(pane.StartShell()) << pane.T.Screen();
+  pane.Type("leaftrim > pages.txt; echo \"[status $?]\"<Enter>");
+  ASSERT_TRUE(pane.WaitForForm()) << pane.T.Screen();
+  pane.T.Literal("/proc/self/mem");  // it opens, and its first read fails: error 100
+  ASSERT_TRUE(pane.LeaveForm()) << pane.T.Screen();
+  pane.Type(Answer::Yes);
+  ASSERT_TRUE(pane.T.WaitForText("[status 100]")) << pane.T.Screen();
+  const std::string screen = pane.T.Screen();
+  EXPECT_NE(screen.find("shell> leaftrim > pages.txt; echo \"[status $?]\"\nRuntime error 100 at "), std::string::npos)
+      << screen;
+  EXPECT_EQ(Modes(pane.T), "0 0 0");
+  EXPECT_EQ(ReadBytes("pages.txt"), "");
+}
+
 // The pages go into a pipe that the test empties only bit by bit, so the job
 // waits in the middle with its progress on the two bottom rows.
 TEST(ProgramInTerminal, TheProgressBarFollowsTheJob) {

@@ -290,7 +290,38 @@ const RefusalCase RefusalCases[] = {
      [] { fs::create_directory("DIR"); },
      {"-r", "layout.dat", "-o", "DIR"},
      "",
-     "DIR: the output exists (give --overwrite or --append to write it)"},
+     "DIR: Is a directory"},
+    {"output folder overwritten",
+     [] { fs::create_directory("DIR"); },
+     {"-r", "layout.dat", "-o", "DIR", "--overwrite"},
+     "",
+     "DIR: Is a directory"},
+    {"output folder appended to",
+     [] { fs::create_directory("DIR"); },
+     {"-r", "layout.dat", "-o", "DIR", "--append"},
+     "",
+     "DIR: Is a directory"},
+    {"output is a link to a folder",
+     [] {
+       fs::create_directory("DIR");
+       fs::create_directory_symlink("DIR", "LINK");
+     },
+     {"-r", "layout.dat", "-o", "LINK", "--overwrite"},
+     "",
+     "LINK: Is a directory"},
+    {"saved output is a folder",
+     [] {
+       fs::create_directory("DIR");
+       WriteSettingsFile(CommandTest::Saved("IN.TXT", "DIR"), "layout.dat");
+     },
+     {"-r", "layout.dat", "--overwrite"},
+     "",
+     "DIR: Is a directory"},
+    {"a document into a folder",
+     [] { fs::create_directory("d.pdf"); },
+     {"-r", "layout.dat", "-o", "d.pdf", "--overwrite"},
+     "",
+     "d.pdf: Is a directory"},
     {"output is a link to nowhere",
      [] { fs::create_symlink("NOWHERE.TXT", "DANGLING"); },
      {"-r", "layout.dat", "-o", "DANGLING"},
@@ -507,6 +538,56 @@ TEST_F(CommandTest, ASocketOutputIsRefused) {
   EXPECT_EQ(r.Err, "leaftrim: " + path + ": the output is a socket, which cannot be opened as a file\n");
 }
 
+// A document is no text for a terminal: on standard output it is refused
+// while that is one (a pipe takes it: APdfOnStandardOutputIsTheSameDocument),
+// before anything is written; text pages go there as ever.
+struct TerminalOutputCase {
+  const char* Name;
+  std::function<void()> Setup;
+  Args Arguments;
+  int Code;
+  std::string Err;
+};
+
+void PrintTo(const TerminalOutputCase& c, std::ostream* os) { *os << c.Name; }
+
+const std::string NoDocumentOnATerminal =
+    "leaftrim: a document is not written to a terminal; name an output or redirect\n";
+
+const TerminalOutputCase TerminalOutputCases[] = {
+    {"a PDF", [] {}, {"-r", "layout.dat", "-o", "-", "--format=pdf"}, RefusedExitCode, NoDocumentOnATerminal},
+    {"a PostScript document",
+     [] {},
+     {"-r", "layout.dat", "-o", "-", "--format=ps"},
+     RefusedExitCode,
+     NoDocumentOnATerminal},
+    {"a PDF to the saved standard output",
+     [] { WriteSettingsFile(CommandTest::Saved("IN.TXT", ""), "layout.dat"); },
+     {"-r", "layout.dat", "--format=pdf"},
+     RefusedExitCode,
+     NoDocumentOnATerminal},
+    {"text pages", [] {}, {"-r", "layout.dat", "-o", "-"}, 0, ""},
+};
+
+struct TerminalOutputs : CommandTest, testing::WithParamInterface<TerminalOutputCase> {};
+
+TEST_P(TerminalOutputs, TakeTextPagesButNoDocument) {
+  const TerminalOutputCase& c = GetParam();
+  c.Setup();
+  const auto before = FolderFiles();
+  ProgramRun run;
+  run.Args = c.Arguments;
+  run.OutputTerminal = true;
+  const ProgramResult r = RunProgram(run);
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, c.Code);
+  EXPECT_EQ(r.Err, c.Err);
+  EXPECT_TRUE(r.Out == (c.Code == 0 ? DefaultPages({"hello"}) : "")) << r.Out.size() << " bytes on the terminal";
+  EXPECT_EQ(FolderFiles(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminalOutputs, testing::ValuesIn(TerminalOutputCases), ByName());
+
 // Standard input that is the output file, by its redirection.
 TEST_F(CommandTest, StandardInputThatIsTheOutputIsRefused) {
   ProgramRun run;
@@ -637,12 +718,6 @@ const ErrorCase ErrorCases[] = {
      0,
      3,
      "NOWHERE/OUT.TXT: No such file or directory (error 3)"},
-    {"output folder overwritten",
-     [] { fs::create_directory("DIR"); },
-     {"-r", "layout.dat", "-o", "DIR", "--overwrite"},
-     0,
-     5,
-     "DIR: Is a directory (error 5)"},
     {"bad number in the settings",
      [] { WriteBytes("bad.dat", "IN.TXT\r\nNEW.OUT\r\n\r\n176\r\n\r\n3x\r\n5\r\nL\r\nR\r\n50\r\n"); },
      {"-r", "bad.dat"},

@@ -207,7 +207,7 @@ TEST_F(SettingsTest, ABadNumberStopsTheLoadWithError106) {
   const ChildResult r = RunInChild([&] { LoadSettings(d, io, input, s); });
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, IoBadNumber);
-  EXPECT_EQ(r.Out.rfind("Runtime error 106 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(r.Err.rfind("Runtime error 106 at ", 0), 0u) << r.Err;
 }
 
 }  // namespace

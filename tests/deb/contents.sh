@@ -75,6 +75,9 @@ same "the copyright's first line" "Format: https://www.debian.org/doc/packaging-
 zcat "$work/root/usr/share/doc/leaftrim/changelog.gz" >"$work/changelog"
 same "the changelog's latest version" "$version" "$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)"
 same "the packed program's --version" "$("$build/leaftrim" --version)" "$("$program" --version 2>&1)"
+# dpkg -l shows the package's version; --version names it too.
+[[ $("$program" --version 2>&1 | head -n 1) == "leaftrim "????" ($(field Version))" ]] ||
+  fail "--version does not name the package's version $(field Version): $("$program" --version 2>&1 | head -n 1)"
 objdump -h "$program" | grep -q '\.debug_info' && fail "the program keeps its debugging sections"
 grep -q "apt install ./leaftrim_${version}_" "$src/README.md" ||
   fail "README.md's Install section does not name leaftrim_${version}_ARCH.deb"

@@ -408,7 +408,6 @@ TEST(ChoiceBoxDeathTest, FirstOptionNotOnScreenPutsASavedScreenBackFirst) {
 }
 
 void ChoiceSavingWithoutHeap() {
-  dup2(STDERR_FILENO, STDOUT_FILENO);
   HeadlessPlatform p;
   Console con;
   InitConsole(con, &p);

@@ -1,7 +1,6 @@
 #include "dialogs/notice_box.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -163,7 +162,6 @@ TEST_F(NoticeBoxTest, ReadsNoKeyAndDiscardsNone) {
 }
 
 void NoticeWithoutHeap() {
-  dup2(STDERR_FILENO, STDOUT_FILENO);
   HeadlessPlatform p;
   Console con;
   InitConsole(con, &p);

@@ -1,7 +1,6 @@
 #include "dialogs/screen_save.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -134,7 +133,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Two snapshots where the heap has room for one.
 void SaveTwiceWithRoomForOne() {
-  dup2(STDERR_FILENO, STDOUT_FILENO);  // the message goes to standard output
   HeadlessPlatform p;
   Console con;
   InitConsole(con, &p);

@@ -257,8 +257,8 @@ TEST_F(TextFileTest, DevFullAsOutputStopsWith101) {
     Report("not stopped");
   });
   EXPECT_EQ(r.Code, 101);
-  EXPECT_EQ(r.Out.rfind("Runtime error 101 at ", 0), 0u) << r.Out;
-  EXPECT_EQ(r.Out.find("not stopped"), std::string::npos);
+  EXPECT_EQ(r.Err.rfind("Runtime error 101 at ", 0), 0u) << r.Err;
+  EXPECT_EQ(r.Out, "");
 }
 
 // The small file system goes away with the child, so what the output kept is
@@ -288,7 +288,7 @@ TEST_F(TextFileTest, FullFileSystemKeepsWhatFitAndStopsWith101) {
   if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot mount a small file system here";
   ASSERT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, 101);
-  EXPECT_EQ(r.Out.rfind("Runtime error 101 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(r.Err.rfind("Runtime error 101 at ", 0), 0u) << r.Err;
   const std::string kept = Contents("copy.txt");
   EXPECT_GT(kept.size(), 32u * 1024);
   EXPECT_EQ(kept, text.substr(0, kept.size()));
@@ -413,7 +413,8 @@ TEST_F(TextFileTest, EachOperationRunsTheIoTest) {
                   static_cast<unsigned>(SourceFileCode(__FILE__)), static_cast<unsigned>(c.Line));
     ASSERT_TRUE(r.Exited) << c.Name;
     EXPECT_EQ(r.Code, c.Code) << c.Name;
-    EXPECT_EQ(r.Out, expected) << c.Name;
+    EXPECT_EQ(r.Err, expected) << c.Name;
+    EXPECT_EQ(r.Out, "") << c.Name;
   }
 }
 

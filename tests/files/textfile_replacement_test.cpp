@@ -105,7 +105,8 @@ TEST_F(TextFileTest, AReplacementsWriteErrorStopsAtTheCommitAndKeepsTheOldFile) 
   });
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, IoDiskFull);
-  EXPECT_EQ(r.Out.rfind("pending 101; Runtime error 101 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(r.Out, "pending 101; ");
+  EXPECT_EQ(r.Err.rfind("Runtime error 101 at ", 0), 0u) << r.Err;
   EXPECT_EQ(FolderNames(Dir), std::set<std::string>{"old.txt"});
   EXPECT_EQ(Contents("old.txt"), "old text\r\n");
 }
@@ -323,7 +324,7 @@ TEST_P(FailedReplacement, StopsWith101) {
   });
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, IoDiskFull);
-  EXPECT_EQ(r.Out.rfind("Runtime error 101 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(r.Err.rfind("Runtime error 101 at ", 0), 0u) << r.Err;
   EXPECT_EQ(Contents(c.Target), c.InPlace ? text.substr(0, 1000) : "old\r\n");
   EXPECT_EQ(NamesBelow(Dir), names);
   struct stat after;
@@ -362,7 +363,8 @@ TEST_F(TextFileTest, AReplacementOnAFullFileSystemKeepsTheOldFile) {
   if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot mount a small file system here";
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, IoDiskFull);
-  EXPECT_EQ(r.Out.rfind("filler leaftrim.dat [old\r\n] Runtime error 101 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(r.Out, "filler leaftrim.dat [old\r\n] ");
+  EXPECT_EQ(r.Err.rfind("Runtime error 101 at ", 0), 0u) << r.Err;
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ struct Utf8LookCase {
 const Utf8LookCase Utf8LookCases[] = {
     {"a name with an umlaut", "Sebastian Dr\xC3\xB6ge\r\n", InputFault::None, 0, 0, false},
     {"byte-order mark at the start", "\xEF\xBB\xBFtitle\r\n", InputFault::None, 0, 0, false},
+    {"byte-order mark at the start is no column", "\xEF\xBB\xBF\x01\r\n", InputFault::FirstLine, 1, 1, false},
     {"tab", "name\tvalue\n", InputFault::None, 0, 0, false},
     {"three and four bytes", "\xE2\x82\xAC 5 \xF0\x9F\x98\x80\n", InputFault::None, 0, 0, false},
     {"plain ASCII", "hello\r\n", InputFault::None, 0, 0, false},
@@ -252,7 +253,7 @@ TEST(OpenJobOutput, CreateNewStopsWhereSomethingIsAndLeavesIt) {
     OpenJobOutput(output, OutputOpen::CreateNew);
   });
   EXPECT_EQ(r.Code, IoAccessDenied);
-  EXPECT_EQ(r.Out.rfind("Runtime error 005 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(r.Err.rfind("Runtime error 005 at ", 0), 0u) << r.Err;
   EXPECT_EQ(ReadBytes(dir.File("out.txt")), "old\r\n");
 }
 

@@ -1,7 +1,6 @@
 #include "format/settings_record.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -145,7 +144,6 @@ TEST(SettingsFileDeath, ANumberLineThatIsNoNumberStopsWithError106) {
   WriteBytes(dir.File("leaftrim.dat"), Join(file));
   EXPECT_EXIT(
       {
-        dup2(STDERR_FILENO, STDOUT_FILENO);  // the stop's message, where the check can see it
         IoState io;
         TextFile f;
         BindFile(io, f, dir.File("leaftrim.dat"));

@@ -1,5 +1,5 @@
 // The program stop (process/program_stop.h): what every stop writes out and
-// restores, and where its message goes.
+// restores, and where its message goes: standard error, after the rest.
 #include "process/program_stop.h"
 
 #include <fcntl.h>
@@ -49,7 +49,8 @@ TEST_F(StopTest, StopsWriteOutOpenFiles) {
   EXPECT_EQ(r.Code, 203);
   EXPECT_EQ(ReadBytes(a), "page one\r\n");
   EXPECT_EQ(ReadBytes(b), "other");
-  EXPECT_EQ(r.Out.rfind("held by stdio Runtime error 203 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(r.Out, "held by stdio ");
+  EXPECT_EQ(r.Err.rfind("Runtime error 203 at ", 0), 0u) << r.Err;
 
   const ChildResult s = RunInChild([&] {
     IoState io;
@@ -64,15 +65,19 @@ TEST_F(StopTest, StopsWriteOutOpenFiles) {
   EXPECT_EQ(s.Out, "");
 }
 
-TEST_F(StopTest, TheTerminalIsRestoredOnce) {
+// Standard output and standard error on one terminal, as usual: the message
+// comes after the terminal is restored and after the pages.
+TEST_F(StopTest, TheTerminalIsRestoredOnceBeforeTheMessage) {
   const ChildResult r = RunInChild([] {
+    dup2(STDOUT_FILENO, STDERR_FILENO);
+    std::printf("pages ");
     SetTerminalRestore(MarkRestore);
     RestoreTerminal();
     RestoreTerminal();
     RunTimeError(IoDiskFull);
   });
   EXPECT_EQ(r.Code, 101);
-  EXPECT_EQ(r.Out.rfind("<restored>Runtime error 101", 0), 0u) << r.Out;
+  EXPECT_EQ(r.Out.rfind("<restored>pages Runtime error 101 at ", 0), 0u) << r.Out;
 }
 
 struct SpoolFailCase {
@@ -88,9 +93,8 @@ void PrintTo(const SpoolFailCase& c, std::ostream* os) { *os << c.Name; }
 class HeldPagesLost : public StopTest, public testing::WithParamInterface<SpoolFailCase> {};
 
 // The pages held for standard output cannot be written out at the stop (a
-// full device here): a stop that would end with 0 ends with error 101, its
-// message on standard error as standard output takes nothing; a stop that
-// fails already keeps its status.
+// full device here): a stop that would end with 0 ends with error 101 and
+// its message; a stop that fails already keeps its status.
 TEST_P(HeldPagesLost, AreARunTimeErrorNeverSuccess) {
   const SpoolFailCase& c = GetParam();
   const std::string err = Dir + "/err.txt";
@@ -123,23 +127,21 @@ INSTANTIATE_TEST_SUITE_P(
                     SpoolFailCase{"a stop that fails keeps its status", false, 130, 130, ""}),
     ByName());
 
-// A message for a pipe whose reader has gone goes to standard error, and the
-// stop ends with its status: SIGPIPE, at its default action again once the
-// terminal is given back, killed it before.
-TEST_F(StopTest, AMessageThePipeTakesNotGoesToStandardError) {
-  const std::string err = Dir + "/err.txt";
+// Standard error is a pipe whose reader has gone: the message is lost, not
+// put into the pages, and the stop ends with its status; SIGPIPE, at its
+// default action again once the terminal is given back, would kill it.
+TEST_F(StopTest, AStandardErrorWhoseReaderHasGoneKeepsTheStatus) {
   const ChildResult r = RunInChild([&] {
     int gone[2];
     if (pipe(gone) != 0) _exit(ChildCannotSetUp);
     close(gone[0]);
-    dup2(gone[1], STDOUT_FILENO);
-    dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), STDERR_FILENO);
+    dup2(gone[1], STDERR_FILENO);
     SetSignalAction(SIGPIPE, SIG_DFL, 0);
     RunTimeError(IoDiskFull);
   });
   EXPECT_TRUE(r.Exited) << "ended by a signal";
   EXPECT_EQ(r.Code, IoDiskFull);
-  EXPECT_EQ(ReadBytes(err).rfind("Runtime error 101 at ", 0), 0u) << ReadBytes(err);
+  EXPECT_EQ(r.Out, "");
 }
 
 // A line redrawn in place on standard error is erased before the message.

@@ -2,9 +2,7 @@
 // the failing call, the reasons, and the plain message.
 #include "process/run_time_errors.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "files/textfile_writer.h"
 #include "process/program_stop.h"
 #include "process/stop_fixture.h"
+#include "support/case_name.h"
 #include "support/child_run.h"
 
 namespace {
@@ -30,15 +29,15 @@ TEST_F(StopTest, RunTimeErrorNamesItsCallAndExitsWithTheNumber) {
   const ChildResult r = RunInChild([] { RunTimeError(IoOutOfMemory); });
   ASSERT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, 203);
-  EXPECT_EQ(r.Out, Message(203, line));
+  EXPECT_EQ(r.Err, Message(203, line));
 }
 
 TEST_F(StopTest, DifferentCallsGiveDifferentPlaces) {
   const int line = __LINE__ + 1;
   const ChildResult a = RunInChild([] { RunTimeError(5); });
   const ChildResult b = RunInChild([] { RunTimeError(5); });
-  EXPECT_EQ(a.Out, Message(5, line));
-  EXPECT_EQ(b.Out, Message(5, line + 1));
+  EXPECT_EQ(a.Err, Message(5, line));
+  EXPECT_EQ(b.Err, Message(5, line + 1));
   EXPECT_NE(SourceFileCode("src/format/composer.cpp"), SourceFileCode("src/format/settingsfile.cpp"));
   EXPECT_EQ(SourceFileCode("src/format/composer.cpp"), SourceFileCode("/elsewhere/composer.cpp"));
 }
@@ -109,14 +108,28 @@ TEST(Printable, EscapesControlCharacters) {
   for (const auto& [text, shown] : cases) EXPECT_EQ(Printable(text), shown) << text;
 }
 
-// Reported plainly, the message goes to standard error and standard output
-// keeps only what was written to it.
-TEST_F(StopTest, PlainRunTimeErrorsGoToStandardError) {
-  const std::string err = Dir + "/err.txt";
+// The message goes to standard error, the run-time's own as the plain one,
+// and standard output keeps only the pages written to it (`leaftrim >
+// pages.txt`).
+struct StreamCase {
+  const char* Name;
+  bool Plain;
+  std::string Start, End;  // of the message
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.Name; }
+
+const StreamCase StreamCases[] = {
+    {"the run-time's own", false, "Runtime error 101 at ", ".\r\n"},
+    {"reported plainly", true, "leaftrim: /dev/full: No space left on device (error 101)\n", ""},
+};
+
+class RunTimeErrorStream : public StopTest, public testing::WithParamInterface<StreamCase> {};
+
+TEST_P(RunTimeErrorStream, IsStandardErrorNotThePages) {
+  const StreamCase& c = GetParam();
   const ChildResult r = RunInChild([&] {
-    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, STDERR_FILENO);
-    ReportRunTimeErrorsPlainly("leaftrim");
+    if (c.Plain) ReportRunTimeErrorsPlainly("leaftrim");
     IoState io;
     TextFile f;
     BindFile(io, f, "");
@@ -129,7 +142,11 @@ TEST_F(StopTest, PlainRunTimeErrorsGoToStandardError) {
   });
   EXPECT_EQ(r.Code, 101);
   EXPECT_EQ(r.Out, "pages");
-  EXPECT_EQ(ReadBytes(err), "leaftrim: /dev/full: No space left on device (error 101)\n");
+  EXPECT_EQ(r.Err.rfind(c.Start, 0), 0u) << r.Err;
+  EXPECT_TRUE(r.Err.ends_with(c.End)) << r.Err;
+  EXPECT_EQ(r.Err.find('\n'), r.Err.size() - 1) << "one line\n" << r.Err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, RunTimeErrorStream, testing::ValuesIn(StreamCases), ByName());
 
 }  // namespace

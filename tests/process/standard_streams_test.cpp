@@ -27,11 +27,13 @@ namespace {
 
 // While the screen is on the terminal that is standard output, the pages are
 // held; they come out after the terminal is given back, in order, byte for
-// byte, and before the run-time error message.
+// byte, and before the run-time error message on standard error (the same
+// terminal here).
 TEST_F(StopTest, PagesHeldWhileTheScreenIsOnComeOutAfterIt) {
   std::string all;
   for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
   const ChildResult r = RunInChild([&] {
+    dup2(STDOUT_FILENO, STDERR_FILENO);
     SetTerminalRestore(MarkRestore);
     SpoolStandardOutput();
     IoState io;

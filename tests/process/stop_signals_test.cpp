@@ -179,7 +179,7 @@ TEST_F(StopTest, AWritePastTheSizeLimitStopsWith101) {
   });
   EXPECT_TRUE(r.Exited) << "ended by a signal";
   EXPECT_EQ(r.Code, IoDiskFull);
-  EXPECT_EQ(r.Out.rfind("Runtime error 101 at ", 0), 0u) << r.Out;
+  EXPECT_EQ(r.Err.rfind("Runtime error 101 at ", 0), 0u) << r.Err;
   EXPECT_EQ(ReadBytes(out), std::string(1000, 'x'));
 }
 

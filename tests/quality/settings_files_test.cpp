@@ -169,7 +169,7 @@ TEST_P(HostileSettingsFile, LoadsAsTheReadingRulesSay) {
   ASSERT_TRUE(r.Exited) << "the load ended with a signal";
   if (!c.Expect) {
     EXPECT_EQ(r.Code, c.Error);
-    EXPECT_EQ(r.Out.rfind("Runtime error " + std::to_string(c.Error) + " at ", 0), 0u) << r.Out.substr(0, 200);
+    EXPECT_EQ(r.Err.rfind("Runtime error " + std::to_string(c.Error) + " at ", 0), 0u) << r.Err.substr(0, 200);
     return;
   }
   ASSERT_EQ(r.Code, ChildReturned) << r.Out.substr(0, 200);

@@ -4,6 +4,7 @@
 // terminal's line-drawing set or plain ASCII.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -20,6 +21,15 @@ struct TermCase {
 void PrintTo(const TermCase& c, std::ostream* os) { *os << c.Term; }
 
 class ProgramOnTerminal : public testing::TestWithParam<TermCase> {};
+
+// The program's screen has gone from the terminal with it: given back where
+// the terminal keeps the shell's screen apart, cleared where it does not
+// (vt100), and no capability's padding ("$<50>") written out as text.
+void ExpectScreenTakenAway(const std::string& screen, const std::string& lastQuestion) {
+  EXPECT_EQ(screen.find(lastQuestion), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("\u2591"), std::string::npos) << "the shaded background stayed\n" << screen;
+  EXPECT_EQ(screen.find("$<"), std::string::npos) << screen;
+}
 
 // Form, question, job and way out, with the colours of the settings screen
 // and of the choice box as this terminal can show them.
@@ -63,6 +73,25 @@ TEST_P(ProgramOnTerminal, RunsAJobInThePcColoursAndLeavesTheTerminalClean) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(Modes(p.T), "0 0 0");
   EXPECT_EQ(ReadBytes("OUT.TXT"), PagesOf(text));
+  ExpectScreenTakenAway(p.T.Screen(), "Save this stuff?");
+  EXPECT_NE(p.T.Screen().find("Thank you for laying out your text with LEAFTRIM."), std::string::npos)
+      << "the credits go after the screen\n"
+      << p.T.Screen();
+}
+
+// A crash or a fatal signal takes the screen away as the way out does.
+TEST_P(ProgramOnTerminal, TakesTheScreenAwayAtAFatalSignalToo) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane p;
+  ASSERT_TRUE(p.Start({.Term = GetParam().Term}));
+  ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
+  ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
+  ASSERT_EQ(::kill(p.T.Pid(), SIGUSR1), 0);
+  int status = -1;
+  ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
+  EXPECT_EQ(status, 128 + SIGUSR1);
+  EXPECT_EQ(Modes(p.T), "0 0 0");
+  ExpectScreenTakenAway(p.T.Screen(), "Do it to it?");
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, ProgramOnTerminal,

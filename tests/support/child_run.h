@@ -1,6 +1,7 @@
 // Runs a piece of a test in a forked child, for what ends the process (the
 // program stops) or must not touch the test process (user ids, mounts,
-// resource limits). The child's standard output is collected.
+// resource limits). The child's standard output and standard error are
+// collected apart.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@ struct ChildResult {
   bool Exited = false;  // ended through exit, not a signal
   int Code = -1;        // exit code when Exited
   std::string Out;      // everything it wrote to standard output
+  std::string Err;      // and to standard error
 };
 
 // Exit code of a child whose body returned instead of stopping.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,7 +60,16 @@ ProgramResult RunProgram(const ProgramRun& run) {
   // Made before the fork: a child's copy would never be removed.
   const std::string& program = run.Unprivileged ? ProgramForAnyone() : LeaftrimProgram;
   int in[2], out[2], err[2];
-  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return r;
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return r;
+  if (run.OutputTerminal) {
+    termios raw{};
+    ::cfmakeraw(&raw);
+    if (::openpty(&out[0], &out[1], nullptr, &raw, nullptr) != 0) return r;
+    ::fcntl(out[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(out[1], F_SETFD, FD_CLOEXEC);
+  } else if (::pipe2(out, O_CLOEXEC) != 0) {
+    return r;
+  }
   // A program that stops reading early must not end the test with SIGPIPE;
   // the child gets the default back before it starts.
   std::signal(SIGPIPE, SIG_IGN);
@@ -118,7 +128,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
       const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
       if (n > 0)
         (i == 0 ? r.Out : r.Err).append(buf, static_cast<size_t>(n));
-      else
+      else  // a pipe's end, or a terminal's EIO once the program has gone
         (i == 0 ? outOpen : errOpen) = false;
     }
     if (outOpen && r.Out.size() >= run.OutputRead) {

@@ -24,6 +24,7 @@ struct ProgramRun {
   std::string Input;              // standard input: these bytes, then its end
   std::string InputFrom;          // standard input: this file instead
   bool NoTerminal = false;        // in a session of its own: no controlling terminal
+  bool OutputTerminal = false;    // standard output a terminal (a raw pty); what reaches it is Out
   bool Unprivileged = false;      // as user 65534 when the test runs as root
   long FileSizeLimit = 0;         // bytes a file may grow to (SIGXFSZ at its default); 0: no limit
   std::vector<int> Closed;        // standard descriptors (0, 1, 2) the program starts without
