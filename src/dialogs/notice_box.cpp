@@ -41,7 +41,7 @@ void NoticeBox(Dialogs& d, std::string_view msg) {
   WriteText(con, text);
   // Timed by the whole message, also where only its ends are shown.
   const size_t length = std::min(msg.size(), ShortStringMax);
-  WaitMs(con, static_cast<uint32_t>(length) * d.NoticeMsPerCharacter);
+  WaitTakingKeys(con, static_cast<uint32_t>(length) * d.NoticeMsPerCharacter, d.NoticeGraceMs);
 
   RestoreScreen(d, curX, curY, handle);
 }

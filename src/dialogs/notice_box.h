@@ -17,6 +17,8 @@ std::string NoticeText(std::string_view msg);
 // Shows the notice for d.NoticeMsPerCharacter (150 ms) per character of msg
 // (at most 255, the whole message even where it is shown shortened), then
 // puts the screen back.
-// Reads no key. Leaves the cursor hidden, the window at columns 1-80, rows
-// 1-11, and the text colours set.
+// The keys typed meanwhile, and those typed ahead, are taken and act on
+// nothing after it (Enter would answer the next question); a key typed
+// after d.NoticeGraceMs ends it early. Leaves the cursor hidden, the window
+// at columns 1-80, rows 1-11, and the text colours set.
 void NoticeBox(Dialogs& d, std::string_view msg);

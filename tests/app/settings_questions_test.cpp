@@ -143,7 +143,7 @@ TEST_F(SettingsTest, AFirstSaveGetsThePermissionsOfANewFile) {
 TEST_F(SettingsTest, AFailedSaveKeepsTheOldFileAndAsksAgain) {
   const std::string old = Join(DefaultFile);
   WriteBytes(SettingsFileName, old);
-  PushScript(p, "<Enter><Right><Enter>");
+  PushScript(p, "<Enter><Later><Right><Enter>");
   s = Defaults();
   s.TopHeader = "a header that makes the file longer";
   const ChildResult r = RunInChild([&] {
@@ -170,7 +170,7 @@ TEST_F(SettingsTest, AReadOnlySettingsFileIsNotSaved) {
   fs::permissions(here.Dir.Path, fs::perms::all);  // the user may make files here
   WriteBytes(SettingsFileName, "old\r\n");
   fs::permissions(SettingsFileName, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  PushScript(p, "<Enter><Esc>");
+  PushScript(p, "<Enter><Later><Esc>");
   const ChildResult r = RunUnprivileged([&] {
     if (access(SettingsFileName, W_OK) == 0 || access(".", W_OK) != 0) _exit(ChildCannotSetUp);
     SaveSettings(d, io, output, Defaults());
@@ -189,7 +189,7 @@ TEST_F(SettingsTest, AReadOnlySettingsFileIsNotSaved) {
 TEST_F(SettingsTest, ALinkToItselfIsNotReplaced) {
   namespace fs = std::filesystem;
   fs::create_symlink(SettingsFileName, SettingsFileName);
-  PushScript(p, "<Enter><Right><Enter>");
+  PushScript(p, "<Enter><Later><Right><Enter>");
   SaveSettings(d, io, output, Defaults());
   EXPECT_EQ(io.Pending, 0);
   EXPECT_EQ(Notices(), std::vector<std::string>{"leaftrim.dat: Too many levels of symbolic links"});

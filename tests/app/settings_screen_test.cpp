@@ -335,7 +335,7 @@ TEST_F(ProgramTest, F2OnARefusedValueGivesTheCorrectionPromptAndNoPreview) {
 TEST_F(ProgramTest, F2WithAMissingInputShowsTheNoticeAndTheForm) {
   const auto files = FolderFiles();
   const std::string before = "NOPE.TXT";
-  RunLoop(before + "<F2>" + AcceptAndLeave());
+  RunLoop(before + "<F2><Later>" + AcceptAndLeave());
   const size_t atF2 = KeyCount(before);
   bool noticed = false;
   const std::string notice = "NOPE.TXT NOT FOUND!";

@@ -37,10 +37,12 @@ TEST_P(NoticeLayout, BandFrameShadowAndTextWhileShown) {
   SetColors(d, 7, 2);  // the band keeps this background
   NoticeBox(d, c.msg);
 
-  ASSERT_EQ(rec.Waits.size(), 1u);
-  EXPECT_EQ(rec.Waits[0].Ms, c.ms);
+  ASSERT_EQ(rec.Waits.size(), c.ms > 0 ? 1u : 0u);
+  if (c.ms > 0) {
+    EXPECT_EQ(rec.Waits[0].Ms, c.ms);
+  }
   EXPECT_EQ(p.Clock, c.ms);
-  const Console& shown = rec.Waits[0].Shown;
+  const Console& shown = rec.LastShown;
 
   const uint8_t frameAttr = c.mono ? 112 : 30;
   const uint8_t textAttr = c.mono ? 0x70 : 0x1E;
@@ -152,15 +154,44 @@ TEST_F(NoticeBoxTest, StaysTheTimeItIsGivenForEachCharacter) {
   EXPECT_EQ(rec.Waits[0].Ms, 190u);
 }
 
-TEST_F(NoticeBoxTest, ReadsNoKeyAndDiscardsNone) {
-  PushChars(p, "x");
-  PushScan(p, ScanF10);
+// What is typed before a notice ends acts on nothing after it: Enter would
+// answer the next question. A key typed once the grace is over ends the
+// notice early; the mouse's moves do not.
+struct TypedCase {
+  const char* Name;
+  uint64_t TypedAtMs;  // the notice shows from 0 to 2850
+  const char* Keys;
+  uint64_t EndsAtMs;
+  std::string Left;  // the raw keys still there afterwards
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.Name; }
+
+const TypedCase TypedCases[] = {
+    {"typed ahead", 0, "<Enter>", 2850, ""},
+    {"typed within the grace", 300, "x<F10>", 2850, ""},
+    {"a key after the grace ends it", 1000, "<Enter>", 1000, ""},
+    {"an extended key ends it whole", 1000, "<F10>", 1000, ""},
+    {"the keys typed with the one that ends it go too", 1000, "abc", 1000, ""},
+    {"the mouse ends nothing", 1000, "<M128><M133>", 2850, ""},
+    {"a key typed after it is kept", 2851, "x<F10>", 2850, std::string("x\0", 2) + char(ScanF10)},
+};
+
+class NoticeKeys : public DialogsTest, public testing::WithParamInterface<TypedCase> {};
+
+TEST_P(NoticeKeys, AreTakenWhileItShows) {
+  const TypedCase& c = GetParam();
+  p.TypingAtMs = c.TypedAtMs;
+  PushScript(p, c.Keys);
   NoticeBox(d, "GONE.TXT NOT FOUND!");
+  EXPECT_EQ(p.Clock, c.EndsAtMs);
   EXPECT_TRUE(rec.KeyWaits.empty());
-  EXPECT_EQ(ReadRawKey(con), 'x');
-  EXPECT_EQ(ReadRawKey(con), 0);
-  EXPECT_EQ(ReadRawKey(con), ScanF10);
+  std::string left;
+  while (KeyWaiting(con) || !p.Keys.empty()) left += static_cast<char>(ReadRawKey(con));
+  EXPECT_EQ(left, c.Left);
 }
+
+INSTANTIATE_TEST_SUITE_P(NoticeBox, NoticeKeys, testing::ValuesIn(TypedCases), ByName());
 
 void NoticeWithoutHeap() {
   dup2(STDERR_FILENO, STDOUT_FILENO);
