@@ -215,6 +215,25 @@ const RefusedCase RefusedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, OutOfRange, testing::ValuesIn(RefusedCases), ByName());
 
+// Alt-E answered Y empties every field and stores what it shows: the texts
+// empty, the numbers 0 (shown empty). An emptied justify letter keeps its
+// letter, as it does for Alt-D, and shows it when the form comes back.
+TEST_F(ProgramTest, EraseAllLeavesEveryFieldEmptyAndStoresIt) {
+  RunLoop("IN.TXT<Tab>OUT.TXT<Tab>Top<AltE>y<F10>" + std::string(Answer::EditAgain) + AcceptAndLeave());
+  JobSettings erased = Defaults();
+  erased.InputFile = erased.OutputFile = erased.TopHeader = erased.SubHeader = erased.PagePrefix = erased.BotHeader =
+      "";
+  erased.Divider = erased.HeaderRows = erased.HeaderMargin = erased.BodyLength = erased.FootDivider =
+      erased.LinesPerPage = 0;
+  erased.LeftControl = 0;
+  erased.PageStart = 0;
+  EXPECT_EQ(P->Settings, erased);
+  const Console& form = Form(1);
+  for (int row : {3, 4, 6, 7, 9, 12, 13, 14, 15, 20, 21, 22})
+    EXPECT_EQ(RowText(form, row).substr(14), std::string(66, ' ')) << "row " << row;
+  EXPECT_EQ(Trimmed(RowText(form, 10)), "Header marg                  Justify ..EVEN R    ODD  L");
+}
+
 // The fields form a ring: back from field 1 is field 18, on from 18 is 1.
 TEST_F(ProgramTest, TheFieldsWrapAroundBetweenTheLastAndTheFirst) {
   RunLoop("<ShiftTab><AltD>70<Tab>Name<Up><Up><AltD>99" + AcceptAndLeave());
