@@ -20,9 +20,9 @@ TEST_F(ProgramTest, TheDefaultFormShowsTheLabelsAndTheDefaultValues) {
   const Console& form = Form(0);
 
   const std::string title = RowText(form, 1);
-  const std::string head = "LEAFTRIM - Page Formatter Version " + std::string(ProgramVersion) + std::string(4, ' ');
-  EXPECT_EQ(Trimmed(title), head + "F1 help   F10 when done");
-  EXPECT_LE(Trimmed(title).size(), 65u) << title;
+  // The version, 14 spaces and a notice of at most 13 characters.
+  const std::string head = "LEAFTRIM - Page Formatter Version " + std::string(ProgramVersion) + std::string(14, ' ');
+  EXPECT_EQ(Trimmed(title), head + "F1 for help");
   EXPECT_EQ(RowAttrs(form, 1), std::string(80, '\x70')) << "the whole title row black on grey";
 
   // Every label, and every field where its default value shows (a number
@@ -94,7 +94,7 @@ TEST_P(FormatOnTheForm, IsNamedOnRow23) {
       EXPECT_EQ(RowAttrs(form, 23), std::string(80, '\x07'));
       continue;
     }
-    const std::string hint = "F2 shows the pages before they are written";
+    const std::string hint = "F2 shows the pages   F10 when done";
     EXPECT_EQ(RowText(form, 23), hint + std::string(80 - hint.size() - c.Notice.size(), ' ') + c.Notice);
     EXPECT_EQ(RowAttrs(form, 23), std::string(80 - c.Notice.size(), '\x07') + std::string(c.Notice.size(), '\x0F'));
   }
