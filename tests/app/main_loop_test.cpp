@@ -209,7 +209,7 @@ TEST_F(ProgramTest, AnOutputThatDoesNotOpenLeavesTheSessionAsItWas) {
   EXPECT_EQ(Screens(), (Kinds{"form", "Do it to it?", "What be next?", "form", "Do it to it?", "What be next?"}));
   bool notice = false;
   for (const RecordingPlatform::Wait& w : Rec.Waits)
-    notice = notice || RowText(w.Shown, 11).find("dir: Is a directory") != std::string::npos;
+    notice = notice || RowText(w.Shown, 11).find("dir: IS A DIRECTORY") != std::string::npos;
   EXPECT_TRUE(notice);
   EXPECT_EQ(FieldShown(Form(1), 15, 4, 20), "dir");
 }

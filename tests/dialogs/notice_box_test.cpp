@@ -110,6 +110,39 @@ TEST(NoticeText, ShortensOnlyBeyondSixtyFiveCharacters) {
   EXPECT_EQ(t, std::string(31, 'a') + "..." + std::string(31, 'c'));
 }
 
+// The refusals' words: the name as typed, the reason in capitals but for an
+// option, and a name too long for a notice cut at its beginning so that the
+// reason stays whole.
+struct RefusalCase {
+  const char* Name;
+  std::string File, Reason, Notice;
+};
+
+const std::string Reason47 = "the first line holds character 195 in column 13";
+const std::string Name16 = "ABCDEFGHIJKL.TXT";  // with ": " and the reason, 65
+
+const RefusalCase RefusalCases[] = {
+    {"the reason in capitals, the name as typed", "notes.txt", "the input is empty", "notes.txt: THE INPUT IS EMPTY"},
+    {"the system's reason", "dir", "Is a directory", "dir: IS A DIRECTORY"},
+    {"an option stays as typed", "data.tsv", "--encoding=utf-8 takes it", "data.tsv: --encoding=utf-8 TAKES IT"},
+    {"a name that just fits", Name16, Reason47, Name16 + ": THE FIRST LINE HOLDS CHARACTER 195 IN COLUMN 13"},
+    {"a longer name loses its beginning", "X" + Name16, Reason47,
+     "..." + Name16.substr(3) + ": THE FIRST LINE HOLDS CHARACTER 195 IN COLUMN 13"},
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
+
+class Refusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, NamesTheFileAndTheReasonInCapitals) {
+  const RefusalCase& c = GetParam();
+  const std::string notice = RefusalNotice(c.File, c.Reason);
+  EXPECT_EQ(notice, c.Notice);
+  EXPECT_LE(notice.size(), NoticeMaxLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(NoticeBox, Refusal, testing::ValuesIn(RefusalCases), ByName());
+
 struct AfterCase {
   const char* name;
   bool mono;
