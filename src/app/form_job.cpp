@@ -1,5 +1,6 @@
 #include "app/form_job.h"
 
+#include <cerrno>
 #include <string>
 
 #include "app/document_job.h"
@@ -49,7 +50,24 @@ uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncod
 }
 
 std::string_view AppendRefusal(PageKind kind) {
-  return kind == PageKind::PostScript ? "A POSTSCRIPT FILE CANNOT BE APPENDED TO!" : "A PDF CANNOT BE APPENDED TO!";
+  return kind == PageKind::PostScript ? "a PostScript file cannot be appended to" : "a PDF cannot be appended to";
+}
+
+std::vector<std::string> InputNotices(std::string_view name, const InputLook& look, PageEncoding encoding) {
+  const int err = look.SysError;
+  // Nothing at the name; also what is left where the input changed since it
+  // was counted.
+  if (look.Fault == InputFault::None || (look.Fault == InputFault::Missing && (err == ENOENT || err == ENOTDIR)))
+    return {std::string(name) + " NOT FOUND!"};
+  std::vector<std::string> notices = {RefusalNotice(name, InputFaultReason(look, encoding))};
+  if (look.Fault == InputFault::FirstLine && encoding == PageEncoding::Cp437 && look.Utf8Passes)
+    notices.push_back(RefusalNotice(name, Utf8TakesIt));
+  return notices;
+}
+
+void ShowInputRefusal(Dialogs& d, IoState& io, std::string_view name, PageEncoding encoding) {
+  for (const std::string& notice : InputNotices(name, LookAtFormInput(io, name, encoding), encoding))
+    NoticeBox(d, notice);
 }
 
 bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, IoFault& failure, PageKind kind,
@@ -61,7 +79,7 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s,
     ChoiceBox(d, ExistsQuestion(s.OutputFile), "OVERWRITE   APPEND   CANCEL", 0, 0, 0, 0, false, choice);
     if (choice != 1 && choice != 2) return false;  // CANCEL, or Esc
     if (choice == 2 && kind != PageKind::Text) {
-      NoticeBox(d, AppendRefusal(kind));
+      NoticeBox(d, RefusalNotice(s.OutputFile, AppendRefusal(kind)));
       if (appendRefused != nullptr) *appendRefused = true;
       return false;
     }
@@ -80,13 +98,13 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
   const uint32_t count = OpenInput(io, input, s, format.Encoding);
   if (count == 0) {
     if (input.Mode != FileMode::Closed) CloseFile(input);
-    NoticeBox(d, s.InputFile + " NOT FOUND!");
+    ShowInputRefusal(d, io, s.InputFile, format.Encoding);
     return;
   }
   // Asked before the overwrite question: no answer to it would be safe.
   if (OutputIsInput(input, s.OutputFile)) {
     CloseFile(input);
-    NoticeBox(d, s.OutputFile + " IS THE INPUT!");
+    NoticeBox(d, RefusalNotice(s.OutputFile, OutputIsInputReason));
     return;
   }
   const PageKind kind = KindOfOutput(format, s.OutputFile);
@@ -95,9 +113,9 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
   if (!OpenOutput(d, io, output, s, failure, kind, &appendRefused)) {
     CloseFile(input);
     if (failure.Code != 0)
-      NoticeBox(d, FaultText(failure));
+      NoticeBox(d, FaultNotice(failure));
     else if (!appendRefused)
-      NoticeBox(d, s.OutputFile + " NOT FOUND!");
+      NoticeBox(d, s.OutputFile + " LEFT AS IT WAS");
     return;
   }
   const FieldFacts facts = PrepareJobFields(io, s, format, input, s.InputFile);

@@ -13,6 +13,7 @@
 #include "files/textfile.h"
 #include "format/composer.h"
 #include "format/job_settings.h"
+#include "format/job_start.h"
 #include "format/page_format.h"
 
 // The number of lines of the file, or 0 when it cannot be opened, when its
@@ -39,8 +40,16 @@ uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncod
 bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, IoFault& failure,
                 PageKind kind = PageKind::Text, bool* appendRefused = nullptr);
 
-// The notice for APPEND to a document of kind.
+// The reason APPEND to a document of kind is refused.
 std::string_view AppendRefusal(PageKind kind);
+
+// The notices for an input the form's job refuses, as look
+// (LookAtFormInput) found it: the name and " NOT FOUND!" where nothing is
+// at it, else the name and the reason --run gives, and for a first line
+// that the UTF-8 look passes a second notice saying Utf8TakesIt.
+std::vector<std::string> InputNotices(std::string_view name, const InputLook& look, PageEncoding encoding);
+// Looks at the refused input named name again and shows its notices.
+void ShowInputRefusal(Dialogs& d, IoState& io, std::string_view name, PageEncoding encoding);
 
 // The notices after a job for what its pages do not hold of the input,
 // one for each kind of loss: lines cut, text after a Ctrl-Z. None where
@@ -50,9 +59,10 @@ std::vector<std::string> LossNotices(const JobLosses& losses, const PageFormat& 
 // One job: opens the input and the output and composes the pages, written
 // as format says (text, or a PDF or PostScript document), with the progress
 // bar on *d.Con, then for text the notices of what was lost. An unusable
-// input, an output that is the input, a cancelled overwrite and an output
-// that does not open ("NAME: REASON", as --run words it) end with a notice
-// instead; so do a document's counts of characters without a glyph and of
-// cut lines, and a document that could not be made. An error in the middle
+// input (InputNotices), an output that is the input or that does not open
+// ("NAME: REASON", as --run words it) and a cancelled overwrite ("NAME LEFT
+// AS IT WAS") end with a notice instead; so do a document's counts of
+// characters without a glyph and of cut lines, and a document that could
+// not be made. An error in the middle
 // of the job stops the program. No file is open when it returns.
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/form_job.h"
 #include "app/help_screen.h"
 #include "app/preview_internal.h"
 #include "app/preview_search.h"
@@ -289,7 +290,7 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
   };
   PageIndex idx;
   if (!OpenPageIndex(idx, io, s, format)) {
-    NoticeBox(d, s.InputFile + " NOT FOUND!");
+    ShowInputRefusal(d, io, s.InputFile, format.Encoding);
     putBack();
     return;
   }

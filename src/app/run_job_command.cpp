@@ -33,20 +33,9 @@ int Refuse(const std::string& name, const std::string& reason) {
 std::string FileName(const std::string& given) { return given == "-" ? std::string() : given; }
 
 std::string InputRefusal(const InputLook& look, PageEncoding encoding) {
-  const std::string where = " in column " + std::to_string(look.BadColumn);
-  switch (look.Fault) {
-    case InputFault::Missing: return std::string(RunTimeErrorReason(look.Error, look.SysError));
-    case InputFault::Empty: return "the input is empty";
-    case InputFault::FirstLine:
-      if (encoding == PageEncoding::Cp437)
-        return "the first line holds character " + std::to_string(look.BadChar) + where +
-               "; a first line holds only characters 32 to 126";
-      return (look.NotUtf8 ? "the first line holds byte " + std::to_string(look.BadChar) + where + ", not UTF-8"
-                           : "the first line holds control character " + std::to_string(look.BadChar) + where) +
-             "; with --encoding=utf-8 a first line is UTF-8 with no control character but tab";
-    case InputFault::None: break;
-  }
-  return std::string();
+  std::string reason = InputFaultReason(look, encoding);
+  if (look.Fault == InputFault::FirstLine) reason += "; " + std::string(FirstLineAdvice(look, encoding));
+  return reason;
 }
 
 }  // namespace
@@ -89,7 +78,7 @@ int RunJobCommand(const CommandLine& line) {
 
   const InputLook look = OpenJobInput(io, input, in, line.Format.Encoding);
   if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look, line.Format.Encoding));
-  if (OutputIsInput(input, out)) return Refuse(outShown, "the output is the input file");
+  if (OutputIsInput(input, out)) return Refuse(outShown, std::string(OutputIsInputReason));
   // The command line cannot know the saved output's name.
   const PageKind kind = KindOfOutput(line.Format, out);
   if (kind != PageKind::Text && line.Existing == ExistingOutput::Append) {

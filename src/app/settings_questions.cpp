@@ -37,6 +37,6 @@ void SaveSettings(Dialogs& d, IoState& io, TextFile& output, const JobSettings& 
       failure = TakeIoFault(io);
     }
     if (failure.Code == 0) return;
-    NoticeBox(d, FaultText(failure));
+    NoticeBox(d, FaultNotice(failure));
   }
 }

@@ -21,9 +21,10 @@ bool IsLetter(const SettingEntry& e) {
   return e.Kind == SettingKind::HeaderLetter || e.Kind == SettingKind::NumberLetter;
 }
 
-constexpr std::string_view PreviewHint = "F2 shows the pages these settings make, before anything is written";
-// The hint beside the pages' format, where that is not the default.
-constexpr std::string_view ShortPreviewHint = "F2 shows the pages before they are written";
+// Row 23's keys; the title row has room for F1's alone.
+constexpr std::string_view KeysHint = "F2 shows the pages before they are written   F10 when done";
+// Beside the pages' format, where that is not the default.
+constexpr std::string_view ShortKeysHint = "F2 shows the pages   F10 when done";
 // In white: bold on a monochrome display and with 8 colours.
 constexpr uint8_t FormatFore = 15;
 
@@ -98,16 +99,16 @@ void DrawSettingsScreen(Console& con, const PageFormat& format) {
   ClearToLineEnd(con);
   WriteText(con, "LEAFTRIM - Page Formatter Version ");
   WriteText(con, ProgramVersion);
-  WriteText(con, std::string(4, ' ') + "F1 help   F10 when done");
+  WriteText(con, std::string(14, ' ') + "F1 for help");
   for (uint8_t id = 1; id <= FormFields; ++id) {
     DrawLabel(con, Row(id).Form.Heading);
     DrawLabel(con, Row(id).Form.Label);
   }
   const std::string notice = FormatNotice(format);
   if (notice.empty()) {
-    PutStringAt(con, 1, 23, 7, 0, PreviewHint);
+    PutStringAt(con, 1, 23, 7, 0, KeysHint);
   } else {
-    PutStringAt(con, 1, 23, 7, 0, ShortPreviewHint);
+    PutStringAt(con, 1, 23, 7, 0, ShortKeysHint);
     PutStringAt(con, ScreenCols + 1 - static_cast<int>(notice.size()), 23, FormatFore, 0, notice);
   }
 }

@@ -21,10 +21,11 @@ struct SettingsForm {
   std::string LetterCopies[FormFields];  // by field id - 1; only the letter fields use theirs
 };
 
-// The grey title row (with F1's and F10's hints), the yellow labels and the hint of F2 on row 23, over
-// whatever the screen shows. Row 23 also names the pages' encoding and line
-// end when format is not the default (code page 437, CR LF), in plain words
-// that every terminal shows: "Pages: UTF-8, LF line ends".
+// The grey title row (with F1's hint), the yellow labels and the hints of
+// F2 and F10 on row 23, over whatever the screen shows. Row 23 also names
+// the pages' encoding and line end when format is not the default (code
+// page 437, CR LF), in plain words that every terminal shows: "Pages:
+// UTF-8, LF line ends".
 void DrawSettingsScreen(Console& con, const PageFormat& format);
 // Places and binds the 18 fields; the four justify letters go through their
 // one-character copies, set here from the letters.

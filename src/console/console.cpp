@@ -218,6 +218,24 @@ void SoundWaitMs(Console& con, uint32_t ms) {
   WaitMs(con, ms);
 }
 
+void WaitTakingKeys(Console& con, uint32_t ms, uint32_t graceMs) {
+  Present(con);
+  con.HasAhead = false;
+  if (!con.Backend) return;
+  Platform& backend = *con.Backend;
+  const uint64_t start = backend.NowMs();
+  KeyEvent ev;
+  for (uint32_t left = ms; left > 0 && backend.NextEvent(ev, static_cast<int>(left));) {
+    const uint64_t waited = backend.NowMs() - start;
+    // The mouse's moves end nothing: only a key is meant.
+    if (ev.What == KeyEvent::Keyboard && waited >= graceMs) break;
+    left = waited >= ms ? 0 : static_cast<uint32_t>(ms - waited);
+  }
+  // Typed with the key that ended it, or as it ended (a paste).
+  while (backend.NextEvent(ev, 0)) {
+  }
+}
+
 void ToneOn(Console& con, uint16_t hertz) {
   if (!con.Backend) return;
   if (hertz <= 18)

@@ -131,6 +131,11 @@ void WaitMs(Console& con, uint32_t ms);
 // tone still sounds, but typing (a paste of thousands of characters a form
 // refuses, say) is not held up for each of its bells, nor Ctrl-C behind it.
 void SoundWaitMs(Console& con, uint32_t ms);
+// WaitMs for what no key may fall through (a notice): every event that comes
+// meanwhile is taken, so none acts on what follows. A key typed once graceMs
+// have passed ends the wait early and is taken too; one typed ahead, or just
+// as the wait began, was meant for what came before and ends nothing.
+void WaitTakingKeys(Console& con, uint32_t ms, uint32_t graceMs);
 void ToneOn(Console& con, uint16_t hertz);
 void ToneOff(Console& con);
 // The program's bell for a key it refuses: 750 Hz for 150 ms.

@@ -39,6 +39,10 @@ struct Dialogs {
   // How long a notice stays for each character of its message; a test may
   // make it shorter.
   uint32_t NoticeMsPerCharacter = 150;
+  // How long a notice stays whatever is typed: a key may end it only after
+  // that, so one typed a moment too late for what came before cannot hide it
+  // unseen.
+  uint32_t NoticeGraceMs = 500;
   uint8_t FrameAttr = 0;  // attribute of framed windows, set once at start
   ChoiceColors Colors;
   FrameChars Frame;

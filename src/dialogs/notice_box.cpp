@@ -19,6 +19,26 @@ std::string NoticeText(std::string_view msg) {
   return text;
 }
 
+std::string RefusalNotice(std::string_view name, std::string_view reason) {
+  std::string capitals(reason);
+  bool option = false;
+  for (size_t i = 0; i < capitals.size(); ++i) {
+    if (i == 0 || capitals[i - 1] == ' ') option = capitals.compare(i, 2, "--") == 0;
+    if (!option) capitals[i] = UpperAscii(capitals[i]);
+  }
+  std::string shown(name);
+  constexpr std::string_view cut = "...";
+  if (name.size() + 2 + capitals.size() > NoticeMaxLength && capitals.size() + 2 + cut.size() < NoticeMaxLength) {
+    const size_t keep = NoticeMaxLength - 2 - capitals.size() - cut.size();
+    shown = std::string(cut) + std::string(name.substr(name.size() - keep));
+  }
+  return shown + ": " + capitals;
+}
+
+std::string FaultNotice(const IoFault& fault) {
+  return RefusalNotice(fault.File, RunTimeErrorReason(fault.Code, fault.SysError));
+}
+
 void NoticeBox(Dialogs& d, std::string_view msg) {
   Console& con = *d.Con;
   const std::string text = NoticeText(msg);
@@ -41,7 +61,7 @@ void NoticeBox(Dialogs& d, std::string_view msg) {
   WriteText(con, text);
   // Timed by the whole message, also where only its ends are shown.
   const size_t length = std::min(msg.size(), ShortStringMax);
-  WaitMs(con, static_cast<uint32_t>(length) * d.NoticeMsPerCharacter);
+  WaitTakingKeys(con, static_cast<uint32_t>(length) * d.NoticeMsPerCharacter, d.NoticeGraceMs);
 
   RestoreScreen(d, curX, curY, handle);
 }

@@ -37,7 +37,13 @@ void EraseAll(FieldEngine& eng) {
   FieldTable& t = *CurrentFieldTable(eng);
   const uint8_t key = Field_Prompt(eng, ErasePrompt);
   if (UpperAscii(static_cast<char>(key)) != 'Y') return;
-  for (uint8_t i = 1; i <= t.FieldCount; ++i) ClearField(eng, i);
+  // Stored as well, or the redraw would load every value back: the form
+  // shows what its variables hold (a number field's empty text is 0). A
+  // field that refuses the empty text keeps its value.
+  for (uint8_t i = 1; i <= t.FieldCount; ++i) {
+    ClearField(eng, i);
+    if (Field(eng, i).EmptyAllowed) Store_Field(eng, i);
+  }
   Display_Fields(eng);
   // Field 1 takes over from the current field, message included.
   if (HasMessage(Field(eng, t.CurrentField))) Hide_Message(eng, t.CurrentField);

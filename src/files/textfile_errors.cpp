@@ -22,10 +22,6 @@ IoFault TakeIoFault(IoState& io) {
   return fault;
 }
 
-std::string FaultText(const IoFault& fault) {
-  return fault.File + ": " + std::string(RunTimeErrorReason(fault.Code, fault.SysError));
-}
-
 void IoTest(IoState& io, SrcLoc at) {
   if (io.Checks && io.Pending != 0) {
     const IoFault fault = TakeIoFault(io);

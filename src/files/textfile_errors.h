@@ -47,10 +47,6 @@ struct IoFault {
 };
 IoFault TakeIoFault(IoState& io);
 
-// "NAME: REASON": the fault in the words of its plain message, without the
-// program and the number, for a notice.
-std::string FaultText(const IoFault& fault);
-
 // The I/O test: stops the program with the run-time error when an error is
 // pending and the tests are on. Each text-file operation runs it itself.
 void IoTest(IoState& io, SrcLoc at = SrcLoc::current());

@@ -1,10 +1,12 @@
 #include "format/job_start.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "files/textfile_reader.h"
 #include "format/job_settings.h"
+#include "process/run_time_errors.h"
 #include "text/utf8.h"
 
 bool FileExists(std::string_view name) { return !name.empty() && TryOpen(name) == 0; }
@@ -66,8 +68,33 @@ InputLook LookAtInput(TextFile& input, PageEncoding encoding) {
     look.Fault = InputFault::FirstLine;
     look.BadChar = static_cast<uint8_t>(*bad);
     look.BadColumn = static_cast<uint16_t>(bad - first.begin() + 1);
+    InputLook asUtf8;
+    LookAtUtf8Line(first, first.size() == MaxSettingText, asUtf8);
+    look.Utf8Passes = asUtf8.Fault == InputFault::None;
   }
   return look;
+}
+
+std::string InputFaultReason(const InputLook& look, PageEncoding encoding) {
+  const std::string where = " in column " + std::to_string(look.BadColumn);
+  const std::string bad = std::to_string(look.BadChar);
+  switch (look.Fault) {
+    case InputFault::Missing: return std::string(RunTimeErrorReason(look.Error, look.SysError));
+    case InputFault::NotRegular: return std::string(FileKindWords(look.Kind)) + ", not a regular file";
+    case InputFault::Empty: return "the input is empty";
+    case InputFault::FirstLine:
+      if (encoding == PageEncoding::Cp437) return "the first line holds character " + bad + where;
+      if (look.NotUtf8) return "the first line holds byte " + bad + where + ", not UTF-8";
+      return "the first line holds control character " + bad + where;
+    case InputFault::None: break;
+  }
+  return std::string();
+}
+
+std::string_view FirstLineAdvice(const InputLook& look, PageEncoding encoding) {
+  if (encoding == PageEncoding::Utf8)
+    return "with --encoding=utf-8 a first line is UTF-8 with no control character but tab";
+  return look.Utf8Passes ? Utf8TakesIt : "a first line holds only characters 32 to 126";
 }
 
 InputLook OpenJobInput(IoState& io, TextFile& input, std::string_view name, PageEncoding encoding) {
@@ -84,6 +111,30 @@ InputLook OpenJobInput(IoState& io, TextFile& input, std::string_view name, Page
     look.Error = fault.Code;
     look.SysError = fault.SysError;
     if (input.Mode != FileMode::Closed) CloseFile(input);
+    TakeIoFault(io);
+  }
+  return look;
+}
+
+InputLook LookAtFormInput(IoState& io, std::string_view name, PageEncoding encoding) {
+  InputLook look;
+  if (name.empty()) {
+    look.Fault = InputFault::Missing;
+    look.Error = IoFileNotFound;
+    look.SysError = ENOENT;
+    return look;
+  }
+  const FileKind kind = KindOf(name);
+  if (kind != FileKind::Missing && kind != FileKind::Regular) {
+    look.Fault = InputFault::NotRegular;
+    look.Kind = kind;
+    return look;
+  }
+  TextFile input;
+  look = OpenJobInput(io, input, name, encoding);
+  if (input.Mode != FileMode::Closed) {
+    IoChecksOff quiet(io);
+    CloseFile(input);
     TakeIoFault(io);
   }
   return look;

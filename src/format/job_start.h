@@ -3,10 +3,12 @@
 // the input (its first line, whether it is empty), its count, opening it,
 // whether the output is the input, and opening the output in a given way.
 // Nothing here asks or shows: the form's job asks its questions and shows
-// its notices from what they found, the command line prints its messages.
+// its notices from what they found, the command line prints its messages,
+// both giving a refusal's reason in the words found here.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "files/textfile.h"
@@ -30,6 +32,9 @@ enum class InputFault : uint8_t {
   Empty,      // it holds no line
   FirstLine,  // its first line holds a character outside 32..126 (UTF-8: is
               // not UTF-8, or holds a control character other than tab)
+  // The form's input is a folder, a FIFO or a device (Kind), which it cannot
+  // read twice.
+  NotRegular,
 };
 
 // What a look at an input found.
@@ -42,7 +47,24 @@ struct InputLook {
                            // that is no part of a UTF-8 character)
   uint16_t BadColumn = 0;  // FirstLine: its column, from 1 (UTF-8: in characters)
   bool NotUtf8 = false;    // FirstLine, UTF-8: BadChar is a byte of no character
+
+  // FirstLine, code page 437: the first line passes the UTF-8 look.
+  bool Utf8Passes = false;
+  // NotRegular: what is at the name.
+  FileKind Kind = FileKind::Regular;
 };
+
+// The reason an input is refused, in the words every message gives it: the
+// system's reason for an open or a first read that failed, "the input is
+// empty", "a FIFO, not a regular file", or what the first line holds where.
+std::string InputFaultReason(const InputLook& look, PageEncoding encoding);
+// Said after the reason of a FirstLine fault: what a first line must be for
+// encoding, or Utf8TakesIt where the UTF-8 look would pass it.
+std::string_view FirstLineAdvice(const InputLook& look, PageEncoding encoding);
+constexpr std::string_view Utf8TakesIt = "--encoding=utf-8 takes it";
+
+// The reason an output that is the input is refused.
+constexpr std::string_view OutputIsInputReason = "the output is the input file";
 
 // Tests an input open for reading at its start and leaves it there: the
 // first line is looked at, not read (standard input cannot be read twice).
@@ -59,6 +81,13 @@ InputLook LookAtInput(TextFile& input, PageEncoding encoding = PageEncoding::Cp4
 // taken (nothing left pending) and the input closed.
 InputLook OpenJobInput(IoState& io, TextFile& input, std::string_view name,
                        PageEncoding encoding = PageEncoding::Cp437);
+
+// What the form's job finds at the input named name, which it reads twice:
+// NotRegular for anything but a regular file (not opened: a FIFO's open
+// would wait for a writer), else the look of OpenJobInput, closed again.
+// The empty name, standard input for the command line, is Missing here.
+// Nothing is left pending.
+InputLook LookAtFormInput(IoState& io, std::string_view name, PageEncoding encoding = PageEncoding::Cp437);
 
 // The lines of the file named name, counted in a pass of their own that runs
 // the I/O test after each step.

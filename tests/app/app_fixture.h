@@ -20,8 +20,8 @@
 // Keys that leave the form with F10 and end the loop: NO, DOS.
 inline std::string AcceptAndLeave() { return std::string("<F10>") + Answer::No + Answer::Dos; }
 
-// Row 23 of the form: the hint of the preview.
-constexpr std::string_view FormHint = "F2 shows the pages these settings make, before anything is written";
+// Row 23 of the form: the hints of the preview and of leaving the form.
+constexpr std::string_view FormHint = "F2 shows the pages before they are written   F10 when done";
 
 // Tabs from field 1, where every pass starts, to field id.
 inline std::string ToField(int id) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "format/job_start.h"
@@ -183,7 +184,7 @@ TEST_P(ExistingOutput, IsOverwrittenAppendedToOrLeftAlone) {
   EXPECT_NE(QuestionRow(14).find("OVERWRITE   APPEND   CANCEL"), std::string::npos) << QuestionRow(14);
   const std::string expected = !c.Written ? old : c.Appended ? old + DefaultPages({"hello"}) : DefaultPages({"hello"});
   EXPECT_EQ(ReadBytes("OUT.TXT"), expected);
-  EXPECT_EQ(Notices(), c.Written ? std::vector<std::string>{} : std::vector<std::string>{"OUT.TXT NOT FOUND!"});
+  EXPECT_EQ(Notices(), c.Written ? std::vector<std::string>{} : std::vector<std::string>{"OUT.TXT LEFT AS IT WAS"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExistingOutput, testing::ValuesIn(AnswerCases), ByName());
@@ -200,13 +201,18 @@ struct DocumentAnswerCase {
 };
 
 const DocumentAnswerCase DocumentAnswerCases[] = {
-    {"APPEND to a PDF by name", "OUT.PDF", PageKind::ByName, "<Right><Enter>", false, {"A PDF CANNOT BE APPENDED TO!"}},
+    {"APPEND to a PDF by name",
+     "OUT.PDF",
+     PageKind::ByName,
+     "<Right><Enter>",
+     false,
+     {"OUT.PDF: A PDF CANNOT BE APPENDED TO"}},
     {"APPEND to a PostScript file by option",
      "OUT.TXT",
      PageKind::PostScript,
      "<Right><Enter>",
      false,
-     {"A POSTSCRIPT FILE CANNOT BE APPENDED TO!"}},
+     {"OUT.TXT: A POSTSCRIPT FILE CANNOT BE APPENDED TO"}},
     {"OVERWRITE a PDF", "out.pdf", PageKind::ByName, "<Enter>", true, {}},
 };
 
@@ -245,29 +251,91 @@ TEST_F(JobTest, ALongOutputNameIsShortenedInTheQuestion) {
   EXPECT_EQ(ReadBytes(name), "old\r\n");
 }
 
+// " NOT FOUND!" only where nothing is at the name; every other refusal
+// names its reason as --run gives it, and a first line that a UTF-8 job
+// would take says so.
 struct RefusalCase {
   const char* Name;
   std::function<void()> Setup;  // in the job's folder, which holds IN.TXT ("hello") and OUT.TXT ("old")
   std::string InputFile, OutputFile;
   const char* Keys;
-  std::string Notice;
+  std::vector<std::string> Notices;
 };
 
+const std::string TakenAsUtf8 = "IN.TXT: --encoding=utf-8 TAKES IT";
+
 const RefusalCase RefusalCases[] = {
-    {"missing input", [] {}, "NONE.TXT", "OUT.TXT", "", "NONE.TXT NOT FOUND!"},
-    {"empty input name", [] {}, "", "OUT.TXT", "", " NOT FOUND!"},
-    {"tab in the first line", [] { WriteBytes("IN.TXT", "a\tb\r\nc\r\n"); }, "IN.TXT", "NEW.TXT", "",
-     "IN.TXT NOT FOUND!"},
-    {"empty input", [] { WriteBytes("IN.TXT", ""); }, "IN.TXT", "NEW.TXT", "", "IN.TXT NOT FOUND!"},
-    {"input is a folder", [] { std::filesystem::create_directory("DIR"); }, "DIR", "NEW.TXT", "", "DIR NOT FOUND!"},
-    {"overwrite cancelled", [] {}, "IN.TXT", "OUT.TXT", "<Right><Right><Enter>", "OUT.TXT NOT FOUND!"},
-    {"Esc at the overwrite question", [] {}, "IN.TXT", "OUT.TXT", "<Esc>", "OUT.TXT NOT FOUND!"},
-    {"output named as the input", [] {}, "IN.TXT", "IN.TXT", "", "IN.TXT IS THE INPUT!"},
-    {"output named through the folder", [] {}, "IN.TXT", "./IN.TXT", "", "./IN.TXT IS THE INPUT!"},
-    {"output is a hard link to the input", [] { std::filesystem::create_hard_link("IN.TXT", "LINK.TXT"); }, "IN.TXT",
-     "LINK.TXT", "", "LINK.TXT IS THE INPUT!"},
-    {"input is a symbolic link to the output", [] { std::filesystem::create_symlink("OUT.TXT", "SYM.TXT"); }, "SYM.TXT",
-     "OUT.TXT", "", "OUT.TXT IS THE INPUT!"},
+    {"missing input", [] {}, "NONE.TXT", "OUT.TXT", "", {"NONE.TXT NOT FOUND!"}},
+    {"empty input name", [] {}, "", "OUT.TXT", "", {" NOT FOUND!"}},
+    {"link to nowhere",
+     [] { std::filesystem::create_symlink("NONE.TXT", "LINK.TXT"); },
+     "LINK.TXT",
+     "OUT.TXT",
+     "",
+     {"LINK.TXT NOT FOUND!"}},
+    {"tab in the first line",
+     [] { WriteBytes("IN.TXT", "a\tb\r\nc\r\n"); },
+     "IN.TXT",
+     "NEW.TXT",
+     "",
+     {"IN.TXT: THE FIRST LINE HOLDS CHARACTER 9 IN COLUMN 2", TakenAsUtf8}},
+    {"byte order mark",
+     [] { WriteBytes("IN.TXT", "\xEF\xBB\xBFhello\r\n"); },
+     "IN.TXT",
+     "NEW.TXT",
+     "",
+     {"IN.TXT: THE FIRST LINE HOLDS CHARACTER 239 IN COLUMN 1", TakenAsUtf8}},
+    {"e acute in UTF-8",
+     [] { WriteBytes("IN.TXT", "caf\xC3\xA9\r\n"); },
+     "IN.TXT",
+     "NEW.TXT",
+     "",
+     {"IN.TXT: THE FIRST LINE HOLDS CHARACTER 195 IN COLUMN 4", TakenAsUtf8}},
+    {"e acute in Latin-1 is no UTF-8",
+     [] { WriteBytes("IN.TXT", "caf\xE9\r\n"); },
+     "IN.TXT",
+     "NEW.TXT",
+     "",
+     {"IN.TXT: THE FIRST LINE HOLDS CHARACTER 233 IN COLUMN 4"}},
+    {"U umlaut of code page 437",
+     [] {
+       WriteBytes("IN.TXT",
+                  "\x9A"
+                  "ber\r\n");
+     },
+     "IN.TXT",
+     "NEW.TXT",
+     "",
+     {"IN.TXT: THE FIRST LINE HOLDS CHARACTER 154 IN COLUMN 1"}},
+    {"form feed is no UTF-8 text either",
+     [] { WriteBytes("IN.TXT", "\fpage\r\n"); },
+     "IN.TXT",
+     "NEW.TXT",
+     "",
+     {"IN.TXT: THE FIRST LINE HOLDS CHARACTER 12 IN COLUMN 1"}},
+    {"empty input", [] { WriteBytes("IN.TXT", ""); }, "IN.TXT", "NEW.TXT", "", {"IN.TXT: THE INPUT IS EMPTY"}},
+    {"input is a folder",
+     [] { std::filesystem::create_directory("DIR"); },
+     "DIR",
+     "NEW.TXT",
+     "",
+     {"DIR: A FOLDER, NOT A REGULAR FILE"}},
+    {"overwrite cancelled", [] {}, "IN.TXT", "OUT.TXT", "<Right><Right><Enter>", {"OUT.TXT LEFT AS IT WAS"}},
+    {"Esc at the overwrite question", [] {}, "IN.TXT", "OUT.TXT", "<Esc>", {"OUT.TXT LEFT AS IT WAS"}},
+    {"output named as the input", [] {}, "IN.TXT", "IN.TXT", "", {"IN.TXT: THE OUTPUT IS THE INPUT FILE"}},
+    {"output named through the folder", [] {}, "IN.TXT", "./IN.TXT", "", {"./IN.TXT: THE OUTPUT IS THE INPUT FILE"}},
+    {"output is a hard link to the input",
+     [] { std::filesystem::create_hard_link("IN.TXT", "LINK.TXT"); },
+     "IN.TXT",
+     "LINK.TXT",
+     "",
+     {"LINK.TXT: THE OUTPUT IS THE INPUT FILE"}},
+    {"input is a symbolic link to the output",
+     [] { std::filesystem::create_symlink("OUT.TXT", "SYM.TXT"); },
+     "SYM.TXT",
+     "OUT.TXT",
+     "",
+     {"OUT.TXT: THE OUTPUT IS THE INPUT FILE"}},
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
@@ -288,7 +356,7 @@ TEST_P(RefusedJob, ShowsTheNoticeAndTouchesNoFile) {
   Prepare(c);
   const auto before = FolderFiles();
   Run();
-  EXPECT_EQ(Notices(), std::vector<std::string>{c.Notice});
+  EXPECT_EQ(Notices(), c.Notices);
   EXPECT_EQ(FolderFiles(), before);
 }
 
@@ -316,11 +384,13 @@ TEST_F(JobTest, RefusedJobsOneAfterAnotherLeaveNoFileOpen) {
 TEST_F(JobTest, AnInputThatIsNoRegularFileGetsTheNoticeAtOnce) {
   ASSERT_EQ(mkfifo("FIFO", 0600), 0);
   std::filesystem::create_symlink("FIFO", "FIFO.TXT");
-  for (const char* name : {"FIFO", "FIFO.TXT", "/dev/zero"}) {
+  for (const auto& [name, notice] : {std::pair<std::string, std::string>{"FIFO", "FIFO: A FIFO, NOT A REGULAR FILE"},
+                                     {"FIFO.TXT", "FIFO.TXT: A FIFO, NOT A REGULAR FILE"},
+                                     {"/dev/zero", "/dev/zero: A CHARACTER DEVICE, NOT A REGULAR FILE"}}) {
     s.InputFile = name;
     rec.Waits.clear();
     Run();
-    EXPECT_EQ(Notices(), std::vector<std::string>{std::string(name) + " NOT FOUND!"}) << name;
+    EXPECT_EQ(Notices(), std::vector<std::string>{notice}) << name;
   }
   EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
 }
@@ -400,9 +470,9 @@ struct UnopenedCase {
 void PrintTo(const UnopenedCase& c, std::ostream* os) { *os << c.Name; }
 
 const UnopenedCase UnopenedCases[] = {
-    {"output folder missing", "NOWHERE/OUT.TXT", "NOWHERE/OUT.TXT: No such file or directory"},
-    {"output is a folder", "DIR", "DIR: Is a directory"},
-    {"output in a file, not a folder", "IN.TXT/OUT.TXT", "IN.TXT/OUT.TXT: Not a directory"},
+    {"output folder missing", "NOWHERE/OUT.TXT", "NOWHERE/OUT.TXT: NO SUCH FILE OR DIRECTORY"},
+    {"output is a folder", "DIR", "DIR: IS A DIRECTORY"},
+    {"output in a file, not a folder", "IN.TXT/OUT.TXT", "IN.TXT/OUT.TXT: NOT A DIRECTORY"},
 };
 
 struct UnopenedOutput : JobTest, testing::WithParamInterface<UnopenedCase> {};
@@ -474,8 +544,26 @@ TEST_F(ReadOnlyTest, AReadOnlyOutputIsNotAskedAboutAndGetsTheReason) {
   if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, ChildReturned);
-  EXPECT_EQ(r.Out, "RO.TXT: Permission denied");
+  EXPECT_EQ(r.Out, "RO.TXT: PERMISSION DENIED");
   EXPECT_EQ(ReadBytes("RO.TXT"), "old\r\n");
+}
+
+// A file that is there but may not be read is not "NOT FOUND": the notice
+// gives the system's reason.
+TEST_F(ReadOnlyTest, AnInputThatMayNotBeReadGetsTheReason) {
+  WriteBytes("SECRET.TXT", "hello\r\n");
+  std::filesystem::permissions("SECRET.TXT", std::filesystem::perms::owner_write);
+  s.InputFile = "SECRET.TXT";
+  const ChildResult r = RunUnprivileged([&] {
+    if (access("SECRET.TXT", R_OK) == 0) _exit(ChildCannotSetUp);
+    RunJob(d, io, input, output, s, format);
+    for (const std::string& n : Notices()) Report(n);
+  });
+  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, "SECRET.TXT: PERMISSION DENIED");
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ class DoItToIt : public ProgramTest, public testing::WithParamInterface<JobCase>
 TEST_P(DoItToIt, RunsTheJobOnlyForYesAndThenAsksWhatNext) {
   const JobCase& c = GetParam();
   WriteBytes("in.txt", "alpha\r\nbeta\r\n");
-  RunLoop(std::string(c.InputName) + "<Tab>out.txt<F10>" + c.Answer + Answer::Dos);
+  RunLoop(std::string(c.InputName) + "<Tab>out.txt<F10>" + c.Answer + "<Later>" + Answer::Dos);
   EXPECT_EQ(Screens(), (Kinds{"form", "Do it to it?", "What be next?"}));
   EXPECT_EQ(std::filesystem::exists("out.txt"), c.OutputWritten);
   if (c.OutputWritten) {
@@ -204,11 +204,12 @@ INSTANTIATE_TEST_SUITE_P(Table, DoItToIt, testing::ValuesIn(JobCases), ByName())
 TEST_F(ProgramTest, AnOutputThatDoesNotOpenLeavesTheSessionAsItWas) {
   WriteBytes("in.txt", "alpha\r\n");
   std::filesystem::create_directory("dir");
-  RunLoop(std::string("in.txt<Tab>dir<F10>") + Answer::Yes + Answer::BackToForm + "<F10>" + Answer::No + Answer::Dos);
+  RunLoop(std::string("in.txt<Tab>dir<F10>") + Answer::Yes + "<Later>" + Answer::BackToForm + "<F10>" + Answer::No +
+          Answer::Dos);
   EXPECT_EQ(Screens(), (Kinds{"form", "Do it to it?", "What be next?", "form", "Do it to it?", "What be next?"}));
   bool notice = false;
   for (const RecordingPlatform::Wait& w : Rec.Waits)
-    notice = notice || RowText(w.Shown, 11).find("dir: Is a directory") != std::string::npos;
+    notice = notice || RowText(w.Shown, 11).find("dir: IS A DIRECTORY") != std::string::npos;
   EXPECT_TRUE(notice);
   EXPECT_EQ(FieldShown(Form(1), 15, 4, 20), "dir");
 }

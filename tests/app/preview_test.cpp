@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/textfile_reader.h"
@@ -498,14 +500,22 @@ TEST_F(PreviewTest, AnInputTheJobRefusesGetsItsNotice) {
   ASSERT_EQ(mkfifo("FIFO.TXT", 0600), 0);  // its open would wait for a writer
   SetForeground(con, 14);
   MoveCursor(con, 30, 20);
-  for (const char* name : {"MISSING.TXT", "EMPTY.TXT", "TAB.TXT", "", "FIFO.TXT"}) {
+  const std::pair<std::string, std::vector<std::string>> refusals[] = {
+      {"MISSING.TXT", {"MISSING.TXT NOT FOUND!"}},
+      {"EMPTY.TXT", {"EMPTY.TXT: THE INPUT IS EMPTY"}},
+      {"TAB.TXT", {"TAB.TXT: THE FIRST LINE HOLDS CHARACTER 9 IN COLUMN 2", "TAB.TXT: --encoding=utf-8 TAKES IT"}},
+      {"", {" NOT FOUND!"}},
+      {"FIFO.TXT", {"FIFO.TXT: A FIFO, NOT A REGULAR FILE"}},
+  };
+  for (const auto& [name, expected] : refusals) {
     s.InputFile = name;
     PaintDots();
     const Console before = con;
-    const size_t notices = Notices().size();
+    const std::vector<std::string> earlier = Notices();
     Preview();
-    ASSERT_EQ(Notices().size(), notices + 1) << name;
-    EXPECT_EQ(Notices().back(), std::string(name) + " NOT FOUND!");
+    const std::vector<std::string> all = Notices();
+    ASSERT_GE(all.size(), earlier.size()) << name;
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(earlier.size()), all.end()), expected);
     EXPECT_EQ(std::string(con.Mem, con.Mem + ScreenBytes), std::string(before.Mem, before.Mem + ScreenBytes));
     EXPECT_EQ(WindowOf(con), WindowOf(before)) << "the notice's window goes";
     EXPECT_EQ(ShapeOfCursor(con), ShapeOfCursor(before)) << "and its hidden cursor";

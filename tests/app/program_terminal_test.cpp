@@ -71,7 +71,7 @@ TEST(ProgramInTerminal, AJobForLinuxToolsWritesUtf8WithLfLineEnds) {
   ASSERT_TRUE(pane.Start({.Args = "--encoding=utf-8 --line-ends=lf"}));
   const std::string notice = "Pages: UTF-8, LF line ends";
   ASSERT_TRUE(pane.T.WaitForText(notice)) << pane.T.Screen();
-  const std::string hint = "F2 shows the pages before they are written";
+  const std::string hint = "F2 shows the pages   F10 when done";
   EXPECT_NE(pane.T.Screen().find("\n" + hint + std::string(80 - hint.size() - notice.size(), ' ') + notice + "\n"),
             std::string::npos)
       << pane.T.Screen();

@@ -192,6 +192,8 @@ struct RefusalCase {
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
 
 const std::string NotPlain = "; a first line holds only characters 32 to 126";
+// A first line that a UTF-8 job would take.
+const std::string TakenAsUtf8 = "; --encoding=utf-8 takes it";
 const std::string NotUtf8Text = "; with --encoding=utf-8 a first line is UTF-8 with no control character but tab";
 
 const RefusalCase RefusalCases[] = {
@@ -234,7 +236,7 @@ const RefusalCase RefusalCases[] = {
      [] { WriteBytes("TAB.TXT", "a\tb\r\nplain\r\n"); },
      {"-r", "layout.dat", "-i", "TAB.TXT"},
      "",
-     "TAB.TXT: the first line holds character 9 in column 2" + NotPlain},
+     "TAB.TXT: the first line holds character 9 in column 2" + TakenAsUtf8},
     {"graphic in the first line",
      [] { WriteBytes("G.TXT", "abc\xB0\r\n"); },
      {"-r", "layout.dat", "-i", "G.TXT"},
@@ -245,7 +247,7 @@ const RefusalCase RefusalCases[] = {
      [] { WriteBytes("U.TXT", "Sebastian Dr\xC3\xB6ge\r\n"); },
      {"-r", "layout.dat", "-i", "U.TXT"},
      "",
-     "U.TXT: the first line holds character 195 in column 13" + NotPlain},
+     "U.TXT: the first line holds character 195 in column 13" + TakenAsUtf8},
     {"code page 437 for a UTF-8 job",
      [] { WriteBytes("G.TXT", "abc\xB0\r\n"); },
      {"-r", "layout.dat", "-i", "G.TXT", "--encoding=utf-8"},

@@ -143,7 +143,7 @@ TEST_F(SettingsTest, AFirstSaveGetsThePermissionsOfANewFile) {
 TEST_F(SettingsTest, AFailedSaveKeepsTheOldFileAndAsksAgain) {
   const std::string old = Join(DefaultFile);
   WriteBytes(SettingsFileName, old);
-  PushScript(p, "<Enter><Right><Enter>");
+  PushScript(p, "<Enter><Later><Right><Enter>");
   s = Defaults();
   s.TopHeader = "a header that makes the file longer";
   const ChildResult r = RunInChild([&] {
@@ -157,7 +157,7 @@ TEST_F(SettingsTest, AFailedSaveKeepsTheOldFileAndAsksAgain) {
   });
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, ChildReturned);
-  EXPECT_EQ(r.Out, "0 0 3; leaftrim.dat: File too large") << "all three keys read, over two questions";
+  EXPECT_EQ(r.Out, "0 0 3; leaftrim.dat: FILE TOO LARGE") << "all three keys read, over two questions";
   EXPECT_EQ(ReadBytes(SettingsFileName), old);
   EXPECT_EQ(FolderNames(), std::set<std::string>{SettingsFileName});
 }
@@ -170,7 +170,7 @@ TEST_F(SettingsTest, AReadOnlySettingsFileIsNotSaved) {
   fs::permissions(here.Dir.Path, fs::perms::all);  // the user may make files here
   WriteBytes(SettingsFileName, "old\r\n");
   fs::permissions(SettingsFileName, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  PushScript(p, "<Enter><Esc>");
+  PushScript(p, "<Enter><Later><Esc>");
   const ChildResult r = RunUnprivileged([&] {
     if (access(SettingsFileName, W_OK) == 0 || access(".", W_OK) != 0) _exit(ChildCannotSetUp);
     SaveSettings(d, io, output, Defaults());
@@ -179,7 +179,7 @@ TEST_F(SettingsTest, AReadOnlySettingsFileIsNotSaved) {
   if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, ChildReturned);
-  EXPECT_EQ(r.Out, "leaftrim.dat: Permission denied");
+  EXPECT_EQ(r.Out, "leaftrim.dat: PERMISSION DENIED");
   EXPECT_EQ(ReadBytes(SettingsFileName), "old\r\n");
   EXPECT_EQ(FolderNames(), std::set<std::string>{SettingsFileName});
 }
@@ -189,10 +189,10 @@ TEST_F(SettingsTest, AReadOnlySettingsFileIsNotSaved) {
 TEST_F(SettingsTest, ALinkToItselfIsNotReplaced) {
   namespace fs = std::filesystem;
   fs::create_symlink(SettingsFileName, SettingsFileName);
-  PushScript(p, "<Enter><Right><Enter>");
+  PushScript(p, "<Enter><Later><Right><Enter>");
   SaveSettings(d, io, output, Defaults());
   EXPECT_EQ(io.Pending, 0);
-  EXPECT_EQ(Notices(), std::vector<std::string>{"leaftrim.dat: Too many levels of symbolic links"});
+  EXPECT_EQ(Notices(), std::vector<std::string>{"leaftrim.dat: TOO MANY LEVELS OF SYMBOLIC LINKS"});
   EXPECT_TRUE(fs::is_symlink(SettingsFileName));
   EXPECT_EQ(fs::read_symlink(SettingsFileName), SettingsFileName);
   EXPECT_EQ(FolderNames(), std::set<std::string>{SettingsFileName});

@@ -20,9 +20,9 @@ TEST_F(ProgramTest, TheDefaultFormShowsTheLabelsAndTheDefaultValues) {
   const Console& form = Form(0);
 
   const std::string title = RowText(form, 1);
-  const std::string head = "LEAFTRIM - Page Formatter Version " + std::string(ProgramVersion) + std::string(4, ' ');
-  EXPECT_EQ(Trimmed(title), head + "F1 help   F10 when done");
-  EXPECT_LE(Trimmed(title).size(), 65u) << title;
+  // The version, 14 spaces and a notice of at most 13 characters.
+  const std::string head = "LEAFTRIM - Page Formatter Version " + std::string(ProgramVersion) + std::string(14, ' ');
+  EXPECT_EQ(Trimmed(title), head + "F1 for help");
   EXPECT_EQ(RowAttrs(form, 1), std::string(80, '\x70')) << "the whole title row black on grey";
 
   // Every label, and every field where its default value shows (a number
@@ -94,7 +94,7 @@ TEST_P(FormatOnTheForm, IsNamedOnRow23) {
       EXPECT_EQ(RowAttrs(form, 23), std::string(80, '\x07'));
       continue;
     }
-    const std::string hint = "F2 shows the pages before they are written";
+    const std::string hint = "F2 shows the pages   F10 when done";
     EXPECT_EQ(RowText(form, 23), hint + std::string(80 - hint.size() - c.Notice.size(), ' ') + c.Notice);
     EXPECT_EQ(RowAttrs(form, 23), std::string(80 - c.Notice.size(), '\x07') + std::string(c.Notice.size(), '\x0F'));
   }
@@ -214,6 +214,25 @@ const RefusedCase RefusedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, OutOfRange, testing::ValuesIn(RefusedCases), ByName());
+
+// Alt-E answered Y empties every field and stores what it shows: the texts
+// empty, the numbers 0 (shown empty). An emptied justify letter keeps its
+// letter, as it does for Alt-D, and shows it when the form comes back.
+TEST_F(ProgramTest, EraseAllLeavesEveryFieldEmptyAndStoresIt) {
+  RunLoop("IN.TXT<Tab>OUT.TXT<Tab>Top<AltE>y<F10>" + std::string(Answer::EditAgain) + AcceptAndLeave());
+  JobSettings erased = Defaults();
+  erased.InputFile = erased.OutputFile = erased.TopHeader = erased.SubHeader = erased.PagePrefix = erased.BotHeader =
+      "";
+  erased.Divider = erased.HeaderRows = erased.HeaderMargin = erased.BodyLength = erased.FootDivider =
+      erased.LinesPerPage = 0;
+  erased.LeftControl = 0;
+  erased.PageStart = 0;
+  EXPECT_EQ(P->Settings, erased);
+  const Console& form = Form(1);
+  for (int row : {3, 4, 6, 7, 9, 12, 13, 14, 15, 20, 21, 22})
+    EXPECT_EQ(RowText(form, row).substr(14), std::string(66, ' ')) << "row " << row;
+  EXPECT_EQ(Trimmed(RowText(form, 10)), "Header marg                  Justify ..EVEN R    ODD  L");
+}
 
 // The fields form a ring: back from field 1 is field 18, on from 18 is 1.
 TEST_F(ProgramTest, TheFieldsWrapAroundBetweenTheLastAndTheFirst) {
@@ -335,7 +354,7 @@ TEST_F(ProgramTest, F2OnARefusedValueGivesTheCorrectionPromptAndNoPreview) {
 TEST_F(ProgramTest, F2WithAMissingInputShowsTheNoticeAndTheForm) {
   const auto files = FolderFiles();
   const std::string before = "NOPE.TXT";
-  RunLoop(before + "<F2>" + AcceptAndLeave());
+  RunLoop(before + "<F2><Later>" + AcceptAndLeave());
   const size_t atF2 = KeyCount(before);
   bool noticed = false;
   const std::string notice = "NOPE.TXT NOT FOUND!";

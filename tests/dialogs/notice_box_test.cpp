@@ -36,10 +36,12 @@ TEST_P(NoticeLayout, BandFrameShadowAndTextWhileShown) {
   SetColors(d, 7, 2);  // the band keeps this background
   NoticeBox(d, c.msg);
 
-  ASSERT_EQ(rec.Waits.size(), 1u);
-  EXPECT_EQ(rec.Waits[0].Ms, c.ms);
+  ASSERT_EQ(rec.Waits.size(), c.ms > 0 ? 1u : 0u);
+  if (c.ms > 0) {
+    EXPECT_EQ(rec.Waits[0].Ms, c.ms);
+  }
   EXPECT_EQ(p.Clock, c.ms);
-  const Console& shown = rec.Waits[0].Shown;
+  const Console& shown = rec.LastShown;
 
   const uint8_t frameAttr = c.mono ? 112 : 30;
   const uint8_t textAttr = c.mono ? 0x70 : 0x1E;
@@ -107,6 +109,39 @@ TEST(NoticeText, ShortensOnlyBeyondSixtyFiveCharacters) {
   EXPECT_EQ(t, std::string(31, 'a') + "..." + std::string(31, 'c'));
 }
 
+// The refusals' words: the name as typed, the reason in capitals but for an
+// option, and a name too long for a notice cut at its beginning so that the
+// reason stays whole.
+struct RefusalCase {
+  const char* Name;
+  std::string File, Reason, Notice;
+};
+
+const std::string Reason47 = "the first line holds character 195 in column 13";
+const std::string Name16 = "ABCDEFGHIJKL.TXT";  // with ": " and the reason, 65
+
+const RefusalCase RefusalCases[] = {
+    {"the reason in capitals, the name as typed", "notes.txt", "the input is empty", "notes.txt: THE INPUT IS EMPTY"},
+    {"the system's reason", "dir", "Is a directory", "dir: IS A DIRECTORY"},
+    {"an option stays as typed", "data.tsv", "--encoding=utf-8 takes it", "data.tsv: --encoding=utf-8 TAKES IT"},
+    {"a name that just fits", Name16, Reason47, Name16 + ": THE FIRST LINE HOLDS CHARACTER 195 IN COLUMN 13"},
+    {"a longer name loses its beginning", "X" + Name16, Reason47,
+     "..." + Name16.substr(3) + ": THE FIRST LINE HOLDS CHARACTER 195 IN COLUMN 13"},
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
+
+class Refusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, NamesTheFileAndTheReasonInCapitals) {
+  const RefusalCase& c = GetParam();
+  const std::string notice = RefusalNotice(c.File, c.Reason);
+  EXPECT_EQ(notice, c.Notice);
+  EXPECT_LE(notice.size(), NoticeMaxLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(NoticeBox, Refusal, testing::ValuesIn(RefusalCases), ByName());
+
 struct AfterCase {
   const char* name;
   bool mono;
@@ -151,15 +186,44 @@ TEST_F(NoticeBoxTest, StaysTheTimeItIsGivenForEachCharacter) {
   EXPECT_EQ(rec.Waits[0].Ms, 190u);
 }
 
-TEST_F(NoticeBoxTest, ReadsNoKeyAndDiscardsNone) {
-  PushChars(p, "x");
-  PushScan(p, ScanF10);
+// What is typed before a notice ends acts on nothing after it: Enter would
+// answer the next question. A key typed once the grace is over ends the
+// notice early; the mouse's moves do not.
+struct TypedCase {
+  const char* Name;
+  uint64_t TypedAtMs;  // the notice shows from 0 to 2850
+  const char* Keys;
+  uint64_t EndsAtMs;
+  std::string Left;  // the raw keys still there afterwards
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.Name; }
+
+const TypedCase TypedCases[] = {
+    {"typed ahead", 0, "<Enter>", 2850, ""},
+    {"typed within the grace", 300, "x<F10>", 2850, ""},
+    {"a key after the grace ends it", 1000, "<Enter>", 1000, ""},
+    {"an extended key ends it whole", 1000, "<F10>", 1000, ""},
+    {"the keys typed with the one that ends it go too", 1000, "abc", 1000, ""},
+    {"the mouse ends nothing", 1000, "<M128><M133>", 2850, ""},
+    {"a key typed after it is kept", 2851, "x<F10>", 2850, std::string("x\0", 2) + char(ScanF10)},
+};
+
+class NoticeKeys : public DialogsTest, public testing::WithParamInterface<TypedCase> {};
+
+TEST_P(NoticeKeys, AreTakenWhileItShows) {
+  const TypedCase& c = GetParam();
+  p.TypingAtMs = c.TypedAtMs;
+  PushScript(p, c.Keys);
   NoticeBox(d, "GONE.TXT NOT FOUND!");
+  EXPECT_EQ(p.Clock, c.EndsAtMs);
   EXPECT_TRUE(rec.KeyWaits.empty());
-  EXPECT_EQ(ReadRawKey(con), 'x');
-  EXPECT_EQ(ReadRawKey(con), 0);
-  EXPECT_EQ(ReadRawKey(con), ScanF10);
+  std::string left;
+  while (KeyWaiting(con) || !p.Keys.empty()) left += static_cast<char>(ReadRawKey(con));
+  EXPECT_EQ(left, c.Left);
 }
+
+INSTANTIATE_TEST_SUITE_P(NoticeBox, NoticeKeys, testing::ValuesIn(TypedCases), ByName());
 
 void NoticeWithoutHeap() {
   HeadlessPlatform p;

@@ -232,15 +232,31 @@ TEST_F(Editing, EraseAllAnsweredNoChangesNothing) {
   EXPECT_EQ(Beeps(), 1);
 }
 
-TEST_F(Editing, EraseAllConfirmedReloadsEveryFieldAndGoesToFieldOne) {
+// Y empties every field and stores it, so what the form shows is what its
+// variables hold: a number field's empty text is 0. Field 1 becomes current.
+TEST_F(Editing, EraseAllConfirmedEmptiesAndStoresEveryFieldAndGoesToFieldOne) {
   Form();
   Run("<Tab>x<Tab><AltD>1<AltE>y<Esc>");
   EXPECT_EQ(Table().CurrentField, 1);
-  EXPECT_EQ(Text, "abcx");  // stored when it was left
-  EXPECT_EQ(F(3).Text, "-5");
-  EXPECT_EQ(Row(5, 10, 6), "-5    ");
+  EXPECT_EQ(Byte, 0);
+  EXPECT_EQ(Text, "");
+  EXPECT_EQ(Int, 0);
+  for (uint8_t id = 1; id <= 3; ++id) EXPECT_EQ(F(id).Text, "") << "field " << int(id);
+  EXPECT_EQ(Row(3, 10, 3), "   ");
+  EXPECT_EQ(Row(4, 10, 5), "     ");
+  EXPECT_EQ(Row(5, 10, 6), "      ");
   EXPECT_EQ(CellAttr(Con, 10, 5), 0x02);
   EXPECT_EQ(CellAttr(Con, 10, 3), 0x1F);
+}
+
+// A field that may not be empty keeps what it holds.
+TEST_F(Editing, EraseAllKeepsAFieldThatRefusesTheEmptyText) {
+  Form();
+  F(2).EmptyAllowed = false;
+  Run("<AltE>y<Esc>");
+  EXPECT_EQ(Text, "abc");
+  EXPECT_EQ(F(2).Text, "abc");
+  EXPECT_EQ(Byte, 0);
 }
 
 TEST_F(Editing, MovesAlongTheLinks) {

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AwkwardInput, testing::ValuesIn(InputCases), ByN
 TEST_F(JobInputs, AFileOfOnlyTheEndMarkIsRefusedWithTheNotice) {
   WriteBytes("IN.TXT", "\x1A");
   Run();
-  EXPECT_EQ(Notices(), std::vector<std::string>{"IN.TXT NOT FOUND!"});
+  EXPECT_EQ(Notices(), std::vector<std::string>{"IN.TXT: THE INPUT IS EMPTY"});
   EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
 }
 

@@ -1,7 +1,7 @@
 // The whole program's keys on a real terminal, where what a person types
 // does not always look like a PC keyboard: characters beyond ASCII, a paste
 // of hundreds of refused characters, keys typed while the terminal is too
-// small for the screen.
+// small for the screen or while a notice shows.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -106,6 +106,25 @@ TEST(TooSmallTerminal, KeysTypedMeanwhileAreDropped) {
   p.T.Literal("!");
   ASSERT_TRUE(p.T.WaitForText("OUT.TXT!")) << p.T.Screen();
   EXPECT_EQ(p.T.Screen().find('Z'), std::string::npos) << p.T.Screen();
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+}
+
+// A key typed while a notice shows is taken by it: Enter typed at "GONE.TXT
+// NOT FOUND!" answered the next question, "What be next?", with its RESET,
+// and the names typed were gone.
+TEST(NoticeOnTerminal, TakesTheKeysTypedWhileItShows) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane p;
+  ASSERT_TRUE(p.Start());
+  ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
+  p.FillNames("GONE.TXT", "OUT.TXT");
+  ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
+  p.Type(Answer::Yes);
+  ASSERT_TRUE(p.T.WaitForText("GONE.TXT NOT FOUND!")) << p.T.Screen();
+  p.Type("<Enter>");
+  ASSERT_TRUE(p.Choose("What be next?", Answer::BackToForm)) << p.T.Screen();
+  ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
+  EXPECT_NE(p.T.Screen().find("Input file    GONE.TXT"), std::string::npos) << p.T.Screen();
   EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
 }
 

@@ -329,7 +329,7 @@ TEST(ClosedStandardStreams, PagesForAClosedStandardOutputGetANotice) {
   p.T.Literal("IN.TXT");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
   p.Type(Answer::Yes);
-  EXPECT_TRUE(p.T.WaitForText("standard output: file not open for output")) << p.T.Screen();
+  EXPECT_TRUE(p.T.WaitForText("standard output: FILE NOT OPEN FOR OUTPUT")) << p.T.Screen();
   // The notice stands 150 ms a character, six seconds in all.
   ASSERT_TRUE(p.T.WaitForText("What be next?", 10000)) << p.T.Screen();
   ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();

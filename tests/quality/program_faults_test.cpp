@@ -76,7 +76,7 @@ TEST(JobStart, AnOutputThatDoesNotOpenGetsTheReasonAndTheSessionGoesOn) {
   p.FillNames("IN.TXT", "DIR");
   ASSERT_TRUE(p.LeaveForm()) << p.T.Screen();
   p.Type(Answer::Yes);
-  EXPECT_TRUE(p.T.WaitForText("DIR: Is a directory")) << p.T.Screen();
+  EXPECT_TRUE(p.T.WaitForText("DIR: IS A DIRECTORY")) << p.T.Screen();
   ASSERT_TRUE(p.QuitWithoutSaving()) << p.T.Screen();
   int status = -1;
   ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();

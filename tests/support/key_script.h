@@ -1,6 +1,7 @@
 // Key scripts for the headless backend ("ab<Tab><F10>").
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -9,8 +10,13 @@
 #include "console/headless.h"
 #include "console/keys.h"
 
+// How far <Later> moves the typing on: past any notice (255 characters at
+// 150 ms), which takes every key typed while it shows.
+constexpr uint64_t LaterMs = 60000;
+
 // Pushes a key script: plain characters as they are, named keys in angle
-// brackets (<Enter>, <F10>, <Left>, <M133> for a mouse code, ...).
+// brackets (<Enter>, <F10>, <Left>, <M133> for a mouse code, ...); the keys
+// after <Later> are typed LaterMs after those before it.
 inline void PushScript(HeadlessPlatform& p, std::string_view script) {
   static const std::pair<std::string_view, int> named[] = {
       {"BS", KeyBackspace},
@@ -46,6 +52,10 @@ inline void PushScript(HeadlessPlatform& p, std::string_view script) {
     const size_t end = script.find('>', i);
     const std::string_view name = script.substr(i + 1, end - i - 1);
     i = end;
+    if (name == "Later") {
+      p.TypingAtMs += LaterMs;
+      continue;
+    }
     if (name[0] == 'M' && name.size() == 4) {
       PushMouse(p, static_cast<uint8_t>(std::stoi(std::string(name.substr(1)))));
       continue;

@@ -17,7 +17,7 @@ struct RecordingPlatform final : Platform {
     uint32_t Ms;
     Console Shown;
   };
-  std::vector<Wait> Waits;         // every WaitMs, with the screen shown for it
+  std::vector<Wait> Waits;         // every WaitMs and timed wait for a key, with the screen shown for it
   std::vector<Console> KeyWaits;   // the screen shown at every key the program waited for
   std::vector<CellView> KeyViews;  // and the cell view shown then, empty when none
 
@@ -30,6 +30,8 @@ struct RecordingPlatform final : Platform {
     if (timeoutMs < 0) {
       KeyWaits.push_back(LastShown);
       KeyViews.push_back(LastView);
+    } else if (timeoutMs > 0) {
+      Waits.push_back({static_cast<uint32_t>(timeoutMs), LastShown});  // a wait that a key may end
     }
     return Inner.NextEvent(ev, timeoutMs);
   }
