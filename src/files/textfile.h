@@ -153,6 +153,10 @@ bool OnRegularFile(const TextFile& f);
 // True when anything is at name: a file, a folder, a device, a link even if
 // it leads nowhere. False for the empty name.
 bool NameInUse(std::string_view name);
+// Why NameInUse is false: the system's error for the look at name (ENOENT:
+// nothing there; EACCES: a folder on the way may not be searched; ENOTDIR:
+// a file on the way), ENOENT for the empty name; 0 where something is.
+int NameLookUpError(std::string_view name);
 
 // What is at a name, its symbolic links followed (Missing also where it
 // cannot be looked at).

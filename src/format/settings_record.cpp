@@ -1,13 +1,16 @@
 #include "format/settings_record.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <type_traits>
 #include <variant>
 
+#include "files/textfile_errors.h"
 #include "files/textfile_reader.h"
 #include "files/textfile_writer.h"
 #include "format/settings_table.h"
+#include "process/run_time_errors.h"
 
 namespace {
 
@@ -38,6 +41,15 @@ void ReadLineInto(TextFile& f, const SettingEntry& e, SettingValue& v) {
     }
   }
   SkipLineWithin(f, LineReadLimit);
+}
+
+// The read's pending fault at line where, taken: a line longer than any
+// setting's, or the system's reason.
+std::string ReadFault(IoState& io, const std::string& where) {
+  const IoFault fault = TakeIoFault(io);
+  if (fault.Code == IoDiskRead && fault.SysError == EFBIG)
+    return where + " is longer than " + std::to_string(LineReadLimit / 1024) + " KB";
+  return where + ": " + std::string(RunTimeErrorReason(fault.Code, fault.SysError));
 }
 
 // What the setting holds now, for the reads that may keep it.
@@ -77,16 +89,20 @@ std::string ReadCheckedSettingsRecord(TextFile& f, JobSettings& s) {
   JobSettings read = s;
   for (const SettingEntry& e : SettingsTable()) {
     const std::string where = "line " + std::to_string(e.Line) + " (" + e.Name + ")";
-    if (AtEnd(f)) return where + " is missing";
+    const bool missing = AtEnd(f);
+    if (f.Io->Pending != 0) return ReadFault(*f.Io, where);
+    if (missing) return where + " is missing";
     if (IsNumberLine(e)) {
       // Looked at first: the reader would take an empty line's number from
       // the line after it.
       std::string line;
       PeekText(f, MaxSettingText, line);
+      if (f.Io->Pending != 0) return ReadFault(*f.Io, where);
       if (line.find_first_not_of(" \t") == std::string::npos) return where + " holds no number";
     }
     SettingValue v = Held(e, read);
     ReadLineInto(f, e, v);
+    if (f.Io->Pending != 0) return ReadFault(*f.Io, where);
     if (IsNumberLine(e) && (v.Number < e.Minimum || v.Number > e.Maximum))
       return where + ": " + std::to_string(v.Number) + " is not in " + std::to_string(e.Minimum) + " to " +
              std::to_string(e.Maximum);
