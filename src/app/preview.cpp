@@ -150,11 +150,17 @@ bool MoveBy(Console& con, PageIndex& idx, PreviewView& v, uint8_t key) {
       if (v.Column == 0) return false;
       v.Column -= ScrollColumns;
       return true;
+    case KeyHome:
+      // On the first page already: its first line.
+      if (v.Page == 0 && v.Line > 0) {
+        v.Line = 0;
+        return true;
+      }
+      [[fallthrough]];
     case KeyPgDn:
     case KeyPgUp:
     case KeyCtrlPgDn:
     case KeyCtrlPgUp:
-    case KeyHome:
     case KeyEnd: {
       const uint64_t page = PageAskedFor(con, idx, v, key);
       if (page == v.Page) return false;

@@ -236,7 +236,8 @@ TEST_F(PreviewTest, EveryKeyMovesOrBeeps) {
       {"<Left>", "page 1 of 6, no. 1, line 1 col 1", 1},
       {"<CtrlPgUp>", "page 1 of 6, no. 1, line 1 col 1", 1},
       {"<Down>", "page 1 of 6, no. 1, line 2 col 1", 0},
-      {"<PgDn>", "page 2 of 6, no. 2, line 1 col 1", 0},
+      {"<Home>", "page 1 of 6, no. 1, line 1 col 1", 0},  // the first page's first line
+      {"<Down><PgDn>", "page 2 of 6, no. 2, line 1 col 1", 0},
       {"<PgUp>", "page 1 of 6, no. 1, line 1 col 1", 0},
       {"<End>", "page 6 of 6, no. 6, line 1 col 1", 0},
       {"<PgDn>", "page 6 of 6, no. 6, line 1 col 1", 1},
@@ -300,6 +301,8 @@ TEST_F(PreviewTest, PagerKeysAndFindingText) {
       {"g", "page 1 of 6, no. 1, line 1 col 1", Keys.c_str(), 0},
       {"<M155>", "page 1 of 6, no. 1, line 4 col 1", Keys.c_str(), 0},
       {"<M154><M154>", "page 1 of 6, no. 1, line 1 col 1", Keys.c_str(), 0},
+      {"<M155>g", "page 1 of 6, no. 1, line 1 col 1", Keys.c_str(), 0},
+      {"g", "page 1 of 6, no. 1, line 1 col 1", Keys.c_str(), 1},
       {"n", "page 1 of 6, no. 1, line 1 col 1", Keys.c_str(), 1},  // nothing looked for yet
       {"/line 12<Enter>", "page 1 of 6, no. 1, line 18 col 1", Keys.c_str(), 0},
       {"n", "page 3 of 6, no. 3, line 26 col 1", Keys.c_str(), 0},  // line 120
