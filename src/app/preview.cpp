@@ -253,13 +253,14 @@ bool Act(Dialogs& d, CellView& view, PageIndex& idx, PreviewView& v, uint8_t key
 
 std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place, std::string_view note, int width) {
   const size_t cols = size_t(width);
-  const std::string where =
-      ": page " + std::to_string(place.Page + 1) + " of " + (place.Pages ? std::to_string(place.Pages) : "...") +
-      ", no. " + std::to_string(place.Number) + ", line " + std::to_string(place.Line + 1) + " col " +
-      std::to_string(place.Column + 1) +
-      (place.PageLines > 0 ? ", " + std::to_string(place.PageLines) + " lines > " + std::to_string(place.PageLength)
-                           : std::string());
-  const std::string left = "Preview " + std::string(inputName) + where;
+  const std::string where = ": page " + std::to_string(place.Page + 1) + " of " +
+                            (place.Pages ? std::to_string(place.Pages) : "...") + ", no. " +
+                            std::to_string(place.Number) + ", line " + std::to_string(place.Line + 1) + " col " +
+                            std::to_string(place.Column + 1);
+  const std::string longer =
+      place.PageLines > 0 ? ", " + std::to_string(place.PageLines) + " lines > " + std::to_string(place.PageLength)
+                          : std::string();
+  const std::string left = "Preview " + std::string(inputName) + where + longer;
   // The keys stand at the right end; the whole name comes before all of them.
   const std::vector<std::string_view> ends = note.empty()
                                                  ? std::vector<std::string_view>{LongKeysText, KeysText, ShortKeysText}
@@ -267,17 +268,22 @@ std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place,
   for (const std::string_view keys : ends)
     if (left.size() + 1 + keys.size() <= cols)
       return left + std::string(cols - left.size() - keys.size(), ' ') + std::string(keys);
-  // The name's end tells files apart best: its beginning goes (and what
-  // still does not fit, the end of the row).
-  const size_t others = std::string_view("Preview ").size() + where.size();
-  const size_t room = others + ShortestName <= cols ? cols - others : ShortestName;
+  if (note.size() >= cols) return std::string(note.substr(0, cols));
+  // The keys go. A note must be seen: it keeps the row's end, after a space.
+  // Then the name's beginning goes (its end tells files apart best), but
+  // not below a few characters while the long page's words can go instead;
+  // what still does not fit is cut before the note.
+  const size_t reserved = note.empty() ? 0 : note.size() + 1;
+  const size_t fixed = std::string_view("Preview ").size() + where.size() + reserved;
+  const size_t least = std::min(inputName.size(), ShortestName);
+  const std::string extra = fixed + longer.size() + least <= cols ? longer : std::string();
+  const size_t room = std::max(least, cols - std::min(cols, fixed + extra.size()));
   const std::string name = inputName.size() <= room
                                ? std::string(inputName)
                                : ".." + std::string(inputName.substr(inputName.size() - (room - 2)));
-  std::string text = "Preview " + name + where;
-  text.resize(cols, ' ');
-  // A note must be seen: it takes the row's end.
-  if (!note.empty()) text.replace(cols - std::min(note.size(), text.size()), note.size(), note);
+  std::string text = "Preview " + name + where + extra;
+  text.resize(cols - reserved, ' ');
+  if (!note.empty()) text += " " + std::string(note);
   return text;
 }
 

@@ -72,6 +72,7 @@ struct StatusCase {
   std::string InputName;
   PreviewPlace Place;
   std::string Row;
+  std::string Note = {};
 };
 
 const StatusCase StatusCases[] = {
@@ -100,6 +101,21 @@ const StatusCase StatusCases[] = {
      std::string(79, 'n') + "E",
      {1, 3, 2, 0, 0},
      "Preview .." + std::string(35, 'n') + "E: page 2 of 3, no. 2, line 1 col 1"},
+    {"a note where the keys were",
+     "IN.TXT",
+     {0, 3, 1, 0, 0},
+     Padded("Preview IN.TXT: page 1 of 3, no. 1, line 1 col 1", "not found"),
+     "not found"},
+    {"a note cuts the name, never the words before it",
+     "chapter-one.txt",
+     {11, 345, 12, 0, 0, 61, 60},
+     Padded("Preview ..one.txt: page 12 of 345, no. 12, line 1 col 1, 61 lines > 60", "not found"),
+     "not found"},
+    {"the long page's words go before the name is cut short",
+     "twenty-characters.tx",
+     {122, 20000, 123, 36, 24, 61, 60},
+     Padded("Preview ..ty-characters.tx: page 123 of 20000, no. 123, line 37 col 25", "not found"),
+     "not found"},
 };
 
 void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.Name; }
@@ -107,7 +123,7 @@ void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.Name; }
 class StatusRow : public testing::TestWithParam<StatusCase> {};
 
 TEST_P(StatusRow, FitsItsPartsInto80Columns) {
-  const std::string row = PreviewStatus(GetParam().InputName, GetParam().Place);
+  const std::string row = PreviewStatus(GetParam().InputName, GetParam().Place, GetParam().Note);
   EXPECT_EQ(row.size(), 80u);
   EXPECT_EQ(row, GetParam().Row);
 }
