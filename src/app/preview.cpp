@@ -21,6 +21,7 @@ namespace {
 
 constexpr int WheelLines = 3;
 constexpr std::string_view NotFound = "not found";
+constexpr std::string_view SearchStopped = "search stopped";
 constexpr uint64_t PageJump = 10;
 // Pages indexed between two looks for a key: a few milliseconds' work.
 constexpr uint64_t IndexStep = 256;
@@ -95,13 +96,26 @@ void ShowMatch(PageIndex& idx, PreviewView& v, const PagePlace& match) {
   v.HasMatch = true;
 }
 
-// Finds v.Find forwards from from, or backwards; "not found" where it is not.
-void FindAndShow(PageIndex& idx, PreviewView& v, const PagePlace& from, bool forward) {
+// Finds v.Find forwards from from, or backwards; "not found" where it is
+// not. While it looks, the status row says which page it has got to, and
+// keys typed meanwhile are read and dropped (they were typed at a screen
+// that had not yet come): Esc among them stops the search where it is.
+void FindAndShow(Console& con, CellView& view, std::string_view name, PageIndex& idx, PreviewView& v,
+                 const PagePlace& from, bool forward) {
+  bool stopped = false;
+  const auto goesOn = [&](uint64_t page) {
+    v.Note = "searching page " + std::to_string(page + 1) + ", Esc stops";
+    DrawStatus(con, view, name, idx, v);
+    v.Note.clear();
+    while (!stopped && KeyWaiting(con)) stopped = ReadKeyCode(con) == KeyEsc;
+    return !stopped;
+  };
   PagePlace found;
-  if (forward ? FindForward(idx, v.Find, v.Real, from, found) : FindBackward(idx, v.Find, v.Real, from, found))
+  if (forward ? FindForward(idx, v.Find, v.Real, from, found, goesOn)
+              : FindBackward(idx, v.Find, v.Real, from, found, goesOn))
     ShowMatch(idx, v, found);
   else
-    v.Note = NotFound;
+    v.Note = stopped ? SearchStopped : NotFound;
 }
 
 // Indexes up to pages pages (as far as there are), a step at a time with the
@@ -213,7 +227,7 @@ bool Wheel(Console& con, PageIndex& idx, PreviewView& v, uint8_t key) {
 }
 
 // A key the pager acts on; false for one that does nothing here.
-bool Act(Dialogs& d, CellView& view, PageIndex& idx, PreviewView& v, uint8_t key) {
+bool Act(Dialogs& d, CellView& view, std::string_view name, PageIndex& idx, PreviewView& v, uint8_t key) {
   Console& con = *d.Con;
   switch (key) {
     case KeyF1:
@@ -232,7 +246,7 @@ bool Act(Dialogs& d, CellView& view, PageIndex& idx, PreviewView& v, uint8_t key
       if (ReadFindText(con, view, v, text)) {
         v.Find = text;
         v.HasMatch = false;
-        FindAndShow(idx, v, {v.Page, v.Line, 0}, true);
+        FindAndShow(con, view, name, idx, v, {v.Page, v.Line, 0}, true);
       }
       return true;
     }
@@ -242,7 +256,7 @@ bool Act(Dialogs& d, CellView& view, PageIndex& idx, PreviewView& v, uint8_t key
       const bool forward = key == 'n';
       PagePlace from = v.HasMatch ? v.Match : PagePlace{v.Page, v.Line, 0};
       if (forward && v.HasMatch) ++from.Cell;
-      FindAndShow(idx, v, from, forward);
+      FindAndShow(con, view, name, idx, v, from, forward);
       return true;
     }
     default: return MoveBy(con, idx, v, PageKeyOf(key));
@@ -332,7 +346,7 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
     if (key == KeyEsc || key == KeyF2 || key == 'q') break;
     const bool noted = !v.Note.empty();
     v.Note.clear();
-    const bool acted = Act(d, view, idx, v, key);
+    const bool acted = Act(d, view, s.InputFile, idx, v, key);
     // A resize while the key was awaited shows at the next key.
     const bool resized = FitTerminal(con, view, v);
     if (acted || noted || resized)

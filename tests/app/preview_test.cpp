@@ -487,6 +487,61 @@ TEST_F(PreviewTest, AnInputThatShrinksWhileCountedEndsTheCountWhereItEnds) {
   EXPECT_EQ(BeepsOfStep(2), 1) << "no page after the last";
 }
 
+// A search through a long input, while time goes by: the headless clock
+// moves on at each read of the input, so keys typed a moment after the
+// search began come while it looks.
+struct SlowReads {
+  static inline HeadlessPlatform* Keys = nullptr;
+  static inline RecordingPlatform* Screen = nullptr;
+  static inline std::vector<std::string> StatusRows;
+  static void BeforeEachRead(const TextFile&) {
+    Keys->Clock += 50;
+    StatusRows.push_back(RowText(Screen->LastShown, 1));
+  }
+};
+
+struct SearchKeysCase {
+  const char* Name;
+  std::string TypedMeanwhile;
+  std::string Note;  // at the status row's end after the search
+};
+
+void PrintTo(const SearchKeysCase& c, std::ostream* os) { *os << c.Name; }
+
+const SearchKeysCase SearchKeysCases[] = {
+    {"keys typed meanwhile are dropped", "G<PgDn> <End>", "not found"},
+    {"Esc stops it", "<Esc>", "search stopped"},
+};
+
+struct SearchKeys : PreviewTest, testing::WithParamInterface<SearchKeysCase> {};
+
+TEST_P(SearchKeys, AreReadWhileTheSearchGoesOn) {
+  const SearchKeysCase& c = GetParam();
+  std::string text;
+  for (int i = 1; i <= 200000; ++i) text += "line " + std::to_string(i) + " " + std::string(88, '.') + "\r\n";
+  WriteBytes("IN.TXT", text);  // 4000 pages, 80 reads of the input
+  SlowReads::Keys = &p;
+  SlowReads::Screen = &rec;
+  SlowReads::StatusRows.clear();
+  SetBeforeRead(SlowReads::BeforeEachRead);
+  Type("/nowhere<Enter>");
+  Type(c.TypedMeanwhile);
+  p.TypingAtMs = 1000000;  // long after the search
+  PushScript(p, "q");
+  Preview();
+  SetBeforeRead(nullptr);
+  ASSERT_FALSE(rec.KeyWaits.empty());
+  const std::string status = RowText(rec.KeyWaits.back(), 1);
+  EXPECT_EQ(status.rfind("Preview IN.TXT: page 1 of ", 0), 0u) << status;
+  EXPECT_EQ(status.substr(80 - c.Note.size()), c.Note) << status;
+  EXPECT_EQ(p.Tones.size(), 0u) << "no key was taken for a pager key";
+  bool counted = false;
+  for (const std::string& row : SlowReads::StatusRows) counted |= row.find("searching page ") != std::string::npos;
+  EXPECT_TRUE(counted) << "the status row said nothing of the search";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SearchKeys, testing::ValuesIn(SearchKeysCases), ByName());
+
 // Whatever the preview did, the screen, the cursor and its shape come back,
 // and no file was touched: not the output, not the settings file.
 TEST_F(PreviewTest, LeavesTheScreenAsItWasAndWritesNothing) {
