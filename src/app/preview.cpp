@@ -6,6 +6,7 @@
 #include "app/help_screen.h"
 #include "app/preview_internal.h"
 #include "app/preview_search.h"
+#include "app/progress_bar.h"
 #include "console/console.h"
 #include "console/keys.h"
 #include "dialogs/colour_scheme.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr int WheelLines = 3;
 constexpr std::string_view NotFound = "not found";
 constexpr std::string_view SearchStopped = "search stopped";
+constexpr std::string_view CountCaption = "Counting the pages... (Esc: back to the form)";
 constexpr uint64_t PageJump = 10;
 // Pages indexed between two looks for a key: a few milliseconds' work.
 constexpr uint64_t IndexStep = 256;
@@ -313,15 +315,28 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
     SetCursorLines(con, was.CursorStart, was.CursorEnd);
     con.ViewKeys = was.ViewKeys;
   };
-  PageIndex idx;
-  if (!OpenPageIndex(idx, io, s, format)) {
-    NoticeBox(d, s.InputFile + " NOT FOUND!");
-    putBack();
-    return;
-  }
   uint8_t curX = 0, curY = 0;
   SaveHandle handle;
   SaveScreen(d, 1, 1, ScreenCols, ScreenRows, curX, curY, handle);
+  // A layout with {pages} counts the whole job before its first page: the
+  // form shows the job's bar meanwhile, and keys typed then are read and
+  // dropped, but for Esc, which goes back to the form.
+  bool counting = false;
+  const auto countGoesOn = [&](uint64_t done, uint64_t total) {
+    const auto permille = static_cast<uint32_t>(total > 0 ? std::min(done, total) * 1000 / total : 0);
+    ShowProgress(con, permille, 1000, CountCaption, !counting);
+    counting = true;
+    bool goesOn = true;
+    while (goesOn && KeyWaiting(con)) goesOn = ReadKeyCode(con) != KeyEsc;
+    return goesOn;
+  };
+  PageIndex idx;
+  if (!OpenPageIndex(idx, io, s, format, countGoesOn)) {
+    RestoreScreen(d, curX, curY, handle);
+    if (!idx.CountStopped) NoticeBox(d, s.InputFile + " NOT FOUND!");
+    putBack();
+    return;
+  }
   SetCursorShape(d, 0, 0);
   con.ViewKeys = true;
 

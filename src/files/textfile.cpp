@@ -239,6 +239,12 @@ bool OnRegularFile(const TextFile& f) {
   return f.Mode != FileMode::Closed && ::fstat(FdOf(f), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+uint64_t FileBytes(const TextFile& f) {
+  struct stat st;
+  if (f.Mode == FileMode::Closed || ::fstat(FdOf(f), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
 bool NameInUse(std::string_view name) { return NameLookUpError(name) == 0; }
 
 int NameLookUpError(std::string_view name) {

@@ -149,6 +149,8 @@ bool SameFile(const TextFile& f, std::string_view name);
 
 // True when f is open on a regular file (not a pipe, device or terminal).
 bool OnRegularFile(const TextFile& f);
+// The size of the regular file f is open on, now; 0 for anything else.
+uint64_t FileBytes(const TextFile& f);
 
 // True when anything is at name: a file, a folder, a device, a link even if
 // it leads nowhere. False for the empty name.

@@ -493,10 +493,20 @@ TEST_F(PreviewTest, AnInputThatShrinksWhileCountedEndsTheCountWhereItEnds) {
 struct SlowReads {
   static inline HeadlessPlatform* Keys = nullptr;
   static inline RecordingPlatform* Screen = nullptr;
-  static inline std::vector<std::string> StatusRows;
+  static inline std::vector<Console> Shown;  // at each read
   static void BeforeEachRead(const TextFile&) {
     Keys->Clock += 50;
-    StatusRows.push_back(RowText(Screen->LastShown, 1));
+    Shown.push_back(Screen->LastShown);
+  }
+  // 200000 lines of 100 bytes: 4000 pages of the default layout, 80 reads.
+  static void Start(PreviewTest& t) {
+    std::string text;
+    for (int i = 1; i <= 200000; ++i) text += "line " + std::to_string(i) + " " + std::string(88, '.') + "\r\n";
+    WriteBytes("IN.TXT", text);
+    Keys = &t.p;
+    Screen = &t.rec;
+    Shown.clear();
+    SetBeforeRead(BeforeEachRead);
   }
 };
 
@@ -517,13 +527,7 @@ struct SearchKeys : PreviewTest, testing::WithParamInterface<SearchKeysCase> {};
 
 TEST_P(SearchKeys, AreReadWhileTheSearchGoesOn) {
   const SearchKeysCase& c = GetParam();
-  std::string text;
-  for (int i = 1; i <= 200000; ++i) text += "line " + std::to_string(i) + " " + std::string(88, '.') + "\r\n";
-  WriteBytes("IN.TXT", text);  // 4000 pages, 80 reads of the input
-  SlowReads::Keys = &p;
-  SlowReads::Screen = &rec;
-  SlowReads::StatusRows.clear();
-  SetBeforeRead(SlowReads::BeforeEachRead);
+  SlowReads::Start(*this);
   Type("/nowhere<Enter>");
   Type(c.TypedMeanwhile);
   p.TypingAtMs = 1000000;  // long after the search
@@ -536,11 +540,64 @@ TEST_P(SearchKeys, AreReadWhileTheSearchGoesOn) {
   EXPECT_EQ(status.substr(80 - c.Note.size()), c.Note) << status;
   EXPECT_EQ(p.Tones.size(), 0u) << "no key was taken for a pager key";
   bool counted = false;
-  for (const std::string& row : SlowReads::StatusRows) counted |= row.find("searching page ") != std::string::npos;
+  for (const Console& shown : SlowReads::Shown)
+    counted |= RowText(shown, 1).find("searching page ") != std::string::npos;
   EXPECT_TRUE(counted) << "the status row said nothing of the search";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SearchKeys, testing::ValuesIn(SearchKeysCases), ByName());
+
+// A layout with {pages} counts the whole job before the first page shows:
+// meanwhile the form shows the job's bar under a caption of its own, keys
+// typed are read and dropped, and Esc among them goes back to the form.
+struct CountKeysCase {
+  const char* Name;
+  std::string TypedMeanwhile;
+  bool Shown;  // the preview came after the count
+};
+
+void PrintTo(const CountKeysCase& c, std::ostream* os) { *os << c.Name; }
+
+const CountKeysCase CountKeysCases[] = {
+    {"keys typed meanwhile are dropped", "G<PgDn>", true},
+    {"Esc goes back to the form", "<Esc>", false},
+};
+
+struct CountKeys : PreviewTest, testing::WithParamInterface<CountKeysCase> {};
+
+TEST_P(CountKeys, AreReadWhileThePagesAreCounted) {
+  const CountKeysCase& c = GetParam();
+  s.TopHeader = "{page}/{pages}";
+  SlowReads::Start(*this);
+  PaintDots();
+  const Console before = con;
+  Type(c.TypedMeanwhile);
+  if (c.Shown) {
+    p.TypingAtMs = 1000000;  // long after the count
+    PushScript(p, "q");
+  }
+  Preview();
+  SetBeforeRead(nullptr);
+  bool bar = false;
+  for (const Console& shown : SlowReads::Shown) {
+    const std::string blocks = RowText(shown, 25, 1, 78);
+    const size_t filled = blocks.find_first_not_of('\xDB');
+    bar |= RowText(shown, 24).rfind("Counting the pages", 0) == 0 && filled > 0 && filled != std::string::npos &&
+           RowText(shown, 25, 1, 78).substr(filled).find_first_not_of('\xB0') == std::string::npos;
+  }
+  EXPECT_TRUE(bar) << "no bar part way under the caption";
+  EXPECT_EQ(std::string(con.Mem, con.Mem + ScreenBytes), std::string(before.Mem, before.Mem + ScreenBytes));
+  EXPECT_TRUE(Notices().empty());
+  EXPECT_EQ(p.Tones.size(), 0u) << "no key was taken for a pager key";
+  ASSERT_EQ(rec.KeyWaits.size(), c.Shown ? 1u : 0u);
+  if (c.Shown) {
+    EXPECT_EQ(RowText(rec.KeyWaits[0], 1).rfind("Preview IN.TXT: page 1 of 4000, no. 1,", 0), 0u)
+        << RowText(rec.KeyWaits[0], 1);
+    EXPECT_EQ(RowText(rec.KeyWaits[0], 5).substr(0, 16), "     1/4000     ");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CountKeys, testing::ValuesIn(CountKeysCases), ByName());
 
 // Whatever the preview did, the screen, the cursor and its shape come back,
 // and no file was touched: not the output, not the settings file.
