@@ -99,10 +99,12 @@ struct CountWatch final : PageWatch {
 };
 
 // The input ends before page (it has shrunk since it was indexed): the count
-// ends there. Gives false, as for a page the job does not have.
+// ends there, and so does the {pages} of the pages composed from now on.
+// Gives false, as for a page the job does not have.
 bool EndsBefore(PageIndex& idx, uint64_t page) {
   idx.Ended = std::min(idx.Ended, page);
   idx.Complete = true;
+  if (idx.Ended > 0 && LayoutHasPageCount(idx.Settings)) idx.Facts.LastPage = PageNumber(idx, idx.Ended - 1);
   return false;
 }
 

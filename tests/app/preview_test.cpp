@@ -449,6 +449,14 @@ struct ShrinkingInput {
   static inline bool Cut = false, Spun = false;
   static inline int ReadsAfterCut = 0;
 
+  static void Start(const std::string& name, const std::string& whole) {
+    Name = name;
+    Whole = whole;
+    LastRead = 0;
+    Cut = Spun = false;
+    ReadsAfterCut = 0;
+    SetBeforeRead(BeforeEachRead);
+  }
   static void BeforeEachRead(const TextFile& f) {
     const off_t at = ::lseek(f.Fd, 0, SEEK_CUR);
     if (!Cut && at < LastRead) {
@@ -465,9 +473,7 @@ TEST_F(PreviewTest, AnInputThatShrinksWhileCountedEndsTheCountWhereItEnds) {
   std::string text;
   for (int i = 1; i <= 30000; ++i) text += "line " + std::to_string(i) + " " + std::string(88, '.') + "\r\n";
   WriteBytes("IN.TXT", text);  // 600 pages of about 5 KB
-  ShrinkingInput::Name = "IN.TXT";
-  ShrinkingInput::Whole = text;
-  SetBeforeRead(ShrinkingInput::BeforeEachRead);
+  ShrinkingInput::Start("IN.TXT", text);
   Type("<PgDn>");
   Type("<End>");
   Type("<PgDn>");
@@ -598,6 +604,25 @@ TEST_P(CountKeys, AreReadWhileThePagesAreCounted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CountKeys, testing::ValuesIn(CountKeysCases), ByName());
+
+// With {pages}, the count the status row gives and the last page the
+// header names stay one when the input turns out shorter than counted.
+TEST_F(PreviewTest, AnInputThatShrankEndsItsPagesCountWhereItEnds) {
+  s.TopHeader = "{page}/{pages}";
+  std::string text;
+  for (int i = 1; i <= 30000; ++i) text += "line " + std::to_string(i) + " " + std::string(88, '.') + "\r\n";
+  WriteBytes("IN.TXT", text);             // 600 pages, counted before the first one shows
+  ShrinkingInput::Start("IN.TXT", text);  // cut to 100 KB as the first page is read
+  Type("<End>");
+  Type("<Esc>");
+  Preview();
+  SetBeforeRead(nullptr);
+  ASSERT_TRUE(ShrinkingInput::Cut);
+  ASSERT_EQ(rec.KeyWaits.size(), 2u);
+  EXPECT_EQ(RowText(rec.KeyWaits[1], 1).rfind("Preview IN.TXT: page 21 of 21, no. 21,", 0), 0u)
+      << RowText(rec.KeyWaits[1], 1);
+  EXPECT_EQ(RowText(rec.KeyWaits[1], 5).substr(0, 12), "     21/21  ");
+}
 
 // Whatever the preview did, the screen, the cursor and its shape come back,
 // and no file was touched: not the output, not the settings file.
