@@ -29,14 +29,45 @@ _leaftrim_options() {
     done
 }
 
-# The named layouts: NAME for each NAME.dat in the layouts folder.
-_leaftrim_layouts() {
+# Sets _leaftrim_word to the word $1 as the shell reads it: its quotes and
+# backslashes taken away, an unclosed quote too (the word is being typed).
+_leaftrim_dequote() {
+    local word=$1 c quote="" i
+    _leaftrim_word=""
+    for ((i = 0; i < ${#word}; i++)); do
+        c=${word:i:1}
+        if [[ $quote == "'" ]]; then
+            [[ $c == "'" ]] && quote="" || _leaftrim_word+=$c
+        elif [[ $c == '\' && ( -z $quote || ${word:i+1:1} == [\"\\\$\`] ) ]]; then
+            ((i++))
+            _leaftrim_word+=${word:i:1}
+        elif [[ $c == '"' ]]; then
+            [[ -n $quote ]] && quote="" || quote='"'
+        elif [[ $c == "'" && -z $quote ]]; then
+            quote="'"
+        else
+            _leaftrim_word+=$c
+        fi
+    done
+}
+
+# Sets COMPREPLY to the named layouts (NAME for each NAME.dat in the layouts
+# folder) that start with the word $1, each prefixed by $2 and quoted as
+# file-name completion quotes a name, so that a name is one word and nothing
+# in it is run. A name holding a line end cannot be one word of a reply and
+# is left out.
+_leaftrim_layout_reply() {
     local dir="${XDG_CONFIG_HOME:-$HOME/.config}/leaftrim" file name
+    COMPREPLY=()
     [[ -d $dir ]] || return
+    _leaftrim_dequote "$1"
     for file in "$dir"/*.dat; do
         [[ -f $file ]] || continue
         name="${file##*/}"
-        printf '%s\n' "${name%.dat}"
+        name="${name%.dat}"
+        [[ -n $name && $name != *$'\n'* && $name == "$_leaftrim_word"* ]] || continue
+        printf -v name '%q' "$name"
+        COMPREPLY+=("$2$name")
     done
 }
 
@@ -84,7 +115,7 @@ _leaftrim() {
         --line-ends) _leaftrim_reply $'crlf\nlf' "$cur" "$prefix"; return ;;
         --format) _leaftrim_reply $'text\npdf\nps' "$cur" "$prefix"; return ;;
         --paper) _leaftrim_reply $'a4\nletter' "$cur" "$prefix"; return ;;
-        --layout) _leaftrim_reply "$(_leaftrim_layouts)" "$cur" "$prefix"; return ;;
+        --layout) _leaftrim_layout_reply "$cur" "$prefix"; return ;;
         -i | --input | -o | --output | --settings) ;;
         --*)
             # Any other value (a text, a number, a letter) has no words to offer.

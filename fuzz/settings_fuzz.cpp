@@ -1,11 +1,13 @@
 // Arbitrary bytes as a settings file: loading never crashes, texts stay
 // within 255 characters and header letters within 2; a record written back
 // and read again gives the same record, provided its texts hold no line ends
-// or 26 and its page-number letters are no line ends.
+// or 26 and its page-number letters are no line ends. The checked read of
+// --run never stops the program, and what it takes loads the same.
 #include <string>
 
 #include "files/textfile.h"
 #include "format/job_settings.h"
+#include "format/settings_file.h"
 #include "format/settings_record.h"
 #include "fuzz_support.h"
 
@@ -29,16 +31,28 @@ bool RoundTrips(const JobSettings& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IoState io;
   IoChecksOff off(io);
+  const std::string input = ScratchFile(data, size);
+  // The read of --run says what is wrong and never stops the program.
+  JobSettings checked;
+  SetDefaults(checked);
+  std::string problem;
+  {
+    TextFile f;
+    problem = ReadCheckedSettingsFile(io, f, input, checked);
+  }
+  Require(io.Pending == 0, "the checked read leaves no error pending");
   JobSettings s;
   SetDefaults(s);
   {
     TextFile f;
-    BindFile(io, f, ScratchFile(data, size));
+    BindFile(io, f, input);
     OpenRead(f);
     ReadSettingsRecord(f, s);
     CloseFile(f);
   }
-  if (LastIoError(io) != 0) return 0;  // a bad number: the run-time error's case
+  const bool loaded = LastIoError(io) == 0;  // else a bad number: the run-time error's case
+  if (problem.empty()) Require(loaded && checked == s, "a file the checked read takes loads the same");
+  if (!loaded) return 0;
   for (const std::string* t : {&s.InputFile, &s.OutputFile, &s.TopHeader, &s.SubHeader, &s.PagePrefix, &s.BotHeader})
     Require(t->size() <= 255, "texts keep to 255 characters");
   Require(s.OddJustify.size() <= 2 && s.EvenJustify.size() <= 2, "header letters keep to 2 characters");

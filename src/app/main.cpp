@@ -1,5 +1,6 @@
 // LEAFTRIM: the settings screen, its questions and the page-formatting job,
 // on the terminal; or, with --run, the saved job without the screen.
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -26,6 +27,21 @@ int WriteText(std::string_view text) {
   return 1;
 }
 
+// --layouts: the names one a line, escaped as every message escapes a name
+// (one that holds a line end is still one line). A folder that is not there
+// holds none; one that cannot be listed is refused with the system's reason.
+int ListLayouts() {
+  const std::string folder = LayoutFolder();
+  std::vector<std::string> names;
+  if (const int err = LayoutNames(folder, names); err != 0 && err != ENOENT) {
+    WriteStandardError("leaftrim: " + Printable(folder) + ": " + std::strerror(err) + "\n");
+    return RefusedExitCode;
+  }
+  std::string text;
+  for (const std::string& name : names) text += Printable(name) + "\n";
+  return WriteText(text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,9 +55,7 @@ int main(int argc, char** argv) {
   switch (line.Action) {
     case CommandAction::Help: return WriteText(UsageText());
     case CommandAction::Version: return WriteText(VersionText());
-    case CommandAction::Layouts:
-      for (const std::string& name : LayoutNames(LayoutFolder())) WriteStandardOutput(name + "\n");
-      return 0;
+    case CommandAction::Layouts: return ListLayouts();
     case CommandAction::Run: StopProgram(RunJobCommand(line));
     case CommandAction::Form: break;
   }

@@ -30,4 +30,6 @@ std::string LayoutNameProblem(std::string_view name) {
   return std::string();
 }
 
-std::vector<std::string> LayoutNames(std::string_view folder) { return FileNamesIn(folder, LayoutSuffix); }
+int LayoutNames(std::string_view folder, std::vector<std::string>& names) {
+  return FileNamesIn(folder, LayoutSuffix, names);
+}

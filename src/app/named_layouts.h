@@ -18,5 +18,7 @@ std::string LayoutFile(std::string_view folder, std::string_view name);
 // empty when nothing is.
 std::string LayoutNameProblem(std::string_view name);
 
-// The names of the layouts in folder, in byte order.
-std::vector<std::string> LayoutNames(std::string_view folder);
+// The names of the layouts in folder, in byte order, into names: 0, or the
+// system's error where the folder cannot be listed (ENOENT where there is
+// none).
+int LayoutNames(std::string_view folder, std::vector<std::string>& names);

@@ -7,6 +7,7 @@
 #include "app/help_screen.h"
 #include "app/preview_internal.h"
 #include "app/preview_search.h"
+#include "app/progress_bar.h"
 #include "console/console.h"
 #include "console/keys.h"
 #include "dialogs/colour_scheme.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int WheelLines = 3;
 constexpr std::string_view NotFound = "not found";
+constexpr std::string_view SearchStopped = "search stopped";
+constexpr std::string_view CountCaption = "Counting the pages... (Esc: back to the form)";
 constexpr uint64_t PageJump = 10;
 // Pages indexed between two looks for a key: a few milliseconds' work.
 constexpr uint64_t IndexStep = 256;
@@ -96,13 +99,26 @@ void ShowMatch(PageIndex& idx, PreviewView& v, const PagePlace& match) {
   v.HasMatch = true;
 }
 
-// Finds v.Find forwards from from, or backwards; "not found" where it is not.
-void FindAndShow(PageIndex& idx, PreviewView& v, const PagePlace& from, bool forward) {
+// Finds v.Find forwards from from, or backwards; "not found" where it is
+// not. While it looks, the status row says which page it has got to, and
+// keys typed meanwhile are read and dropped (they were typed at a screen
+// that had not yet come): Esc among them stops the search where it is.
+void FindAndShow(Console& con, CellView& view, std::string_view name, PageIndex& idx, PreviewView& v,
+                 const PagePlace& from, bool forward) {
+  bool stopped = false;
+  const auto goesOn = [&](uint64_t page) {
+    v.Note = "searching page " + std::to_string(page + 1) + ", Esc stops";
+    DrawStatus(con, view, name, idx, v);
+    v.Note.clear();
+    while (!stopped && KeyWaiting(con)) stopped = ReadKeyCode(con) == KeyEsc;
+    return !stopped;
+  };
   PagePlace found;
-  if (forward ? FindForward(idx, v.Find, v.Real, from, found) : FindBackward(idx, v.Find, v.Real, from, found))
+  if (forward ? FindForward(idx, v.Find, v.Real, from, found, goesOn)
+              : FindBackward(idx, v.Find, v.Real, from, found, goesOn))
     ShowMatch(idx, v, found);
   else
-    v.Note = NotFound;
+    v.Note = stopped ? SearchStopped : NotFound;
 }
 
 // Indexes up to pages pages (as far as there are), a step at a time with the
@@ -151,11 +167,17 @@ bool MoveBy(Console& con, PageIndex& idx, PreviewView& v, uint8_t key) {
       if (v.Column == 0) return false;
       v.Column -= ScrollColumns;
       return true;
+    case KeyHome:
+      // On the first page already: its first line.
+      if (v.Page == 0 && v.Line > 0) {
+        v.Line = 0;
+        return true;
+      }
+      [[fallthrough]];
     case KeyPgDn:
     case KeyPgUp:
     case KeyCtrlPgDn:
     case KeyCtrlPgUp:
-    case KeyHome:
     case KeyEnd: {
       const uint64_t page = PageAskedFor(con, idx, v, key);
       if (page == v.Page) return false;
@@ -208,7 +230,7 @@ bool Wheel(Console& con, PageIndex& idx, PreviewView& v, uint8_t key) {
 }
 
 // A key the pager acts on; false for one that does nothing here.
-bool Act(Dialogs& d, CellView& view, PageIndex& idx, PreviewView& v, uint8_t key) {
+bool Act(Dialogs& d, CellView& view, std::string_view name, PageIndex& idx, PreviewView& v, uint8_t key) {
   Console& con = *d.Con;
   switch (key) {
     case KeyF1:
@@ -227,7 +249,7 @@ bool Act(Dialogs& d, CellView& view, PageIndex& idx, PreviewView& v, uint8_t key
       if (ReadFindText(con, view, v, text)) {
         v.Find = text;
         v.HasMatch = false;
-        FindAndShow(idx, v, {v.Page, v.Line, 0}, true);
+        FindAndShow(con, view, name, idx, v, {v.Page, v.Line, 0}, true);
       }
       return true;
     }
@@ -237,7 +259,7 @@ bool Act(Dialogs& d, CellView& view, PageIndex& idx, PreviewView& v, uint8_t key
       const bool forward = key == 'n';
       PagePlace from = v.HasMatch ? v.Match : PagePlace{v.Page, v.Line, 0};
       if (forward && v.HasMatch) ++from.Cell;
-      FindAndShow(idx, v, from, forward);
+      FindAndShow(con, view, name, idx, v, from, forward);
       return true;
     }
     default: return MoveBy(con, idx, v, PageKeyOf(key));
@@ -248,13 +270,14 @@ bool Act(Dialogs& d, CellView& view, PageIndex& idx, PreviewView& v, uint8_t key
 
 std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place, std::string_view note, int width) {
   const size_t cols = size_t(width);
-  const std::string where =
-      ": page " + std::to_string(place.Page + 1) + " of " + (place.Pages ? std::to_string(place.Pages) : "...") +
-      ", no. " + std::to_string(place.Number) + ", line " + std::to_string(place.Line + 1) + " col " +
-      std::to_string(place.Column + 1) +
-      (place.PageLines > 0 ? ", " + std::to_string(place.PageLines) + " lines > " + std::to_string(place.PageLength)
-                           : std::string());
-  const std::string left = "Preview " + std::string(inputName) + where;
+  const std::string where = ": page " + std::to_string(place.Page + 1) + " of " +
+                            (place.Pages ? std::to_string(place.Pages) : "...") + ", no. " +
+                            std::to_string(place.Number) + ", line " + std::to_string(place.Line + 1) + " col " +
+                            std::to_string(place.Column + 1);
+  const std::string longer =
+      place.PageLines > 0 ? ", " + std::to_string(place.PageLines) + " lines > " + std::to_string(place.PageLength)
+                          : std::string();
+  const std::string left = "Preview " + std::string(inputName) + where + longer;
   // The keys stand at the right end; the whole name comes before all of them.
   const std::vector<std::string_view> ends = note.empty()
                                                  ? std::vector<std::string_view>{LongKeysText, KeysText, ShortKeysText}
@@ -262,17 +285,22 @@ std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place,
   for (const std::string_view keys : ends)
     if (left.size() + 1 + keys.size() <= cols)
       return left + std::string(cols - left.size() - keys.size(), ' ') + std::string(keys);
-  // The name's end tells files apart best: its beginning goes (and what
-  // still does not fit, the end of the row).
-  const size_t others = std::string_view("Preview ").size() + where.size();
-  const size_t room = others + ShortestName <= cols ? cols - others : ShortestName;
+  if (note.size() >= cols) return std::string(note.substr(0, cols));
+  // The keys go. A note must be seen: it keeps the row's end, after a space.
+  // Then the name's beginning goes (its end tells files apart best), but
+  // not below a few characters while the long page's words can go instead;
+  // what still does not fit is cut before the note.
+  const size_t reserved = note.empty() ? 0 : note.size() + 1;
+  const size_t fixed = std::string_view("Preview ").size() + where.size() + reserved;
+  const size_t least = std::min(inputName.size(), ShortestName);
+  const std::string extra = fixed + longer.size() + least <= cols ? longer : std::string();
+  const size_t room = std::max(least, cols - std::min(cols, fixed + extra.size()));
   const std::string name = inputName.size() <= room
                                ? std::string(inputName)
                                : ".." + std::string(inputName.substr(inputName.size() - (room - 2)));
-  std::string text = "Preview " + name + where;
-  text.resize(cols, ' ');
-  // A note must be seen: it takes the row's end.
-  if (!note.empty()) text.replace(cols - std::min(note.size(), text.size()), note.size(), note);
+  std::string text = "Preview " + name + where + extra;
+  text.resize(cols - reserved, ' ');
+  if (!note.empty()) text += " " + std::string(note);
   return text;
 }
 
@@ -288,15 +316,28 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
     SetCursorLines(con, was.CursorStart, was.CursorEnd);
     con.ViewKeys = was.ViewKeys;
   };
-  PageIndex idx;
-  if (!OpenPageIndex(idx, io, s, format)) {
-    ShowInputRefusal(d, io, s.InputFile, format.Encoding);
-    putBack();
-    return;
-  }
   uint8_t curX = 0, curY = 0;
   SaveHandle handle;
   SaveScreen(d, 1, 1, ScreenCols, ScreenRows, curX, curY, handle);
+  // A layout with {pages} counts the whole job before its first page: the
+  // form shows the job's bar meanwhile, and keys typed then are read and
+  // dropped, but for Esc, which goes back to the form.
+  bool counting = false;
+  const auto countGoesOn = [&](uint64_t done, uint64_t total) {
+    const auto permille = static_cast<uint32_t>(total > 0 ? std::min(done, total) * 1000 / total : 0);
+    ShowProgress(con, permille, 1000, CountCaption, !counting);
+    counting = true;
+    bool goesOn = true;
+    while (goesOn && KeyWaiting(con)) goesOn = ReadKeyCode(con) != KeyEsc;
+    return goesOn;
+  };
+  PageIndex idx;
+  if (!OpenPageIndex(idx, io, s, format, countGoesOn)) {
+    RestoreScreen(d, curX, curY, handle);
+    if (!idx.CountStopped) ShowInputRefusal(d, io, s.InputFile, format.Encoding);
+    putBack();
+    return;
+  }
   SetCursorShape(d, 0, 0);
   con.ViewKeys = true;
 
@@ -321,7 +362,7 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
     if (key == KeyEsc || key == KeyF2 || key == 'q') break;
     const bool noted = !v.Note.empty();
     v.Note.clear();
-    const bool acted = Act(d, view, idx, v, key);
+    const bool acted = Act(d, view, s.InputFile, idx, v, key);
     // A resize while the key was awaited shows at the next key.
     const bool resized = FitTerminal(con, view, v);
     if (acted || noted || resized)

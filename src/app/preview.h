@@ -30,7 +30,9 @@ struct PreviewPlace {
 // ("of ..." while T is not known), ", X lines > Y" for pages of X lines,
 // longer than the page length Y, and the keys at the right end, or a note
 // in their place ("not found"). Where that is too long the keys go (the
-// page keys last), then the name's beginning; a note always shows.
+// page keys last), then the name's beginning (to a few characters), then
+// the long page's words; a note always shows whole at the end, after a
+// space.
 // Wider than the screen, the row names the pager's keys as well.
 std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place, std::string_view note = {},
                           int width = 80);

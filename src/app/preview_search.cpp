@@ -33,11 +33,13 @@ size_t FirstIn(const PageText& page, size_t line, std::string_view text, std::st
 
 }  // namespace
 
-bool FindForward(PageIndex& idx, std::string_view text, bool wideTwice, const PagePlace& from, PagePlace& found) {
+bool FindForward(PageIndex& idx, std::string_view text, bool wideTwice, const PagePlace& from, PagePlace& found,
+                 const SearchGoesOn& goesOn) {
   const std::string_view anchor = Anchor(text);
   const PageEncoding encoding = idx.Format.Encoding;
   bool got = false;
   const auto look = [&](uint64_t page, const PageText& pageText) {
+    if (goesOn && !goesOn(page)) return true;  // stopped, got still false
     if (!MayHold(pageText.Bytes, anchor)) return false;
     const bool first = page == from.Page;
     for (size_t line = first ? from.Line : 0; line < pageText.Lines.size(); ++line) {
@@ -54,11 +56,13 @@ bool FindForward(PageIndex& idx, std::string_view text, bool wideTwice, const Pa
   return got;
 }
 
-bool FindBackward(PageIndex& idx, std::string_view text, bool wideTwice, const PagePlace& from, PagePlace& found) {
+bool FindBackward(PageIndex& idx, std::string_view text, bool wideTwice, const PagePlace& from, PagePlace& found,
+                  const SearchGoesOn& goesOn) {
   const std::string_view anchor = Anchor(text);
   const PageEncoding encoding = idx.Format.Encoding;
   PageText page;
   for (uint64_t p = from.Page + 1; p-- > 0;) {
+    if (goesOn && !goesOn(p)) return false;
     if (!ComposePage(idx, p, page) || !MayHold(page.Bytes, anchor)) continue;
     const bool last = p == from.Page;
     const size_t lines = last ? std::min<size_t>(size_t{from.Line} + 1, page.Lines.size()) : page.Lines.size();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "format/page_index.h"
@@ -17,10 +18,16 @@ struct PagePlace {
   size_t Cell = 0;
 };
 
+// Asked before each page a search looks through, with the page (from 0);
+// false stops the search there, as if nothing were found.
+using SearchGoesOn = std::function<bool(uint64_t page)>;
+
 // The first match of text (printable characters, not empty) at from or
 // after it, in the pages' order; false when there is none. The pages looked
 // through on the way are indexed.
 // Cells as LineCells(line, encoding, wideTwice) counts them.
-bool FindForward(PageIndex& idx, std::string_view text, bool wideTwice, const PagePlace& from, PagePlace& found);
+bool FindForward(PageIndex& idx, std::string_view text, bool wideTwice, const PagePlace& from, PagePlace& found,
+                 const SearchGoesOn& goesOn = {});
 // The last match of text before from; false when there is none.
-bool FindBackward(PageIndex& idx, std::string_view text, bool wideTwice, const PagePlace& from, PagePlace& found);
+bool FindBackward(PageIndex& idx, std::string_view text, bool wideTwice, const PagePlace& from, PagePlace& found,
+                  const SearchGoesOn& goesOn = {});

@@ -59,9 +59,11 @@ int RunJobCommand(const CommandLine& line) {
   SetDefaults(s);
   // Without a settings file named, and without leaftrim.dat, the defaults
   // and the options are the job.
-  const bool fromFile = line.SettingsNamed || NameInUse(line.Settings);
-  if (line.SettingsNamed && !NameInUse(line.Settings))
-    return Refuse(line.Settings, std::string(RunTimeErrorReason(IoFileNotFound, ENOENT)));
+  // A folder on the way that may not be searched is no missing file.
+  const int lookUp = NameLookUpError(line.Settings);
+  const bool fromFile = line.SettingsNamed || lookUp == 0;
+  if (lookUp != 0 && (line.SettingsNamed || lookUp != ENOENT))
+    return Refuse(line.Settings, std::string(RunTimeErrorReason(IoFileNotFound, lookUp)));
   if (fromFile)
     if (const std::string problem = ReadCheckedSettingsFile(io, input, line.Settings, s); !problem.empty())
       return Refuse(line.Settings, problem);

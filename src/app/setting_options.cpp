@@ -62,15 +62,13 @@ std::string Correction(const std::string& prompt) { return prompt.substr(0, prom
 bool TakeNumber(const SettingEntry& e, const std::string& text, std::string_view given, SettingValue& v,
                 std::string& problem) {
   const FieldKind& kind = KindOf(FieldKindOf(e.Member));
-  const std::string picture = kind.DefaultPicture(FieldRecord{});
   const std::string shown = "option " + Spelled(e) + "=" + std::string(given) + ": ";
-  if (text.size() > picture.size()) {
-    problem = shown + "the field holds at most " + std::to_string(picture.size()) + " characters";
+  if (text.size() > NumberFieldWidth(e)) {
+    problem = shown + "the field holds at most " + std::to_string(NumberFieldWidth(e)) + " characters";
     return false;
   }
   int32_t number = 0;
-  const bool typed = text.find_first_not_of("-.0123456789Ee") == std::string::npos;
-  if (!typed || !ReadNumberText(text, FieldNumbers, number)) {
+  if (!ReadTypedNumber(text, number)) {
     problem = shown + Correction(kind.Unreadable(FieldRecord{}));
     return false;
   }

@@ -5,12 +5,11 @@
 
 #include "fields/fields.h"
 #include "text/chars.h"
+#include "text/number_text.h"
 
 namespace {
 
-bool IsNumberChar(uint8_t k) {
-  return std::string_view("-.0123456789Ee").find(static_cast<char>(k)) != std::string_view::npos;
-}
+bool IsNumberChar(uint8_t k) { return NumberFieldKeys.find(static_cast<char>(k)) != std::string_view::npos; }
 
 bool IsLetterChar(uint8_t k) {
   return k == ' ' || k == ',' || k == '.' || k == ':' || k == ';' || (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z');

@@ -19,19 +19,27 @@ bool MakeFolders(std::string_view path) {
   return stat(whole.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::vector<std::string> FileNamesIn(std::string_view folder, std::string_view suffix) {
-  std::vector<std::string> names;
+int FileNamesIn(std::string_view folder, std::string_view suffix, std::vector<std::string>& names) {
+  names.clear();
   const std::string dir(folder);
   DIR* d = opendir(dir.c_str());
-  if (!d) return names;
+  if (!d) return errno;
+  int err = 0;
   while (const dirent* entry = readdir(d)) {
     const std::string_view name(entry->d_name);
     if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix) continue;
     struct stat st;
-    if (stat((dir + "/" + std::string(name)).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    names.emplace_back(name.substr(0, name.size() - suffix.size()));
+    if (stat((dir + "/" + std::string(name)).c_str(), &st) != 0) {
+      // A link that leads nowhere, or round in a circle, is no file; a
+      // folder that may be read but not searched hides what all are.
+      if (errno == ENOENT || errno == ELOOP) continue;
+      err = errno;
+      break;
+    }
+    if (S_ISREG(st.st_mode)) names.emplace_back(name.substr(0, name.size() - suffix.size()));
   }
   closedir(d);
+  if (err != 0) names.clear();
   std::sort(names.begin(), names.end());
-  return names;
+  return err;
 }

@@ -12,5 +12,8 @@
 bool MakeFolders(std::string_view path);
 
 // The names of the regular files in folder (links to them too) that end in
-// suffix, without it, in byte order; none where the folder cannot be read.
-std::vector<std::string> FileNamesIn(std::string_view folder, std::string_view suffix);
+// suffix, without it, in byte order, into names: 0, or the system's error
+// and no names where the folder cannot be read (ENOENT where it is not
+// there, ENOTDIR where it is a file) or what is in it cannot be looked at
+// (EACCES where it may be read but not searched).
+int FileNamesIn(std::string_view folder, std::string_view suffix, std::vector<std::string>& names);

@@ -239,9 +239,18 @@ bool OnRegularFile(const TextFile& f) {
   return f.Mode != FileMode::Closed && ::fstat(FdOf(f), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool NameInUse(std::string_view name) {
+uint64_t FileBytes(const TextFile& f) {
   struct stat st;
-  return !name.empty() && ::lstat(std::string(name).c_str(), &st) == 0;
+  if (f.Mode == FileMode::Closed || ::fstat(FdOf(f), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+bool NameInUse(std::string_view name) { return NameLookUpError(name) == 0; }
+
+int NameLookUpError(std::string_view name) {
+  struct stat st;
+  if (name.empty()) return ENOENT;
+  return ::lstat(std::string(name).c_str(), &st) == 0 ? 0 : errno;
 }
 
 bool SameFile(const TextFile& f, std::string_view name) {

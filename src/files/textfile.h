@@ -149,10 +149,16 @@ bool SameFile(const TextFile& f, std::string_view name);
 
 // True when f is open on a regular file (not a pipe, device or terminal).
 bool OnRegularFile(const TextFile& f);
+// The size of the regular file f is open on, now; 0 for anything else.
+uint64_t FileBytes(const TextFile& f);
 
 // True when anything is at name: a file, a folder, a device, a link even if
 // it leads nowhere. False for the empty name.
 bool NameInUse(std::string_view name);
+// Why NameInUse is false: the system's error for the look at name (ENOENT:
+// nothing there; EACCES: a folder on the way may not be searched; ENOTDIR:
+// a file on the way), ENOENT for the empty name; 0 where something is.
+int NameLookUpError(std::string_view name);
 
 // What is at a name, its symbolic links followed (Missing also where it
 // cannot be looked at).

@@ -10,6 +10,10 @@
 
 namespace {
 
+// Pages a count of {pages} indexes between two words to its watcher: a few
+// milliseconds' work.
+constexpr uint64_t CountStep = 256;
+
 // Keeps the start of page, if the stride takes it.
 void KeepStart(PageIndex& idx, uint64_t page, uint64_t offset) {
   if (page % idx.Stride != 0) return;
@@ -95,10 +99,12 @@ struct CountWatch final : PageWatch {
 };
 
 // The input ends before page (it has shrunk since it was indexed): the count
-// ends there. Gives false, as for a page the job does not have.
+// ends there, and so does the {pages} of the pages composed from now on.
+// Gives false, as for a page the job does not have.
 bool EndsBefore(PageIndex& idx, uint64_t page) {
   idx.Ended = std::min(idx.Ended, page);
   idx.Complete = true;
+  if (idx.Ended > 0 && LayoutHasPageCount(idx.Settings)) idx.Facts.LastPage = PageNumber(idx, idx.Ended - 1);
   return false;
 }
 
@@ -131,7 +137,8 @@ void SplitPageLines(PageText& text, uint16_t headerLines, uint16_t bodyLines) {
   if (!text.Lines.empty()) text.Lines.pop_back();  // the form feed's
 }
 
-bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format) {
+bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format,
+                   const CountGoesOn& goesOn) {
   if (!FileReadable(s.InputFile)) return false;
   const InputLook look = OpenJobInput(io, idx.Input, s.InputFile, format.Encoding);
   if (look.Fault != InputFault::None || !OnRegularFile(idx.Input)) {
@@ -145,7 +152,14 @@ bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const Page
   idx.Starts.assign(1, ReadOffset(idx.Input));
   idx.Frontier = idx.Starts[0];
   if (LayoutHasPageCount(s)) {
-    IndexPages(idx, UINT64_MAX);
+    const uint64_t total = goesOn ? FileBytes(idx.Input) : 0;
+    for (IndexPages(idx, CountStep); !idx.Complete; IndexPages(idx, idx.Ended + CountStep)) {
+      if (goesOn && !goesOn(idx.Frontier, total)) {
+        CloseFile(idx.Input);
+        idx.CountStopped = true;
+        return false;
+      }
+    }
     if (idx.Ended > 0) idx.Facts.LastPage = PageNumber(idx, idx.Ended - 1);
   }
   return true;

@@ -60,10 +60,15 @@ struct PageIndex {
   // index stays small whatever the input's size; a page between two kept
   // starts is found by composing on from the one before it.
   size_t MaxStarts = size_t{1} << 18;
-  uint64_t Ended = 0;     // pages composed through once, from the first on
-  bool Complete = false;  // the last of them is the input's last page: Ended is the count
-  uint64_t Frontier = 0;  // where page Ended begins, while not Complete
+  uint64_t Ended = 0;         // pages composed through once, from the first on
+  bool Complete = false;      // the last of them is the input's last page: Ended is the count
+  uint64_t Frontier = 0;      // where page Ended begins, while not Complete
+  bool CountStopped = false;  // OpenPageIndex's count of {pages} was stopped
 };
+
+// Told how far the count of a layout with {pages} has got, between steps
+// of a few milliseconds: done of total bytes of the input. False stops it.
+using CountGoesOn = std::function<bool(uint64_t done, uint64_t total)>;
 
 // Opens s.InputFile for idx (a fresh one) and starts its index at the
 // input's first page, for the pages a job with s and format writes. False,
@@ -72,8 +77,10 @@ struct PageIndex {
 // that cannot be read twice (a pipe or device: pages are composed again from
 // their places). The words of the layout are filled in as the job fills
 // them in (FactsOfInput); a layout with {pages} has the whole input indexed
-// at the open, for the last page's number.
-bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format);
+// at the open, for the last page's number, with goesOn told between steps:
+// where it stops the count, false too, with CountStopped set.
+bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format,
+                   const CountGoesOn& goesOn = {});
 
 // Composes on from the frontier, writing nothing, until pages pages are
 // indexed or the input ends; an input that now ends before the frontier

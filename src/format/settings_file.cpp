@@ -1,6 +1,8 @@
 #include "format/settings_file.h"
 
+#include "files/textfile_errors.h"
 #include "format/settings_record.h"
+#include "process/run_time_errors.h"
 
 void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s) {
   BindFile(io, input, name);
@@ -11,8 +13,16 @@ void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSe
 
 std::string ReadCheckedSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s) {
   BindFile(io, input, name);
+  IoChecksOff quiet(io);
   OpenRead(input);
-  std::string problem = ReadCheckedSettingsRecord(input, s);
-  CloseFile(input);
+  std::string problem;
+  if (io.Pending != 0) {
+    const IoFault fault = TakeIoFault(io);
+    problem = RunTimeErrorReason(fault.Code, fault.SysError);
+  } else {
+    problem = ReadCheckedSettingsRecord(input, s);
+  }
+  if (input.Mode != FileMode::Closed) CloseFile(input);
+  TakeIoFault(io);
   return problem;
 }

@@ -17,7 +17,9 @@ constexpr const char* SettingsFileName = "leaftrim.dat";
 void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s);
 
 // The same for a job run without the screen, which takes only a file the
-// form would show as it is: with all its lines, every number within its
-// field's range. Otherwise s stays as it was and the answer says what is
-// wrong, as "line 10 (body length): 200 is not in 1 to 70".
+// form would show as it is: with all its lines, every number one its field
+// would take. Otherwise s stays as it was and the answer says what is
+// wrong, as "line 10 (body length): 200 is not in 1 to 70", or why the file
+// does not open or read, in the system's words ("Permission denied"); no
+// error is left pending.
 std::string ReadCheckedSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s);

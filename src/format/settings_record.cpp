@@ -1,13 +1,17 @@
 #include "format/settings_record.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <type_traits>
 #include <variant>
 
+#include "files/textfile_errors.h"
 #include "files/textfile_reader.h"
 #include "files/textfile_writer.h"
 #include "format/settings_table.h"
+#include "process/run_time_errors.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -38,6 +42,30 @@ void ReadLineInto(TextFile& f, const SettingEntry& e, SettingValue& v) {
     }
   }
   SkipLineWithin(f, LineReadLimit);
+}
+
+// What is wrong with line as the number of e, read as its field on the form
+// reads what is typed into it (empty when nothing is; number is then its
+// value).
+std::string NumberLineProblem(const SettingEntry& e, const std::string& line, int32_t& number) {
+  if (line.find_first_not_of(" \t") == std::string::npos) return " holds no number";
+  const std::string quoted = "'" + Printable(line) + "'";
+  if (line.size() > NumberFieldWidth(e))
+    return ": " + quoted + " is longer than the field's " + std::to_string(NumberFieldWidth(e)) + " characters";
+  if (!ReadTypedNumber(line, number)) return ": " + quoted + " is not a number";
+  if (number < e.Minimum || number > e.Maximum)
+    return ": " + std::to_string(number) + " is not in " + std::to_string(e.Minimum) + " to " +
+           std::to_string(e.Maximum);
+  return std::string();
+}
+
+// The read's pending fault at line where, taken: a line longer than any
+// setting's, or the system's reason.
+std::string ReadFault(IoState& io, const std::string& where) {
+  const IoFault fault = TakeIoFault(io);
+  if (fault.Code == IoDiskRead && fault.SysError == EFBIG)
+    return where + " is longer than " + std::to_string(LineReadLimit / 1024) + " KB";
+  return where + ": " + std::string(RunTimeErrorReason(fault.Code, fault.SysError));
 }
 
 // What the setting holds now, for the reads that may keep it.
@@ -77,19 +105,22 @@ std::string ReadCheckedSettingsRecord(TextFile& f, JobSettings& s) {
   JobSettings read = s;
   for (const SettingEntry& e : SettingsTable()) {
     const std::string where = "line " + std::to_string(e.Line) + " (" + e.Name + ")";
-    if (AtEnd(f)) return where + " is missing";
+    const bool missing = AtEnd(f);
+    if (f.Io->Pending != 0) return ReadFault(*f.Io, where);
+    if (missing) return where + " is missing";
+    SettingValue v = Held(e, read);
     if (IsNumberLine(e)) {
-      // Looked at first: the reader would take an empty line's number from
-      // the line after it.
+      // Looked at, not read: the reader would take an empty line's number
+      // from the line after it, and "49 garbage" as 49.
       std::string line;
       PeekText(f, MaxSettingText, line);
-      if (line.find_first_not_of(" \t") == std::string::npos) return where + " holds no number";
+      if (f.Io->Pending != 0) return ReadFault(*f.Io, where);
+      if (const std::string problem = NumberLineProblem(e, line, v.Number); !problem.empty()) return where + problem;
+      SkipLineWithin(f, LineReadLimit);
+    } else {
+      ReadLineInto(f, e, v);
     }
-    SettingValue v = Held(e, read);
-    ReadLineInto(f, e, v);
-    if (IsNumberLine(e) && (v.Number < e.Minimum || v.Number > e.Maximum))
-      return where + ": " + std::to_string(v.Number) + " is not in " + std::to_string(e.Minimum) + " to " +
-             std::to_string(e.Maximum);
+    if (f.Io->Pending != 0) return ReadFault(*f.Io, where);
     StoreSetting(e, v, read);
   }
   s = read;

@@ -115,6 +115,12 @@ void StoreSetting(const SettingEntry& e, const SettingValue& v, JobSettings& s) 
   }
 }
 
+uint8_t NumberFieldWidth(const SettingEntry& e) {
+  if (std::holds_alternative<uint8_t JobSettings::*>(e.Member)) return 3;
+  if (std::holds_alternative<uint16_t JobSettings::*>(e.Member)) return 5;
+  return 6;
+}
+
 void SetDefaults(JobSettings& s) {
   for (const SettingEntry& e : Table) StoreSetting(e, {e.DefaultText, e.DefaultNumber}, s);
 }

@@ -65,6 +65,11 @@ std::span<const SettingEntry, SettingCount> SettingsTable();
 // The entry of the form's field id (1 to 18).
 const SettingEntry& SettingOfField(uint8_t field);
 
+// The characters the field of a number (or character) setting holds: its
+// kind's picture, by the width of its member (a byte 3, a word 5, an
+// integer 6).
+uint8_t NumberFieldWidth(const SettingEntry& e);
+
 // The letters a header or page-number letter means something by.
 constexpr std::string_view JustifyLetters = "CLRPUDSTN";
 

@@ -41,3 +41,7 @@ bool ReadNumberText(std::string_view text, const NumberRules& rules, int32_t& va
   }
   return true;
 }
+
+bool ReadTypedNumber(std::string_view text, int32_t& value) {
+  return text.find_first_not_of(NumberFieldKeys) == std::string_view::npos && ReadNumberText(text, FieldNumbers, value);
+}

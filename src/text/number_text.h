@@ -4,6 +4,7 @@
 // below.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -27,3 +28,13 @@ constexpr NumberRules FieldNumbers{.SkipLeadingSpaces = true, .HexBitPattern = f
 // False, with value untouched, when the text is no such number or its
 // magnitude is beyond what the rules admit.
 bool ReadNumberText(std::string_view text, const NumberRules& rules, int32_t& value);
+
+// The characters a number field's keyboard lets in; any other is refused
+// with a beep.
+constexpr std::string_view NumberFieldKeys = "-.0123456789Ee";
+
+// A number as a number field takes it from its keyboard and reads it: each
+// character one of NumberFieldKeys, read with FieldNumbers (so a "-" and
+// decimal digits). The one reading of a number that the form, an option and
+// the checked settings file share. False, with value untouched, otherwise.
+bool ReadTypedNumber(std::string_view text, int32_t& value);

@@ -4,9 +4,11 @@
 #include "app/named_layouts.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -182,6 +184,124 @@ TEST_F(LayoutsTest, AreListedOneALineInOrder) {
   EXPECT_EQ(r.Out, "Memo\na b\nlink\nreport\n");
   EXPECT_EQ(r.Err, "");
 }
+
+// Names are escaped as in every message, so none can move the cursor, ring
+// the bell or set the terminal's title, and one holding a line end is one
+// line still.
+TEST_F(LayoutsTest, AreListedEscapedAsEveryMessageEscapesAName) {
+  fs::create_directories(Folder);
+  for (const char* name : {"esc\x1B]0;title\a.dat", "bell\a.dat", "new\nline.dat", "plain.dat"})
+    WriteBytes(Folder + "/" + name, "");
+  const ProgramResult r = RunProgram({"--layouts"});
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Out, "bell\\x07\nesc\\x1B]0;title\\x07\nnew\\nline\nplain\n");
+  EXPECT_EQ(r.Err, "");
+}
+
+// Into a full device the list is not written: exit 1 and the write's error,
+// as --help.
+TEST_F(LayoutsTest, IntoAFullDeviceExit1WithTheWriteError) {
+  fs::create_directories(Folder);
+  WriteBytes(Folder + "/report.dat", "");
+  const int status = std::system(("'" + LeaftrimProgram + "' --layouts > /dev/full 2> err.txt").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), RefusedExitCode);
+  EXPECT_EQ(ReadBytes("err.txt"), "leaftrim: standard output: No space left on device\n");
+}
+
+// A layout, or its folder, that cannot be used is refused as any settings
+// file is: exit 1 and one line with the name and the system's reason. The
+// permissions shut out the owner too; as root the program runs as another
+// user, whom they shut out.
+struct LayoutRefusalCase {
+  const char* Name;
+  std::function<void(const std::string& config, const std::string& folder)> Setup;
+  Args Arguments;
+  std::string Message;  // after "leaftrim: "; CONFIG and FOLDER stand for those paths
+  bool Unprivileged = false;
+};
+
+void PrintTo(const LayoutRefusalCase& c, std::ostream* os) { *os << c.Name; }
+
+const fs::perms ReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+const Args RunReport = {"--run", "--layout=report", "-o", "-"};
+
+void MakeReport(const std::string& folder) {
+  fs::create_directories(folder);
+  JobSettings s = Defaults();
+  s.InputFile = (fs::path(folder).parent_path().parent_path() / "IN.TXT").string();
+  WriteSettingsFile(s, folder + "/report.dat");
+}
+
+const LayoutRefusalCase LayoutRefusalCases[] = {
+    {"an unreadable layout",
+     [](const std::string&, const std::string& folder) {
+       MakeReport(folder);
+       fs::permissions(folder + "/report.dat", fs::perms::none);
+     },
+     RunReport, "FOLDER/report.dat: Permission denied", true},
+    {"a layout in a folder that may not be searched",
+     [](const std::string&, const std::string& folder) {
+       MakeReport(folder);
+       fs::permissions(folder, ReadOnly);
+     },
+     RunReport, "FOLDER/report.dat: Permission denied", true},
+    {"the list of a folder that may be read but not searched",
+     [](const std::string&, const std::string& folder) {
+       MakeReport(folder);
+       fs::permissions(folder, ReadOnly);
+     },
+     {"--layouts"},
+     "FOLDER: Permission denied",
+     true},
+    {"the list of a folder that may not be read",
+     [](const std::string&, const std::string& folder) {
+       MakeReport(folder);
+       fs::permissions(folder, fs::perms::none);
+     },
+     {"--layouts"},
+     "FOLDER: Permission denied",
+     true},
+    {"a layout under an XDG_CONFIG_HOME that is a file",
+     [](const std::string& config, const std::string&) { WriteBytes(config, ""); }, RunReport,
+     "CONFIG/leaftrim/report.dat: Not a directory"},
+    {"the list under an XDG_CONFIG_HOME that is a file",
+     [](const std::string& config, const std::string&) { WriteBytes(config, ""); },
+     {"--layouts"},
+     "CONFIG/leaftrim: Not a directory"},
+    {"a layout with a line of 100000 characters",
+     [](const std::string&, const std::string& folder) {
+       MakeReport(folder);
+       Lines file = SplitLines(ReadBytes(folder + "/report.dat"));
+       file[2] = std::string(100000, 'h');
+       WriteBytes(folder + "/report.dat", Join(file));
+     },
+     RunReport, "FOLDER/report.dat: line 3 (top header) is longer than 64 KB"},
+};
+
+struct LayoutRefusals : LayoutsTest, testing::WithParamInterface<LayoutRefusalCase> {};
+
+TEST_P(LayoutRefusals, NameTheFileAndTheSystemsReason) {
+  const LayoutRefusalCase& c = GetParam();
+  fs::permissions(".", fs::perms::all);
+  WriteBytes("IN.TXT", "one\r\n");
+  c.Setup(Config, Folder);
+  ProgramRun run;
+  run.Args = c.Arguments;
+  run.Unprivileged = c.Unprivileged;
+  const ProgramResult r = RunProgram(run);
+  std::error_code ignored;
+  fs::permissions(Folder, fs::perms::all, ignored);  // so that the scratch folder goes
+  if (r.Exited && r.Code == ProgramCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  std::string message = c.Message;
+  if (message.starts_with("FOLDER")) message.replace(0, 6, Folder);
+  if (message.starts_with("CONFIG")) message.replace(0, 6, Config);
+  EXPECT_EQ(r.Code, RefusedExitCode);
+  EXPECT_EQ(r.Err, "leaftrim: " + message + "\n");
+  EXPECT_EQ(r.Out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LayoutRefusals, testing::ValuesIn(LayoutRefusalCases), ByName());
 
 TEST_F(LayoutsTest, RunFromAnyFolderAndAMissingOneIsRefused) {
   fs::create_directories(Folder);

@@ -74,6 +74,7 @@ struct StatusCase {
   std::string InputName;
   PreviewPlace Place;
   std::string Row;
+  std::string Note = {};
 };
 
 const StatusCase StatusCases[] = {
@@ -102,6 +103,21 @@ const StatusCase StatusCases[] = {
      std::string(79, 'n') + "E",
      {1, 3, 2, 0, 0},
      "Preview .." + std::string(35, 'n') + "E: page 2 of 3, no. 2, line 1 col 1"},
+    {"a note where the keys were",
+     "IN.TXT",
+     {0, 3, 1, 0, 0},
+     Padded("Preview IN.TXT: page 1 of 3, no. 1, line 1 col 1", "not found"),
+     "not found"},
+    {"a note cuts the name, never the words before it",
+     "chapter-one.txt",
+     {11, 345, 12, 0, 0, 61, 60},
+     Padded("Preview ..one.txt: page 12 of 345, no. 12, line 1 col 1, 61 lines > 60", "not found"),
+     "not found"},
+    {"the long page's words go before the name is cut short",
+     "twenty-characters.tx",
+     {122, 20000, 123, 36, 24, 61, 60},
+     Padded("Preview ..ty-characters.tx: page 123 of 20000, no. 123, line 37 col 25", "not found"),
+     "not found"},
 };
 
 void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.Name; }
@@ -109,7 +125,7 @@ void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.Name; }
 class StatusRow : public testing::TestWithParam<StatusCase> {};
 
 TEST_P(StatusRow, FitsItsPartsInto80Columns) {
-  const std::string row = PreviewStatus(GetParam().InputName, GetParam().Place);
+  const std::string row = PreviewStatus(GetParam().InputName, GetParam().Place, GetParam().Note);
   EXPECT_EQ(row.size(), 80u);
   EXPECT_EQ(row, GetParam().Row);
 }
@@ -238,7 +254,8 @@ TEST_F(PreviewTest, EveryKeyMovesOrBeeps) {
       {"<Left>", "page 1 of 6, no. 1, line 1 col 1", 1},
       {"<CtrlPgUp>", "page 1 of 6, no. 1, line 1 col 1", 1},
       {"<Down>", "page 1 of 6, no. 1, line 2 col 1", 0},
-      {"<PgDn>", "page 2 of 6, no. 2, line 1 col 1", 0},
+      {"<Home>", "page 1 of 6, no. 1, line 1 col 1", 0},  // the first page's first line
+      {"<Down><PgDn>", "page 2 of 6, no. 2, line 1 col 1", 0},
       {"<PgUp>", "page 1 of 6, no. 1, line 1 col 1", 0},
       {"<End>", "page 6 of 6, no. 6, line 1 col 1", 0},
       {"<PgDn>", "page 6 of 6, no. 6, line 1 col 1", 1},
@@ -302,6 +319,8 @@ TEST_F(PreviewTest, PagerKeysAndFindingText) {
       {"g", "page 1 of 6, no. 1, line 1 col 1", Keys.c_str(), 0},
       {"<M155>", "page 1 of 6, no. 1, line 4 col 1", Keys.c_str(), 0},
       {"<M154><M154>", "page 1 of 6, no. 1, line 1 col 1", Keys.c_str(), 0},
+      {"<M155>g", "page 1 of 6, no. 1, line 1 col 1", Keys.c_str(), 0},
+      {"g", "page 1 of 6, no. 1, line 1 col 1", Keys.c_str(), 1},
       {"n", "page 1 of 6, no. 1, line 1 col 1", Keys.c_str(), 1},  // nothing looked for yet
       {"/line 12<Enter>", "page 1 of 6, no. 1, line 18 col 1", Keys.c_str(), 0},
       {"n", "page 3 of 6, no. 3, line 26 col 1", Keys.c_str(), 0},  // line 120
@@ -432,6 +451,14 @@ struct ShrinkingInput {
   static inline bool Cut = false, Spun = false;
   static inline int ReadsAfterCut = 0;
 
+  static void Start(const std::string& name, const std::string& whole) {
+    Name = name;
+    Whole = whole;
+    LastRead = 0;
+    Cut = Spun = false;
+    ReadsAfterCut = 0;
+    SetBeforeRead(BeforeEachRead);
+  }
   static void BeforeEachRead(const TextFile& f) {
     const off_t at = ::lseek(f.Fd, 0, SEEK_CUR);
     if (!Cut && at < LastRead) {
@@ -448,9 +475,7 @@ TEST_F(PreviewTest, AnInputThatShrinksWhileCountedEndsTheCountWhereItEnds) {
   std::string text;
   for (int i = 1; i <= 30000; ++i) text += "line " + std::to_string(i) + " " + std::string(88, '.') + "\r\n";
   WriteBytes("IN.TXT", text);  // 600 pages of about 5 KB
-  ShrinkingInput::Name = "IN.TXT";
-  ShrinkingInput::Whole = text;
-  SetBeforeRead(ShrinkingInput::BeforeEachRead);
+  ShrinkingInput::Start("IN.TXT", text);
   Type("<PgDn>");
   Type("<End>");
   Type("<PgDn>");
@@ -468,6 +493,137 @@ TEST_F(PreviewTest, AnInputThatShrinksWhileCountedEndsTheCountWhereItEnds) {
   EXPECT_NE(RowText(rec.KeyWaits[3], 1).find("page 21 of 21, no. 21,"), std::string::npos)
       << RowText(rec.KeyWaits[3], 1);
   EXPECT_EQ(BeepsOfStep(2), 1) << "no page after the last";
+}
+
+// A search through a long input, while time goes by: the headless clock
+// moves on at each read of the input, so keys typed a moment after the
+// search began come while it looks.
+struct SlowReads {
+  static inline HeadlessPlatform* Keys = nullptr;
+  static inline RecordingPlatform* Screen = nullptr;
+  static inline std::vector<Console> Shown;  // at each read
+  static void BeforeEachRead(const TextFile&) {
+    Keys->Clock += 50;
+    Shown.push_back(Screen->LastShown);
+  }
+  // 200000 lines of 100 bytes: 4000 pages of the default layout, 80 reads.
+  static void Start(PreviewTest& t) {
+    std::string text;
+    for (int i = 1; i <= 200000; ++i) text += "line " + std::to_string(i) + " " + std::string(88, '.') + "\r\n";
+    WriteBytes("IN.TXT", text);
+    Keys = &t.p;
+    Screen = &t.rec;
+    Shown.clear();
+    SetBeforeRead(BeforeEachRead);
+  }
+};
+
+struct SearchKeysCase {
+  const char* Name;
+  std::string TypedMeanwhile;
+  std::string Note;  // at the status row's end after the search
+};
+
+void PrintTo(const SearchKeysCase& c, std::ostream* os) { *os << c.Name; }
+
+const SearchKeysCase SearchKeysCases[] = {
+    {"keys typed meanwhile are dropped", "G<PgDn> <End>", "not found"},
+    {"Esc stops it", "<Esc>", "search stopped"},
+};
+
+struct SearchKeys : PreviewTest, testing::WithParamInterface<SearchKeysCase> {};
+
+TEST_P(SearchKeys, AreReadWhileTheSearchGoesOn) {
+  const SearchKeysCase& c = GetParam();
+  SlowReads::Start(*this);
+  Type("/nowhere<Enter>");
+  Type(c.TypedMeanwhile);
+  p.TypingAtMs = 1000000;  // long after the search
+  PushScript(p, "q");
+  Preview();
+  SetBeforeRead(nullptr);
+  ASSERT_FALSE(rec.KeyWaits.empty());
+  const std::string status = RowText(rec.KeyWaits.back(), 1);
+  EXPECT_EQ(status.rfind("Preview IN.TXT: page 1 of ", 0), 0u) << status;
+  EXPECT_EQ(status.substr(80 - c.Note.size()), c.Note) << status;
+  EXPECT_EQ(p.Tones.size(), 0u) << "no key was taken for a pager key";
+  bool counted = false;
+  for (const Console& shown : SlowReads::Shown)
+    counted |= RowText(shown, 1).find("searching page ") != std::string::npos;
+  EXPECT_TRUE(counted) << "the status row said nothing of the search";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SearchKeys, testing::ValuesIn(SearchKeysCases), ByName());
+
+// A layout with {pages} counts the whole job before the first page shows:
+// meanwhile the form shows the job's bar under a caption of its own, keys
+// typed are read and dropped, and Esc among them goes back to the form.
+struct CountKeysCase {
+  const char* Name;
+  std::string TypedMeanwhile;
+  bool Shown;  // the preview came after the count
+};
+
+void PrintTo(const CountKeysCase& c, std::ostream* os) { *os << c.Name; }
+
+const CountKeysCase CountKeysCases[] = {
+    {"keys typed meanwhile are dropped", "G<PgDn>", true},
+    {"Esc goes back to the form", "<Esc>", false},
+};
+
+struct CountKeys : PreviewTest, testing::WithParamInterface<CountKeysCase> {};
+
+TEST_P(CountKeys, AreReadWhileThePagesAreCounted) {
+  const CountKeysCase& c = GetParam();
+  s.TopHeader = "{page}/{pages}";
+  SlowReads::Start(*this);
+  PaintDots();
+  const Console before = con;
+  Type(c.TypedMeanwhile);
+  if (c.Shown) {
+    p.TypingAtMs = 1000000;  // long after the count
+    PushScript(p, "q");
+  }
+  Preview();
+  SetBeforeRead(nullptr);
+  bool bar = false;
+  for (const Console& shown : SlowReads::Shown) {
+    const std::string blocks = RowText(shown, 25, 1, 78);
+    const size_t filled = blocks.find_first_not_of('\xDB');
+    bar |= RowText(shown, 24).rfind("Counting the pages", 0) == 0 && filled > 0 && filled != std::string::npos &&
+           RowText(shown, 25, 1, 78).substr(filled).find_first_not_of('\xB0') == std::string::npos;
+  }
+  EXPECT_TRUE(bar) << "no bar part way under the caption";
+  EXPECT_EQ(std::string(con.Mem, con.Mem + ScreenBytes), std::string(before.Mem, before.Mem + ScreenBytes));
+  EXPECT_TRUE(Notices().empty());
+  EXPECT_EQ(p.Tones.size(), 0u) << "no key was taken for a pager key";
+  ASSERT_EQ(rec.KeyWaits.size(), c.Shown ? 1u : 0u);
+  if (c.Shown) {
+    EXPECT_EQ(RowText(rec.KeyWaits[0], 1).rfind("Preview IN.TXT: page 1 of 4000, no. 1,", 0), 0u)
+        << RowText(rec.KeyWaits[0], 1);
+    EXPECT_EQ(RowText(rec.KeyWaits[0], 5).substr(0, 16), "     1/4000     ");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CountKeys, testing::ValuesIn(CountKeysCases), ByName());
+
+// With {pages}, the count the status row gives and the last page the
+// header names stay one when the input turns out shorter than counted.
+TEST_F(PreviewTest, AnInputThatShrankEndsItsPagesCountWhereItEnds) {
+  s.TopHeader = "{page}/{pages}";
+  std::string text;
+  for (int i = 1; i <= 30000; ++i) text += "line " + std::to_string(i) + " " + std::string(88, '.') + "\r\n";
+  WriteBytes("IN.TXT", text);             // 600 pages, counted before the first one shows
+  ShrinkingInput::Start("IN.TXT", text);  // cut to 100 KB as the first page is read
+  Type("<End>");
+  Type("<Esc>");
+  Preview();
+  SetBeforeRead(nullptr);
+  ASSERT_TRUE(ShrinkingInput::Cut);
+  ASSERT_EQ(rec.KeyWaits.size(), 2u);
+  EXPECT_EQ(RowText(rec.KeyWaits[1], 1).rfind("Preview IN.TXT: page 21 of 21, no. 21,", 0), 0u)
+      << RowText(rec.KeyWaits[1], 1);
+  EXPECT_EQ(RowText(rec.KeyWaits[1], 5).substr(0, 12), "     21/21  ");
 }
 
 // Whatever the preview did, the screen, the cursor and its shape come back,

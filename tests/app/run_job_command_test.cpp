@@ -381,13 +381,34 @@ const RefusalCase RefusalCases[] = {
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 4 (divider): 32 is not in 33 to 255"},
-    {"a left shift below its range, in hex",
+    {"a left shift below its range",
+     [] {
+       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {LeftControlLine, "-61"}})));
+     },
+     {"-r", "layout.dat"},
+     "",
+     "layout.dat: line 11 (left shift): -61 is not in -60 to 60"},
+    {"a number in hex, which the field does not take",
      [] {
        WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {LeftControlLine, "-$3D"}})));
      },
      {"-r", "layout.dat"},
      "",
-     "layout.dat: line 11 (left shift): -61 is not in -60 to 60"},
+     "layout.dat: line 11 (left shift): '-$3D' is not a number"},
+    {"a number longer than its field",
+     [] {
+       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {BodyLengthLine, "0050"}})));
+     },
+     {"-r", "layout.dat"},
+     "",
+     "layout.dat: line 10 (body length): '0050' is longer than the field's 3 characters"},
+    {"a number line's control characters escaped",
+     [] {
+       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {BodyLengthLine, "5\x1B"}})));
+     },
+     {"-r", "layout.dat"},
+     "",
+     "layout.dat: line 10 (body length): '5\\x1B' is not a number"},
     {"an empty number line",
      [] {
        WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {FootDividerLine, " "}})));
@@ -395,6 +416,16 @@ const RefusalCase RefusalCases[] = {
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 17 (foot divider) holds no number"},
+    {"a number that does not read",
+     [] { WriteBytes("bad.dat", "IN.TXT\r\nNEW.OUT\r\n\r\n176\r\n\r\n3x\r\n5\r\nL\r\nR\r\n50\r\n"); },
+     {"-r", "bad.dat"},
+     "",
+     "bad.dat: line 6 (header rows): '3x' is not a number"},
+    {"a settings line past 64 KB",
+     [] { WriteBytes("long.dat", "IN.TXT\r\nNEW.OUT\r\n" + Rep(1 << 20, 'h') + "\r\n176\r\n"); },
+     {"-r", "long.dat"},
+     "",
+     "long.dat: line 3 (top header) is longer than 64 KB"},
     {"17 lines",
      [] {
        Lines file = DefaultFileWith({{InputLine, "IN.TXT"}});
@@ -720,18 +751,6 @@ const ErrorCase ErrorCases[] = {
      0,
      3,
      "NOWHERE/OUT.TXT: No such file or directory (error 3)"},
-    {"bad number in the settings",
-     [] { WriteBytes("bad.dat", "IN.TXT\r\nNEW.OUT\r\n\r\n176\r\n\r\n3x\r\n5\r\nL\r\nR\r\n50\r\n"); },
-     {"-r", "bad.dat"},
-     0,
-     106,
-     "bad.dat: invalid numeric format (error 106)"},
-    {"a settings line past 64 KB",
-     [] { WriteBytes("long.dat", "IN.TXT\r\nNEW.OUT\r\n" + Rep(1 << 20, 'h') + "\r\n176\r\n"); },
-     {"-r", "long.dat"},
-     0,
-     100,
-     "long.dat: File too large (error 100)"},
     {"output past the size limit",
      [] { WriteBytes("IN.TXT", Text(200)); },
      {"-r", "layout.dat", "-o", "NEW.OUT"},

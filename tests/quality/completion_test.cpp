@@ -145,6 +145,54 @@ TEST_P(Completion, Replies) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Completion, testing::ValuesIn(CompletionCases), ByName());
 
+// Layout names that the shell would split or run: each reply, read back by
+// the shell as the completed line is, is the name as one word, and nothing
+// in it ran. A name holding a line end cannot be one word of a reply.
+struct QuotedCase {
+  const char* Name;
+  std::string Layout;  // the file's name without ".dat"
+  std::string Typed;   // the word being completed, as typed
+  Replies Expected;
+};
+
+void PrintTo(const QuotedCase& c, std::ostream* os) { *os << c.Name; }
+
+const QuotedCase QuotedCases[] = {
+    {"ASpaceIsOneWord", "sp ace", "sp", {R"(sp\ ace)"}},
+    {"ACommandSubstitutionIsNotRun", "inj$(touch INJECTED)", "inj", {R"(inj\$\(touch\ INJECTED\))"}},
+    {"BackquotesAreNotRun", "b`touch INJECTED`", "b", {R"(b\`touch\ INJECTED\`)"}},
+    {"AQuote", "it's", "it", {R"(it\'s)"}},
+    {"AGlob", "*", "", {R"(\*)"}},
+    {"AControlCharacter", "bell\a", "be", {"$'bell\\a'"}},
+    {"TypedWithABackslash", "sp ace", R"(sp\ a)", {R"(sp\ ace)"}},
+    {"TypedInAnOpenQuote", "sp ace", "'sp a", {R"(sp\ ace)"}},
+    {"TypedInDoubleQuotes", "a$b", R"("a\$)", {R"(a\$b)"}},
+    {"ALineEndIsLeftOut", "new\nline", "new", {}},
+};
+
+class QuotedLayouts : public testing::TestWithParam<QuotedCase> {};
+
+TEST_P(QuotedLayouts, AreOneWordAndRunNothing) {
+  const QuotedCase& c = GetParam();
+  WorkIn here;
+  std::filesystem::create_directories("config/leaftrim");
+  WriteBytes("config/leaftrim/" + c.Layout + ".dat", "");
+  const std::string env = "XDG_CONFIG_HOME=" + Tmux::Quote((std::filesystem::current_path() / "config").string());
+  const Replies replies = Complete({LeaftrimProgram, "--layout", c.Typed}, env);
+  EXPECT_EQ(replies, c.Expected);
+  for (const std::string& reply : replies) {
+    std::string words;
+    EXPECT_EQ(
+        Shell("bash -c " + Tmux::Quote(R"(eval "set -- $1"; printf '%s:%s' "$#" "$1")") + " bash " + Tmux::Quote(reply),
+              words),
+        0);
+    EXPECT_EQ(words, "1:" + c.Layout) << reply;
+  }
+  EXPECT_FALSE(std::filesystem::exists("INJECTED"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuotedLayouts, testing::ValuesIn(QuotedCases), ByName());
+
 std::string ProgramHelp() {
   const ProgramResult help = RunProgram({"--help"});
   EXPECT_EQ(help.Code, 0) << help.Err;

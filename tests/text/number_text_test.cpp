@@ -93,4 +93,32 @@ TEST(NumberText, EachRuleAlone) {
   }
 }
 
+// A number as a number field takes it from its keyboard: a "-" and digits,
+// and nothing its keyboard keeps out, though the field rules would read it.
+TEST(NumberText, TypedNumbers) {
+  const struct {
+    const char* Text;
+    std::optional<int32_t> Read;
+  } cases[] = {
+      {"5", 5},
+      {"-60", -60},
+      {"007", 7},
+      {"+5", std::nullopt},
+      {" 5", std::nullopt},
+      {"5 ", std::nullopt},
+      {"$10", std::nullopt},
+      {"1e1", std::nullopt},
+      {"5.", std::nullopt},
+      {"-", std::nullopt},
+      {"", std::nullopt},
+      {"49 garbage", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.Text + "\"");
+    int32_t value = 12345;
+    EXPECT_EQ(ReadTypedNumber(c.Text, value), c.Read.has_value());
+    EXPECT_EQ(value, c.Read.value_or(12345));
+  }
+}
+
 }  // namespace
