@@ -63,5 +63,5 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
     return {false, "leaftrim: " + (outName.empty() ? std::string("standard output") : outName) + ": " + report.Error +
                        "\n" + (removed ? note : std::string())};
   }
-  return {true, PaperReportLines(report)};
+  return {true, PaperReportLines(report), report.Losses};
 }

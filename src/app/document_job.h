@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/textfile.h"
+#include "format/composer.h"
 #include "format/header_fields.h"
 #include "format/job_settings.h"
 #include "format/page_format.h"
@@ -30,10 +31,12 @@ std::string RemovedNote(std::string_view name);
 
 // What a document job came to: whole or not, and its lines to tell (the
 // counts of characters without a glyph and of cut lines; or why it is not
-// whole, then RemovedNote).
+// whole, then RemovedNote); of a whole one, what its pages do not hold of
+// the input, for the notes a text job gets.
 struct DocumentJobEnd {
   bool Whole = false;
   std::string Message;
+  JobLosses Losses = {};
 };
 
 // Pre: in open for reading at its start, out open for writing on outName

@@ -13,6 +13,7 @@
 #include "format/job_start.h"
 #include "format/job_survey.h"
 #include "format/settings_file.h"
+#include "paper/paper_job.h"
 #include "process/run_time_errors.h"
 #include "process/standard_streams.h"
 #include "process/stop_signals.h"
@@ -132,7 +133,8 @@ int RunJobCommand(const CommandLine& line) {
   }
   const DocumentJobEnd end =
       WriteDocumentJob(s, line.Format, kind, inShown, input, output, out, total, progress, facts);
-  WriteStandardError(end.Message);
+  // The notes of the pages the document holds, composed as DocumentPageFormat.
+  WriteStandardError((end.Whole ? JobNotes(s, DocumentPageFormat, end.Losses) : std::string()) + end.Message);
   return end.Whole ? 0 : RefusedExitCode;
 }
 

@@ -287,6 +287,50 @@ TEST_F(DocumentCommandTest, MissingGlyphsAndCutLinesAreCountedOnStandardError) {
   EXPECT_EQ(r.Err, "2 characters had no glyph in any font\n2 lines were cut at the page's edge\n");
 }
 
+// What the pages do not hold of the input: the document job says it as the
+// text job of the same pages does, then what only paper loses.
+struct NotesCase {
+  const char* Name;
+  std::function<void(JobSettings&)> Tweak;
+  std::string Input;
+  std::string Notes;       // the text job's on standard error
+  std::string PaperLines;  // the document's after them
+};
+
+const NotesCase NotesCases[] = {
+    {"a Ctrl-Z that cut the text", [](JobSettings&) {}, Text(3) + "\x1a" + "rest\r\n",
+     "leaftrim: a Ctrl-Z ended the text in line 4; the 6 bytes after it were left out\n", ""},
+    {"lines cut at 255 bytes", [](JobSettings&) {},
+     "first\r\n" + std::string(300, 'x') + "\r\nthird\r\n" + std::string(4000, 'y') + "\r\n",
+     "leaftrim: 2 lines were cut at 255 bytes, the first at line 2\n", "2 lines were cut at the page's edge\n"},
+    {"pages longer than the page length", [](JobSettings& s) { s.LinesPerPage = 20; }, Text(30),
+     "leaftrim: pages are 59 lines, longer than the page length 20\n", ""},
+};
+
+void PrintTo(const NotesCase& c, std::ostream* os) { *os << c.Name; }
+
+class DocumentNotes : public DocumentCommandTest, public testing::WithParamInterface<NotesCase> {};
+
+TEST_P(DocumentNotes, AreTheTextJobsNotes) {
+  const NotesCase& c = GetParam();
+  JobSettings s = Defaults();
+  s.InputFile = "notes.txt";
+  c.Tweak(s);
+  WriteSettingsFile(s, "layout.dat");
+  WriteBytes("notes.txt", c.Input);
+  const ProgramResult text = RunProgram(Args{"-r", "layout.dat", "-o", "out.txt", "--encoding=utf-8"});
+  const ProgramResult pdf = RunProgram(Args{"-r", "layout.dat", "-o", "out.pdf"});
+  const ProgramResult ps = RunProgram(Args{"-r", "layout.dat", "-o", "out.ps"});
+  EXPECT_EQ(text.Code, 0);
+  EXPECT_EQ(text.Err, c.Notes);
+  EXPECT_EQ(pdf.Code, 0);
+  EXPECT_EQ(pdf.Err, c.Notes + c.PaperLines);
+  EXPECT_EQ(ps.Code, 0);
+  EXPECT_EQ(ps.Err, c.Notes + c.PaperLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentNotes, testing::ValuesIn(NotesCases), ByName());
+
 // --- Appending, and a document that cannot be finished -----------------------
 
 TEST_F(DocumentCommandTest, AppendWithADocumentIsAUsageError) {
