@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "paper/document_internal.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -63,6 +64,25 @@ std::string CtimeDate(int64_t seconds) {
   std::snprintf(text, sizeof text, "%s %s %2u %02u:%02u:%02u %d", Days[t.WeekDay], Months[t.Month - 1], t.Day, t.Hour,
                 t.Minute, t.Second, t.Year);
   return text;
+}
+
+// A name as a document's title: valid UTF-8, which a PDF's title must be
+// (each byte of broken UTF-8 becomes U+FFFD), with '?' for each control
+// character, so that none reaches a reader's terminal from the metadata.
+std::string TitleText(std::string_view name) {
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    char32_t code = 0;
+    const size_t n = Utf8Character(name.substr(i), code);
+    if (n == 0)
+      AppendUtf8(out, U'\uFFFD');
+    else if (code < 32 || (code >= 0x7F && code < 0xA0))
+      out += '?';
+    else
+      out.append(name.substr(i, n));
+    i += n == 0 ? 1 : n;
+  }
+  return out;
 }
 
 // A title as one header comment can hold it: no control characters, cut at
@@ -131,7 +151,7 @@ bool CreateSurface(DocumentCanvas& c) {
   const DocumentSetup& s = c.Setup;
   if (s.Kind == DocumentKind::Pdf) {
     c.Surface = cairo_pdf_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height);
-    cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_TITLE, s.Title.c_str());
+    cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_TITLE, TitleText(s.Title).c_str());
     cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_CREATOR, s.Creator.c_str());
     if (s.Date >= 0) {
       const std::string date = IsoDate(s.Date);
@@ -140,7 +160,7 @@ bool CreateSurface(DocumentCanvas& c) {
     }
   } else {
     c.Surface = cairo_ps_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height);
-    cairo_ps_surface_dsc_comment(c.Surface, ("%%Title: " + CommentText(s.Title)).c_str());
+    cairo_ps_surface_dsc_comment(c.Surface, ("%%Title: " + CommentText(TitleText(s.Title))).c_str());
     c.InHeader = true;
   }
   c.Cr = cairo_create(c.Surface);

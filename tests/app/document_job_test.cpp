@@ -220,6 +220,45 @@ TEST_F(DocumentCommandTest, APdfOnStandardOutputIsTheSameDocument) {
   EXPECT_EQ(r.Out.size(), ReadBytes("file.pdf").size());
 }
 
+// The input's name is the title, whatever its bytes: valid UTF-8 in a PDF
+// and a PostScript document alike, and no control character raw.
+struct TitleCase {
+  const char* Name;
+  std::string Input;
+  std::string Title;
+};
+
+const TitleCase TitleCases[] = {
+    {"UTF-8 as it is", "caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
+    {"a byte of Latin-1", "caf\xE9.txt", "caf\xEF\xBF\xBD.txt"},
+    {"a character cut short, byte by byte", "ab\xE6\x97.txt", "ab\xEF\xBF\xBD\xEF\xBF\xBD.txt"},
+    {"an escape sequence", "a\x1b[2Jb.txt", "a?[2Jb.txt"},
+    {"a C1 control and DEL",
+     "a\xC2\x9B"
+     "b\x7F.txt",
+     "a?b?.txt"},
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.Name; }
+
+class DocumentTitle : public DocumentCommandTest, public testing::WithParamInterface<TitleCase> {};
+
+TEST_P(DocumentTitle, IsTheInputsNameMadeReadable) {
+  const TitleCase& c = GetParam();
+  WriteBytes(c.Input, Text(3));
+  const ProgramResult pdf = RunProgram(Args{"-r", "layout.dat", "-i", c.Input, "-o", "out.pdf"});
+  const ProgramResult ps = RunProgram(Args{"-r", "layout.dat", "-i", c.Input, "-o", "out.ps"});
+  ASSERT_EQ(pdf.Code, 0) << pdf.Err;
+  ASSERT_EQ(ps.Code, 0) << ps.Err;
+  EXPECT_EQ(PdfInfoField("out.pdf", "Title"), c.Title);
+  const std::string head = ReadBytes("out.ps").substr(0, 4096);
+  const size_t at = head.find("\n%%Title: ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(head.substr(at + 10, head.find('\n', at + 1) - at - 10), c.Title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentTitle, testing::ValuesIn(TitleCases), ByName());
+
 // Standard input is read twice, the survey's pass first, from a copy.
 TEST_F(DocumentCommandTest, APdfOfStandardInputHasTheGridOfItsWidestLine) {
   const ProgramResult r =
