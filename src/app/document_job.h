@@ -21,10 +21,6 @@ PaperSize PaperOf(const PageFormat& format);
 // "A4" or "Letter".
 std::string_view PaperName(const PaperSize& paper);
 
-// The seconds SOURCE_DATE_EPOCH gives (text, its value), or -1 when it is
-// not a plain number of seconds: the document is dated now.
-int64_t SourceDate(const char* text);
-
 // "leaftrim: NAME: removed, the document is not whole": what a job that
 // fails part way says of the document it removes.
 std::string RemovedNote(std::string_view name);

@@ -14,6 +14,7 @@
 #include "format/job_survey.h"
 #include "format/settings_file.h"
 #include "paper/paper_job.h"
+#include "process/job_clock.h"
 #include "process/run_time_errors.h"
 #include "process/standard_streams.h"
 #include "process/stop_signals.h"
@@ -52,9 +53,16 @@ std::string InputRefusal(const InputLook& look, PageEncoding encoding) {
 
 }  // namespace
 
+bool SourceDateRefused() {
+  const SourceDate date = SourceDateOfEnvironment();
+  if (!date.Problem.empty()) WriteStandardError("leaftrim: SOURCE_DATE_EPOCH: " + date.Problem + "\n");
+  return !date.Problem.empty();
+}
+
 int RunJobCommand(const CommandLine& line) {
   ReportRunTimeErrorsPlainly("leaftrim");
   InstallStopSignals();
+  if (SourceDateRefused()) return RefusedExitCode;
   // The system opens no longer name.
   const auto tooLong = [](const std::string& name) { return name.size() > MaxNameLength; };
   const std::string longName = "the name is longer than " + std::to_string(MaxNameLength) + " characters";

@@ -45,13 +45,26 @@ Civil CivilOf(int64_t seconds) {
           static_cast<unsigned>(clock.seconds().count())};
 }
 
-// "2026-12-25T10:50:51Z", the form cairo takes for a PDF's dates.
-std::string IsoDate(int64_t seconds) {
+// cairo 1.16 writes a PDF date it is given without the "D:" a PDF date
+// begins with. Given with an offset of +00:00 ("2026-12-25T10:50:51+00:00",
+// the form it takes), the text it writes, "(20261225105051+00'00)", has room
+// for the prefix, so the date is put right without moving a byte that the
+// cross-reference table counts: "(D:20261225105051Z)   ". A cairo that
+// writes the prefix itself writes no such text.
+struct PdfDateTexts {
+  std::string Given, Written, Right;
+};
+
+PdfDateTexts PdfDates(int64_t seconds) {
   const Civil t = CivilOf(seconds);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02u:%02u:%02uZ", t.Year, t.Month, t.Day, t.Hour, t.Minute,
+  char given[48], written[48], right[48];
+  std::snprintf(given, sizeof given, "%04d-%02u-%02uT%02u:%02u:%02u+00:00", t.Year, t.Month, t.Day, t.Hour, t.Minute,
                 t.Second);
-  return text;
+  std::snprintf(written, sizeof written, "(%04d%02u%02u%02u%02u%02u+00'00)", t.Year, t.Month, t.Day, t.Hour, t.Minute,
+                t.Second);
+  std::snprintf(right, sizeof right, "(D:%04d%02u%02u%02u%02u%02uZ)   ", t.Year, t.Month, t.Day, t.Hour, t.Minute,
+                t.Second);
+  return {given, written, right};
 }
 
 // "Fri Dec 25 10:50:51 2026", the form of cairo's PostScript date.
@@ -134,6 +147,21 @@ bool PassHeader(DocumentCanvas& c, bool last) {
   return ok;
 }
 
+// The bytes cairo writes as it finishes a PDF, where its dates are: passed
+// on with the dates put right, the last few held back until the next bytes
+// (or the end, last) show whether a date's text goes on in them.
+bool PassDated(DocumentCanvas& c, std::string_view bytes, bool last) {
+  std::string& held = c.Held;
+  held += bytes;
+  const std::string &written = c.WrittenDate, &right = c.RightDate;
+  for (size_t at = 0; (at = held.find(written, at)) != std::string::npos; at += right.size())
+    held.replace(at, written.size(), right);
+  const size_t keep = last ? 0 : std::min(held.size(), written.size() - 1);
+  const bool ok = Pass(c, std::string_view(held).substr(0, held.size() - keep));
+  held.erase(0, held.size() - keep);
+  return ok;
+}
+
 cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length) {
   DocumentCanvas& c = *static_cast<DocumentCanvas*>(closure);
   const std::string_view bytes(reinterpret_cast<const char*>(data), length);
@@ -141,6 +169,8 @@ cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int l
   if (c.InHeader) {
     c.Header += bytes;
     ok = PassHeader(c, false);
+  } else if (c.Finishing && !c.WrittenDate.empty()) {
+    ok = PassDated(c, bytes, false);
   } else {
     ok = Pass(c, bytes);
   }
@@ -154,9 +184,11 @@ bool CreateSurface(DocumentCanvas& c) {
     cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_TITLE, TitleText(s.Title).c_str());
     cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_CREATOR, s.Creator.c_str());
     if (s.Date >= 0) {
-      const std::string date = IsoDate(s.Date);
-      cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
-      cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
+      const PdfDateTexts date = PdfDates(s.Date);
+      cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_CREATE_DATE, date.Given.c_str());
+      cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_MOD_DATE, date.Given.c_str());
+      c.WrittenDate = date.Written;
+      c.RightDate = date.Right;
     }
   } else {
     c.Surface = cairo_ps_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height);
@@ -323,9 +355,11 @@ bool CloseDocument(Document& doc) {
   bool ok = Healthy(doc);
   cairo_destroy(c.Cr);
   c.Cr = nullptr;
+  c.Finishing = true;
   cairo_surface_finish(c.Surface);
   cairo_status_t status = cairo_surface_status(c.Surface);
   if (c.InHeader && !PassHeader(c, true)) status = CAIRO_STATUS_WRITE_ERROR;
+  if (!c.Held.empty() && !PassDated(c, "", true)) status = CAIRO_STATUS_WRITE_ERROR;
   if (ok && status != CAIRO_STATUS_SUCCESS) {
     doc.Error = c.SinkFailed ? "the document could not be written" : cairo_status_to_string(status);
     ok = false;

@@ -79,6 +79,12 @@ struct DocumentCanvas {
   // to name the creator and the date.
   bool InHeader = false;
   std::string Header;
+  // PDF: a date cairo writes wrong, as it writes it and as it should be (of
+  // one length; empty when cairo dates the document), and the bytes held
+  // back to find it while cairo finishes the document.
+  std::string WrittenDate, RightDate;
+  bool Finishing = false;
+  std::string Held;
 
   ~DocumentCanvas();
 };

@@ -294,12 +294,42 @@ TEST(SystemPaper, IsTheFirstWordOfTheFileElseA4) {
   EXPECT_EQ(SystemPaper(dir.File("none")).Width, PaperA4.Width);
 }
 
-TEST(SourceDate, IsAPlainNumberOfSeconds) {
-  EXPECT_EQ(SourceDate("1766620800"), 1766620800);
-  EXPECT_EQ(SourceDate("0"), 0);
-  for (const char* bad : {"", "12x", "-5", " 12", "soon"}) EXPECT_EQ(SourceDate(bad), -1) << bad;
-  EXPECT_EQ(SourceDate(nullptr), -1);
+// SOURCE_DATE_EPOCH dates a document as a PDF date is written, "D:" and
+// all, from its first second to the last a four-digit year has; the bytes
+// keep their places, as qpdf's check of the cross-references shows.
+struct DateCase {
+  const char* Name;
+  const char* Seconds;
+  std::string PdfDate, PostScriptDate;
+};
+
+const DateCase DateCases[] = {
+    {"the first second", "0", "(D:19700101000000Z)", "Thu Jan  1 00:00:00 1970"},
+    {"Christmas 2025", "1766620800", "(D:20251225000000Z)", "Thu Dec 25 00:00:00 2025"},
+    {"the last second of 9999", "253402300799", "(D:99991231235959Z)", "Fri Dec 31 23:59:59 9999"},
+};
+
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.Name; }
+
+class DocumentDates : public DocumentCommandTest, public testing::WithParamInterface<DateCase> {};
+
+TEST_P(DocumentDates, AreWrittenAsTheFormatAsks) {
+  const DateCase& c = GetParam();
+  setenv("SOURCE_DATE_EPOCH", c.Seconds, 1);
+  const ProgramResult pdf = RunProgram(Args{"-r", "layout.dat", "-o", "out.pdf"});
+  const ProgramResult ps = RunProgram(Args{"-r", "layout.dat", "-o", "out.ps"});
+  unsetenv("SOURCE_DATE_EPOCH");
+  ASSERT_EQ(pdf.Code, 0) << pdf.Err;
+  ASSERT_EQ(ps.Code, 0) << ps.Err;
+  const std::string bytes = ReadBytes("out.pdf");
+  EXPECT_NE(bytes.find("/CreationDate " + c.PdfDate), std::string::npos);
+  EXPECT_NE(bytes.find("/ModDate " + c.PdfDate), std::string::npos);
+  std::string out;
+  EXPECT_EQ(RunTool("qpdf --check out.pdf", out), 0) << out;
+  EXPECT_NE(ReadBytes("out.ps").find("\n%%CreationDate: " + c.PostScriptDate + "\n"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentDates, testing::ValuesIn(DateCases), ByName());
 
 // A small job's PDF is a golden file.
 TEST_F(DocumentCommandTest, TheSameJobWithSourceDateEpochGivesTheSameBytes) {
