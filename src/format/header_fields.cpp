@@ -47,10 +47,15 @@ FoundWord WordAt(std::string_view text) {
   return w;
 }
 
-// Text in the locale's encoding as settings text (code page 437).
+// Text in the locale's encoding as settings text (code page 437), with no
+// control character: a line end or an escape in a name or a date would
+// break the page's lines or reach a terminal.
 std::string SettingsText(std::string_view text, bool utf8) {
-  if (!utf8) return std::string(text);
   std::string out;
+  if (!utf8) {
+    for (const char c : text) out += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
+    return out;
+  }
   for (size_t i = 0; i < text.size();) {
     char32_t code = 0;
     const size_t n = Utf8Character(text.substr(i), code);

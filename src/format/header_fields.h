@@ -11,7 +11,8 @@
 // locale each character becomes its code page 437 byte, and one that is no
 // printable code page 437 character (a control character, a character code
 // page 437 has no cell for, a byte of broken UTF-8) becomes '?'; in any other
-// locale the bytes are taken as they are.
+// locale the bytes are taken as they are, but for the control characters
+// (0 to 31, 127), which become '?' there too.
 #pragma once
 
 #include <cstddef>

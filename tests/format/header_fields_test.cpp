@@ -157,6 +157,13 @@ const FieldCase FieldCases[] = {
      }},
     {"in another locale the bytes are taken as they are", Where::Top, "{name}", 1, Left60("caf\xC3\xA9"),
      [](JobSettings&, FieldFacts& f) { f.File = "caf\xC3\xA9"; }},
+    {"in another locale a control character is ?", Where::Top, "{file}", 1, Left60("a?[2Jb?c?d"),
+     [](JobSettings&, FieldFacts& f) {
+       f.File =
+           "a\x1b[2Jb\x7F"
+           "c\td";
+     }},
+    {"a date's line end is ? in another locale", Where::Top, "{date:%Y%n%d}", 1, Left60("2026?25")},
     {"a UTF-8 job writes the glyphs of what is filled in",
      Where::Prefix,
      "{name} ",
