@@ -1,5 +1,6 @@
 #include "format/header_fields.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "files/file_times.h"
@@ -92,9 +93,39 @@ FieldFacts FactsOfInput(const TextFile& in, std::string_view name) {
 std::string TimeText(std::time_t t, const std::string& format) {
   std::tm local{};
   if (format.empty() || localtime_r(&t, &local) == nullptr) return std::string();
-  char text[MaxSettingText + 1];
-  const size_t n = std::strftime(text, sizeof text, format.c_str(), &local);
-  return std::string(text, n);
+  // One conversion at a time, as strftime reads them ('%', its flags, a
+  // width, an E or O, the conversion letter), so that a text longer than a
+  // settings text holds is cut rather than lost. A width past MaxWidth pads
+  // the conversion's own few bytes with more than is kept, so it pads
+  // nothing less at MaxWidth.
+  constexpr size_t MaxWidth = 2 * MaxSettingText;
+  constexpr std::string_view Flags = "_-0^#";
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::string out;
+  for (size_t at = 0; at < format.size() && out.size() < MaxSettingText;) {
+    if (format[at] != '%') {
+      const size_t next = std::min(format.find('%', at), format.size());
+      out.append(format, at, next - at);
+      at = next;
+      continue;
+    }
+    size_t end = at + 1;
+    while (end < format.size() && Flags.find(format[end]) != std::string_view::npos) ++end;
+    std::string piece = format.substr(at, end - at);
+    const size_t digits = end;
+    while (end < format.size() && isDigit(format[end])) ++end;
+    const std::string_view width = std::string_view(format).substr(digits, end - digits);
+    size_t wide = 0;
+    std::from_chars(width.data(), width.data() + std::min<size_t>(width.size(), 4), wide);
+    piece += width.size() > 4 || wide > MaxWidth ? std::to_string(MaxWidth) : std::string(width);
+    if (end < format.size() && (format[end] == 'E' || format[end] == 'O')) piece += format[end++];
+    if (end < format.size()) piece += format[end++];
+    char text[8 * MaxWidth];  // %z gives twice its width
+    out.append(text, std::strftime(text, sizeof text, piece.c_str(), &local));
+    at = end;
+  }
+  if (out.size() > MaxSettingText) out.resize(MaxSettingText);
+  return out;
 }
 
 bool HasFieldWords(std::string_view text) {

@@ -58,6 +58,6 @@ FieldText PrepareFields(std::string_view text, const FieldFacts& facts);
 // The text filled in for page, cut to its first cut characters.
 void FillPage(const FieldText& text, uint32_t page, uint32_t lastPage, size_t cut, std::string& into);
 
-// A time as an strftime format gives it in the locale, local time; empty
-// where the format gives nothing or more than a settings text holds.
+// A time as an strftime format gives it in the locale, local time, cut to
+// the bytes a settings text holds (however wide the format's widths).
 std::string TimeText(std::time_t t, const std::string& format);

@@ -136,6 +136,7 @@ const FieldCase FieldCases[] = {
      Left60("{nope} {page:2} {Page} {date")},
     {"braces round a word", Where::Top, "{{page}}", 7, Rep(28) + "{7}" + Rep(29),
      [](JobSettings& s, FieldFacts&) { s.OddJustify = "C"; }},
+    {"a word past 255 bytes is cut, not dropped", Where::Top, "{date:%Y%1000000d}", 1, "2026" + Rep(56, '0')},
     {"a filled text is cut at 60", Where::Top, "{file}", 1, "/" + Rep(59, 'n'),
      [](JobSettings& s, FieldFacts& f) {
        f.File = "/" + Rep(70, 'n');
@@ -203,6 +204,35 @@ TEST_P(Fields, AreFilledInBeforeTheTextIsJustified) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Fields, testing::ValuesIn(FieldCases), ByName());
+
+// A time by its format, cut to the 255 bytes a settings text holds however
+// wide the format makes it (at 2026-12-25 12:00:00 UTC).
+struct TimeCase {
+  const char* Name;
+  std::string Format;
+  std::string Expected;
+};
+
+const TimeCase TimeCases[] = {
+    {"plain text", "no conversion", "no conversion"},
+    {"conversions and text", "%Y-%m-%d %H:%M, %A", "2026-12-25 12:00, Friday"},
+    {"flags, a width and a modifier", "[%_5EY] [%^a] [%05d]", "[ 2026] [FRI] [00025]"},
+    {"a percent at the end", "100%", "100%"},
+    {"a width past 255", "%300Y", Rep(255, '0')},
+    {"a width past what memory holds", "%1000000000Y", Rep(255, '0')},
+    {"a width past 64 bits", "%99999999999999999999Y", Rep(255, '0')},
+    {"widths that add up past 255", "%Y%250d%Y", "2026" + Rep(248, '0') + "252"},
+    {"a zone's offset, which takes twice its width", "%600z", Rep(255, ' ')},
+    {"text past 255", Rep(300, 'x') + "%Y", Rep(255, 'x')},
+};
+
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.Name; }
+
+class Times : public testing::TestWithParam<TimeCase> {};
+
+TEST_P(Times, AreCutAtASettingsText) { EXPECT_EQ(TimeText(Christmas2026Noon, GetParam().Format), GetParam().Expected); }
+
+INSTANTIATE_TEST_SUITE_P(Table, Times, testing::ValuesIn(TimeCases), ByName());
 
 // Every page has its own: the blocks of a page are laid out for its number,
 // not once for its parity, and a width that grows from 9 to 10 moves the
