@@ -10,7 +10,8 @@
 
 namespace {
 
-enum class Word : uint8_t { None, File, Name, Date, MTime, Page, Pages };
+// Brace: "{{" or "}}", which stand for one brace.
+enum class Word : uint8_t { None, Brace, File, Name, Date, MTime, Page, Pages };
 
 struct FoundWord {
   Word Kind = Word::None;
@@ -21,6 +22,11 @@ struct FoundWord {
 // The word that text begins with, if it begins with one.
 FoundWord WordAt(std::string_view text) {
   FoundWord w;
+  if (text.starts_with("{{") || text.starts_with("}}")) {
+    w.Kind = Word::Brace;
+    w.Length = 2;
+    return w;
+  }
   if (text.empty() || text[0] != '{') return w;
   const size_t close = text.find('}');
   if (close == std::string_view::npos) return w;
@@ -65,6 +71,17 @@ std::string SettingsText(std::string_view text, bool utf8) {
     i += n == 0 ? 1 : n;
   }
   return out;
+}
+
+// Tells on of each word of text from the left, with its place, as long as
+// it gives true: the text between them is plain.
+template <class OnWord>
+void ForEachWord(std::string_view text, OnWord on) {
+  for (size_t at = text.find_first_of("{}"); at != std::string_view::npos;) {
+    const FoundWord w = WordAt(text.substr(at));
+    if (w.Kind != Word::None && !on(at, w)) return;
+    at = text.find_first_of("{}", at + std::max<size_t>(w.Length, 1));
+  }
 }
 
 std::string_view WithoutFolders(std::string_view name) {
@@ -129,9 +146,12 @@ std::string TimeText(std::time_t t, const std::string& format) {
 }
 
 bool HasFieldWords(std::string_view text) {
-  for (size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1))
-    if (WordAt(text.substr(at)).Kind != Word::None) return true;
-  return false;
+  bool found = false;
+  ForEachWord(text, [&](size_t, const FoundWord&) {
+    found = true;
+    return false;
+  });
+  return found;
 }
 
 bool LayoutHasFields(const JobSettings& s) {
@@ -140,10 +160,13 @@ bool LayoutHasFields(const JobSettings& s) {
 }
 
 bool LayoutHasPageCount(const JobSettings& s) {
+  bool found = false;
   for (const std::string* text : {&s.TopHeader, &s.SubHeader, &s.BotHeader, &s.PagePrefix})
-    for (size_t at = text->find('{'); at != std::string::npos; at = text->find('{', at + 1))
-      if (WordAt(std::string_view(*text).substr(at)).Kind == Word::Pages) return true;
-  return false;
+    ForEachWord(*text, [&](size_t, const FoundWord& w) {
+      found = found || w.Kind == Word::Pages;
+      return !found;
+    });
+  return found;
 }
 
 FieldText PrepareFields(std::string_view text, const FieldFacts& facts) {
@@ -154,10 +177,13 @@ FieldText PrepareFields(std::string_view text, const FieldFacts& facts) {
     done.clear();
     t.Parts.emplace_back(kind, std::string());
   };
-  for (size_t i = 0; i < text.size();) {
-    const FoundWord w = WordAt(text.substr(i));
+  size_t plain = 0;  // where the plain text after the last word starts
+  ForEachWord(text, [&](size_t at, const FoundWord& w) {
+    done += text.substr(plain, at - plain);
+    plain = at + w.Length;
     switch (w.Kind) {
-      case Word::None: done += text[i++]; continue;
+      case Word::None: break;
+      case Word::Brace: done += text[at]; break;
       case Word::File: done += SettingsText(facts.File, facts.Utf8Locale); break;
       case Word::Name: done += SettingsText(WithoutFolders(facts.File), facts.Utf8Locale); break;
       case Word::Date: done += SettingsText(TimeText(facts.Now, w.Format), facts.Utf8Locale); break;
@@ -168,8 +194,9 @@ FieldText PrepareFields(std::string_view text, const FieldFacts& facts) {
         break;
       case Word::Pages: part(FieldText::Part::Pages); break;
     }
-    i += w.Length;
-  }
+    return true;
+  });
+  done += text.substr(plain);
   if (!done.empty()) t.Parts.emplace_back(FieldText::Part::Done, std::move(done));
   return t;
 }

@@ -6,7 +6,8 @@
 //            FORMAT (which holds no '}'), in the locale's language
 //   {mtime}  the input's modification time, the same ways
 //   {page}   the number printed on the page; {pages} that of the last page
-// A brace word that is none of these stays as typed. The values come in the
+// "{{" and "}}" stand for "{" and "}" (read from the left: "{{page}}" is
+// "{page}"); a brace word that is none of these stays as typed. The values come in the
 // locale's encoding and go into the settings' code page 437: in a UTF-8
 // locale each character becomes its code page 437 byte, and one that is no
 // printable code page 437 character (a control character, a character code
@@ -40,7 +41,8 @@ struct FieldFacts {
 // before a kept input (files/textfile_kept.h) has its temporary's time.
 FieldFacts FactsOfInput(const TextFile& in, std::string_view name);
 
-// True when text holds a word that is filled in.
+// True when text holds a word that is filled in (a doubled brace among
+// them).
 bool HasFieldWords(std::string_view text);
 // True when any of the headers or the prefix holds a word, or a {pages}.
 bool LayoutHasFields(const JobSettings& s);

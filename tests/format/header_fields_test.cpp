@@ -134,7 +134,9 @@ const FieldCase FieldCases[] = {
      [](JobSettings& s, FieldFacts&) { s.OddJustify = "U"; }},
     {"brace words that are none stay as typed", Where::Top, "{nope} {page:2} {Page} {date", 1,
      Left60("{nope} {page:2} {Page} {date")},
-    {"braces round a word", Where::Top, "{{page}}", 7, Rep(28) + "{7}" + Rep(29),
+    {"doubled braces stand for braces", Where::Top, "a {{b}} c}} {{ {{page}}", 7, Left60("a {b} c} { {page}")},
+    {"a lone closing brace stays", Where::Top, "x } {name}}", 7, Left60("x } notes.txt}")},
+    {"a word in doubled braces", Where::Top, "{{{page}}}", 7, Rep(28) + "{7}" + Rep(29),
      [](JobSettings& s, FieldFacts&) { s.OddJustify = "C"; }},
     {"a word past 255 bytes is cut, not dropped", Where::Top, "{date:%Y%1000000d}", 1, "2026" + Rep(56, '0')},
     {"a filled text is cut at 60", Where::Top, "{file}", 1, "/" + Rep(59, 'n'),
@@ -278,6 +280,7 @@ const WordsCase WordsCases[] = {
     {"a word", "x{name}", true, false},
     {"pages", "{page} of {pages}", true, true},
     {"a format on a word that takes none", "{pages:3}", false, false},
+    {"doubled braces round a word, filled in as braces", "{{pages}}", true, false},
 };
 
 class Words : public testing::TestWithParam<WordsCase> {};
