@@ -20,6 +20,8 @@ struct DocumentFace {
   cairo_font_face_t* FontFace = nullptr;
   cairo_scaled_font_t* Font = nullptr;  // at the document's size
   LineKind Kind = LineKind::Body;       // whose colour its glyphs take
+  std::string File;                     // the font file and its face's index in it, for
+  int FileIndex = 0;                    // what a fault says
   // The page's glyphs are Glyphs[0, Used): the buffer only grows, so that a
   // glyph placed is a plain store.
   std::vector<cairo_glyph_t> Glyphs;
