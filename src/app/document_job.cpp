@@ -1,7 +1,6 @@
 #include "app/document_job.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +8,7 @@
 #include "files/textfile_kept.h"
 #include "format/job_survey.h"
 #include "paper/paper_job.h"
+#include "process/job_clock.h"
 #include "process/program_stop.h"
 
 PaperSize PaperOf(const PageFormat& format) {
@@ -21,14 +21,6 @@ PaperSize PaperOf(const PageFormat& format) {
 }
 
 std::string_view PaperName(const PaperSize& paper) { return paper.Width == PaperLetter.Width ? "Letter" : "A4"; }
-
-int64_t SourceDate(const char* text) {
-  if (text == nullptr || *text == 0) return -1;
-  const std::string_view digits(text);
-  int64_t seconds = -1;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
-  return ec == std::errc() && end == digits.data() + digits.size() && seconds >= 0 ? seconds : -1;
-}
 
 std::string RemovedNote(std::string_view name) {
   return "leaftrim: " + std::string(name) + ": removed, the document is not whole\n";
@@ -48,7 +40,8 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
   setup.Columns = PaperColumns(s, survey.WidestLine);
   setup.Title = title;
   setup.Creator = "leaftrim " + std::string(ProgramVersion);
-  setup.Date = SourceDate(std::getenv("SOURCE_DATE_EPOCH"));
+  const SourceDate date = SourceDateOfEnvironment();
+  setup.Date = date.Set ? date.Seconds : -1;
 
   // Only a file of its own is removed: never a device or a pipe the output
   // was sent to (/dev/stdout, a FIFO).
@@ -63,5 +56,5 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
     return {false, "leaftrim: " + (outName.empty() ? std::string("standard output") : outName) + ": " + report.Error +
                        "\n" + (removed ? note : std::string())};
   }
-  return {true, PaperReportLines(report)};
+  return {true, PaperReportLines(report), report.Losses};
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/textfile.h"
+#include "format/composer.h"
 #include "format/header_fields.h"
 #include "format/job_settings.h"
 #include "format/page_format.h"
@@ -20,20 +21,18 @@ PaperSize PaperOf(const PageFormat& format);
 // "A4" or "Letter".
 std::string_view PaperName(const PaperSize& paper);
 
-// The seconds SOURCE_DATE_EPOCH gives (text, its value), or -1 when it is
-// not a plain number of seconds: the document is dated now.
-int64_t SourceDate(const char* text);
-
 // "leaftrim: NAME: removed, the document is not whole": what a job that
 // fails part way says of the document it removes.
 std::string RemovedNote(std::string_view name);
 
 // What a document job came to: whole or not, and its lines to tell (the
 // counts of characters without a glyph and of cut lines; or why it is not
-// whole, then RemovedNote).
+// whole, then RemovedNote); of a whole one, what its pages do not hold of
+// the input, for the notes a text job gets.
 struct DocumentJobEnd {
   bool Whole = false;
   std::string Message;
+  JobLosses Losses = {};
 };
 
 // Pre: in open for reading at its start, out open for writing on outName

@@ -10,6 +10,7 @@
 #include "format/composer.h"
 #include "format/job_start.h"
 #include "format/job_survey.h"
+#include "paper/paper_job.h"
 
 uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding) {
   {
@@ -127,6 +128,8 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
   }
   const DocumentJobEnd end =
       WriteDocumentJob(s, format, kind, s.InputFile, input, output, s.OutputFile, count, bar, facts);
+  if (end.Whole)
+    for (const std::string& notice : LossNotices(end.Losses, DocumentPageFormat)) NoticeBox(d, notice);
   // One notice a line, without the program's name the command line gives.
   std::string_view lines = end.Message;
   for (size_t cut; (cut = lines.find('\n')) != std::string_view::npos; lines.remove_prefix(cut + 1)) {

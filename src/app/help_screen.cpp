@@ -41,6 +41,7 @@ const std::vector<std::vector<std::string>> Pages = {
         "  In the headers and Pg.Prefix, {page} {pages} {file} {name} {date} {mtime}",
         "  are filled in for each page: its number, the last one's, the input's name",
         "  with and without its folders, today's date and the input's.",
+        "  {{ and }} stand for a brace: {{page}} shows {page}.",
     },
     {
         "The form's keys",

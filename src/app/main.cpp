@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     case CommandAction::Form: break;
   }
 
+  if (SourceDateRefused()) return RefusedExitCode;
   // The system opens no longer name.
   if (line.SettingsNamed && line.Settings.size() > MaxNameLength) {
     WriteStandardError("leaftrim: " + Printable(line.Settings) + ": the name is longer than " +

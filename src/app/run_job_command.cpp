@@ -13,6 +13,8 @@
 #include "format/job_start.h"
 #include "format/job_survey.h"
 #include "format/settings_file.h"
+#include "paper/paper_job.h"
+#include "process/job_clock.h"
 #include "process/run_time_errors.h"
 #include "process/standard_streams.h"
 #include "process/stop_signals.h"
@@ -40,9 +42,16 @@ std::string InputRefusal(const InputLook& look, PageEncoding encoding) {
 
 }  // namespace
 
+bool SourceDateRefused() {
+  const SourceDate date = SourceDateOfEnvironment();
+  if (!date.Problem.empty()) WriteStandardError("leaftrim: SOURCE_DATE_EPOCH: " + date.Problem + "\n");
+  return !date.Problem.empty();
+}
+
 int RunJobCommand(const CommandLine& line) {
   ReportRunTimeErrorsPlainly("leaftrim");
   InstallStopSignals();
+  if (SourceDateRefused()) return RefusedExitCode;
   // The system opens no longer name.
   const auto tooLong = [](const std::string& name) { return name.size() > MaxNameLength; };
   const std::string longName = "the name is longer than " + std::to_string(MaxNameLength) + " characters";
@@ -130,7 +139,8 @@ int RunJobCommand(const CommandLine& line) {
   }
   const DocumentJobEnd end =
       WriteDocumentJob(s, line.Format, kind, inShown, input, output, out, total, progress, facts);
-  WriteStandardError(end.Message);
+  // The notes of the pages the document holds, composed as DocumentPageFormat.
+  WriteStandardError((end.Whole ? JobNotes(s, DocumentPageFormat, end.Losses) : std::string()) + end.Message);
   return end.Whole ? 0 : RefusedExitCode;
 }
 

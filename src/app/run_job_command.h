@@ -11,6 +11,11 @@
 // The exit code of a job refused before anything was written.
 constexpr int RefusedExitCode = 1;
 
+// True, with the refusal on standard error, when SOURCE_DATE_EPOCH is set
+// to what names no time (process/job_clock.h): a job, with the screen or
+// without, would date its pages by something else.
+bool SourceDateRefused();
+
 // Runs the --run command line; gives 0 when the pages are written, or
 // RefusedExitCode. A run-time error stops the program with its number, a
 // stop signal with 128 plus the signal.

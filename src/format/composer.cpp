@@ -349,11 +349,12 @@ JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile&
   return ComposeJob(s, format, facts, in, out, total, progress, [](uint32_t, uint16_t, uint16_t) { return true; });
 }
 
-void ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
-                         ProgressSink& progress, PageWatch& watch, const FieldFacts& facts) {
-  ComposeJob(s, format, facts, in, out, total, progress, [&](uint32_t page, uint16_t headerLines, uint16_t bodyLines) {
-    return watch.PageEnded(page, headerLines, bodyLines);
-  });
+JobLosses ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out,
+                              uint32_t total, ProgressSink& progress, PageWatch& watch, const FieldFacts& facts) {
+  return ComposeJob(s, format, facts, in, out, total, progress,
+                    [&](uint32_t page, uint16_t headerLines, uint16_t bodyLines) {
+                      return watch.PageEnded(page, headerLines, bodyLines);
+                    });
 }
 
 void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t firstPage,

@@ -63,9 +63,10 @@ void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& 
 // The whole job as ComposePages composes it, out written and in closed the
 // same way and progress told the same, with watch told of each page as it
 // ends (for a writer that takes the pages one at a time, a document of
-// them); false from watch stops the job after that page.
-void ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
-                         ProgressSink& progress, PageWatch& watch, const FieldFacts& facts = {});
+// them); false from watch stops the job after that page. Gives what the
+// pages do not hold of the input, as ComposePages does.
+JobLosses ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out,
+                              uint32_t total, ProgressSink& progress, PageWatch& watch, const FieldFacts& facts = {});
 
 // One header block for page; adds its lines to used; needHeader := false.
 void WritePageHeader(const JobSettings& s, const PageFormat& format, TextFile& out, bool& needHeader, uint32_t page,

@@ -1,5 +1,6 @@
 #include "format/header_fields.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "files/file_times.h"
@@ -9,7 +10,8 @@
 
 namespace {
 
-enum class Word : uint8_t { None, File, Name, Date, MTime, Page, Pages };
+// Brace: "{{" or "}}", which stand for one brace.
+enum class Word : uint8_t { None, Brace, File, Name, Date, MTime, Page, Pages };
 
 struct FoundWord {
   Word Kind = Word::None;
@@ -20,6 +22,11 @@ struct FoundWord {
 // The word that text begins with, if it begins with one.
 FoundWord WordAt(std::string_view text) {
   FoundWord w;
+  if (text.starts_with("{{") || text.starts_with("}}")) {
+    w.Kind = Word::Brace;
+    w.Length = 2;
+    return w;
+  }
   if (text.empty() || text[0] != '{') return w;
   const size_t close = text.find('}');
   if (close == std::string_view::npos) return w;
@@ -47,10 +54,15 @@ FoundWord WordAt(std::string_view text) {
   return w;
 }
 
-// Text in the locale's encoding as settings text (code page 437).
+// Text in the locale's encoding as settings text (code page 437), with no
+// control character: a line end or an escape in a name or a date would
+// break the page's lines or reach a terminal.
 std::string SettingsText(std::string_view text, bool utf8) {
-  if (!utf8) return std::string(text);
   std::string out;
+  if (!utf8) {
+    for (const char c : text) out += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
+    return out;
+  }
   for (size_t i = 0; i < text.size();) {
     char32_t code = 0;
     const size_t n = Utf8Character(text.substr(i), code);
@@ -59,6 +71,17 @@ std::string SettingsText(std::string_view text, bool utf8) {
     i += n == 0 ? 1 : n;
   }
   return out;
+}
+
+// Tells on of each word of text from the left, with its place, as long as
+// it gives true: the text between them is plain.
+template <class OnWord>
+void ForEachWord(std::string_view text, OnWord on) {
+  for (size_t at = text.find_first_of("{}"); at != std::string_view::npos;) {
+    const FoundWord w = WordAt(text.substr(at));
+    if (w.Kind != Word::None && !on(at, w)) return;
+    at = text.find_first_of("{}", at + std::max<size_t>(w.Length, 1));
+  }
 }
 
 std::string_view WithoutFolders(std::string_view name) {
@@ -87,15 +110,48 @@ FieldFacts FactsOfInput(const TextFile& in, std::string_view name) {
 std::string TimeText(std::time_t t, const std::string& format) {
   std::tm local{};
   if (format.empty() || localtime_r(&t, &local) == nullptr) return std::string();
-  char text[MaxSettingText + 1];
-  const size_t n = std::strftime(text, sizeof text, format.c_str(), &local);
-  return std::string(text, n);
+  // One conversion at a time, as strftime reads them ('%', its flags, a
+  // width, an E or O, the conversion letter), so that a text longer than a
+  // settings text holds is cut rather than lost. A width past MaxWidth pads
+  // the conversion's own few bytes with more than is kept, so it pads
+  // nothing less at MaxWidth.
+  constexpr size_t MaxWidth = 2 * MaxSettingText;
+  constexpr std::string_view Flags = "_-0^#";
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::string out;
+  for (size_t at = 0; at < format.size() && out.size() < MaxSettingText;) {
+    if (format[at] != '%') {
+      const size_t next = std::min(format.find('%', at), format.size());
+      out.append(format, at, next - at);
+      at = next;
+      continue;
+    }
+    size_t end = at + 1;
+    while (end < format.size() && Flags.find(format[end]) != std::string_view::npos) ++end;
+    std::string piece = format.substr(at, end - at);
+    const size_t digits = end;
+    while (end < format.size() && isDigit(format[end])) ++end;
+    const std::string_view width = std::string_view(format).substr(digits, end - digits);
+    size_t wide = 0;
+    std::from_chars(width.data(), width.data() + std::min<size_t>(width.size(), 4), wide);
+    piece += width.size() > 4 || wide > MaxWidth ? std::to_string(MaxWidth) : std::string(width);
+    if (end < format.size() && (format[end] == 'E' || format[end] == 'O')) piece += format[end++];
+    if (end < format.size()) piece += format[end++];
+    char text[8 * MaxWidth];  // %z gives twice its width
+    out.append(text, std::strftime(text, sizeof text, piece.c_str(), &local));
+    at = end;
+  }
+  if (out.size() > MaxSettingText) out.resize(MaxSettingText);
+  return out;
 }
 
 bool HasFieldWords(std::string_view text) {
-  for (size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1))
-    if (WordAt(text.substr(at)).Kind != Word::None) return true;
-  return false;
+  bool found = false;
+  ForEachWord(text, [&](size_t, const FoundWord&) {
+    found = true;
+    return false;
+  });
+  return found;
 }
 
 bool LayoutHasFields(const JobSettings& s) {
@@ -104,10 +160,13 @@ bool LayoutHasFields(const JobSettings& s) {
 }
 
 bool LayoutHasPageCount(const JobSettings& s) {
+  bool found = false;
   for (const std::string* text : {&s.TopHeader, &s.SubHeader, &s.BotHeader, &s.PagePrefix})
-    for (size_t at = text->find('{'); at != std::string::npos; at = text->find('{', at + 1))
-      if (WordAt(std::string_view(*text).substr(at)).Kind == Word::Pages) return true;
-  return false;
+    ForEachWord(*text, [&](size_t, const FoundWord& w) {
+      found = found || w.Kind == Word::Pages;
+      return !found;
+    });
+  return found;
 }
 
 FieldText PrepareFields(std::string_view text, const FieldFacts& facts) {
@@ -118,10 +177,13 @@ FieldText PrepareFields(std::string_view text, const FieldFacts& facts) {
     done.clear();
     t.Parts.emplace_back(kind, std::string());
   };
-  for (size_t i = 0; i < text.size();) {
-    const FoundWord w = WordAt(text.substr(i));
+  size_t plain = 0;  // where the plain text after the last word starts
+  ForEachWord(text, [&](size_t at, const FoundWord& w) {
+    done += text.substr(plain, at - plain);
+    plain = at + w.Length;
     switch (w.Kind) {
-      case Word::None: done += text[i++]; continue;
+      case Word::None: break;
+      case Word::Brace: done += text[at]; break;
       case Word::File: done += SettingsText(facts.File, facts.Utf8Locale); break;
       case Word::Name: done += SettingsText(WithoutFolders(facts.File), facts.Utf8Locale); break;
       case Word::Date: done += SettingsText(TimeText(facts.Now, w.Format), facts.Utf8Locale); break;
@@ -132,8 +194,9 @@ FieldText PrepareFields(std::string_view text, const FieldFacts& facts) {
         break;
       case Word::Pages: part(FieldText::Part::Pages); break;
     }
-    i += w.Length;
-  }
+    return true;
+  });
+  done += text.substr(plain);
   if (!done.empty()) t.Parts.emplace_back(FieldText::Part::Done, std::move(done));
   return t;
 }

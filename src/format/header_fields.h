@@ -6,12 +6,14 @@
 //            FORMAT (which holds no '}'), in the locale's language
 //   {mtime}  the input's modification time, the same ways
 //   {page}   the number printed on the page; {pages} that of the last page
-// A brace word that is none of these stays as typed. The values come in the
+// "{{" and "}}" stand for "{" and "}" (read from the left: "{{page}}" is
+// "{page}"); a brace word that is none of these stays as typed. The values come in the
 // locale's encoding and go into the settings' code page 437: in a UTF-8
 // locale each character becomes its code page 437 byte, and one that is no
 // printable code page 437 character (a control character, a character code
 // page 437 has no cell for, a byte of broken UTF-8) becomes '?'; in any other
-// locale the bytes are taken as they are.
+// locale the bytes are taken as they are, but for the control characters
+// (0 to 31, 127), which become '?' there too.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +41,8 @@ struct FieldFacts {
 // before a kept input (files/textfile_kept.h) has its temporary's time.
 FieldFacts FactsOfInput(const TextFile& in, std::string_view name);
 
-// True when text holds a word that is filled in.
+// True when text holds a word that is filled in (a doubled brace among
+// them).
 bool HasFieldWords(std::string_view text);
 // True when any of the headers or the prefix holds a word, or a {pages}.
 bool LayoutHasFields(const JobSettings& s);
@@ -57,6 +60,6 @@ FieldText PrepareFields(std::string_view text, const FieldFacts& facts);
 // The text filled in for page, cut to its first cut characters.
 void FillPage(const FieldText& text, uint32_t page, uint32_t lastPage, size_t cut, std::string& into);
 
-// A time as an strftime format gives it in the locale, local time; empty
-// where the format gives nothing or more than a settings text holds.
+// A time as an strftime format gives it in the locale, local time, cut to
+// the bytes a settings text holds (however wide the format's widths).
 std::string TimeText(std::time_t t, const std::string& format);

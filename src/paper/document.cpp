@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "paper/document_internal.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -44,13 +45,26 @@ Civil CivilOf(int64_t seconds) {
           static_cast<unsigned>(clock.seconds().count())};
 }
 
-// "2026-12-25T10:50:51Z", the form cairo takes for a PDF's dates.
-std::string IsoDate(int64_t seconds) {
+// cairo 1.16 writes a PDF date it is given without the "D:" a PDF date
+// begins with. Given with an offset of +00:00 ("2026-12-25T10:50:51+00:00",
+// the form it takes), the text it writes, "(20261225105051+00'00)", has room
+// for the prefix, so the date is put right without moving a byte that the
+// cross-reference table counts: "(D:20261225105051Z)   ". A cairo that
+// writes the prefix itself writes no such text.
+struct PdfDateTexts {
+  std::string Given, Written, Right;
+};
+
+PdfDateTexts PdfDates(int64_t seconds) {
   const Civil t = CivilOf(seconds);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02u:%02u:%02uZ", t.Year, t.Month, t.Day, t.Hour, t.Minute,
+  char given[48], written[48], right[48];
+  std::snprintf(given, sizeof given, "%04d-%02u-%02uT%02u:%02u:%02u+00:00", t.Year, t.Month, t.Day, t.Hour, t.Minute,
                 t.Second);
-  return text;
+  std::snprintf(written, sizeof written, "(%04d%02u%02u%02u%02u%02u+00'00)", t.Year, t.Month, t.Day, t.Hour, t.Minute,
+                t.Second);
+  std::snprintf(right, sizeof right, "(D:%04d%02u%02u%02u%02u%02uZ)   ", t.Year, t.Month, t.Day, t.Hour, t.Minute,
+                t.Second);
+  return {given, written, right};
 }
 
 // "Fri Dec 25 10:50:51 2026", the form of cairo's PostScript date.
@@ -63,6 +77,25 @@ std::string CtimeDate(int64_t seconds) {
   std::snprintf(text, sizeof text, "%s %s %2u %02u:%02u:%02u %d", Days[t.WeekDay], Months[t.Month - 1], t.Day, t.Hour,
                 t.Minute, t.Second, t.Year);
   return text;
+}
+
+// A name as a document's title: valid UTF-8, which a PDF's title must be
+// (each byte of broken UTF-8 becomes U+FFFD), with '?' for each control
+// character, so that none reaches a reader's terminal from the metadata.
+std::string TitleText(std::string_view name) {
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    char32_t code = 0;
+    const size_t n = Utf8Character(name.substr(i), code);
+    if (n == 0)
+      AppendUtf8(out, U'\uFFFD');
+    else if (code < 32 || (code >= 0x7F && code < 0xA0))
+      out += '?';
+    else
+      out.append(name.substr(i, n));
+    i += n == 0 ? 1 : n;
+  }
+  return out;
 }
 
 // A title as one header comment can hold it: no control characters, cut at
@@ -114,6 +147,21 @@ bool PassHeader(DocumentCanvas& c, bool last) {
   return ok;
 }
 
+// The bytes cairo writes as it finishes a PDF, where its dates are: passed
+// on with the dates put right, the last few held back until the next bytes
+// (or the end, last) show whether a date's text goes on in them.
+bool PassDated(DocumentCanvas& c, std::string_view bytes, bool last) {
+  std::string& held = c.Held;
+  held += bytes;
+  const std::string &written = c.WrittenDate, &right = c.RightDate;
+  for (size_t at = 0; (at = held.find(written, at)) != std::string::npos; at += right.size())
+    held.replace(at, written.size(), right);
+  const size_t keep = last ? 0 : std::min(held.size(), written.size() - 1);
+  const bool ok = Pass(c, std::string_view(held).substr(0, held.size() - keep));
+  held.erase(0, held.size() - keep);
+  return ok;
+}
+
 cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length) {
   DocumentCanvas& c = *static_cast<DocumentCanvas*>(closure);
   const std::string_view bytes(reinterpret_cast<const char*>(data), length);
@@ -121,6 +169,8 @@ cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int l
   if (c.InHeader) {
     c.Header += bytes;
     ok = PassHeader(c, false);
+  } else if (c.Finishing && !c.WrittenDate.empty()) {
+    ok = PassDated(c, bytes, false);
   } else {
     ok = Pass(c, bytes);
   }
@@ -131,16 +181,18 @@ bool CreateSurface(DocumentCanvas& c) {
   const DocumentSetup& s = c.Setup;
   if (s.Kind == DocumentKind::Pdf) {
     c.Surface = cairo_pdf_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height);
-    cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_TITLE, s.Title.c_str());
+    cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_TITLE, TitleText(s.Title).c_str());
     cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_CREATOR, s.Creator.c_str());
     if (s.Date >= 0) {
-      const std::string date = IsoDate(s.Date);
-      cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
-      cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
+      const PdfDateTexts date = PdfDates(s.Date);
+      cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_CREATE_DATE, date.Given.c_str());
+      cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_MOD_DATE, date.Given.c_str());
+      c.WrittenDate = date.Written;
+      c.RightDate = date.Right;
     }
   } else {
     c.Surface = cairo_ps_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height);
-    cairo_ps_surface_dsc_comment(c.Surface, ("%%Title: " + CommentText(s.Title)).c_str());
+    cairo_ps_surface_dsc_comment(c.Surface, ("%%Title: " + CommentText(TitleText(s.Title))).c_str());
     c.InHeader = true;
   }
   c.Cr = cairo_create(c.Surface);
@@ -303,9 +355,11 @@ bool CloseDocument(Document& doc) {
   bool ok = Healthy(doc);
   cairo_destroy(c.Cr);
   c.Cr = nullptr;
+  c.Finishing = true;
   cairo_surface_finish(c.Surface);
   cairo_status_t status = cairo_surface_status(c.Surface);
   if (c.InHeader && !PassHeader(c, true)) status = CAIRO_STATUS_WRITE_ERROR;
+  if (!c.Held.empty() && !PassDated(c, "", true)) status = CAIRO_STATUS_WRITE_ERROR;
   if (ok && status != CAIRO_STATUS_SUCCESS) {
     doc.Error = c.SinkFailed ? "the document could not be written" : cairo_status_to_string(status);
     ok = false;

@@ -50,7 +50,7 @@ struct DocumentSetup {
   PaperSize Paper = PaperA4;
   double Margin = 36;              // points on every side
   uint16_t Rows = 0, Columns = 0;  // every page's grid
-  std::string Title;               // UTF-8
+  std::string Title;               // any bytes: broken UTF-8 and control characters are replaced
   std::string Creator;             // UTF-8
   int64_t Date = -1;               // seconds since 1970 (UTC) for the dates; -1: now
 };

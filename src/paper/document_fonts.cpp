@@ -7,6 +7,43 @@
 
 namespace {
 
+// FreeType's text for an error, as its errors header lists them; null for
+// none it knows.
+const char* FreeTypeErrorText(FT_Error error) {
+  // clang-format off
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST switch (error) {
+#define FT_ERRORDEF(e, v, s) case v: return s;
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+  // clang-format on
+  return nullptr;
+}
+
+// Why FreeType cannot open a face of a font file, in its words; empty when
+// it can.
+std::string FontFileFault(const std::string& file, int index) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return std::string();
+  FT_Face face = nullptr;
+  const FT_Error error = FT_New_Face(library, file.c_str(), index, &face);
+  if (error == 0) FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  if (error == 0) return std::string();
+  const char* text = FreeTypeErrorText(error);
+  return text != nullptr ? text : "FreeType error " + std::to_string(error);
+}
+
+// Why a face cannot be drawn with: cairo says "out of memory" for a font
+// file that is cut short or damaged (one a stale fontconfig cache still
+// lists), so the file is named, with FreeType's reason where it has one.
+// Otherwise: what cairo found.
+std::string FaceFault(const DocumentFace& face, const std::string& otherwise) {
+  if (face.File.empty()) return otherwise;
+  const std::string reason = FontFileFault(face.File, face.FileIndex);
+  return "the font file " + face.File + " cannot be read: " + (reason.empty() ? otherwise : reason);
+}
+
 constexpr const char* PrimaryFamily = "DejaVu Sans Mono";
 constexpr const char* BoxFamily = "DejaVu Sans";
 
@@ -36,6 +73,9 @@ int32_t AddFace(DocumentCanvas& c, FcPattern* font, LineKind kind) {
   DocumentFace added;
   added.FontFace = face;
   added.Kind = kind;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) added.File = reinterpret_cast<const char*>(file);
+  FcPatternGetInteger(font, FC_INDEX, 0, &added.FileIndex);
   if (c.Size > 0) {
     added.Font = ScaleFace(face, c.Size);
     if (cairo_scaled_font_status(added.Font) != CAIRO_STATUS_SUCCESS) {
@@ -175,9 +215,12 @@ bool FindFonts(DocumentCanvas& c, FaceMeasures& measures, std::string& error) {
       count == 1)
     measures.Advance = AdvanceOf(unit, glyphs[0].index);
   cairo_glyph_free(glyphs);
-  const bool ok = cairo_scaled_font_status(unit) == CAIRO_STATUS_SUCCESS && measures.Advance > 0;
+  const cairo_status_t status = cairo_scaled_font_status(unit);
+  const bool ok = status == CAIRO_STATUS_SUCCESS && measures.Advance > 0;
   cairo_scaled_font_destroy(unit);
-  if (!ok) error = std::string("the font ") + PrimaryFamily + " cannot be read";
+  if (!ok)
+    error = FaceFault(c.Faces[StyleOf(c, LineKind::Body).Primary],
+                      status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : "its characters have no width");
   return ok;
 }
 
@@ -186,7 +229,7 @@ bool SizeFonts(DocumentCanvas& c, double size, std::string& error) {
   for (DocumentFace& face : c.Faces) {
     face.Font = ScaleFace(face.FontFace, size);
     if (cairo_scaled_font_status(face.Font) != CAIRO_STATUS_SUCCESS) {
-      error = cairo_status_to_string(cairo_scaled_font_status(face.Font));
+      error = FaceFault(face, cairo_status_to_string(cairo_scaled_font_status(face.Font)));
       return false;
     }
   }

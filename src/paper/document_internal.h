@@ -20,6 +20,8 @@ struct DocumentFace {
   cairo_font_face_t* FontFace = nullptr;
   cairo_scaled_font_t* Font = nullptr;  // at the document's size
   LineKind Kind = LineKind::Body;       // whose colour its glyphs take
+  std::string File;                     // the font file and its face's index in it, for
+  int FileIndex = 0;                    // what a fault says
   // The page's glyphs are Glyphs[0, Used): the buffer only grows, so that a
   // glyph placed is a plain store.
   std::vector<cairo_glyph_t> Glyphs;
@@ -79,6 +81,12 @@ struct DocumentCanvas {
   // to name the creator and the date.
   bool InHeader = false;
   std::string Header;
+  // PDF: a date cairo writes wrong, as it writes it and as it should be (of
+  // one length; empty when cairo dates the document), and the bytes held
+  // back to find it while cairo finishes the document.
+  std::string WrittenDate, RightDate;
+  bool Finishing = false;
+  std::string Held;
 
   ~DocumentCanvas();
 };

@@ -64,7 +64,7 @@ bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile&
     TextFile page;
     DrawPages draw(doc, page);
     OpenInMemory(*in.Io, page, &draw.Text.Bytes);
-    ComposeWatchedPages(s, DocumentPageFormat, in, page, total, progress, draw, facts);
+    report.Losses = ComposeWatchedPages(s, DocumentPageFormat, in, page, total, progress, draw, facts);
     ok = doc.Error.empty() && CloseDocument(doc);
   } else {
     CloseFile(in);

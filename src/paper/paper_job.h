@@ -9,6 +9,7 @@
 #include <string>
 
 #include "files/textfile.h"
+#include "format/composer.h"
 #include "format/header_fields.h"
 #include "format/job_settings.h"
 #include "format/page_format.h"
@@ -30,6 +31,7 @@ struct PaperReport {
   uint64_t Pages = 0;
   uint64_t MissingGlyphs = 0;  // characters drawn as the missing-glyph box
   uint64_t CutLines = 0;       // lines cut at the grid's edge
+  JobLosses Losses;            // what the pages do not hold of the input
   std::string Error;           // why the document is not whole
 };
 

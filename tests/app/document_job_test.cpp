@@ -221,6 +221,45 @@ TEST_F(DocumentCommandTest, APdfOnStandardOutputIsTheSameDocument) {
   EXPECT_EQ(r.Out.size(), ReadBytes("file.pdf").size());
 }
 
+// The input's name is the title, whatever its bytes: valid UTF-8 in a PDF
+// and a PostScript document alike, and no control character raw.
+struct TitleCase {
+  const char* Name;
+  std::string Input;
+  std::string Title;
+};
+
+const TitleCase TitleCases[] = {
+    {"UTF-8 as it is", "caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
+    {"a byte of Latin-1", "caf\xE9.txt", "caf\xEF\xBF\xBD.txt"},
+    {"a character cut short, byte by byte", "ab\xE6\x97.txt", "ab\xEF\xBF\xBD\xEF\xBF\xBD.txt"},
+    {"an escape sequence", "a\x1b[2Jb.txt", "a?[2Jb.txt"},
+    {"a C1 control and DEL",
+     "a\xC2\x9B"
+     "b\x7F.txt",
+     "a?b?.txt"},
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.Name; }
+
+class DocumentTitle : public DocumentCommandTest, public testing::WithParamInterface<TitleCase> {};
+
+TEST_P(DocumentTitle, IsTheInputsNameMadeReadable) {
+  const TitleCase& c = GetParam();
+  WriteBytes(c.Input, Text(3));
+  const ProgramResult pdf = RunProgram(Args{"-r", "layout.dat", "-i", c.Input, "-o", "out.pdf"});
+  const ProgramResult ps = RunProgram(Args{"-r", "layout.dat", "-i", c.Input, "-o", "out.ps"});
+  ASSERT_EQ(pdf.Code, 0) << pdf.Err;
+  ASSERT_EQ(ps.Code, 0) << ps.Err;
+  EXPECT_EQ(PdfInfoField("out.pdf", "Title"), c.Title);
+  const std::string head = ReadBytes("out.ps").substr(0, 4096);
+  const size_t at = head.find("\n%%Title: ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(head.substr(at + 10, head.find('\n', at + 1) - at - 10), c.Title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentTitle, testing::ValuesIn(TitleCases), ByName());
+
 // Standard input is read twice, the survey's pass first, from a copy.
 TEST_F(DocumentCommandTest, APdfOfStandardInputHasTheGridOfItsWidestLine) {
   const ProgramResult r =
@@ -256,12 +295,42 @@ TEST(SystemPaper, IsTheFirstWordOfTheFileElseA4) {
   EXPECT_EQ(SystemPaper(dir.File("none")).Width, PaperA4.Width);
 }
 
-TEST(SourceDate, IsAPlainNumberOfSeconds) {
-  EXPECT_EQ(SourceDate("1766620800"), 1766620800);
-  EXPECT_EQ(SourceDate("0"), 0);
-  for (const char* bad : {"", "12x", "-5", " 12", "soon"}) EXPECT_EQ(SourceDate(bad), -1) << bad;
-  EXPECT_EQ(SourceDate(nullptr), -1);
+// SOURCE_DATE_EPOCH dates a document as a PDF date is written, "D:" and
+// all, from its first second to the last a four-digit year has; the bytes
+// keep their places, as qpdf's check of the cross-references shows.
+struct DateCase {
+  const char* Name;
+  const char* Seconds;
+  std::string PdfDate, PostScriptDate;
+};
+
+const DateCase DateCases[] = {
+    {"the first second", "0", "(D:19700101000000Z)", "Thu Jan  1 00:00:00 1970"},
+    {"Christmas 2025", "1766620800", "(D:20251225000000Z)", "Thu Dec 25 00:00:00 2025"},
+    {"the last second of 9999", "253402300799", "(D:99991231235959Z)", "Fri Dec 31 23:59:59 9999"},
+};
+
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.Name; }
+
+class DocumentDates : public DocumentCommandTest, public testing::WithParamInterface<DateCase> {};
+
+TEST_P(DocumentDates, AreWrittenAsTheFormatAsks) {
+  const DateCase& c = GetParam();
+  setenv("SOURCE_DATE_EPOCH", c.Seconds, 1);
+  const ProgramResult pdf = RunProgram(Args{"-r", "layout.dat", "-o", "out.pdf"});
+  const ProgramResult ps = RunProgram(Args{"-r", "layout.dat", "-o", "out.ps"});
+  unsetenv("SOURCE_DATE_EPOCH");
+  ASSERT_EQ(pdf.Code, 0) << pdf.Err;
+  ASSERT_EQ(ps.Code, 0) << ps.Err;
+  const std::string bytes = ReadBytes("out.pdf");
+  EXPECT_NE(bytes.find("/CreationDate " + c.PdfDate), std::string::npos);
+  EXPECT_NE(bytes.find("/ModDate " + c.PdfDate), std::string::npos);
+  std::string out;
+  EXPECT_EQ(RunTool("qpdf --check out.pdf", out), 0) << out;
+  EXPECT_NE(ReadBytes("out.ps").find("\n%%CreationDate: " + c.PostScriptDate + "\n"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentDates, testing::ValuesIn(DateCases), ByName());
 
 // A small job's PDF is a golden file.
 TEST_F(DocumentCommandTest, TheSameJobWithSourceDateEpochGivesTheSameBytes) {
@@ -287,6 +356,50 @@ TEST_F(DocumentCommandTest, MissingGlyphsAndCutLinesAreCountedOnStandardError) {
   ASSERT_EQ(r.Code, 0);
   EXPECT_EQ(r.Err, "2 characters had no glyph in any font\n2 lines were cut at the page's edge\n");
 }
+
+// What the pages do not hold of the input: the document job says it as the
+// text job of the same pages does, then what only paper loses.
+struct NotesCase {
+  const char* Name;
+  std::function<void(JobSettings&)> Tweak;
+  std::string Input;
+  std::string Notes;       // the text job's on standard error
+  std::string PaperLines;  // the document's after them
+};
+
+const NotesCase NotesCases[] = {
+    {"a Ctrl-Z that cut the text", [](JobSettings&) {}, Text(3) + "\x1a" + "rest\r\n",
+     "leaftrim: a Ctrl-Z ended the text in line 4; the 6 bytes after it were left out\n", ""},
+    {"lines cut at 255 bytes", [](JobSettings&) {},
+     "first\r\n" + std::string(300, 'x') + "\r\nthird\r\n" + std::string(4000, 'y') + "\r\n",
+     "leaftrim: 2 lines were cut at 255 bytes, the first at line 2\n", "2 lines were cut at the page's edge\n"},
+    {"pages longer than the page length", [](JobSettings& s) { s.LinesPerPage = 20; }, Text(30),
+     "leaftrim: pages are 59 lines, longer than the page length 20\n", ""},
+};
+
+void PrintTo(const NotesCase& c, std::ostream* os) { *os << c.Name; }
+
+class DocumentNotes : public DocumentCommandTest, public testing::WithParamInterface<NotesCase> {};
+
+TEST_P(DocumentNotes, AreTheTextJobsNotes) {
+  const NotesCase& c = GetParam();
+  JobSettings s = Defaults();
+  s.InputFile = "notes.txt";
+  c.Tweak(s);
+  WriteSettingsFile(s, "layout.dat");
+  WriteBytes("notes.txt", c.Input);
+  const ProgramResult text = RunProgram(Args{"-r", "layout.dat", "-o", "out.txt", "--encoding=utf-8"});
+  const ProgramResult pdf = RunProgram(Args{"-r", "layout.dat", "-o", "out.pdf"});
+  const ProgramResult ps = RunProgram(Args{"-r", "layout.dat", "-o", "out.ps"});
+  EXPECT_EQ(text.Code, 0);
+  EXPECT_EQ(text.Err, c.Notes);
+  EXPECT_EQ(pdf.Code, 0);
+  EXPECT_EQ(pdf.Err, c.Notes + c.PaperLines);
+  EXPECT_EQ(ps.Code, 0);
+  EXPECT_EQ(ps.Err, c.Notes + c.PaperLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentNotes, testing::ValuesIn(NotesCases), ByName());
 
 // --- Appending, and a document that cannot be finished -----------------------
 

@@ -136,14 +136,38 @@ TEST_F(JobTest, AOneLineInputRunsAOnePageJobIntoANewOutput) {
 }
 
 // What the pages do not hold gets a notice after the job, one for each kind
-// of loss; nothing lost, no notice (above).
-TEST_F(JobTest, LinesCutAndTextAfterACtrlZGetANoticeAfterTheJob) {
+// of loss, in text and in a document (composed in UTF-8, so its lines are
+// cut by bytes); nothing lost, no notice (above).
+struct LossCase {
+  const char* Name;
+  const char* Output;
+  std::vector<std::string> Notices;
+};
+
+const LossCase LossCases[] = {
+    {"text",
+     "OUT.TXT",
+     {"2 LINES CUT AT 255 CHARACTERS, THE FIRST AT LINE 2", "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT"}},
+    {"a PDF",
+     "OUT.PDF",
+     {"2 LINES CUT AT 255 BYTES, THE FIRST AT LINE 2", "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT",
+      "2 lines were cut at the page's edge"}},
+};
+
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.Name; }
+
+struct LostText : JobTest, testing::WithParamInterface<LossCase> {};
+
+TEST_P(LostText, GetsANoticeAfterTheJob) {
+  const LossCase& c = GetParam();
   WriteBytes("IN.TXT",
              "one\r\n" + std::string(300, 'x') + "\r\nthree\r\n" + std::string(256, 'y') + "\x1a" + "rest\r\n");
+  s.OutputFile = c.Output;
   Run();
-  EXPECT_EQ(Notices(), (std::vector<std::string>{"2 LINES CUT AT 255 CHARACTERS, THE FIRST AT LINE 2",
-                                                 "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT"}));
+  EXPECT_EQ(Notices(), c.Notices);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, LostText, testing::ValuesIn(LossCases), ByName());
 
 TEST(LossNotices, SayWhatWasLost) {
   EXPECT_EQ(LossNotices({}, PageFormat{}), std::vector<std::string>{});

@@ -470,6 +470,44 @@ TEST_P(Refusals, NameTheFileAndTheReasonAndTouchNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Refusals, testing::ValuesIn(RefusalCases), ByName());
 
+// A SOURCE_DATE_EPOCH that names no time is refused before anything is
+// read or written, by a run and by the form, whatever the job's words: the
+// pages would be dated by the clock instead, and be other bytes next time.
+struct SourceDateRefusalCase {
+  const char* Name;
+  const char* Value;
+  std::string Shown;  // the value as the message quotes it
+};
+
+void PrintTo(const SourceDateRefusalCase& c, std::ostream* os) { *os << c.Name; }
+
+const SourceDateRefusalCase SourceDateRefusalCases[] = {
+    {"a negative number", "-1", "-1"},
+    {"past the year 9999", "253402300800", "253402300800"},
+    {"a control character", "5\x1b", "5\\x1B"},
+};
+
+struct SourceDateRefusals : CommandTest, testing::WithParamInterface<SourceDateRefusalCase> {};
+
+TEST_P(SourceDateRefusals, StopTheRunAndTheFormBeforeTheyStart) {
+  const SourceDateRefusalCase& c = GetParam();
+  const auto before = FolderFiles();
+  setenv("SOURCE_DATE_EPOCH", c.Value, 1);
+  ProgramRun form;
+  form.NoTerminal = true;  // the form would fail without one, had it started
+  const ProgramResult runs[] = {RunProgram(Args{"-r", "layout.dat"}),
+                                RunProgram(Args{"-r", "layout.dat", "-o", "NEW.PDF"}), RunProgram(form)};
+  unsetenv("SOURCE_DATE_EPOCH");
+  for (const ProgramResult& r : runs) {
+    EXPECT_EQ(r.Code, RefusedExitCode);
+    EXPECT_EQ(r.Err,
+              "leaftrim: SOURCE_DATE_EPOCH: '" + c.Shown + "' is not a number of seconds from 0 to 253402300799\n");
+  }
+  EXPECT_EQ(FolderFiles(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SourceDateRefusals, testing::ValuesIn(SourceDateRefusalCases), ByName());
+
 // Names as long as real paths are: the settings file, the input and the
 // output each over 79 characters, in a folder whose own name is 100.
 TEST_F(CommandTest, LongNamesAreUsedWhole) {

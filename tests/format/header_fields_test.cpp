@@ -134,8 +134,11 @@ const FieldCase FieldCases[] = {
      [](JobSettings& s, FieldFacts&) { s.OddJustify = "U"; }},
     {"brace words that are none stay as typed", Where::Top, "{nope} {page:2} {Page} {date", 1,
      Left60("{nope} {page:2} {Page} {date")},
-    {"braces round a word", Where::Top, "{{page}}", 7, Rep(28) + "{7}" + Rep(29),
+    {"doubled braces stand for braces", Where::Top, "a {{b}} c}} {{ {{page}}", 7, Left60("a {b} c} { {page}")},
+    {"a lone closing brace stays", Where::Top, "x } {name}}", 7, Left60("x } notes.txt}")},
+    {"a word in doubled braces", Where::Top, "{{{page}}}", 7, Rep(28) + "{7}" + Rep(29),
      [](JobSettings& s, FieldFacts&) { s.OddJustify = "C"; }},
+    {"a word past 255 bytes is cut, not dropped", Where::Top, "{date:%Y%1000000d}", 1, "2026" + Rep(56, '0')},
     {"a filled text is cut at 60", Where::Top, "{file}", 1, "/" + Rep(59, 'n'),
      [](JobSettings& s, FieldFacts& f) {
        f.File = "/" + Rep(70, 'n');
@@ -157,6 +160,13 @@ const FieldCase FieldCases[] = {
      }},
     {"in another locale the bytes are taken as they are", Where::Top, "{name}", 1, Left60("caf\xC3\xA9"),
      [](JobSettings&, FieldFacts& f) { f.File = "caf\xC3\xA9"; }},
+    {"in another locale a control character is ?", Where::Top, "{file}", 1, Left60("a?[2Jb?c?d"),
+     [](JobSettings&, FieldFacts& f) {
+       f.File =
+           "a\x1b[2Jb\x7F"
+           "c\td";
+     }},
+    {"a date's line end is ? in another locale", Where::Top, "{date:%Y%n%d}", 1, Left60("2026?25")},
     {"a UTF-8 job writes the glyphs of what is filled in",
      Where::Prefix,
      "{name} ",
@@ -196,6 +206,35 @@ TEST_P(Fields, AreFilledInBeforeTheTextIsJustified) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Fields, testing::ValuesIn(FieldCases), ByName());
+
+// A time by its format, cut to the 255 bytes a settings text holds however
+// wide the format makes it (at 2026-12-25 12:00:00 UTC).
+struct TimeCase {
+  const char* Name;
+  std::string Format;
+  std::string Expected;
+};
+
+const TimeCase TimeCases[] = {
+    {"plain text", "no conversion", "no conversion"},
+    {"conversions and text", "%Y-%m-%d %H:%M, %A", "2026-12-25 12:00, Friday"},
+    {"flags, a width and a modifier", "[%_5EY] [%^a] [%05d]", "[ 2026] [FRI] [00025]"},
+    {"a percent at the end", "100%", "100%"},
+    {"a width past 255", "%300Y", Rep(255, '0')},
+    {"a width past what memory holds", "%1000000000Y", Rep(255, '0')},
+    {"a width past 64 bits", "%99999999999999999999Y", Rep(255, '0')},
+    {"widths that add up past 255", "%Y%250d%Y", "2026" + Rep(248, '0') + "252"},
+    {"a zone's offset, which takes twice its width", "%600z", Rep(255, ' ')},
+    {"text past 255", Rep(300, 'x') + "%Y", Rep(255, 'x')},
+};
+
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.Name; }
+
+class Times : public testing::TestWithParam<TimeCase> {};
+
+TEST_P(Times, AreCutAtASettingsText) { EXPECT_EQ(TimeText(Christmas2026Noon, GetParam().Format), GetParam().Expected); }
+
+INSTANTIATE_TEST_SUITE_P(Table, Times, testing::ValuesIn(TimeCases), ByName());
 
 // Every page has its own: the blocks of a page are laid out for its number,
 // not once for its parity, and a width that grows from 9 to 10 moves the
@@ -241,6 +280,7 @@ const WordsCase WordsCases[] = {
     {"a word", "x{name}", true, false},
     {"pages", "{page} of {pages}", true, true},
     {"a format on a word that takes none", "{pages:3}", false, false},
+    {"doubled braces round a word, filled in as braces", "{{pages}}", true, false},
 };
 
 class Words : public testing::TestWithParam<WordsCase> {};

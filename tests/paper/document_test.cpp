@@ -401,4 +401,71 @@ TEST(DocumentFailure, WithoutDejaVuSansMonoNothingIsWritten) {
   EXPECT_EQ(r.Out, "refused: no font DejaVu Sans Mono (Debian's fonts-dejavu-core), 0");
 }
 
+// A font file cut short behind a stale fontconfig cache (which still lists
+// it as whole) is named, with FreeType's reason, where cairo says "out of
+// memory".
+struct DamagedFontCase {
+  const char* Name;
+  const char* File;  // of the folder's two, the one cut short
+  const char* Style;
+};
+
+const DamagedFontCase DamagedFontCases[] = {
+    {"the bold face", "DejaVuSansMono-Bold.ttf", "Bold"},
+    {"the book face", "DejaVuSansMono.ttf", "Book"},
+};
+
+void PrintTo(const DamagedFontCase& c, std::ostream* os) { *os << c.Name; }
+
+// The system's file of DejaVu Sans Mono in style; empty when it has none.
+std::string SystemFontFile(const char* style) {
+  FcPattern* request =
+      FcNameParse(reinterpret_cast<const FcChar8*>((std::string("DejaVu Sans Mono:style=") + style).c_str()));
+  FcConfigSubstitute(nullptr, request, FcMatchPattern);
+  FcDefaultSubstitute(request);
+  FcResult result;
+  FcPattern* font = FcFontMatch(nullptr, request, &result);
+  FcPatternDestroy(request);
+  FcChar8* file = nullptr;
+  std::string found;
+  if (font != nullptr && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch)
+    found = reinterpret_cast<const char*>(file);
+  if (font != nullptr) FcPatternDestroy(font);
+  return found.find("DejaVuSansMono") != std::string::npos ? found : std::string();
+}
+
+class DamagedFont : public testing::TestWithParam<DamagedFontCase> {};
+
+TEST_P(DamagedFont, IsNamedWithItsFault) {
+  const DamagedFontCase& c = GetParam();
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.File("fonts"));
+  for (const char* style : {"Book", "Bold"}) {
+    const std::string file = SystemFontFile(style);
+    if (file.empty()) GTEST_SKIP() << "no DejaVu Sans Mono " << style << " (Debian's fonts-dejavu-core)";
+    std::filesystem::copy_file(file, dir.File("fonts/" + std::filesystem::path(file).filename().string()));
+  }
+  const std::string damaged = dir.File(std::string("fonts/") + c.File);
+  ASSERT_TRUE(std::filesystem::exists(damaged));
+  WriteBytes(dir.File("fonts.conf"), "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir.File("fonts") +
+                                         "</dir><cachedir>" + dir.File("cache") + "</cachedir></fontconfig>\n");
+  // fontconfig reads its configuration once per process: each child reads
+  // it anew, the first writing the cache while the files are whole.
+  const auto open = [&] {
+    return RunInChild([&] {
+      setenv("FONTCONFIG_FILE", dir.File("fonts.conf").c_str(), 1);
+      FcInitReinitialize();
+      StringSink sink;
+      Document doc;
+      Report(OpenDocument(doc, SmallSetup(), sink) ? "opened" : doc.Error);
+    });
+  };
+  ASSERT_EQ(open().Out, "opened");
+  // Cut in place: the folder's time, which the cache is checked by, stays.
+  std::filesystem::resize_file(damaged, 50000);
+  EXPECT_EQ(open().Out, "the font file " + damaged + " cannot be read: unknown file format");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedFont, testing::ValuesIn(DamagedFontCases), ByName());
+
 }  // namespace
