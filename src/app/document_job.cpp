@@ -1,6 +1,7 @@
 #include "app/document_job.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "format/job_survey.h"
 #include "paper/paper_job.h"
 #include "process/program_stop.h"
+#include "process/run_time_errors.h"
 
 PaperSize PaperOf(const PageFormat& format) {
   switch (format.Paper) {
@@ -30,13 +32,25 @@ int64_t SourceDate(const char* text) {
   return ec == std::errc() && end == digits.data() + digits.size() && seconds >= 0 ? seconds : -1;
 }
 
-std::string RemovedNote(std::string_view name) {
-  return "leaftrim: " + std::string(name) + ": removed, the document is not whole\n";
+std::string NotWholeNote(std::string_view name, ReplacementWay way) {
+  std::string_view what;
+  switch (way) {
+    case ReplacementWay::AsideOfFile: what = "left as it was"; break;
+    case ReplacementWay::AsideOfNothing: what = "not written"; break;
+    case ReplacementWay::InPlace: what = "written in place"; break;
+    case ReplacementWay::Through:
+    case ReplacementWay::None: return std::string();
+  }
+  return "leaftrim: " + Printable(name) + ": " + std::string(what) + ", the document is not whole\n";
 }
 
 DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, PageKind kind, const std::string& title,
                                 TextFile& in, TextFile& out, const std::string& outName, uint32_t total,
                                 ProgressSink& progress, const FieldFacts& facts) {
+  IoState& io = *out.Io;
+  const bool onlyNew = out.Replacing.OnlyNew;
+  const std::string note = NotWholeNote(outName, WayOf(out));
+  SetStopNote(note);
   DocumentSetup setup;
   setup.Kind = kind == PageKind::PostScript ? DocumentKind::PostScript : DocumentKind::Pdf;
   setup.Paper = PaperOf(format);
@@ -50,18 +64,28 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
   setup.Creator = "leaftrim " + std::string(ProgramVersion);
   setup.Date = SourceDate(std::getenv("SOURCE_DATE_EPOCH"));
 
-  // Only a file of its own is removed: never a device or a pipe the output
-  // was sent to (/dev/stdout, a FIFO).
-  const std::string removable = OnRegularFile(out) ? outName : std::string();
-  const std::string note = RemovedNote(outName);
-  SetRemovedAtStop(removable, note);
   PaperReport report;
-  const bool ok = WritePaperPages(s, setup, in, out, total, progress, report, facts);
-  SetRemovedAtStop("", "");
-  if (!ok) {
-    const bool removed = !removable.empty() && std::remove(removable.c_str()) == 0;
-    return {false, "leaftrim: " + (outName.empty() ? std::string("standard output") : outName) + ": " + report.Error +
-                       "\n" + (removed ? note : std::string())};
+  IoFault fault;
+  if (WritePaperPages(s, setup, in, out, total, progress, report, facts)) {
+    IoChecksOff quiet(io);
+    CommitReplacement(out);
+    fault = TakeIoFault(io);
+    if (fault.Code == 0) {
+      SetStopNote("");
+      return {true, false, PaperReportLines(report)};
+    }
+    if (onlyNew && fault.SysError == EEXIST) {
+      SetStopNote("");
+      return {false, true, std::string()};
+    }
+  } else {
+    // A write that failed aside waits here: the document is dropped first.
+    fault = TakeIoFault(io);
+    DropReplacement(out);
   }
-  return {true, PaperReportLines(report)};
+  if (fault.Code != 0) RunTimeError(fault.Code, SrcLoc::current(), {fault.File, fault.SysError});
+  SetStopNote("");
+  return {false, false,
+          "leaftrim: " + Printable(outName.empty() ? std::string("standard output") : outName) + ": " + report.Error +
+              "\n" + note};
 }

@@ -56,7 +56,8 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s,
                 bool* appendRefused) {
   BindFile(io, output, s.OutputFile);
   OutputOpen how = OutputOpen::Create;
-  if (FileExists(s.OutputFile)) {
+  const bool exists = FileExists(s.OutputFile);
+  if (exists) {
     uint8_t choice = 0;
     ChoiceBox(d, ExistsQuestion(s.OutputFile), "OVERWRITE   APPEND   CANCEL", 0, 0, 0, 0, false, choice);
     if (choice != 1 && choice != 2) return false;  // CANCEL, or Esc
@@ -70,7 +71,10 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s,
   // Where the name typed meets the file system: a failure is the user's to
   // mend, not the end of the session.
   IoChecksOff quiet(io);
-  OpenJobOutput(output, how);
+  if (kind == PageKind::Text)
+    OpenJobOutput(output, how);
+  else  // aside, until it is whole
+    OpenReplacement(io, output, s.OutputFile, exists ? ReplaceMode::Overwrite : ReplaceMode::OnlyNew);
   failure = TakeIoFault(io);
   return failure.Code == 0;
 }
@@ -109,6 +113,7 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
   }
   const DocumentJobEnd end =
       WriteDocumentJob(s, format, kind, s.InputFile, input, output, s.OutputFile, count, bar, facts);
+  if (end.Taken) NoticeBox(d, s.OutputFile + " ALREADY EXISTS!");
   // One notice a line, without the program's name the command line gives.
   std::string_view lines = end.Message;
   for (size_t cut; (cut = lines.find('\n')) != std::string_view::npos; lines.remove_prefix(cut + 1)) {

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -229,6 +230,23 @@ TEST_P(ExistingDocument, IsNeverAppendedTo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExistingDocument, testing::ValuesIn(DocumentAnswerCases), ByName());
+
+// A file that takes a new document's name while the job runs is the
+// other's: it stays, and a notice says the name is taken.
+TEST_F(JobTest, ADocumentLeavesANameTakenMeanwhile) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "a line of the input\r\n";
+  WriteBytes("IN.TXT", text);
+  s.OutputFile = "out.pdf";
+  rec.OnClock = [] {
+    if (!std::filesystem::exists("out.pdf")) WriteBytes("out.pdf", "theirs");
+  };
+  Run();
+  rec.OnClock = nullptr;
+  EXPECT_EQ(ReadBytes("out.pdf").substr(0, 10), "theirs");
+  EXPECT_EQ(Notices(), std::vector<std::string>{"out.pdf ALREADY EXISTS!"});
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"IN.TXT", "out.pdf"}));
+}
 
 // The box has room for a title of 69 characters; a longer name (from a
 // hand-edited settings file) is shortened in the middle, so the question and
