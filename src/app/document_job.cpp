@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/version.h"
@@ -83,7 +82,7 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
     fault = TakeIoFault(io);
     DropReplacement(out);
   }
-  if (fault.Code != 0) RunTimeError(fault.Code, SrcLoc::current(), {fault.File, fault.SysError});
+  if (fault.Code != 0) RunTimeErrorOf(fault);
   SetStopNote("");
   return {false, false,
           "leaftrim: " + Printable(outName.empty() ? std::string("standard output") : outName) + ": " + report.Error +

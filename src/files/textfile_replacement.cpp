@@ -19,7 +19,6 @@
 #include "files/textfile.h"
 #include "files/textfile_internal.h"
 #include "files/textfile_writer.h"
-#include "process/program_stop.h"
 
 namespace {
 
@@ -286,8 +285,8 @@ void CommitReplacement(TextFile& f, SrcLoc at) {
     ::close(folder);
   }
   if (error.Code != 0) {
-    if (f.Io->Checks) RunTimeError(error.Code, at, {error.File, error.SysError});
-    SetIoError(*f.Io, error.Code, error.File, error.SysError);
+    if (f.Io->Checks) RunTimeErrorOf(error, at);
+    SetIoError(*f.Io, error.Code, error.File, error.SysError, error.Reason);
   }
 }
 

@@ -333,4 +333,45 @@ TEST_P(TwoRuns, ToOneNameLeaveOneWholeDocument) {
 
 INSTANTIATE_TEST_SUITE_P(Table, TwoRuns, testing::ValuesIn(RaceCases), ByName());
 
+// A stop while the copy of standard input waits on a producer that has
+// stalled ends the run at once, by its own stop (the alarm's end would say
+// nothing), before the output's name is touched.
+TEST(DocumentOfStandardInput, StopsAtOnceWhileTheInputStalls) {
+  WorkIn here;
+  fs::create_directory("out");
+  fs::create_directory("tmp");
+  WriteLayout();
+  WriteBytes("out/old.pdf", "the old document");
+  const Job job = StartJob({"-i", "-", "-o", "out/old.pdf", "--overwrite"}, "stdout.txt");
+  ASSERT_GT(job.Pid, 0);
+  Feed(job.Input, "the start of the text\r\n");
+  for (int i = 0; i < 5000 && BytesWritten(job.Pid) == 0; ++i) ::usleep(1000);
+  ::kill(job.Pid, SIGTERM);
+  const int status = EndOf(job.Pid);
+  ::close(job.Input);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+  EXPECT_EQ(ReadBytes("err.txt"), "leaftrim: out/old.pdf: left as it was, the document is not whole\n");
+  EXPECT_EQ(ReadBytes("out/old.pdf"), "the old document");
+  EXPECT_TRUE(fs::is_empty("tmp"));
+}
+
+// Where the copy cannot be kept, the message names the temporary folder.
+TEST(DocumentOfStandardInput, NamesTheTemporaryFolderThatFails) {
+  WorkIn here;
+  WriteLayout();
+  const char* was = std::getenv("TMPDIR");
+  const std::string before = was ? was : "";
+  setenv("TMPDIR", "missing", 1);
+  const ProgramResult r = RunProgram({"-r", "layout.dat", "-i", "-", "-o", "out.pdf"}, "text\r\n");
+  if (was)
+    setenv("TMPDIR", before.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_EQ(r.Code, 101);
+  EXPECT_EQ(r.Err,
+            "leaftrim: out.pdf: not written, the document is not whole\n"
+            "leaftrim: missing: cannot keep the copy of standard input there: No such file or directory (error 101)\n");
+  EXPECT_FALSE(fs::exists("out.pdf"));
+}
+
 }  // namespace
