@@ -31,12 +31,12 @@ int64_t SourceDate(const char* text) {
   return ec == std::errc() && end == digits.data() + digits.size() && seconds >= 0 ? seconds : -1;
 }
 
-std::string NotWholeNote(std::string_view name, ReplacementWay way) {
+std::string NotWholeNote(std::string_view name, ReplacementWay way, bool untouched) {
   std::string_view what;
   switch (way) {
     case ReplacementWay::AsideOfFile: what = "left as it was"; break;
     case ReplacementWay::AsideOfNothing: what = "not written"; break;
-    case ReplacementWay::InPlace: what = "written in place"; break;
+    case ReplacementWay::InPlace: what = untouched ? "left as it was" : "written in place"; break;
     case ReplacementWay::Through:
     case ReplacementWay::None: return std::string();
   }
@@ -65,6 +65,7 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
 
   PaperReport report;
   IoFault fault;
+  std::string left = note;
   if (WritePaperPages(s, setup, in, out, total, progress, report, facts)) {
     IoChecksOff quiet(io);
     CommitReplacement(out);
@@ -78,13 +79,16 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
       return {false, true, std::string()};
     }
   } else {
-    // A write that failed aside waits here: the document is dropped first.
+    // A write that failed aside waits here: the document is dropped first,
+    // and a file in place that nothing reached yet stays as it was.
     fault = TakeIoFault(io);
+    left = NotWholeNote(outName, WayOf(out), out.Replacing.Untouched);
+    SetStopNote(left);
     DropReplacement(out);
   }
   if (fault.Code != 0) RunTimeErrorOf(fault);
   SetStopNote("");
   return {false, false,
           "leaftrim: " + Printable(outName.empty() ? std::string("standard output") : outName) + ": " + report.Error +
-              "\n" + note};
+              "\n" + left};
 }

@@ -27,9 +27,10 @@ int64_t SourceDate(const char* text);
 // What a job that stops before its document is whole says of the document's
 // name (one line, or none for a stream): "leaftrim: NAME: left as it was,
 // the document is not whole" where the document was written aside of a file
-// at the name, "...: not written, ..." where nothing was there, "...:
-// written in place, ..." for a file written in place.
-std::string NotWholeNote(std::string_view name, ReplacementWay way);
+// at the name (or in place, untouched: nothing reached the file yet),
+// "...: not written, ..." where nothing was there, "...: written in place,
+// ..." for a file written in place.
+std::string NotWholeNote(std::string_view name, ReplacementWay way, bool untouched = false);
 
 // What a document job came to: whole or not, and its lines to tell (the
 // counts of characters without a glyph and of cut lines; or why it is not

@@ -374,4 +374,51 @@ TEST(DocumentOfStandardInput, NamesTheTemporaryFolderThatFails) {
   EXPECT_FALSE(fs::exists("out.pdf"));
 }
 
+// A file of two names cannot be replaced without parting them: it is
+// written in place, emptied only once the first of the document comes, so
+// a job that fails before that leaves it as it was.
+struct InPlaceCase {
+  const char* Name;
+  Fault Ends;
+  int Code;
+  std::string Note;
+  bool Old;  // the file keeps its old text
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.Name; }
+
+const InPlaceCase InPlaceCases[] = {
+    {"no font leaves it as it was", Fault::NoFont, 1, "left as it was", true},
+    {"a stop part way leaves it cut short", Fault::Term, 128 + SIGTERM, "written in place", false},
+};
+
+class InPlaceDocument : public testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(InPlaceDocument, SaysWhatItLeft) {
+  const InPlaceCase& c = GetParam();
+  WorkIn here;
+  fs::create_directory("tmp");
+  WriteLayout();
+  WriteBytes("empty.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+  WriteBytes("out.pdf", "the old document");
+  fs::create_hard_link("out.pdf", "other.pdf");
+  const std::string input = Text(400000);
+  const Job job = StartJob({"-i", "-", "-o", "out.pdf", "--overwrite"}, "stdout.txt", c.Ends == Fault::NoFont);
+  ASSERT_GT(job.Pid, 0);
+  Feed(job.Input, input);
+  ::close(job.Input);
+  if (c.Ends == Fault::Term) {
+    for (int i = 0; i < 10000 && BytesWritten(job.Pid) < input.size() + 200000; ++i) ::usleep(1000);
+    ::kill(job.Pid, SIGTERM);
+  }
+  const int status = EndOf(job.Pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.Code) << status;
+  EXPECT_TRUE(ReadBytes("err.txt").ends_with("leaftrim: out.pdf: " + c.Note + ", the document is not whole\n"))
+      << ReadBytes("err.txt");
+  EXPECT_EQ(ReadBytes("out.pdf") == "the old document", c.Old);
+  EXPECT_EQ(fs::hard_link_count("out.pdf"), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InPlaceDocument, testing::ValuesIn(InPlaceCases), ByName());
+
 }  // namespace
