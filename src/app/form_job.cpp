@@ -73,8 +73,9 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s,
   IoChecksOff quiet(io);
   if (kind == PageKind::Text)
     OpenJobOutput(output, how);
-  else  // aside, until it is whole
-    OpenReplacement(io, output, s.OutputFile, exists ? ReplaceMode::Overwrite : ReplaceMode::OnlyNew);
+  else  // aside until it is whole; what it may not write says why itself
+    OpenReplacement(io, output, s.OutputFile,
+                    exists || NameInUse(s.OutputFile) ? ReplaceMode::Overwrite : ReplaceMode::OnlyNew);
   failure = TakeIoFault(io);
   return failure.Code == 0;
 }

@@ -422,6 +422,8 @@ void PrintTo(const UnopenedCase& c, std::ostream* os) { *os << c.Name; }
 const UnopenedCase UnopenedCases[] = {
     {"output folder missing", "NOWHERE/OUT.TXT", "NOWHERE/OUT.TXT: No such file or directory"},
     {"output is a folder", "DIR", "DIR: Is a directory"},
+    {"a document's output is a folder", "DIR.PDF", "DIR.PDF: Is a directory"},
+    {"a document's output folder missing", "NOWHERE/OUT.PDF", "NOWHERE/OUT.PDF: No such file or directory"},
     {"output in a file, not a folder", "IN.TXT/OUT.TXT", "IN.TXT/OUT.TXT: Not a directory"},
 };
 
@@ -431,6 +433,7 @@ TEST_P(UnopenedOutput, GetsANoticeWithTheReasonAndTheProgramGoesOn) {
   const UnopenedCase& c = GetParam();
   WriteBytes("IN.TXT", "hello\r\n");
   std::filesystem::create_directory("DIR");
+  std::filesystem::create_directory("DIR.PDF");
   s.OutputFile = c.OutputFile;
   const auto before = FolderFiles();
   Run();
@@ -480,22 +483,28 @@ TEST_F(ReadOnlyTest, AReadOnlyInputIsRead) {
 }
 
 // Not asked about (it counts as missing), and its create fails: the notice
-// says why, and the file stays as it was.
-TEST_F(ReadOnlyTest, AReadOnlyOutputIsNotAskedAboutAndGetsTheReason) {
-  WriteBytes("RO.TXT", "old\r\n");
-  MakeReadOnly("RO.TXT");
-  s.OutputFile = "RO.TXT";
+// says why, and the file stays as it was, a text's or a document's.
+struct ReadOnlyOutput : ReadOnlyTest, testing::WithParamInterface<const char*> {};
+
+TEST_P(ReadOnlyOutput, IsNotAskedAboutAndGetsTheReason) {
+  const std::string name = GetParam();
+  WriteBytes(name, "old\r\n");
+  MakeReadOnly(name);
+  s.OutputFile = name;
   // No key is scripted: a question would end the child with an exception.
   const ChildResult r = RunUnprivileged([&] {
-    if (access("RO.TXT", W_OK) == 0 || access("RO.TXT", R_OK) != 0) _exit(ChildCannotSetUp);
+    if (access(name.c_str(), W_OK) == 0 || access(name.c_str(), R_OK) != 0) _exit(ChildCannotSetUp);
     RunJob(d, io, input, output, s, format);
     for (const std::string& n : Notices()) Report(n);
   });
   if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, ChildReturned);
-  EXPECT_EQ(r.Out, "RO.TXT: Permission denied");
-  EXPECT_EQ(ReadBytes("RO.TXT"), "old\r\n");
+  EXPECT_EQ(r.Out, name + ": Permission denied");
+  EXPECT_EQ(ReadBytes(name), "old\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReadOnlyOutput, testing::Values("RO.TXT", "RO.PDF"),
+                         [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param).substr(3); });
 
 }  // namespace
