@@ -5,8 +5,9 @@
 # after the other, in an order that turns round from one round to the next.
 # The figure is the median of the rounds' ratios (a drift in the machine's
 # speed between rounds does not move it), with the median times beside it.
-# Then the PDF's peak memory on a 1 MB and a 400 MB input: a page at a time,
-# it does not grow with the input.
+# Then what writing the document aside costs against writing it straight
+# through, and the PDF's peak memory on a 1 MB and a 400 MB input: a page at
+# a time, it does not grow with the input.
 #
 #   bench/paper.sh             (after `make`; RUNS=5 by default)
 # enscript and ghostscript are for this comparison only; without them the
@@ -59,6 +60,37 @@ else
   echo "enscript or ps2pdf (ghostscript) missing: the comparison is skipped" \
        "(apt-get install -y enscript ghostscript); PDF alone: $(seconds pdf) s"
 fi
+
+# Writing aside costs one file with no name, one link (or rename) and, over
+# an old file, one sync: against the same document written straight through
+# to a file (standard output, as before documents were written aside), in
+# rounds whose order turns round.
+# Dated alike, the three give the same bytes.
+export SOURCE_DATE_EPOCH=1766620800
+through() { "$program" -r job.dat -o - --format=pdf -q >through.pdf; }
+aside_new() { rm -f new.pdf; "$program" -r job.dat -o new.pdf -q; }
+aside_old() { "$program" -r job.dat -o out.pdf --overwrite -q; }
+pdf
+: >aside
+for ((r = 0; r < runs; r++)); do
+  if ((r % 2 == 0)); then
+    t=$(seconds through); n=$(seconds aside_new); o=$(seconds aside_old)
+  else
+    o=$(seconds aside_old); n=$(seconds aside_new); t=$(seconds through)
+  fi
+  echo "$t $n $o" >>aside
+done
+cmp -s through.pdf new.pdf && cmp -s through.pdf out.pdf || { echo "the three ways gave different documents" >&2; exit 1; }
+awk '{ print $1 }' aside | median >t.through
+awk '{ print $2 }' aside | median >t.new
+awk '{ print $3 }' aside | median >t.old
+awk '{ print $2 / $1 }' aside | median >r.new
+awk '{ print $3 / $1 }' aside | median >r.old
+awk -v t="$(cat t.through)" -v n="$(cat t.new)" -v o="$(cat t.old)" -v rn="$(cat r.new)" -v ro="$(cat r.old)" 'BEGIN {
+  printf "median seconds: straight through %.3f  aside, new name %.3f  aside, over an old file (synced) %.3f\n", t, n, o
+  printf "aside / through: new name %.3f, over an old file %.3f   (goal: nothing measurable, about 1.00)\n", rn, ro
+}'
+unset SOURCE_DATE_EPOCH
 
 # Peak memory does not grow with the input.
 if [ -x /usr/bin/time ]; then

@@ -75,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NoProgress none;
   PaperReport report;
   Require(WritePaperPages(s, setup, in, out, 0, none, report), "the document is whole");
+  CloseFile(out);
   Require(report.Pages == survey.Pages, "one page of the document per page of the job");
   Require(bytes.starts_with("%PDF-") && bytes.ends_with("%%EOF\n"), "the bytes are a PDF from header to end");
   return 0;

@@ -1,8 +1,7 @@
 #include "app/document_job.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <cerrno>
 
 #include "app/version.h"
 #include "files/textfile_kept.h"
@@ -10,6 +9,7 @@
 #include "paper/paper_job.h"
 #include "process/job_clock.h"
 #include "process/program_stop.h"
+#include "process/run_time_errors.h"
 
 PaperSize PaperOf(const PageFormat& format) {
   switch (format.Paper) {
@@ -22,13 +22,25 @@ PaperSize PaperOf(const PageFormat& format) {
 
 std::string_view PaperName(const PaperSize& paper) { return paper.Width == PaperLetter.Width ? "Letter" : "A4"; }
 
-std::string RemovedNote(std::string_view name) {
-  return "leaftrim: " + std::string(name) + ": removed, the document is not whole\n";
+std::string NotWholeNote(std::string_view name, ReplacementWay way, bool untouched) {
+  std::string_view what;
+  switch (way) {
+    case ReplacementWay::AsideOfFile: what = "left as it was"; break;
+    case ReplacementWay::AsideOfNothing: what = "not written"; break;
+    case ReplacementWay::InPlace: what = untouched ? "left as it was" : "written in place"; break;
+    case ReplacementWay::Through:
+    case ReplacementWay::None: return std::string();
+  }
+  return "leaftrim: " + Printable(name) + ": " + std::string(what) + ", the document is not whole\n";
 }
 
 DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, PageKind kind, const std::string& title,
                                 TextFile& in, TextFile& out, const std::string& outName, uint32_t total,
                                 ProgressSink& progress, const FieldFacts& facts) {
+  IoState& io = *out.Io;
+  const bool onlyNew = out.Replacing.OnlyNew;
+  const std::string note = NotWholeNote(outName, WayOf(out));
+  SetStopNote(note);
   DocumentSetup setup;
   setup.Kind = kind == PageKind::PostScript ? DocumentKind::PostScript : DocumentKind::Pdf;
   setup.Paper = PaperOf(format);
@@ -43,18 +55,32 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
   const SourceDate date = SourceDateOfEnvironment();
   setup.Date = date.Set ? date.Seconds : -1;
 
-  // Only a file of its own is removed: never a device or a pipe the output
-  // was sent to (/dev/stdout, a FIFO).
-  const std::string removable = OnRegularFile(out) ? outName : std::string();
-  const std::string note = RemovedNote(outName);
-  SetRemovedAtStop(removable, note);
   PaperReport report;
-  const bool ok = WritePaperPages(s, setup, in, out, total, progress, report, facts);
-  SetRemovedAtStop("", "");
-  if (!ok) {
-    const bool removed = !removable.empty() && std::remove(removable.c_str()) == 0;
-    return {false, "leaftrim: " + (outName.empty() ? std::string("standard output") : outName) + ": " + report.Error +
-                       "\n" + (removed ? note : std::string())};
+  IoFault fault;
+  std::string left = note;
+  if (WritePaperPages(s, setup, in, out, total, progress, report, facts)) {
+    IoChecksOff quiet(io);
+    CommitReplacement(out);
+    fault = TakeIoFault(io);
+    if (fault.Code == 0) {
+      SetStopNote("");
+      return {true, false, PaperReportLines(report), report.Losses};
+    }
+    if (onlyNew && fault.SysError == EEXIST) {
+      SetStopNote("");
+      return {false, true, std::string()};
+    }
+  } else {
+    // A write that failed aside waits here: the document is dropped first,
+    // and a file in place that nothing reached yet stays as it was.
+    fault = TakeIoFault(io);
+    left = NotWholeNote(outName, WayOf(out), out.Replacing.Untouched);
+    SetStopNote(left);
+    DropReplacement(out);
   }
-  return {true, PaperReportLines(report), report.Losses};
+  if (fault.Code != 0) RunTimeErrorOf(fault);
+  SetStopNote("");
+  return {false, false,
+          "leaftrim: " + Printable(outName.empty() ? std::string("standard output") : outName) + ": " + report.Error +
+              "\n" + left};
 }

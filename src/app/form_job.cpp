@@ -75,7 +75,8 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s,
                 bool* appendRefused) {
   BindFile(io, output, s.OutputFile);
   OutputOpen how = OutputOpen::Create;
-  if (FileExists(s.OutputFile)) {
+  const bool exists = FileExists(s.OutputFile);
+  if (exists) {
     uint8_t choice = 0;
     ChoiceBox(d, ExistsQuestion(s.OutputFile), "OVERWRITE   APPEND   CANCEL", 0, 0, 0, 0, false, choice);
     if (choice != 1 && choice != 2) return false;  // CANCEL, or Esc
@@ -89,7 +90,11 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s,
   // Where the name typed meets the file system: a failure is the user's to
   // mend, not the end of the session.
   IoChecksOff quiet(io);
-  OpenJobOutput(output, how);
+  if (kind == PageKind::Text)
+    OpenJobOutput(output, how);
+  else  // aside until it is whole; what it may not write says why itself
+    OpenReplacement(io, output, s.OutputFile,
+                    exists || NameInUse(s.OutputFile) ? ReplaceMode::Overwrite : ReplaceMode::OnlyNew);
   failure = TakeIoFault(io);
   return failure.Code == 0;
 }
@@ -130,6 +135,7 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
       WriteDocumentJob(s, format, kind, s.InputFile, input, output, s.OutputFile, count, bar, facts);
   if (end.Whole)
     for (const std::string& notice : LossNotices(end.Losses, DocumentPageFormat)) NoticeBox(d, notice);
+  if (end.Taken) NoticeBox(d, RefusalNotice(s.OutputFile, "made meanwhile by another program, left as it was"));
   // One notice a line, without the program's name the command line gives.
   std::string_view lines = end.Message;
   for (size_t cut; (cut = lines.find('\n')) != std::string_view::npos; lines.remove_prefix(cut + 1)) {

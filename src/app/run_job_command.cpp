@@ -112,8 +112,8 @@ int RunJobCommand(const CommandLine& line) {
   // Anything else at the name (a read-only file, a link) is left as it is
   // unless the command line says what to do with it.
   const bool exists = !stream && NameInUse(out);
-  if (exists && line.Existing == ExistingOutput::Refuse)
-    return Refuse(outShown, "the output exists (give --overwrite or --append to write it)");
+  const std::string existsReason = "the output exists (give --overwrite or --append to write it)";
+  if (exists && line.Existing == ExistingOutput::Refuse) return Refuse(outShown, existsReason);
 
   // Counted only for the percentage, and only where the input can be read
   // again: standard input, a pipe or a device shows lines alone.
@@ -124,21 +124,27 @@ int RunJobCommand(const CommandLine& line) {
 
   const FieldFacts facts = PrepareJobFields(io, s, line.Format, input, in);
 
-  BindFile(io, output, out);
-  OpenJobOutput(output, stream                                    ? OutputOpen::Append
-                        : !exists                                 ? OutputOpen::CreateNew
-                        : line.Existing == ExistingOutput::Append ? OutputOpen::Append
-                                                                  : OutputOpen::Create);
   ProgressLine progressLine;
   QuietProgress quiet;
   ProgressSink& progress = showLine ? static_cast<ProgressSink&>(progressLine) : quiet;
   if (kind == PageKind::Text) {
+    BindFile(io, output, out);
+    OpenJobOutput(output, stream                                    ? OutputOpen::Append
+                          : !exists                                 ? OutputOpen::CreateNew
+                          : line.Existing == ExistingOutput::Append ? OutputOpen::Append
+                                                                    : OutputOpen::Create);
     const JobLosses losses = ComposePages(s, line.Format, input, output, total, progress, facts);
     WriteStandardError(JobNotes(s, line.Format, losses));
     return 0;
   }
+  // A document is written aside and takes the name only once it is whole;
+  // without --overwrite, one that finds the name taken by then leaves it
+  // to the other.
+  OpenReplacement(io, output, out,
+                  line.Existing == ExistingOutput::Overwrite ? ReplaceMode::Overwrite : ReplaceMode::OnlyNew);
   const DocumentJobEnd end =
       WriteDocumentJob(s, line.Format, kind, inShown, input, output, out, total, progress, facts);
+  if (end.Taken) return Refuse(outShown, existsReason);
   // The notes of the pages the document holds, composed as DocumentPageFormat.
   WriteStandardError((end.Whole ? JobNotes(s, DocumentPageFormat, end.Losses) : std::string()) + end.Message);
   return end.Whole ? 0 : RefusedExitCode;

@@ -36,7 +36,8 @@ std::string RefusalNotice(std::string_view name, std::string_view reason) {
 }
 
 std::string FaultNotice(const IoFault& fault) {
-  return RefusalNotice(fault.File, RunTimeErrorReason(fault.Code, fault.SysError));
+  return RefusalNotice(fault.File,
+                       fault.Reason.empty() ? RunTimeErrorReason(fault.Code, fault.SysError) : fault.Reason);
 }
 
 void NoticeBox(Dialogs& d, std::string_view msg) {

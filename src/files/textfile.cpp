@@ -47,10 +47,12 @@ int Release(TextFile& f) {
   f.Mode = FileMode::Closed;
   DropReadBuffer(f.In);
   DropWriteBuffer(f.Out);
-  if (!f.Replacing.Target.empty()) {
-    if (!f.Replacing.Temp.empty()) ::unlink(f.Replacing.Temp.c_str());
-    f.Replacing = Replacement{};
+  Replacement& r = f.Replacing;
+  if (r.Folder >= 0) {
+    if (r.Temp[0] != 0) ::unlinkat(r.Folder, r.Temp, 0);
+    ::close(r.Folder);
   }
+  if (r.Open) r = Replacement{};
   return err;
 }
 
@@ -221,6 +223,11 @@ void OpenInMemory(IoState& io, TextFile& f, std::string* into, SrcLoc at) {
     TakeWriteBuffer(f, at);
   }
   Check(f, at);
+}
+
+void DropReplacement(TextFile& f) {
+  f.Out.Pos = 0;
+  if (f.Mode != FileMode::Closed) Release(f);
 }
 
 void CloseFile(TextFile& f, SrcLoc at) {

@@ -21,13 +21,22 @@
 
 enum class FileMode : uint8_t { Closed, Reading, Writing };
 
-// A file being written to take another's place whole (OpenReplacement):
-// Target is the file itself (the name with its symbolic links followed);
-// the text goes to Temp, in Target's folder, until the commit renames it
-// over Target. Without Temp the text goes into Target in place.
+// A file being written to take another's place whole (OpenReplacement).
+// Aside: the text goes to a file of its own in Target's folder (held open
+// as Folder), with no name while the system allows (else a short name of
+// its own, Temp), until the commit puts it at TargetName. Without Folder
+// the text goes to the name itself: into the file in place (InPlace), or
+// through to a stream (standard output, a FIFO, a device).
 struct Replacement {
-  std::string Target;  // empty: the file replaces nothing
-  std::string Temp;    // empty: written in place
+  bool Open = false;       // opened by OpenReplacement, not yet committed
+  bool OnlyNew = false;    // the commit puts it only where nothing is
+  bool HadFile = false;    // something was at the name at the open
+  bool InPlace = false;    // a regular file written in place
+  bool Untouched = false;  // in place, and nothing written yet: the file is as it was
+  int Folder = -1;         // aside: Target's folder
+  std::string Target;      // aside: the file replaced, its links followed
+  std::string TargetName;  // aside: Target's name in Folder
+  char Temp[24] = "";      // aside: the file's own name in Folder while it has one
 };
 
 // The longest name the system opens (PATH_MAX less its NUL). A name is
@@ -115,32 +124,55 @@ void OpenInMemory(IoState& io, TextFile& f, std::string* into, SrcLoc at = SrcLo
 // output keeps what was written before it) and closes; 103 if not open.
 void CloseFile(TextFile& f, SrcLoc at = SrcLoc::current());
 
-// Replacing a file whole, so that a failure never leaves it cut short,
-// without changing what the file is: a symbolic link stays a link (the file
-// it leads to is replaced, in that file's folder; a link that leads nowhere
-// gets that file created, as a write through it would), and the file keeps
-// its owner, group and permissions (a first file gets what creating it would
-// have given). OpenReplacement binds f to name and opens a temporary file for
-// writing beside the target, with the target's owner, group and permissions;
-// the text is written as to any output (PutText, EndLine, ...), and an error
-// there stays pending for the commit instead of stopping the program.
-// CommitReplacement writes the text out and syncs it, renames it over the
-// target and syncs the folder. Any failure removes the temporary and stops
-// the program with the run-time error (with the I/O test off it is left
-// pending instead, for a caller that reports it and goes on); the old file
-// stays as it was (103 for a file that is no replacement). A name in a
-// circle of links fails at the open with the system's reason. Closing f or binding it anew before the
-// commit drops the replacement: the temporary goes, the old file stays.
+// Replacing a file whole, so that a failure or a stop of any kind (a kill
+// too) leaves the old file as it was, without changing what the file is: a
+// symbolic link stays a link (the file it leads to is replaced, in that
+// file's folder; a link that leads nowhere gets that file created, as a
+// write through it would), and the file keeps its owner, group and
+// permissions (a first file gets what creating it would have given: the
+// umask, the folder's default ACL).
+//
+// OpenReplacement binds f to name and opens, in the target's folder, a file
+// of its own for the text: one with no name where the file system has them
+// (O_TMPFILE), so that nothing of it is left by any end of the process;
+// else one with a short name of its own, which every stop removes by that
+// name (never by the user's). The text is written as to any output
+// (PutText, EndLine, ...), and an error there stays pending for the commit
+// instead of stopping the program. CommitReplacement writes the text out,
+// syncs it where it replaces a file, puts it at the name (OnlyNew: only
+// where nothing is there by then, else error 5 with EEXIST and the file
+// there untouched), and syncs the folder. Any failure drops the text and
+// stops the program with the run-time error (with the I/O test off it is
+// left pending instead, for a caller that reports it and goes on); the old
+// file stays as it was (103 for a file that is no replacement). A name in a
+// circle of links fails at the open with the system's reason. Closing f,
+// binding it anew or DropReplacement before the commit drops the
+// replacement: the text goes, the old file stays.
 //
 // Where a new file would not be the same file (one with other hard links,
-// one that is no regular file, one whose owner or group a new file cannot be
-// given) or where no temporary can be made beside it (a folder that may not
-// be written), the target is written in place instead: emptied at the open,
-// written, synced and closed at the commit, with the I/O test after each
-// step as for any output, so a failure there leaves it cut short. An existing
-// file that may not be written stops the program at the open, either way.
-void OpenReplacement(IoState& io, TextFile& f, std::string_view name, SrcLoc at = SrcLoc::current());
+// one whose owner or group a new file cannot be given) or where no file can
+// be made beside it (a folder that may not be written), the target is
+// written in place instead: emptied at its first write out (a stop before
+// it leaves it as it was), written, synced and closed at the commit, with
+// the I/O test after each step as for any output, so a failure there leaves
+// it cut short. What is no regular file (standard output as the empty name,
+// a FIFO, a device, a name the proc file system gives such as /dev/stdout)
+// is written through, never emptied. An existing file that may not be
+// written stops the program at the open, either way.
+enum class ReplaceMode : uint8_t { Overwrite, OnlyNew };
+void OpenReplacement(IoState& io, TextFile& f, std::string_view name, ReplaceMode mode = ReplaceMode::Overwrite,
+                     SrcLoc at = SrcLoc::current());
 void CommitReplacement(TextFile& f, SrcLoc at = SrcLoc::current());
+// Closes f without a write out: an open replacement is dropped (the text
+// aside goes; one in place keeps what it had written), errors ignored.
+void DropReplacement(TextFile& f);
+
+// How an open replacement's text reaches its name, for what a caller tells
+// of a replacement it drops: not at all until the commit (Aside, with the
+// old file at the name or with nothing there), in place, or through to a
+// stream. None for a file that is no open replacement.
+enum class ReplacementWay : uint8_t { None, AsideOfFile, AsideOfNothing, InPlace, Through };
+ReplacementWay WayOf(const TextFile& f);
 
 // True when f is open on a regular file and name (the empty name: standard
 // output) is that very file, by device and inode,

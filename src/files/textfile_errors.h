@@ -19,6 +19,7 @@ struct IoState {
   // number (0 when the error is the run-time's own, such as 106).
   std::string PendingFile;
   int PendingSysError = 0;
+  std::string PendingReason;  // the reason in words, where it is not the number's
 };
 
 // Turns the I/O test off for a scope, so the caller can take errors itself.
@@ -31,9 +32,10 @@ struct IoChecksOff {
   bool Was;
 };
 
-// Makes code the pending error, with what its plain message names, unless
-// one is pending already: the first error stands until it is taken.
-void SetIoError(IoState& io, uint16_t code, std::string_view file, int sysError = 0);
+// Makes code the pending error, with what its plain message names (and the
+// reason it gives, where the number's would not tell it), unless one is
+// pending already: the first error stands until it is taken.
+void SetIoError(IoState& io, uint16_t code, std::string_view file, int sysError = 0, std::string_view reason = {});
 
 // Gives and clears the pending error.
 uint16_t LastIoError(IoState& io);
@@ -44,8 +46,12 @@ struct IoFault {
   uint16_t Code = 0;
   std::string File;
   int SysError = 0;
+  std::string Reason;
 };
 IoFault TakeIoFault(IoState& io);
+
+// Stops the program with the fault as its run-time error.
+[[noreturn]] void RunTimeErrorOf(const IoFault& fault, SrcLoc at = SrcLoc::current());
 
 // The I/O test: stops the program with the run-time error when an error is
 // pending and the tests are on. Each text-file operation runs it itself.

@@ -15,11 +15,11 @@
 
 inline bool Pending(const TextFile& f) { return f.Io && f.Io->Pending != 0; }
 
-// The I/O test after an operation. A replacement's errors wait for its
-// commit, which removes the temporary before it stops the program; one
-// written in place has none to remove.
+// The I/O test after an operation. The errors of a replacement written
+// aside wait for its commit, which drops the text before it stops the
+// program; one written in place has none to drop.
 inline void Check(TextFile& f, const SrcLoc& at) {
-  if (f.Io && f.Io->Pending != 0 && f.Io->Checks && f.Replacing.Temp.empty()) IoTest(*f.Io, at);
+  if (f.Io && f.Io->Pending != 0 && f.Io->Checks && f.Replacing.Folder < 0) IoTest(*f.Io, at);
 }
 
 // Standard output is looked up at each write: while the screen is on the

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "files/textfile_internal.h"
+#include "process/program_stop.h"
+#include "process/stop_signals.h"
 
 namespace {
 
@@ -43,6 +45,16 @@ bool WriteAll(int fd, const unsigned char* bytes, size_t n) {
   return true;
 }
 
+// "4 GiB", "12 MiB", "1000 bytes".
+std::string SizeWords(uint64_t bytes) {
+  if (bytes > 0 && bytes % (uint64_t{1} << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
+  if (bytes > 0 && bytes % (uint64_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// What keeps an input from being kept.
+enum class Loss : uint8_t { None, Read, TooLong, Folder };
+
 bool CanSeek(const TextFile& f) {
   struct stat st;
   return ::fstat(f.Fd, &st) == 0 && S_ISREG(st.st_mode) && ::lseek(f.Fd, 0, SEEK_CUR) >= 0;
@@ -50,37 +62,45 @@ bool CanSeek(const TextFile& f) {
 
 }  // namespace
 
-void KeepForSecondRead(TextFile& f, SrcLoc at) {
+void KeepForSecondRead(TextFile& f, uint64_t limit, SrcLoc at) {
   if (!Pending(f) && f.Mode != FileMode::Reading) {
     Fail(f, f.Mode == FileMode::Closed ? IoNotOpen : IoNotOpenForInput);
   } else if (!Pending(f) && !CanSeek(f)) {
-    const int fd = NamelessFile(TemporaryFolder());
+    const std::string folder = TemporaryFolder();
+    const int fd = NamelessFile(folder);
     ReadBuffer& in = f.In;
-    bool ok = fd >= 0 && WriteAll(fd, in.Buf + in.Pos, in.Len - in.Pos);
-    uint16_t code = IoDiskFull;
-    if (ok && !in.SawEnd) {
-      // The rest goes through the buffer, whose bytes are all copied now.
-      for (;;) {
-        const ssize_t n = ::read(f.Fd, in.Buf, TextBufferSize);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-          ok = false;
-          code = IoDiskRead;
-          break;
-        }
-        if (n == 0) break;
-        if (!WriteAll(fd, in.Buf, static_cast<size_t>(n))) {
-          ok = false;
-          break;
-        }
+    uint64_t kept = in.Len - in.Pos;
+    Loss loss = fd < 0 ? Loss::Folder : kept > limit ? Loss::TooLong : Loss::None;
+    if (loss == Loss::None && !WriteAll(fd, in.Buf + in.Pos, in.Len - in.Pos)) loss = Loss::Folder;
+    // The rest goes through the buffer, whose bytes are all copied now.
+    while (loss == Loss::None && !in.SawEnd) {
+      if (!WaitToRead(f.Fd)) ServiceStopSignal();
+      const ssize_t n = ::read(f.Fd, in.Buf, TextBufferSize);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n < 0) loss = Loss::Read;
+        break;
       }
+      kept += static_cast<uint64_t>(n);
+      if (kept > limit)
+        loss = Loss::TooLong;
+      else if (!WriteAll(fd, in.Buf, static_cast<size_t>(n)))
+        loss = Loss::Folder;
     }
-    if (ok && ::lseek(fd, 0, SEEK_SET) != 0) ok = false;
-    if (!ok) {
+    if (loss == Loss::None && ::lseek(fd, 0, SEEK_SET) != 0) loss = Loss::Folder;
+    if (loss != Loss::None) {
       const int err = errno;
       if (fd >= 0) ::close(fd);
       in.Pos = in.Len = 0;  // what was read is gone with the temporary
-      Fail(f, code, err);
+      const std::string input = f.Name.empty() ? std::string("standard input") : f.Name;
+      if (loss == Loss::Read)
+        Fail(f, IoDiskRead, err);
+      else if (loss == Loss::TooLong)
+        SetIoError(*f.Io, IoDiskFull, input, 0,
+                   "over " + SizeWords(limit) + ", more than is kept for a second read; give it as a file");
+      else
+        SetIoError(*f.Io, IoDiskFull, folder, err,
+                   "cannot keep the copy of " + input + " there: " + std::string(RunTimeErrorReason(IoDiskFull, err)));
     } else {
       if (f.OwnsFd) ::close(f.Fd);
       f.Fd = fd;

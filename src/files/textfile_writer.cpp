@@ -130,6 +130,18 @@ void PutLineEnded(TextFile& f, std::string_view text, int width, SrcLoc at) {
   Check(f, at);
 }
 
+// A stop lets go of a replacement that is not whole: a file aside goes (by
+// its own name, if it has one), a file in place that nothing reached yet
+// stays as it was. True for such a file, which has nothing to write out.
+bool LetGoOfReplacement(TextFile& f) {
+  Replacement& r = f.Replacing;
+  if (r.Folder >= 0 && r.Temp[0] != 0) {
+    ::unlinkat(r.Folder, r.Temp, 0);
+    r.Temp[0] = 0;
+  }
+  return r.Folder >= 0 || r.Untouched;
+}
+
 }  // namespace
 
 void TakeWriteBuffer(TextFile& f, const SrcLoc& at) {
@@ -155,6 +167,16 @@ void FlushWrite(TextFile& f) {
   }
   size_t done = 0;
   const int fd = OutputFd(f);
+  if (f.Replacing.Untouched) {
+    // A file written in place is emptied only now that its text comes.
+    f.Replacing.Untouched = false;
+    if (::ftruncate(fd, 0) != 0) {
+      const int err = errno;
+      out.Pos = 0;
+      Fail(f, IoErrorFromErrno(err, true), err);
+      return;
+    }
+  }
   WaitOnOutput(f, fd);
   out.Flushing = 1;  // the stop's alarm leaves the buffer alone meanwhile
   while (done < out.Pos) {
@@ -216,7 +238,8 @@ void UnregisterOpenFile(TextFile* f) {
 void WriteOutOpenFilesNow() {
   for (TextFile* f = openOutputs; f; f = f->Out.NextOpen) {
     const WriteBuffer& out = f->Out;
-    if (f->Mode != FileMode::Writing || out.InMemory || out.Flushing || out.Pos == 0) continue;
+    if (f->Mode != FileMode::Writing || out.InMemory || LetGoOfReplacement(*f) || out.Flushing || out.Pos == 0)
+      continue;
     // Standard output is the file only where it is one: a spool is never a
     // terminal's, and a terminal or pipe may make the write wait.
     const int fd = f->OwnsFd ? f->Fd : STDOUT_FILENO;
@@ -237,7 +260,7 @@ void WriteOutOpenFilesNow() {
 
 void WriteOutOpenFiles() {
   for (TextFile* f = openOutputs; f; f = f->Out.NextOpen) {
-    WriteOutHeldText(*f);
+    if (!LetGoOfReplacement(*f)) WriteOutHeldText(*f);
     StopWaitingOn(*f);  // the process ends without closing it
   }
 }

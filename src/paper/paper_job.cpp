@@ -16,9 +16,11 @@ namespace {
 struct OutputSink final : DocumentSink {
   TextFile& Out;
   explicit OutputSink(TextFile& out) : Out(out) {}
+  // A write that fails has stopped the program, or waits for the commit of
+  // a document written aside: the document stops there.
   bool Write(std::string_view bytes) override {
     PutText(Out, bytes);
-    return true;  // a write that fails has stopped the program
+    return Out.Io == nullptr || Out.Io->Pending == 0;
   }
 };
 
@@ -69,7 +71,6 @@ bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile&
   } else {
     CloseFile(in);
   }
-  CloseFile(out);
   report.Pages = doc.Pages;
   report.MissingGlyphs = doc.MissingGlyphs;
   report.CutLines = doc.CutLines;

@@ -37,10 +37,12 @@ struct PaperReport {
 
 // Pre: in is open for reading at its start, out open for writing, total as
 // for ComposePages. Draws the pages of the job with s on setup's grid into
-// out (its words filled in from facts), telling progress as the text job does; the pages are composed in
-// DocumentPageFormat. Closes both files. True when the
-// document is whole; false with report.Error when it could not be made.
-// A write that fails stops the program as any output's does.
+// out (its words filled in from facts), telling progress as the text job
+// does; the pages are composed in DocumentPageFormat. Closes in; out is
+// left open, for the caller to close or to put in place. True when the
+// document is whole; false with report.Error when it could not be made. A
+// write that fails stops the program as any output's does, or, for a
+// replacement written aside, stops the document with the error pending.
 bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile& in, TextFile& out, uint32_t total,
                      ProgressSink& progress, PaperReport& report, const FieldFacts& facts = {});
 

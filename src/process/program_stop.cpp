@@ -2,11 +2,10 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "process/standard_streams.h"
 #include "process/stop_signals.h"
@@ -18,15 +17,8 @@ namespace {
 void (*terminalRestore)() = nullptr;
 void (*outputWriteOut)() = nullptr;
 bool stopping = false;
-// Kept in place, ready for a stop: it must ask for no memory.
-char removedAtStop[256] = "";
-char removedNote[512] = "";
-
-void CopyCut(char* to, size_t room, std::string_view text) {
-  const size_t n = std::min(text.size(), room - 1);
-  std::memcpy(to, text.data(), n);
-  to[n] = 0;
-}
+// Made before the stop, which then asks for no memory to write it.
+std::string stopNote;
 
 [[noreturn]] void Finish(int exitCode, const char* message, size_t length) {
   // A stop from within the clean-up (the terminal's restore failing, say)
@@ -39,11 +31,10 @@ void CopyCut(char* to, size_t room, std::string_view text) {
     length = 0;
   }
   if (outputWriteOut) outputWriteOut();
-  const bool removed = removedAtStop[0] != 0 && ::unlink(removedAtStop) == 0;
   RestoreTerminal();
   EraseStandardErrorLine();
-  if (removed && !StandardStreamWasClosed(STDERR_FILENO))
-    WriteAll(STDERR_FILENO, removedNote, std::strlen(removedNote));
+  if (!stopNote.empty() && !StandardStreamWasClosed(STDERR_FILENO))
+    WriteAll(STDERR_FILENO, stopNote.data(), stopNote.size());
   std::fflush(stdout);
   char lost[256];
   if (exitCode == 0 && StandardOutputGone()) {
@@ -93,9 +84,6 @@ void RestoreTerminal() {
   FlushStandardOutputSpool();  // the screen is closed: out with the pages
 }
 
-void SetRemovedAtStop(std::string_view name, std::string_view note) {
-  CopyCut(removedAtStop, sizeof removedAtStop, name);
-  CopyCut(removedNote, sizeof removedNote, note);
-}
+void SetStopNote(std::string_view note) { stopNote = note; }
 
 void SetOutputWriteOut(void (*writeOut)()) { outputWriteOut = writeOut; }

@@ -32,12 +32,11 @@ void SetTerminalRestore(void (*restore)());
 // the pages held meanwhile.
 void RestoreTerminal();
 
-// A file that every stop removes, after the open outputs are written out:
-// a document not finished (half a document is none). note, one line, goes
-// to standard error once the terminal is restored, before the stop's own
-// message. The empty name: none (a document finished, or on standard
-// output). Names and notes longer than a short buffer are cut.
-void SetRemovedAtStop(std::string_view name, std::string_view note);
+// A line every stop writes to standard error once the terminal is
+// restored, before its own message: what became of a document that was not
+// finished (its file left as it was, not written, ...). The empty note:
+// none (the document finished, or went through to a stream).
+void SetStopNote(std::string_view note);
 
 // The text-file layer's clean-up: writes out what open output files still
 // hold. Run first by every stop; errors there are the stop's to ignore.

@@ -78,7 +78,7 @@ size_t ShownName(std::string_view name, char* out, size_t room) {
 
 // The plain message without the heap, cut to fit text with a byte to spare.
 size_t FormatPlainMessage(char (&text)[256], std::string_view program, uint16_t code, const FaultDetail& detail) {
-  const std::string_view reason = RunTimeErrorReason(code, detail.SysError);
+  const std::string_view reason = detail.Reason.empty() ? RunTimeErrorReason(code, detail.SysError) : detail.Reason;
   const std::string_view after = detail.File.empty() ? "" : ": ";
   // Room for the name once the rest is in, with the number's five digits.
   const size_t rest = program.size() + 2 + after.size() + reason.size() + 14;

@@ -37,10 +37,13 @@ struct SrcLoc {
 };
 
 // What a run-time error was about, for the plain message: the file's name
-// (as the user knows it) and the system's error number (errno; 0 for none).
+// (as the user knows it), the system's error number (errno; 0 for none),
+// and where those do not tell the whole story, the reason in words instead
+// of the number's (empty: RunTimeErrorReason's).
 struct FaultDetail {
   std::string_view File;
   int SysError = 0;
+  std::string_view Reason = {};
 };
 
 // A 16-bit code for a source file, from its base name: the SSSS of the

@@ -1,8 +1,10 @@
 #include "process/stop_signals.h"
 
+#include <poll.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -88,6 +90,21 @@ void ResetStopSignals() {
 }
 
 int StopSignalNoted() { return stopSignal; }
+
+bool WaitToRead(int fd) {
+  // The stop signals are held off but for the wait itself, so one that comes
+  // between the look and the wait cuts the wait short all the same.
+  sigset_t was;
+  ::pthread_sigmask(SIG_BLOCK, &stopHandled, &was);
+  while (stopSignal == 0) {
+    pollfd p = {fd, POLLIN, 0};
+    const int n = ::ppoll(&p, 1, nullptr, &was);
+    if (n > 0 || (n < 0 && errno != EINTR)) break;
+  }
+  const bool go = stopSignal == 0;
+  ::pthread_sigmask(SIG_SETMASK, &was, nullptr);
+  return go;
+}
 
 void SetStopGrace(unsigned ms) { stopGraceMs = ms > 0 ? ms : 1; }  // 0 would arm nothing
 

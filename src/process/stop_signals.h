@@ -26,6 +26,11 @@ void ResetStopSignals();
 void NoteStopSignal(int sig);
 // The stop signal noted, or 0.
 int StopSignalNoted();
+// Waits until fd has something to read (or its end, or an error for the
+// read to tell): true; false at once when a stop signal is noted, before or
+// during the wait, so a read from a producer that stalls does not hold the
+// stop for the alarm.
+bool WaitToRead(int fd);
 // The alarm's wait from the next stop signal on, in milliseconds:
 // StopGraceMs, unless a test sets a shorter one to check the same in less
 // time.

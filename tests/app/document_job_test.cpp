@@ -1,7 +1,7 @@
 // The pages as a PDF or PostScript document, from --run: the same pages as
 // the text job's, read back by poppler-utils and qpdf; the options, the
-// report on standard error, the metadata, and the document removed when the
-// job cannot finish it.
+// report on standard error, the metadata, and what a job that cannot finish
+// its document says of it.
 #include "app/document_job.h"
 
 #include <fcntl.h>
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -462,21 +463,23 @@ TEST_P(UnwritableDocument, IsARunTimeErrorWithNothingWritten) {
 INSTANTIATE_TEST_SUITE_P(Table, UnwritableDocument, testing::ValuesIn(UnwritableCases), ByName());
 
 // A small file system of its own, filled part way through the document.
-TEST_F(DocumentCommandTest, AFullDiskRemovesTheDocumentAndSaysSo) {
+TEST_F(DocumentCommandTest, AFullDiskLeavesNoDocumentAndSaysSo) {
   fs::create_directory("small");
   if (geteuid() != 0 || mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs to mount";
   WriteBytes("notes.txt", Text(5000));
   const ProgramResult r = RunProgram(Args{"-r", "layout.dat", "-o", "small/out.pdf"});
-  const bool left = fs::exists("small/out.pdf");
+  const bool left = !fs::is_empty("small");
   umount("small");
   EXPECT_EQ(r.Code, 101) << r.Err;
-  EXPECT_NE(r.Err.find("small/out.pdf: removed, the document is not whole"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err,
+            "leaftrim: small/out.pdf: not written, the document is not whole\n"
+            "leaftrim: small/out.pdf: No space left on device (error 101)\n");
   EXPECT_FALSE(left);
 }
 
-// A stop signal part way through: the document goes, and the program says
-// so (a text output keeps its pages, as the signal tests of the text job
-// show).
+// A stop signal part way through: the old document stays, and the program
+// says so (a text output keeps its pages, as the signal tests of the text
+// job show).
 // Starts the program writing a PDF of a long input to out, with standard
 // error into err.txt; its process id.
 pid_t StartDocumentJob(const char* out) {
@@ -498,15 +501,16 @@ int Stopped(pid_t pid) {
   return WEXITSTATUS(status);
 }
 
-TEST_F(DocumentCommandTest, ASignalRemovesTheDocumentAndSaysSo) {
+TEST_F(DocumentCommandTest, ASignalLeavesTheOldDocumentAndSaysSo) {
   WriteBytes("notes.txt", Text(400000));
+  WriteBytes("out.pdf", "the old document");
   const pid_t pid = StartDocumentJob("out.pdf");
-  std::error_code ec;
-  for (int i = 0; i < 4000 && !(fs::exists("out.pdf", ec) && fs::file_size("out.pdf", ec) > 200000); ++i) usleep(2000);
-  ASSERT_TRUE(fs::exists("out.pdf", ec)) << "no document begun";
+  for (int i = 0; i < 4000 && BytesWritten(pid) < 200000; ++i) usleep(2000);
+  ASSERT_GE(BytesWritten(pid), 200000u) << "no document begun";
   EXPECT_EQ(Stopped(pid), 128 + SIGTERM);
-  EXPECT_FALSE(fs::exists("out.pdf"));
-  EXPECT_EQ(ReadBytes("err.txt"), "leaftrim: out.pdf: removed, the document is not whole\n");
+  EXPECT_EQ(ReadBytes("out.pdf"), "the old document");
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"err.txt", "layout.dat", "notes.txt", "out.pdf"}));
+  EXPECT_EQ(ReadBytes("err.txt"), "leaftrim: out.pdf: left as it was, the document is not whole\n");
 }
 
 // A pipe the document was sent through is no document of the program's:

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -258,6 +259,23 @@ TEST_P(ExistingDocument, IsNeverAppendedTo) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ExistingDocument, testing::ValuesIn(DocumentAnswerCases), ByName());
 
+// A file that takes a new document's name while the job runs is the
+// other's: it stays, and a notice says the name is taken.
+TEST_F(JobTest, ADocumentLeavesANameTakenMeanwhile) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "a line of the input\r\n";
+  WriteBytes("IN.TXT", text);
+  s.OutputFile = "out.pdf";
+  rec.OnClock = [] {
+    if (!std::filesystem::exists("out.pdf")) WriteBytes("out.pdf", "theirs");
+  };
+  Run();
+  rec.OnClock = nullptr;
+  EXPECT_EQ(ReadBytes("out.pdf").substr(0, 10), "theirs");
+  EXPECT_EQ(Notices(), std::vector<std::string>{"out.pdf: MADE MEANWHILE BY ANOTHER PROGRAM, LEFT AS IT WAS"});
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"IN.TXT", "out.pdf"}));
+}
+
 // The box has room for a title of 69 characters; a longer name (from a
 // hand-edited settings file) is shortened in the middle, so the question and
 // its options are still on the screen.
@@ -496,6 +514,8 @@ void PrintTo(const UnopenedCase& c, std::ostream* os) { *os << c.Name; }
 const UnopenedCase UnopenedCases[] = {
     {"output folder missing", "NOWHERE/OUT.TXT", "NOWHERE/OUT.TXT: NO SUCH FILE OR DIRECTORY"},
     {"output is a folder", "DIR", "DIR: IS A DIRECTORY"},
+    {"a document's output is a folder", "DIR.PDF", "DIR.PDF: IS A DIRECTORY"},
+    {"a document's output folder missing", "NOWHERE/OUT.PDF", "NOWHERE/OUT.PDF: NO SUCH FILE OR DIRECTORY"},
     {"output in a file, not a folder", "IN.TXT/OUT.TXT", "IN.TXT/OUT.TXT: NOT A DIRECTORY"},
 };
 
@@ -505,6 +525,7 @@ TEST_P(UnopenedOutput, GetsANoticeWithTheReasonAndTheProgramGoesOn) {
   const UnopenedCase& c = GetParam();
   WriteBytes("IN.TXT", "hello\r\n");
   std::filesystem::create_directory("DIR");
+  std::filesystem::create_directory("DIR.PDF");
   s.OutputFile = c.OutputFile;
   const auto before = FolderFiles();
   Run();
@@ -554,23 +575,29 @@ TEST_F(ReadOnlyTest, AReadOnlyInputIsRead) {
 }
 
 // Not asked about (it counts as missing), and its create fails: the notice
-// says why, and the file stays as it was.
-TEST_F(ReadOnlyTest, AReadOnlyOutputIsNotAskedAboutAndGetsTheReason) {
-  WriteBytes("RO.TXT", "old\r\n");
-  MakeReadOnly("RO.TXT");
-  s.OutputFile = "RO.TXT";
+// says why, and the file stays as it was, a text's or a document's.
+struct ReadOnlyOutput : ReadOnlyTest, testing::WithParamInterface<const char*> {};
+
+TEST_P(ReadOnlyOutput, IsNotAskedAboutAndGetsTheReason) {
+  const std::string name = GetParam();
+  WriteBytes(name, "old\r\n");
+  MakeReadOnly(name);
+  s.OutputFile = name;
   // No key is scripted: a question would end the child with an exception.
   const ChildResult r = RunUnprivileged([&] {
-    if (access("RO.TXT", W_OK) == 0 || access("RO.TXT", R_OK) != 0) _exit(ChildCannotSetUp);
+    if (access(name.c_str(), W_OK) == 0 || access(name.c_str(), R_OK) != 0) _exit(ChildCannotSetUp);
     RunJob(d, io, input, output, s, format);
     for (const std::string& n : Notices()) Report(n);
   });
   if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, ChildReturned);
-  EXPECT_EQ(r.Out, "RO.TXT: PERMISSION DENIED");
-  EXPECT_EQ(ReadBytes("RO.TXT"), "old\r\n");
+  EXPECT_EQ(r.Out, name + ": PERMISSION DENIED");
+  EXPECT_EQ(ReadBytes(name), "old\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReadOnlyOutput, testing::Values("RO.TXT", "RO.PDF"),
+                         [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param).substr(3); });
 
 // A file that is there but may not be read is not "NOT FOUND": the notice
 // gives the system's reason.

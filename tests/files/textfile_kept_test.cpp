@@ -9,12 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "files/textfile_fixture.h"
 #include "files/textfile_reader.h"
+#include "process/program_stop.h"
+#include "process/stop_signals.h"
 #include "support/case_name.h"
 
 namespace {
@@ -129,7 +132,8 @@ TEST_F(TextFileTest, AFileThatSeeksIsKeptAsItIs) {
   CloseFile(f);
 }
 
-TEST_F(TextFileTest, NoTemporaryFolderIsAnError) {
+// The message names the folder that failed, not the input.
+TEST_F(TextFileTest, NoTemporaryFolderIsAnErrorOfTheFolder) {
   TemporaryFolderIs folder(Path("missing"));
   const ChildResult r = RunInChild(
       [] {
@@ -139,10 +143,105 @@ TEST_F(TextFileTest, NoTemporaryFolderIsAnError) {
         BindFile(cio, in, "");
         OpenRead(in);
         KeepForSecondRead(in);
-        Report(std::to_string(LastIoError(cio)));
+        const IoFault fault = TakeIoFault(cio);
+        Report(std::to_string(fault.Code) + " " + fault.File + ": " + fault.Reason);
       },
       "text\n");
-  EXPECT_EQ(r.Out, "101");
+  EXPECT_EQ(r.Out,
+            "101 " + Path("missing") + ": cannot keep the copy of standard input there: No such file or directory");
+}
+
+// An input past the limit is no input a person wrote: the copy stops there
+// and says so, before it fills the temporary folder.
+struct LimitCase {
+  const char* Name;
+  size_t Bytes;
+  uint64_t Limit;
+  bool LookFirst;  // the start looked at first, so it is in the buffer already
+  bool Kept;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.Name; }
+
+const LimitCase LimitCases[] = {
+    {"short of the limit", 999, 1000, false, true},
+    {"at the limit", 1000, 1000, false, true},
+    {"a byte past it", 1001, 1000, false, false},
+    {"past it in a later read", 3 * TextBufferSize, TextBufferSize + 5, false, false},
+    {"past it in what was looked at", 5000, 100, true, false},
+};
+
+struct KeptLimit : TextFileTest, testing::WithParamInterface<LimitCase> {};
+
+TEST_P(KeptLimit, StopsTheCopyWithAClearError) {
+  const LimitCase& c = GetParam();
+  const std::string tmp = Path("tmp");
+  std::filesystem::create_directory(tmp);
+  TemporaryFolderIs folder(tmp);
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string input = ManyLines(c.Bytes).substr(0, c.Bytes);
+  std::signal(SIGPIPE, SIG_IGN);  // the copy stops reading before the writer ends
+  std::thread writer([&] {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    for (size_t done = 0; fd >= 0 && done < input.size();) {
+      const ssize_t n = write(fd, input.data() + done, input.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    close(fd);
+  });
+  IoChecksOff quiet(io);
+  TextFile f;
+  BindFile(io, f, fifo);
+  OpenRead(f);
+  if (c.LookFirst) {
+    std::string first;
+    PeekText(f, 255, first);
+  }
+  KeepForSecondRead(f, c.Limit);
+  const IoFault fault = TakeIoFault(io);
+  CloseFile(f);
+  writer.join();
+  if (c.Kept) {
+    EXPECT_EQ(fault.Code, 0) << fault.Reason;
+  } else {
+    EXPECT_EQ(fault.Code, IoDiskFull);
+    EXPECT_EQ(fault.File, fifo);
+    EXPECT_EQ(fault.Reason,
+              "over " + std::to_string(c.Limit) + " bytes, more than is kept for a second read; give it as a file");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeptLimit, testing::ValuesIn(LimitCases), ByName());
+
+// A stop signal while the copy waits on a producer that has stalled ends
+// the program at once, by the stop itself, not by the alarm that would end
+// it later without its clean-up.
+TEST_F(TextFileTest, AStopSignalWhileTheCopyWaitsStopsAtOnce) {
+  const ChildResult r = RunInChild([] {
+    int stalled[2];
+    if (pipe(stalled) != 0) _exit(ChildCannotSetUp);
+    dup2(stalled[0], STDIN_FILENO);  // its writer stays open here, and silent
+    InstallStopSignals();
+    SetStopGrace(5000);
+    SetTerminalRestore([] { Report("stopped by the stop"); });
+    const pid_t parent = getpid();
+    if (fork() == 0) {
+      usleep(200000);
+      kill(parent, SIGTERM);
+      _exit(0);
+    }
+    IoState cio;
+    TextFile in;
+    BindFile(cio, in, "");
+    OpenRead(in);
+    KeepForSecondRead(in);
+  });
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, 128 + SIGTERM);
+  EXPECT_EQ(r.Out, "stopped by the stop");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // stays until the commit, and keeps what it is.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,11 +36,9 @@ TEST_F(TextFileTest, AReplacementTakesTheOldNameOnlyAtTheCommit) {
     OpenReplacement(io, f, Path(name));
     PutText(f, std::string(TextBufferSize + 10, 'x'));  // past the buffer: some of it is written already
     EndLine(f);
-    // Meanwhile the text goes to a file of its own beside the old one.
+    // Meanwhile the text goes to a file of its own with no name.
     const std::string base = std::string(name).substr(4);
-    const std::set<std::string> during = FolderNames(Path("sub"));
-    ASSERT_EQ(during.size(), old ? 2u : 1u);
-    EXPECT_EQ(during.rbegin()->rfind(base + ".", 0), 0u) << *during.rbegin();
+    EXPECT_EQ(FolderNames(Path("sub")), old ? std::set<std::string>{base} : std::set<std::string>{});
     if (old) {
       EXPECT_EQ(Contents(name), "old text\r\n");
     }
@@ -156,8 +157,8 @@ struct KeepCase {
   const char* Name;
   bool Unprivileged;  // replaced by user 65534 (as root nothing is refused)
   std::function<void(const Layout&)> Setup;
-  const char* Named;           // the name replaced
-  const char* Target;          // the file that must get the text
+  std::string Named;           // the name replaced
+  std::string Target;          // the file that must get the text
   bool InPlace;                // the target keeps its inode
   const char* Also = nullptr;  // another name that must show the text
 };
@@ -213,6 +214,12 @@ const KeepCase KeepCases[] = {
        l.Link("../t/new.dat", "s/leaftrim.dat");
      },
      "s/leaftrim.dat", "t/new.dat", false},
+    {"a name of 255 bytes, the longest, is replaced whole", false,
+     [](const Layout& l) {
+       l.Folder("s", 0755);
+       l.File("s/" + std::string(255, 'n'), 0640, OtherUser, OtherGroup);
+     },
+     "s/" + std::string(255, 'n'), "s/" + std::string(255, 'n'), false},
     {"a file of two names is written in place and both show the text", false,
      [](const Layout& l) {
        l.Folder("s", 0755);
@@ -365,6 +372,179 @@ TEST_F(TextFileTest, AReplacementOnAFullFileSystemKeepsTheOldFile) {
   EXPECT_EQ(r.Code, IoDiskFull);
   EXPECT_EQ(r.Out, "filler leaftrim.dat [old\r\n] ");
   EXPECT_EQ(r.Err.rfind("Runtime error 101 at ", 0), 0u) << r.Err;
+}
+
+// --- A replacement that is not whole, however the process ends -------------
+
+// Hides /proc in a mount namespace of the child's own, where a file with no
+// name could not be given one: the text then goes to a file with a name of
+// the program's own. False where that cannot be set up.
+bool WithoutProc() {
+  return geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") == 0;
+}
+
+struct EndCase {
+  const char* Name;
+  bool NoProc;  // the file aside has a name of its own
+  std::function<void()> End;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.Name; }
+
+const EndCase EndCases[] = {
+    {"killed, with no name", false, [] { kill(getpid(), SIGKILL); }},
+    {"a stop signal's stop, with no name", false, [] { StopProgram(128 + SIGTERM); }},
+    {"a run-time error elsewhere, with no name", false, [] { RunTimeError(IoDiskRead); }},
+    {"a stop signal's stop, with a name of its own", true, [] { StopProgram(128 + SIGTERM); }},
+    {"a run-time error elsewhere, with a name of its own", true, [] { RunTimeError(IoDiskRead); }},
+};
+
+struct ReplacementEnd : TextFileTest, testing::WithParamInterface<EndCase> {};
+
+// The folder holds what it held before, the old file its old text: nothing
+// of the new text is left anywhere, whatever the name of the old file (here
+// one of 255 bytes, the longest a name may be).
+TEST_P(ReplacementEnd, LeavesTheFolderAsItWas) {
+  const EndCase& c = GetParam();
+  const std::string name(255, 'n');
+  Make(name, "old text\r\n");
+  Make(name.substr(0, 200), "a neighbour\r\n");
+  const std::map<std::string, std::string> before = FolderFiles(Dir);
+  const ChildResult r = RunInChild([&] {
+    if (c.NoProc && !WithoutProc()) _exit(ChildCannotSetUp);
+    IoState cio;
+    TextFile f;
+    OpenReplacement(cio, f, Path(name));
+    PutText(f, std::string(TextBufferSize + 10, 'x'));  // some of it written aside already
+    PutText(f, "held");
+    Report(c.NoProc && FolderNames(Dir).size() == before.size() + 1 ? "named; " : "");
+    c.End();
+  });
+  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot hide /proc here (needs root)";
+  EXPECT_EQ(r.Out.rfind(c.NoProc ? "named; " : "", 0), 0u) << r.Out;
+  EXPECT_EQ(FolderFiles(Dir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplacementEnd, testing::ValuesIn(EndCases), ByName());
+
+// Written in place (a file of two names), the file is emptied only by the
+// first write out: a stop before it leaves the old text.
+TEST_F(TextFileTest, AReplacementInPlaceIsUntouchedUntilItsTextComes) {
+  Make("two.txt", "old text\r\n");
+  std::filesystem::create_hard_link(Path("two.txt"), Path("other.txt"));
+  const ChildResult r = RunInChild([&] {
+    IoState cio;
+    TextFile f;
+    OpenReplacement(cio, f, Path("two.txt"));
+    PutText(f, "held, not written");
+    Report(WayOf(f) == ReplacementWay::InPlace ? "in place" : "not in place");
+    StopProgram(128 + SIGTERM);
+  });
+  EXPECT_EQ(r.Code, 128 + SIGTERM);
+  EXPECT_EQ(r.Out, "in place");
+  EXPECT_EQ(Contents("two.txt"), "old text\r\n");
+  // The empty text empties it all the same.
+  TextFile f;
+  OpenReplacement(io, f, Path("two.txt"));
+  CommitReplacement(f);
+  EXPECT_EQ(Contents("other.txt"), "");
+}
+
+// Only new: what took the name while the text was written stays, and the
+// commit says so (5, "File exists"); nothing is left beside it.
+struct TakenCase {
+  const char* Name;
+  bool NoProc;
+  std::function<void(const std::string&)> Take;
+};
+
+void PrintTo(const TakenCase& c, std::ostream* os) { *os << c.Name; }
+
+const TakenCase TakenCases[] = {
+    {"a file, with no name", false, [](const std::string& p) { WriteBytes(p, "theirs"); }},
+    {"a link that leads nowhere, with no name", false,
+     [](const std::string& p) { std::filesystem::create_symlink("nowhere", p); }},
+    {"a file, with a name of its own", true, [](const std::string& p) { WriteBytes(p, "theirs"); }},
+};
+
+struct TakenName : TextFileTest, testing::WithParamInterface<TakenCase> {};
+
+TEST_P(TakenName, IsLeftAsItIs) {
+  const TakenCase& c = GetParam();
+  const std::string target = Path("new.pdf");
+  const ChildResult r = RunInChild([&] {
+    if (c.NoProc && !WithoutProc()) _exit(ChildCannotSetUp);
+    IoState cio;
+    cio.Checks = false;
+    TextFile f;
+    OpenReplacement(cio, f, target, ReplaceMode::OnlyNew);
+    PutText(f, "mine");
+    c.Take(target);
+    CommitReplacement(f);
+    const IoFault fault = TakeIoFault(cio);
+    Report(std::to_string(fault.Code) + " " + std::to_string(fault.SysError == EEXIST));
+  });
+  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot hide /proc here (needs root)";
+  EXPECT_EQ(r.Out, "5 1");
+  EXPECT_EQ(FolderNames(Dir), std::set<std::string>{"new.pdf"});
+  std::error_code ec;
+  if (std::filesystem::is_symlink(target, ec)) {
+    EXPECT_EQ(std::filesystem::read_symlink(target), "nowhere");
+  } else {
+    EXPECT_EQ(Contents("new.pdf"), "theirs");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TakenName, testing::ValuesIn(TakenCases), ByName());
+
+// What is no regular file is written through, never replaced or emptied:
+// standard output (the empty name, here a pipe), the proc file system's
+// names for it, a FIFO, a device.
+TEST_F(TextFileTest, WhatIsNoRegularFileIsWrittenThrough) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_symlink("/proc/self/fd/1", Path("to-stdout"));
+  const ChildResult r = RunInChild([&] {
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    for (const std::string& name :
+         {std::string(), std::string("/dev/stdout"), Path("to-stdout"), fifo, std::string("/dev/null")}) {
+      IoState cio;
+      TextFile f;
+      OpenReplacement(cio, f, name);
+      PutText(f, WayOf(f) == ReplacementWay::Through ? "[through]" : "[not through]");
+      CommitReplacement(f);
+    }
+    char got[64] = "";
+    const ssize_t n = read(reader, got, sizeof got);
+    Report(" fifo " + std::string(got, static_cast<size_t>(n > 0 ? n : 0)));
+  });
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, "[through][through][through] fifo [through]");
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("to-stdout")));
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// A descriptor's name leads to no path that could be replaced: here one of
+// a file that has no name any more, whose link reads "... (deleted)".
+TEST_F(TextFileTest, ADescriptorsNameIsWrittenThroughEvenToARegularFile) {
+  const ChildResult r = RunInChild([&] {
+    const int gone = open(Path("gone.txt").c_str(), O_RDWR | O_CREAT, 0644);
+    unlink(Path("gone.txt").c_str());
+    dup2(gone, 9);
+    IoState cio;
+    TextFile f;
+    OpenReplacement(cio, f, "/proc/self/fd/9");
+    PutText(f, "text");
+    CommitReplacement(f);
+    char got[16] = "";
+    const ssize_t n = pread(gone, got, sizeof got, 0);
+    Report(std::string(got, static_cast<size_t>(n > 0 ? n : 0)));
+  });
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, "text");
+  EXPECT_EQ(FolderNames(Dir), std::set<std::string>{});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -154,4 +155,14 @@ ProgramResult RunProgram(const ProgramRun& run) {
   r.Code = r.Exited ? WEXITSTATUS(status) : -1;
   r.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return r;
+}
+
+uint64_t BytesWritten(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string word; io >> word;) {
+    uint64_t n = 0;
+    if (!(io >> n)) break;
+    if (word == "wchar:") return n;
+  }
+  return 0;
 }

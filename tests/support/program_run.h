@@ -3,6 +3,8 @@
 // output and standard error collected apart.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,3 +45,7 @@ inline ProgramResult RunProgram(const std::vector<std::string>& args, const std:
   run.Input = input;
   return RunProgram(run);
 }
+
+// The bytes the process pid has written so far, to any file (the system's
+// count, /proc/PID/io); 0 once it has ended or where it cannot be read.
+uint64_t BytesWritten(pid_t pid);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "console/console.h"
@@ -20,6 +21,10 @@ struct RecordingPlatform final : Platform {
   std::vector<Wait> Waits;         // every WaitMs and timed wait for a key, with the screen shown for it
   std::vector<Console> KeyWaits;   // the screen shown at every key the program waited for
   std::vector<CellView> KeyViews;  // and the cell view shown then, empty when none
+  // Called whenever the program asks the time, as it does while it works
+  // (a job's bar, to show its progress), for a test that changes the world
+  // meanwhile.
+  std::function<void()> OnClock;
 
   void Present(const Console& con) override {
     LastShown = con;
@@ -40,7 +45,10 @@ struct RecordingPlatform final : Platform {
     Waits.push_back({ms, LastShown});
     Inner.SleepMs(ms);
   }
-  uint64_t NowMs() override { return Inner.NowMs(); }
+  uint64_t NowMs() override {
+    if (OnClock) OnClock();
+    return Inner.NowMs();
+  }
   void Tone(uint16_t hertz) override { Inner.Tone(hertz); }
   void ToneOff() override { Inner.ToneOff(); }
   void Bell() override { Inner.Bell(); }
