@@ -57,7 +57,7 @@ void LoadPage(PageIndex& idx, PreviewView& v, uint64_t page) {
   v.Widest = 0;
   v.Characters.clear();
   for (size_t i = 0; i < v.Text.Lines.size(); ++i) {
-    v.Cells.push_back(LineCells(v.Text.Line(i), idx.Format.Encoding, v.Real));
+    v.Cells.push_back(LineCells(v.Text.Line(i), idx.Format.Encoding));
     if (v.Real) v.Characters.push_back(LineCharacters(v.Text.Line(i), idx.Format.Encoding));
     v.Widest = std::max(v.Widest, v.Cells.back().size());
   }
@@ -98,7 +98,7 @@ void ShowMatch(PageIndex& idx, PreviewView& v, const PagePlace& match) {
 // Finds v.Find forwards from from, or backwards; "not found" where it is not.
 void FindAndShow(PageIndex& idx, PreviewView& v, const PagePlace& from, bool forward) {
   PagePlace found;
-  if (forward ? FindForward(idx, v.Find, v.Real, from, found) : FindBackward(idx, v.Find, v.Real, from, found))
+  if (forward ? FindForward(idx, v.Find, from, found) : FindBackward(idx, v.Find, from, found))
     ShowMatch(idx, v, found);
   else
     v.Note = NotFound;

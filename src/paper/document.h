@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "format/page_index.h"
+#include "text/line_cells.h"
 
 enum class DocumentKind : uint8_t { Pdf, PostScript };
 
@@ -24,21 +25,13 @@ struct PaperSize {
 constexpr PaperSize PaperA4{595.2756, 841.8898};  // 210 x 297 mm
 constexpr PaperSize PaperLetter{612, 792};        // 8.5 x 11 inches
 
-// What a cell holds: a Unicode character. 0 (and any control character) is
-// a blank; a character two cells wide stands in its first cell, WideTail in
-// the second.
-constexpr char32_t WideTail = 0x110000;
 // What the last cell of a line cut at the grid's edge shows.
 constexpr char32_t CutMark = U'\u00bb';
 
-// A character that takes no cell of its own (a combining accent), drawn on
-// the cell of the character before it.
-struct CellMark {
-  uint16_t Column = 0;
-  char32_t Ch = 0;
-};
-
-// One line of a page, its cells from the first column on.
+// One line of a page, its cells from the first column on, as ReadLineCells
+// (text/line_cells.h) gives them: a cell holds a Unicode character, 0 (and
+// any control character) a blank; a character two cells wide stands in its
+// first cell, WideTail in the second; a mark is drawn on its cell.
 struct DocumentLine {
   LineKind Kind = LineKind::Body;
   std::u32string_view Cells;
