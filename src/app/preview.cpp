@@ -56,9 +56,13 @@ void LoadPage(PageIndex& idx, PreviewView& v, uint64_t page) {
   v.Cells.clear();
   v.Widest = 0;
   v.Characters.clear();
+  v.Marks.clear();
   for (size_t i = 0; i < v.Text.Lines.size(); ++i) {
     v.Cells.push_back(LineCells(v.Text.Line(i), idx.Format.Encoding));
-    if (v.Real) v.Characters.push_back(LineCharacters(v.Text.Line(i), idx.Format.Encoding));
+    if (v.Real) {
+      v.Marks.emplace_back();
+      v.Characters.push_back(LineCharacters(v.Text.Line(i), idx.Format.Encoding, &v.Marks.back()));
+    }
     v.Widest = std::max(v.Widest, v.Cells.back().size());
   }
   v.Column = std::min(v.Column, LastColumn(v));

@@ -1,7 +1,8 @@
 // One character, the same cells in every view of a page: the survey that
 // sizes a document's grid, the document's grid itself, the preview's columns
-// on a terminal that shows any character and on the PC screen, and where
-// the preview's search finds what follows the character.
+// on a terminal that shows any character (a mark on the cell before it) and
+// on the PC screen, and where the preview's search finds what follows the
+// character.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "support/pdf_tools.h"
 #include "support/program_run.h"
 #include "support/settings_fixture.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -103,6 +105,10 @@ TEST_P(CellViews, ThePreviewShowsTheCells) {
   for (size_t col = 0; col < size_t(v.Cols) && bar == std::string::npos; ++col)
     if (v.Cells[size_t(LineRow - 1) * size_t(v.Cols) + col].Char == U'|') bar = col;
   EXPECT_EQ(bar, Bar()) << "in the cell view";
+  // A character of no cells is drawn on the a before it.
+  char32_t ch = 0;
+  Utf8Character(GetParam().Character, ch);
+  EXPECT_EQ(v.Cells[size_t(LineRow - 1) * size_t(v.Cols)].Mark, GetParam().Cells == 0 ? ch : 0);
 }
 
 TEST_P(CellViews, TheSearchFindsTheCellAfterThem) {
