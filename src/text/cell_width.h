@@ -12,4 +12,10 @@
 // (cell_width_internal.h, made by tools/cell_widths.py), as the C library's
 // wcwidth gives them but for the controls and the unassigned code points,
 // which it calls unprintable.
-size_t CellWidth(char32_t ch);
+inline size_t CellWidth(char32_t ch);
+
+// CellWidth of a character from U+0300 on, where the first that takes no
+// single cell is.
+size_t CellWidthFromAccents(char32_t ch);
+
+inline size_t CellWidth(char32_t ch) { return ch < 0x300 ? 1 : CellWidthFromAccents(ch); }

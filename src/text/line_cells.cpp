@@ -15,26 +15,24 @@ bool IsAscii(std::string_view line) {
 }
 
 // Walks line's characters as Charset says they are, each with the cells it
-// takes, to put(character, cells) (a tab as the spaces it runs to).
+// takes and the column it starts in, to put(character, cells, column) (a
+// tab as the spaces it runs to).
 template <class Put>
 void WalkLine(std::string_view line, Charset charset, Put put) {
+  const bool utf8 = charset == Charset::Utf8 && IsWellFormedUtf8(line);
   size_t column = 0;
-  const auto step = [&](char32_t ch) {
+  for (size_t i = 0; i < line.size();) {
+    const auto byte = static_cast<uint8_t>(line[i]);
+    char32_t ch = byte;
+    if (byte < 0x80)
+      ++i;
+    else if (utf8)
+      i += Utf8Character(line.substr(i), ch);
+    else
+      ch = GlyphOf(byte), ++i;
     const size_t cells = ch == U'\t' ? TabStop - column % TabStop : CellWidth(ch);
     put(ch, cells, column);
     column += cells;
-  };
-  if (charset == Charset::Utf8 && IsWellFormedUtf8(line)) {
-    char32_t code = 0;
-    for (size_t i = 0; i < line.size();) {
-      i += Utf8Character(line.substr(i), code);
-      step(code);
-    }
-    return;
-  }
-  for (const char c : line) {
-    const auto byte = static_cast<uint8_t>(c);
-    step(byte < 0x80 ? char32_t{byte} : GlyphOf(byte));
   }
 }
 
