@@ -3,8 +3,9 @@
 // Sans Mono Bold and a dark colour, the body's in DejaVu Sans Mono Book and
 // black; a character DejaVu lacks comes from a fallback face fontconfig
 // gives, one no font has is drawn as the missing-glyph box and counted. The
-// fonts are embedded as subsets with their Unicode map, so the text can be
-// searched and copied. Only this unit knows cairo.
+// fonts are embedded as subsets with their Unicode map, and the glyphs are
+// drawn with the characters they stand for, so the text searched and copied
+// is the page's, whatever font drew it. Only this unit knows cairo.
 #pragma once
 
 #include <cstdint>
