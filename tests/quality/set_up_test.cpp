@@ -1,6 +1,6 @@
 // A fresh machine's set-up: the packages `make deps` installs are those the
 // README names, a CJK font among them, the one the Debian package
-// recommends.
+// recommends; and `make run` builds only the program it runs.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -68,6 +68,25 @@ TEST(SetUp, MakeDepsInstallsACjkFontThePackageRecommends) {
   ASSERT_TRUE(std::regex_search(package, m, std::regex("CPACK_DEBIAN_PACKAGE_RECOMMENDS \"([^\" |]+)")))
       << "the package recommends no font";
   EXPECT_TRUE(CjkFonts.contains(m[1].str()) && deps.contains(m[1].str())) << m[1];
+}
+
+// What `make run` would do, as make prints it: every build is of the program
+// alone, which is all it runs; `make test-fast` builds the rest.
+TEST(SetUp, MakeRunBuildsOnlyTheProgram) {
+  if (!Have("make")) GTEST_SKIP() << "make is not on the path";
+  ScratchDir build;
+  std::string run, test;
+  const std::string make = "make -n -C " + Tmux::Quote(Source) + " BUILD=" + Tmux::Quote(build.Path.string()) + " ";
+  ASSERT_EQ(Shell(make + "run", run), 0) << run;
+  ASSERT_EQ(Shell(make + "test-fast", test), 0) << test;
+  const std::regex builds("cmake --build [^\n]*");
+  int seen = 0;
+  for (auto it = std::sregex_iterator(run.begin(), run.end(), builds); it != std::sregex_iterator(); ++it, ++seen)
+    EXPECT_NE(it->str().find("--target leaftrim"), std::string::npos) << it->str();
+  EXPECT_GT(seen, 0) << run;
+  EXPECT_NE(run.find(build.Path.string() + "/leaftrim"), std::string::npos) << run;
+  EXPECT_TRUE(std::regex_search(test, builds)) << test;
+  EXPECT_EQ(test.find("--target"), std::string::npos) << test;
 }
 
 }  // namespace
