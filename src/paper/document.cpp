@@ -163,6 +163,7 @@ bool IsBlank(char32_t ch) { return ch <= U' ' || (ch >= 0x7F && ch < 0xA0); }
 }  // namespace
 
 void DocumentFace::Join(unsigned long glyph, double x, double y, char32_t ch) {
+  Room();
   Glyphs[Used++] = {glyph, x, y};
   const size_t before = Text.size();
   AppendUtf8(Text, ch);
@@ -172,6 +173,7 @@ void DocumentFace::Join(unsigned long glyph, double x, double y, char32_t ch) {
 }
 
 void DocumentFace::AddInk(unsigned long glyph, double x, double y) {
+  Room();
   Glyphs[Used++] = {glyph, x, y};
   Clusters[ClustersUsed++] = {0, 1};
 }
@@ -185,7 +187,6 @@ namespace {
 DocumentFace& PlaceApart(Document& doc, DocumentCanvas& c, CellGlyph& g, double x, double y, bool wide, char32_t ch) {
   doc.MissingGlyphs += g.Glyph == 0;
   DocumentFace& face = c.Faces[FittedFace(c, g, wide ? 2 * doc.CellWidth : doc.CellWidth, wide)];
-  face.Room(1);
   face.Add(g.Glyph, x, y, ch);
   return face;
 }
@@ -199,13 +200,11 @@ DocumentFace& PlaceApart(Document& doc, DocumentCanvas& c, CellGlyph& g, double 
 void PlaceMark(const Document& doc, DocumentCanvas& c, DocumentStyle& style, DocumentFace& face, char32_t mark,
                double x, double y) {
   CellGlyph& g = GlyphOf(c, style, mark);
-  face.Room(1);
   if (g.Glyph != 0 && &c.Faces[g.Face] == &face) return face.Join(g.Glyph, x, y, mark);
   face.Join(BlankOf(face), x, y, mark);
   if (g.Glyph == 0) return;
-  DocumentFace& ink = c.Faces[FittedFace(c, g, doc.CellWidth, false)];
-  ink.Room(1);
-  ink.AddInk(g.Glyph, x, y);
+  const bool own = g.Face == style.Primary;  // of the cell's size already
+  c.Faces[own ? g.Face : FittedFace(c, g, doc.CellWidth, false)].AddInk(g.Glyph, x, y);
 }
 
 void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line, double y) {
@@ -220,7 +219,6 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line, doubl
   while (end > 0 && IsBlank(cells[end - 1])) --end;
   const double left = c.Setup.Margin, cell = doc.CellWidth;
   auto mark = line.Marks.begin();
-  own.Room(end + 1);
   for (size_t col = 0; col < end; ++col) {
     const char32_t ch = cells[col];
     const double x = left + static_cast<double>(col) * cell;

@@ -26,21 +26,21 @@ struct DocumentFace {
   cairo_scaled_font_t* Font = nullptr;  // at the document's size
   LineKind Kind = LineKind::Body;       // whose colour its glyphs take
   // The page's glyphs are Glyphs[0, Used), and Clusters[0, ClustersUsed)
-  // map Text onto them in order: the buffers only grow, so that a glyph
-  // placed is a few plain stores.
+  // (never more) map Text onto them in order: the buffers only grow, so
+  // that a glyph placed is a few plain stores.
   std::vector<cairo_glyph_t> Glyphs;
   std::vector<cairo_text_cluster_t> Clusters;
   size_t Used = 0, ClustersUsed = 0;
   std::string Text;    // UTF-8
   int32_t Blank = -1;  // its space's glyph (BlankOf), -1 until needed
 
-  // Room for n more glyphs, before Add and the rest.
-  void Room(size_t n) {
-    if (Used + n > Glyphs.size()) Glyphs.resize(Used + n);
-    if (ClustersUsed + n > Clusters.size()) Clusters.resize(ClustersUsed + n);
+  // Room for one more glyph and cluster.
+  void Room() {
+    if (Used == Glyphs.size()) Glyphs.resize(Used * 2 + 256), Clusters.resize(Glyphs.size());
   }
   // A glyph at (x, y) that stands for ch.
   void Add(unsigned long glyph, double x, double y, char32_t ch) {
+    Room();
     Glyphs[Used++] = {glyph, x, y};
     if (ch < 0x80) {  // most of a page
       Text.push_back(static_cast<char>(ch));

@@ -139,6 +139,18 @@ struct TextCase {
 
 const std::u32string Shades(60, U'\u2591'), Rule(60, U'\u2500');
 
+std::vector<CellMark> AccentOnEvery(uint32_t columns) {
+  std::vector<CellMark> marks;
+  for (uint32_t col = 0; col < columns; ++col) marks.push_back({col, U'\u0301'});
+  return marks;
+}
+
+std::string Repeated(const std::string& text, size_t times) {
+  std::string out;
+  while (times-- > 0) out += text;
+  return out;
+}
+
 const TextCase TextCases[] = {
     {"layout and body lines",
      {{Layout(U"     Top header"), Layout(U"     " + Shades), Body(U"0000001 The quick brown fox"),
@@ -167,6 +179,11 @@ const TextCase TextCases[] = {
     {"an accent on a character of a fallback face reads with it",
      {{{LineKind::Body, U"\u10a0 z", {{0, U'\u0301'}}}}},
      {{"\u10a0\u0301 z"}}},
+    {"a line cut at the grid's edge keeps the accents of what it shows",
+     {{{LineKind::Body, std::u32string(100, U'e'), AccentOnEvery(100)}}},
+     {{Repeated("e\u0301", 79) + "\u00bb"}},
+     0,
+     1},
     {"a mark no font has reads with its letter, drawn as nothing and not counted",
      {{{LineKind::Body, U"a z", {{0, U'\U0001E94A'}}}}},
      {{"a\U0001E94A z"}}},
