@@ -5,7 +5,7 @@ BENCH_BUILD ?= build
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 
-.PHONY: all deps build run test test-fast test-asan fuzz bench format install deb clean
+.PHONY: all deps build program run test test-fast test-asan fuzz bench format install deb clean
 
 all: build
 
@@ -17,7 +17,12 @@ build:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: deps build
+# The program alone, without the tests, which wait for `make test`.
+program:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target leaftrim
+
+run: deps program
 	@./$(BUILD)/leaftrim
 
 # Every test, in the normal build and again under the sanitizers, then the
@@ -48,9 +53,7 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The Debian package of the program, here: leaftrim_VERSION_ARCH.deb.
-deb:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target leaftrim
+deb: program
 	@rm -rf $(BUILD)/deb
 	@cpack -G DEB --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/deb >$(BUILD)/deb.log 2>&1 || { cat $(BUILD)/deb.log; exit 1; }
 	@f=$$(cd $(BUILD)/deb && echo leaftrim_*.deb) && mv $(BUILD)/deb/$$f . && echo $$f

@@ -7,8 +7,8 @@ set -euo pipefail
 packages=(
   cmake g++ make libncurses-dev googletest libgtest-dev libbenchmark-dev tmux clang clang-format  # build and test
   dpkg-dev lintian man-db bash-completion                                                         # the package
-  libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core                               # pages as PDF
-  poppler-utils qpdf                                                                              # read back by the tests
+  libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei           # pages as PDF
+  poppler-utils qpdf fonts-droid-fallback fonts-wqy-zenhei                                        # the tests' readers, fonts
 )
 
 need=()

@@ -1,8 +1,8 @@
 // Feeds arbitrary text (code page 437 bytes, UTF-8, control bytes, wide
 // characters, form feeds) to a job written as a PDF. Checks its promises:
-// every line's cells are as many as the survey counts columns (in UTF-8 for
-// a line of UTF-8, else in code page 437), so the grid the survey sizes
-// holds the line; the document is whole, by the
+// every line's cells are as many as the survey counts, so the grid the
+// survey sizes holds the line, and a wide character's second cell follows
+// it; the document is whole, by the
 // writer's own check of cairo's status, with one page per page of the job;
 // and its bytes are a PDF from its header to its end.
 #include <string>
@@ -15,9 +15,9 @@
 #include "format/page_format.h"
 #include "format/progress.h"
 #include "fuzz_support.h"
-#include "paper/page_cells.h"
 #include "paper/paper_job.h"
-#include "text/utf8.h"
+#include "text/cell_width.h"
+#include "text/line_cells.h"
 
 namespace {
 
@@ -27,23 +27,18 @@ struct NoProgress final : ProgressSink {
   void End(uint64_t) override {}
 };
 
-bool IsUtf8(std::string_view line) {
-  char32_t code = 0;
-  for (size_t i = 0, n; i < line.size(); i += n)
-    if ((n = Utf8Character(line.substr(i), code)) == 0) return false;
-  return true;
-}
-
 void CheckCells(std::string_view text) {
   std::u32string cells;
   std::vector<CellMark> marks;
   for (size_t from = 0; from <= text.size();) {
     const size_t end = std::min(text.find('\n', from), text.size());
     const std::string_view line = text.substr(from, end - from);
-    ReadPaperCells(line, cells, marks);
-    Require(cells.size() == LineColumns(line, IsUtf8(line) ? PageEncoding::Utf8 : PageEncoding::Cp437),
-            "a line's cells are the columns the survey counts in its encoding");
+    ReadLineCells(line, Charset::Utf8, cells, marks);
+    Require(cells.size() == LineCellCount(line, Charset::Utf8), "a line's cells are those the survey counts");
     for (const CellMark& m : marks) Require(m.Column < cells.size(), "a mark stands on a cell of its line");
+    for (size_t i = 0; i < cells.size(); ++i)
+      Require((cells[i] == WideTail) == (i > 0 && cells[i - 1] != WideTail && CellWidth(cells[i - 1]) == 2),
+              "a wide character's second cell follows it, and only it");
     from = end + 1;
   }
 }

@@ -23,8 +23,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The font the pages on paper are drawn in, which no library links.
+# The font the pages on paper are drawn in, which no library links; and one
+# with the glyphs of East Asian text, which DejaVu has none of (any of these
+# will do).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei | fonts-droid-fallback")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_docs.cmake)
 set(CPACK_LEAFTRIM_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(CPACK_LEAFTRIM_MANDIR ${CMAKE_INSTALL_MANDIR})

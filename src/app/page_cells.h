@@ -1,23 +1,25 @@
 // What a page line looks like on the screen: its code page 437 cells, or its
-// characters as themselves for a terminal that shows any character.
+// characters as themselves for a terminal that shows any character. Both are
+// the cells ReadLineCells (text/line_cells.h) reads the line into, as the
+// pages' survey and the documents count them.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "format/page_format.h"
 
-// The screen cells of one page line: each byte as its code page 437
-// character, a tab as spaces up to the next multiple of 8 columns, as a
-// printer or a pager shows it. With Utf8 (a UTF-8 job's pages), each UTF-8
-// character is the code page 437 character of its glyph where there is one
-// (é, ░, ─, •), else one BlackSquare; a byte that is no part of a UTF-8
-// character stands for itself.
-// With wideTwice, a wide character without one (CJK, emoji) is two squares,
-// as many cells as it takes shown as itself.
-std::string LineCells(std::string_view line, PageEncoding encoding, bool wideTwice = false);
+// The screen cells of one page line: each cell as the code page 437 byte of
+// its character's glyph where it has one (é, ░, ─, •; a code page 437 job's
+// bytes as they are, a tab as spaces), else BlackSquare, a wide character's
+// two cells two of them. A mark on a cell (a combining accent) is left out:
+// the screen has no room for it.
+std::string LineCells(std::string_view line, PageEncoding encoding);
 
-// The characters of a page line cell for cell as LineCells(line, encoding,
-// true) counts them: each as itself, a wide one followed by 0 for its right
-// half, a code page 437 byte as its glyph.
-std::u32string LineCharacters(std::string_view line, PageEncoding encoding);
+// The characters of a page line cell for cell as LineCells counts them: each
+// as itself (a code page 437 byte, or a control character, as its glyph; a
+// C1 control as BlackSquare's), a
+// wide one followed by 0 for its right half; with marks, the line's marks
+// (combining accents, zero-width characters), each on its cell.
+std::u32string LineCharacters(std::string_view line, PageEncoding encoding, std::vector<CellMark>* marks = nullptr);

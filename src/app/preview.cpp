@@ -60,9 +60,13 @@ void LoadPage(PageIndex& idx, PreviewView& v, uint64_t page) {
   v.Cells.clear();
   v.Widest = 0;
   v.Characters.clear();
+  v.Marks.clear();
   for (size_t i = 0; i < v.Text.Lines.size(); ++i) {
-    v.Cells.push_back(LineCells(v.Text.Line(i), idx.Format.Encoding, v.Real));
-    if (v.Real) v.Characters.push_back(LineCharacters(v.Text.Line(i), idx.Format.Encoding));
+    v.Cells.push_back(LineCells(v.Text.Line(i), idx.Format.Encoding));
+    if (v.Real) {
+      v.Marks.emplace_back();
+      v.Characters.push_back(LineCharacters(v.Text.Line(i), idx.Format.Encoding, &v.Marks.back()));
+    }
     v.Widest = std::max(v.Widest, v.Cells.back().size());
   }
   v.Column = std::min(v.Column, LastColumn(v));
@@ -114,8 +118,7 @@ void FindAndShow(Console& con, CellView& view, std::string_view name, PageIndex&
     return !stopped;
   };
   PagePlace found;
-  if (forward ? FindForward(idx, v.Find, v.Real, from, found, goesOn)
-              : FindBackward(idx, v.Find, v.Real, from, found, goesOn))
+  if (forward ? FindForward(idx, v.Find, from, found, goesOn) : FindBackward(idx, v.Find, from, found, goesOn))
     ShowMatch(idx, v, found);
   else
     v.Note = stopped ? SearchStopped : NotFound;

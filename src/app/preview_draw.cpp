@@ -40,8 +40,12 @@ void PutLine(Console& con, CellView& view, const PreviewView& v, size_t i, size_
   // A wide character cut in two by where the cells end shows as a space.
   const std::u32string_view chars = v.Characters[i];
   std::u32string cells(chars.substr(from, to - from));
-  if (!cells.empty() && to < chars.size() && chars[to] == 0) cells.back() = U' ';
+  const bool cut = !cells.empty() && to < chars.size() && chars[to] == 0;
+  if (cut) cells.back() = U' ';
   PutViewCells(view, col, row, static_cast<uint8_t>(back * 16 + fore), cells);
+  const size_t end = cut ? to - 1 : to;  // no mark on the space of a cut character
+  for (const CellMark& m : v.Marks[i])
+    if (m.Column >= from && m.Column < end) PutViewMark(view, col + static_cast<int>(m.Column - from), row, m.Ch);
 }
 
 // The match's cells, where they are shown.

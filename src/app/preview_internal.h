@@ -27,12 +27,13 @@ struct PreviewView {
   uint64_t Page = 0;
   uint32_t Line = 0, Column = 0;
   PageText Text;
-  uint32_t PageLines = 0;                  // a full page's, where longer than the page length
-  std::vector<std::string> Cells;          // each line's screen cells
-  std::vector<std::u32string> Characters;  // with Real: each line's characters, cell for cell
-  size_t Widest = 0;                       // cells of the longest line
-  std::string Find;                        // the text last looked for
-  bool HasMatch = false;                   // Match is where Find was last found
+  uint32_t PageLines = 0;                    // a full page's, where longer than the page length
+  std::vector<std::string> Cells;            // each line's screen cells
+  std::vector<std::u32string> Characters;    // with Real: each line's characters, cell for cell
+  std::vector<std::vector<CellMark>> Marks;  // with Real: each line's marks on its cells
+  size_t Widest = 0;                         // cells of the longest line
+  std::string Find;                          // the text last looked for
+  bool HasMatch = false;                     // Match is where Find was last found
   PagePlace Match;
   std::string Note;  // on the status row in place of the keys, until the next key
 };

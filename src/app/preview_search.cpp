@@ -26,14 +26,14 @@ bool MayHold(std::string_view bytes, std::string_view anchor) {
 
 // The first match in line from cell on.
 size_t FirstIn(const PageText& page, size_t line, std::string_view text, std::string_view anchor, size_t from,
-               PageEncoding encoding, bool wideTwice) {
+               PageEncoding encoding) {
   if (!MayHold(page.Line(line), anchor)) return std::string::npos;
-  return LineCells(page.Line(line), encoding, wideTwice).find(text, from);
+  return LineCells(page.Line(line), encoding).find(text, from);
 }
 
 }  // namespace
 
-bool FindForward(PageIndex& idx, std::string_view text, bool wideTwice, const PagePlace& from, PagePlace& found,
+bool FindForward(PageIndex& idx, std::string_view text, const PagePlace& from, PagePlace& found,
                  const SearchGoesOn& goesOn) {
   const std::string_view anchor = Anchor(text);
   const PageEncoding encoding = idx.Format.Encoding;
@@ -43,8 +43,7 @@ bool FindForward(PageIndex& idx, std::string_view text, bool wideTwice, const Pa
     if (!MayHold(pageText.Bytes, anchor)) return false;
     const bool first = page == from.Page;
     for (size_t line = first ? from.Line : 0; line < pageText.Lines.size(); ++line) {
-      const size_t cell =
-          FirstIn(pageText, line, text, anchor, first && line == from.Line ? from.Cell : 0, encoding, wideTwice);
+      const size_t cell = FirstIn(pageText, line, text, anchor, first && line == from.Line ? from.Cell : 0, encoding);
       if (cell == std::string::npos) continue;
       found = {page, static_cast<uint32_t>(line), cell};
       got = true;
@@ -56,7 +55,7 @@ bool FindForward(PageIndex& idx, std::string_view text, bool wideTwice, const Pa
   return got;
 }
 
-bool FindBackward(PageIndex& idx, std::string_view text, bool wideTwice, const PagePlace& from, PagePlace& found,
+bool FindBackward(PageIndex& idx, std::string_view text, const PagePlace& from, PagePlace& found,
                   const SearchGoesOn& goesOn) {
   const std::string_view anchor = Anchor(text);
   const PageEncoding encoding = idx.Format.Encoding;
@@ -67,7 +66,7 @@ bool FindBackward(PageIndex& idx, std::string_view text, bool wideTwice, const P
     const bool last = p == from.Page;
     const size_t lines = last ? std::min<size_t>(size_t{from.Line} + 1, page.Lines.size()) : page.Lines.size();
     for (size_t line = lines; line-- > 0;) {
-      const std::string cells = LineCells(page.Line(line), encoding, wideTwice);
+      const std::string cells = LineCells(page.Line(line), encoding);
       // A match counts where it starts.
       size_t cell = cells.rfind(text);
       if (last && line == from.Line) {

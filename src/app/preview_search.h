@@ -25,9 +25,9 @@ using SearchGoesOn = std::function<bool(uint64_t page)>;
 // The first match of text (printable characters, not empty) at from or
 // after it, in the pages' order; false when there is none. The pages looked
 // through on the way are indexed.
-// Cells as LineCells(line, encoding, wideTwice) counts them.
-bool FindForward(PageIndex& idx, std::string_view text, bool wideTwice, const PagePlace& from, PagePlace& found,
+// Cells as LineCells(line, encoding) counts them.
+bool FindForward(PageIndex& idx, std::string_view text, const PagePlace& from, PagePlace& found,
                  const SearchGoesOn& goesOn = {});
 // The last match of text before from; false when there is none.
-bool FindBackward(PageIndex& idx, std::string_view text, bool wideTwice, const PagePlace& from, PagePlace& found,
+bool FindBackward(PageIndex& idx, std::string_view text, const PagePlace& from, PagePlace& found,
                   const SearchGoesOn& goesOn = {});

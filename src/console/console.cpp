@@ -327,3 +327,10 @@ void PutViewCells(CellView& view, int col, int row, uint8_t attr, std::u32string
     line[c - 1] = {ch, attr};
   }
 }
+
+void PutViewMark(CellView& view, int col, int row, char32_t mark) {
+  if (row < 1 || row > view.Rows || col < 1 || col > view.Cols) return;
+  ViewCell& cell =
+      view.Cells[static_cast<size_t>(row - 1) * static_cast<size_t>(view.Cols) + static_cast<size_t>(col - 1)];
+  if (cell.Char != 0 && cell.Mark == 0) cell.Mark = mark;
+}

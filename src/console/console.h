@@ -25,10 +25,11 @@ constexpr int RowBytes = 160;
 constexpr int CellOffset(int col, int row) { return (row - 1) * RowBytes + (col - 1) * 2; }
 
 // A cell of a cell view: any character, or 0 for the right half of a wide
-// one, and its attribute.
+// one, and its attribute; and a combining mark drawn on it, or 0.
 struct ViewCell {
   char32_t Char = ' ';
   uint8_t Attr = 7;
+  char32_t Mark = 0;
 };
 
 // A screen of any size whose cells hold characters rather than code page
@@ -46,6 +47,10 @@ void SizeView(CellView& view, int cols, int rows);
 // the view is left out, and a wide character's half cut off by its edge is
 // shown as a space (the cell after the last that fits tells whether one is).
 void PutViewCells(CellView& view, int col, int row, uint8_t attr, std::u32string_view cells);
+// A combining mark on the character of cell (col, row), both from 1, drawn
+// with it; a cell holds one, the first put on it since its character, and
+// none on a wide character's right half or outside the view.
+void PutViewMark(CellView& view, int col, int row, char32_t mark);
 
 struct Console {
   uint8_t Mem[ScreenBytes];  // character byte, then attribute byte, per cell

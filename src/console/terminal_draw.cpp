@@ -170,7 +170,7 @@ void TerminalPlatform::ShowView(const CellView& view) {
       short pair = 0;
       const attr_t a = Looks(cell.Attr, pair);
       if (Utf8) {
-        wchar_t text[2] = {static_cast<wchar_t>(cell.Char), 0};
+        wchar_t text[3] = {static_cast<wchar_t>(cell.Char), static_cast<wchar_t>(cell.Mark), 0};
         cchar_t cc;
         setcchar(&cc, text, a, pair, nullptr);
         mvadd_wch(r, c, &cc);

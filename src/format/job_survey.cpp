@@ -7,12 +7,9 @@
 #include "files/textfile_writer.h"
 #include "format/composer.h"
 #include "format/page_index.h"
-#include "text/columns.h"
-#include "text/utf8.h"
+#include "text/line_cells.h"
 
 namespace {
-
-constexpr size_t TabStop = 8;
 
 // Each page, as the composer ends it, is taken from the memory it was
 // written into and measured; then the memory is emptied for the next.
@@ -30,42 +27,11 @@ struct SurveyWatch final : PageWatch {
     Survey.LastPage = page;
     Survey.LongestPage = std::max(Survey.LongestPage, static_cast<uint16_t>(Page.Lines.size()));
     for (size_t i = 0; i < Page.Lines.size(); ++i)
-      Survey.WidestLine = std::max(Survey.WidestLine, LineColumns(Page.Line(i), Encoding));
+      Survey.WidestLine = std::max(Survey.WidestLine, LineCellCount(Page.Line(i), CharsetOf(Encoding)));
     Page.Bytes.clear();
     return true;
   }
 };
-
-}  // namespace
-
-size_t LineColumns(std::string_view line, PageEncoding encoding) {
-  // Most lines hold no tab, and most of a UTF-8 job's are ASCII.
-  if (line.find('\t') == std::string_view::npos) {
-    if (encoding == PageEncoding::Cp437) return line.size();
-    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-      return line.size();
-  }
-  size_t columns = 0;
-  for (size_t i = 0; i < line.size();) {
-    if (line[i] == '\t') {
-      columns = (columns / TabStop + 1) * TabStop;
-      ++i;
-      continue;
-    }
-    char32_t code = 0;
-    const size_t n = encoding == PageEncoding::Utf8 ? Utf8Character(line.substr(i), code) : 0;
-    if (n == 0) {
-      ++columns;
-      ++i;
-    } else {
-      columns += ColumnsOf(code);
-      i += n;
-    }
-  }
-  return columns;
-}
-
-namespace {
 
 JobSurvey SurveyPass(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in, const FieldFacts& facts,
                      uint64_t start) {

@@ -18,17 +18,8 @@ struct JobSurvey {
   uint64_t Pages = 0;        // pages the job writes (0 for an empty input)
   uint32_t LastPage = 0;     // the number printed on the last page
   uint16_t LongestPage = 0;  // most lines on one page, its form-feed line not counted
-  size_t WidestLine = 0;     // most columns in one line of any page (LineColumns)
+  size_t WidestLine = 0;     // most cells in one line of any page (LineCellCount)
 };
-
-// The columns a line of the pages takes, as laid out: a tab goes on to the
-// next multiple of 8; otherwise in a code page 437 job every byte is one
-// character of one column, and in a UTF-8 job every character is one column,
-// but two for the wide ones of East Asian scripts and the emoji blocks and
-// none for a combining accent (U+0300 to U+036F) or a zero-width space or
-// joiner (U+200B to U+200F); a byte that begins no UTF-8 character there
-// counts one column.
-size_t LineColumns(std::string_view line, PageEncoding encoding);
 
 // Pre: in is open for reading at the input's start, on a file that can seek
 // (KeepForSecondRead makes one of standard input or a pipe). Composes the

@@ -1,7 +1,6 @@
 #include "format/page_format.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "files/textfile_writer.h"
 #include "text/chars.h"
@@ -11,24 +10,6 @@
 namespace {
 
 bool IsContinuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
-
-// Eight bytes at a time while they are ASCII, as most text is; a character
-// at a time from the first byte that is not.
-bool IsUtf8(std::string_view text) {
-  constexpr uint64_t HighBits = 0x8080808080808080u;
-  size_t i = 0;
-  for (uint64_t word; i + 8 <= text.size(); i += 8) {
-    std::memcpy(&word, text.data() + i, 8);
-    if (word & HighBits) break;
-  }
-  char32_t code = 0;
-  while (i < text.size()) {
-    const size_t length = Utf8Character(text.substr(i), code);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -74,7 +55,7 @@ std::string_view Utf8CutLine(std::string_view read, size_t cut, size_t spaces) {
     for (int back = 0; back < 3 && kept > 0 && IsContinuation(read[kept]); ++back) --kept;
   char32_t code = 0;
   const bool whole = kept == std::min(read.size(), room) || Utf8Character(read.substr(kept), code) > room - kept;
-  if (whole && IsUtf8(read.substr(0, kept))) {
+  if (whole && IsWellFormedUtf8(read.substr(0, kept))) {
     size_t from = 0;
     for (size_t n = 0; n < cut && from < kept; ++n) from += Utf8Character(read.substr(from), code);
     return read.substr(from, kept - from);

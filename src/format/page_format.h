@@ -13,8 +13,13 @@
 #include <string_view>
 
 #include "format/job_settings.h"
+#include "text/line_cells.h"
 
 enum class PageEncoding : uint8_t { Cp437, Utf8 };
+// What the bytes of pages in encoding are, read into cells.
+constexpr Charset CharsetOf(PageEncoding encoding) {
+  return encoding == PageEncoding::Utf8 ? Charset::Utf8 : Charset::Cp437;
+}
 enum class PageLineEnds : uint8_t { CrLf, Lf };
 // What the pages are written as: text (in the encoding and line end), or a
 // document of them for paper. ByName: a PDF or PostScript where the output's

@@ -212,13 +212,51 @@ bool Healthy(Document& doc) {
 
 bool IsBlank(char32_t ch) { return ch <= U' ' || (ch >= 0x7F && ch < 0xA0); }
 
+}  // namespace
+
+void DocumentFace::Join(unsigned long glyph, double x, double y, char32_t ch) {
+  Room();
+  Glyphs[Used++] = {glyph, x, y};
+  const size_t before = Text.size();
+  AppendUtf8(Text, ch);
+  cairo_text_cluster_t& last = Clusters[ClustersUsed - 1];
+  last.num_bytes += static_cast<int>(Text.size() - before);
+  ++last.num_glyphs;
+}
+
+void DocumentFace::AddInk(unsigned long glyph, double x, double y) {
+  Room();
+  Glyphs[Used++] = {glyph, x, y};
+  Clusters[ClustersUsed++] = {0, 1};
+}
+
+namespace {
+
 // A character's glyph drawn apart from its line's face: one of another
 // face, or two cells wide, fitted into its cells; and the missing-glyph box,
 // to which cairo gives no width in the document, so that what follows it
-// must be placed anew.
-void PlaceApart(Document& doc, DocumentCanvas& c, CellGlyph& g, double x, double y, bool wide) {
+// must be placed anew. The face it went to.
+DocumentFace& PlaceApart(Document& doc, DocumentCanvas& c, CellGlyph& g, double x, double y, bool wide, char32_t ch) {
   doc.MissingGlyphs += g.Glyph == 0;
-  c.Faces[FittedFace(c, g, wide ? 2 * doc.CellWidth : doc.CellWidth, wide)].Add({g.Glyph, x, y});
+  DocumentFace& face = c.Faces[FittedFace(c, g, wide ? 2 * doc.CellWidth : doc.CellWidth, wide)];
+  face.Add(g.Glyph, x, y, ch);
+  return face;
+}
+
+// A mark on the character whose glyph and text went last into face: its
+// glyph, and its text with the character's, so that a reader takes the two
+// as one text (a PDF reader's own guess at a glyph drawn over another
+// loses one of them). A mark whose glyph is in another face leaves its ink
+// there and its text here, with this face's blank to carry it; so does one
+// no font has, which stands for no ink of its own.
+void PlaceMark(const Document& doc, DocumentCanvas& c, DocumentStyle& style, DocumentFace& face, char32_t mark,
+               double x, double y) {
+  CellGlyph& g = GlyphOf(c, style, mark);
+  if (g.Glyph != 0 && &c.Faces[g.Face] == &face) return face.Join(g.Glyph, x, y, mark);
+  face.Join(BlankOf(face), x, y, mark);
+  if (g.Glyph == 0) return;
+  const bool own = g.Face == style.Primary;  // of the cell's size already
+  c.Faces[own ? g.Face : FittedFace(c, g, doc.CellWidth, false)].AddInk(g.Glyph, x, y);
 }
 
 void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line, double y) {
@@ -233,38 +271,31 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line, doubl
   while (end > 0 && IsBlank(cells[end - 1])) --end;
   const double left = c.Setup.Margin, cell = doc.CellWidth;
   auto mark = line.Marks.begin();
-  cairo_glyph_t* out = own.Room(end + line.Marks.size() + 1);
   for (size_t col = 0; col < end; ++col) {
     const char32_t ch = cells[col];
     const double x = left + static_cast<double>(col) * cell;
     size_t cellsTaken = 1;
+    DocumentFace* last = &own;  // where the cell's text went
     if (IsBlank(ch) || ch == WideTail) {
-      *out++ = {space, x, y};
+      own.Add(space, x, y, U' ');
     } else {
       const bool wide = col + 1 < cells.size() && cells[col + 1] == WideTail;
       CellGlyph& g = GlyphOf(c, style, ch);
       if (g.Face == style.Primary && g.Glyph != 0 && !wide)
-        *out++ = {g.Glyph, x, y};
+        own.Add(g.Glyph, x, y, ch);
       else if (!wide || col + 1 < limit)  // else its second cell is past the edge
-        PlaceApart(doc, c, g, x, y, wide);
+        last = &PlaceApart(doc, c, g, x, y, wide, ch);
+      else
+        last = nullptr;
       cellsTaken += wide;
     }
-    // A mark follows the character it is on, so that a reader of the text
-    // finds them together; its glyph sits within its own advance, as a
-    // character's does, and so lands on that character. One no font has
-    // stands for no ink of its own and is left out.
-    for (; mark != line.Marks.end() && mark->Column <= col; ++mark) {
-      CellGlyph& g = GlyphOf(c, style, mark->Ch);
-      if (mark->Column < col || g.Glyph == 0) continue;
-      if (g.Face == style.Primary)
-        *out++ = {g.Glyph, x, y};
-      else
-        PlaceApart(doc, c, g, x, y, false);
-    }
+    // A mark's glyph sits within its own advance, as a character's does,
+    // and so lands on the character.
+    for (; mark != line.Marks.end() && mark->Column <= col; ++mark)
+      if (mark->Column == col && last != nullptr) PlaceMark(doc, c, style, *last, mark->Ch, x, y);
     col += cellsTaken - 1;
   }
-  if (cut) *out++ = {c.CutMark[Index(line.Kind)], left + (c.Setup.Columns - 1.0) * cell, y};
-  own.Used = static_cast<size_t>(out - own.Glyphs.data());
+  if (cut) own.Add(c.CutMark[Index(line.Kind)], left + (c.Setup.Columns - 1.0) * cell, y, CutMark);
 }
 
 void SetColour(cairo_t* cr, LineKind kind) {
@@ -274,14 +305,17 @@ void SetColour(cairo_t* cr, LineKind kind) {
     cairo_set_source_rgb(cr, 0, 0, 0);
 }
 
-// The page's glyphs: one call per face.
+// The page's glyphs with their text: one call per face.
 void ShowGlyphs(DocumentCanvas& c) {
   for (DocumentFace& face : c.Faces) {
     if (face.Used == 0) continue;
     cairo_set_scaled_font(c.Cr, face.Font);
     SetColour(c.Cr, face.Kind);
-    cairo_show_glyphs(c.Cr, face.Glyphs.data(), static_cast<int>(face.Used));
-    face.Used = 0;
+    cairo_show_text_glyphs(c.Cr, face.Text.data(), static_cast<int>(face.Text.size()), face.Glyphs.data(),
+                           static_cast<int>(face.Used), face.Clusters.data(), static_cast<int>(face.ClustersUsed),
+                           cairo_text_cluster_flags_t{});
+    face.Used = face.ClustersUsed = 0;
+    face.Text.clear();
   }
 }
 

@@ -3,8 +3,9 @@
 // Sans Mono Bold and a dark colour, the body's in DejaVu Sans Mono Book and
 // black; a character DejaVu lacks comes from a fallback face fontconfig
 // gives, one no font has is drawn as the missing-glyph box and counted. The
-// fonts are embedded as subsets with their Unicode map, so the text can be
-// searched and copied. Only this unit knows cairo.
+// fonts are embedded as subsets with their Unicode map, and the glyphs are
+// drawn with the characters they stand for, so the text searched and copied
+// is the page's, whatever font drew it. Only this unit knows cairo.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "format/page_index.h"
+#include "text/line_cells.h"
 
 enum class DocumentKind : uint8_t { Pdf, PostScript };
 
@@ -24,21 +26,13 @@ struct PaperSize {
 constexpr PaperSize PaperA4{595.2756, 841.8898};  // 210 x 297 mm
 constexpr PaperSize PaperLetter{612, 792};        // 8.5 x 11 inches
 
-// What a cell holds: a Unicode character. 0 (and any control character) is
-// a blank; a character two cells wide stands in its first cell, WideTail in
-// the second.
-constexpr char32_t WideTail = 0x110000;
 // What the last cell of a line cut at the grid's edge shows.
 constexpr char32_t CutMark = U'\u00bb';
 
-// A character that takes no cell of its own (a combining accent), drawn on
-// the cell of the character before it.
-struct CellMark {
-  uint16_t Column = 0;
-  char32_t Ch = 0;
-};
-
-// One line of a page, its cells from the first column on.
+// One line of a page, its cells from the first column on, as ReadLineCells
+// (text/line_cells.h) gives them: a cell holds a Unicode character, 0 (and
+// any control character) a blank; a character two cells wide stands in its
+// first cell, WideTail in the second; a mark is drawn on its cell.
 struct DocumentLine {
   LineKind Kind = LineKind::Body;
   std::u32string_view Cells;

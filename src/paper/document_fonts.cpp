@@ -242,6 +242,11 @@ CellGlyph& LookUpGlyph(DocumentCanvas& c, DocumentStyle& style, char32_t ch) {
   return glyph;
 }
 
+unsigned long BlankOf(DocumentFace& face) {
+  if (face.Blank < 0) face.Blank = GlyphIndex(face, U' ');
+  return static_cast<unsigned long>(face.Blank);
+}
+
 uint16_t FittedFace(DocumentCanvas& c, CellGlyph& g, double room, bool wide) {
   uint16_t& fitted = g.Fitted[wide];
   if (fitted != CellGlyph::Unknown) return fitted;

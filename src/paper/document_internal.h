@@ -13,26 +13,51 @@
 #include <vector>
 
 #include "paper/document.h"
+#include "text/utf8.h"
 
 // One face at the document's size, with the glyphs of the page being drawn
-// in it (all drawn in one call at the page's end).
+// in it (all drawn in one call at the page's end) and the text they stand
+// for: a reader who copies the text gets the page's characters, whatever
+// characters the font's own map would give its glyphs (a CJK font may map
+// the glyph of U+65E5 back to the Kangxi radical U+2F47, and every
+// character no font has is the same missing-glyph box).
 struct DocumentFace {
   cairo_font_face_t* FontFace = nullptr;
   cairo_scaled_font_t* Font = nullptr;  // at the document's size
   LineKind Kind = LineKind::Body;       // whose colour its glyphs take
   std::string File;                     // the font file and its face's index in it, for
   int FileIndex = 0;                    // what a fault says
-  // The page's glyphs are Glyphs[0, Used): the buffer only grows, so that a
-  // glyph placed is a plain store.
+  // The page's glyphs are Glyphs[0, Used), and Clusters[0, ClustersUsed)
+  // (never more) map Text onto them in order: the buffers only grow, so
+  // that a glyph placed is a few plain stores.
   std::vector<cairo_glyph_t> Glyphs;
-  size_t Used = 0;
+  std::vector<cairo_text_cluster_t> Clusters;
+  size_t Used = 0, ClustersUsed = 0;
+  std::string Text;    // UTF-8
+  int32_t Blank = -1;  // its space's glyph (BlankOf), -1 until needed
 
-  // Where n more glyphs go.
-  cairo_glyph_t* Room(size_t n) {
-    if (Used + n > Glyphs.size()) Glyphs.resize(Used + n);
-    return Glyphs.data() + Used;
+  // Room for one more glyph and cluster.
+  void Room() {
+    if (Used == Glyphs.size()) Glyphs.resize(Used * 2 + 256), Clusters.resize(Glyphs.size());
   }
-  void Add(const cairo_glyph_t& glyph) { *Room(1) = glyph, ++Used; }
+  // A glyph at (x, y) that stands for ch.
+  void Add(unsigned long glyph, double x, double y, char32_t ch) {
+    Room();
+    Glyphs[Used++] = {glyph, x, y};
+    if (ch < 0x80) {  // most of a page
+      Text.push_back(static_cast<char>(ch));
+      Clusters[ClustersUsed++] = {1, 1};
+      return;
+    }
+    const size_t before = Text.size();
+    AppendUtf8(Text, ch);
+    Clusters[ClustersUsed++] = {static_cast<int>(Text.size() - before), 1};
+  }
+  // A glyph at (x, y) and ch, with the glyphs and text added last: one
+  // cluster, a character and its marks.
+  void Join(unsigned long glyph, double x, double y, char32_t ch);
+  // A glyph that stands for no text (its text is with another face's).
+  void AddInk(unsigned long glyph, double x, double y);
 };
 
 // Where a character's glyph comes from.
@@ -116,6 +141,10 @@ inline CellGlyph& GlyphOf(DocumentCanvas& c, DocumentStyle& style, char32_t ch) 
   if (ch < style.Basic.size() && style.Basic[ch].Face != CellGlyph::Unknown) return style.Basic[ch];
   return LookUpGlyph(c, style, ch);
 }
+
+// The glyph of face's space, which draws nothing: the glyph of a mark's
+// text where the mark has none in that face. 0 when it has none.
+unsigned long BlankOf(DocumentFace& face);
 
 // The face that draws g's glyph exactly room points wide: g's own scaled
 // across, looked up once per glyph and number of cells.

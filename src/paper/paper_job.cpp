@@ -8,8 +8,8 @@
 #include "format/composer.h"
 #include "format/page_format.h"
 #include "format/page_index.h"
-#include "paper/page_cells.h"
 #include "text/chars.h"
+#include "text/line_cells.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct DrawPages final : PageWatch {
     if (Cells.size() < n) Cells.resize(n), Marks.resize(n);
     Lines.clear();
     for (size_t i = 0; i < n; ++i) {
-      ReadPaperCells(Text.Line(i), Cells[i], Marks[i]);
+      ReadLineCells(Text.Line(i), Charset::Utf8, Cells[i], Marks[i]);
       Lines.push_back({Text.Lines[i].Kind, Cells[i], Marks[i]});
     }
     Text.Bytes.clear();

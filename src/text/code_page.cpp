@@ -1,5 +1,8 @@
 #include "text/code_page.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // Glyphs of 0-31 and 128-255; 127 is the house.
@@ -41,6 +44,22 @@ constexpr char16_t High[128] = {
 };
 // clang-format on
 
+// Each glyph above ASCII with its byte, by glyph: every cell of a page line
+// read as code page 437 is looked up here.
+struct GlyphByte {
+  char16_t Glyph;
+  uint8_t Byte;
+};
+constexpr auto GlyphBytes = [] {
+  std::array<GlyphByte, 31 + 1 + 128> table{};
+  size_t n = 0;
+  for (uint8_t b = 1; b < 32; ++b) table[n++] = {Low[b], b};
+  table[n++] = {u'\u2302', 127};
+  for (int b = 128; b < 256; ++b) table[n++] = {High[b - 128], static_cast<uint8_t>(b)};
+  std::sort(table.begin(), table.end(), [](GlyphByte a, GlyphByte b) { return a.Glyph < b.Glyph; });
+  return table;
+}();
+
 }  // namespace
 
 char32_t GlyphOf(uint8_t b) {
@@ -52,12 +71,9 @@ char32_t GlyphOf(uint8_t b) {
 
 int ByteOfGlyph(char32_t ch) {
   if (ch >= 32 && ch < 127) return static_cast<int>(ch);
-  if (ch == U'\u2302') return 127;
-  for (int i = 1; i < 32; ++i)
-    if (Low[i] == ch) return i;
-  for (int i = 0; i < 128; ++i)
-    if (High[i] == ch) return 128 + i;
-  return -1;
+  const auto at = std::lower_bound(GlyphBytes.begin(), GlyphBytes.end(), ch,
+                                   [](GlyphByte g, char32_t c) { return char32_t{g.Glyph} < c; });
+  return at != GlyphBytes.end() && char32_t{at->Glyph} == ch ? at->Byte : -1;
 }
 
 // The glyphs of the control characters are no typed text.

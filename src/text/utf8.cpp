@@ -1,6 +1,7 @@
 #include "text/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -50,15 +51,20 @@ size_t Utf8Character(std::string_view bytes, char32_t& code) {
   return length;
 }
 
-int CharacterCells(char32_t code) {
-  // The East Asian wide and fullwidth blocks, and the emoji planes' pictographs.
-  static constexpr char32_t Wide[][2] = {
-      {0x1100, 0x115F}, {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},   {0x2E80, 0x303E},
-      {0x3041, 0x33FF}, {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xA960, 0xA97F},
-      {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},
-      {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD},
-  };
-  for (const auto& range : Wide)
-    if (code >= range[0] && code <= range[1]) return 2;
-  return 1;
+// Eight bytes at a time while they are ASCII, as most text is; a character
+// at a time from the first byte that is not.
+bool IsWellFormedUtf8(std::string_view text) {
+  constexpr uint64_t HighBits = 0x8080808080808080u;
+  size_t i = 0;
+  for (uint64_t word; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & HighBits) break;
+  }
+  char32_t code = 0;
+  while (i < text.size()) {
+    const size_t length = Utf8Character(text.substr(i), code);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
 }

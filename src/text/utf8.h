@@ -1,4 +1,5 @@
-// UTF-8 both ways: a character's bytes, and the character a text begins with.
+// UTF-8 both ways: a character's bytes, the character a text begins with,
+// and whether a text is UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,5 @@ void AppendUtf8(std::string& out, char32_t glyph);
 // short).
 size_t Utf8Character(std::string_view bytes, char32_t& code);
 
-// The terminal cells a character takes: 2 for the wide ones (CJK, Hangul,
-// fullwidth forms, emoji), 1 for the rest.
-int CharacterCells(char32_t code);
+// Whether text is well-formed UTF-8 throughout (ASCII is).
+bool IsWellFormedUtf8(std::string_view text);

@@ -24,6 +24,7 @@
 #include "app/version.h"
 #include "paper/paper_job.h"
 #include "support/case_name.h"
+#include "support/fonts.h"
 #include "support/pdf_tools.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
@@ -143,9 +144,32 @@ const PagesCase PagesCases[] = {
      Text(70)},
 };
 
+void PrintTo(const PagesCase& c, std::ostream* os) { *os << c.Name; }
+
+// The job of layout.dat run as UTF-8 text and as a PDF (with env in the
+// PDF's environment): every page of the PDF reads as the text job's page,
+// in a grid of columns, and there are as many. What the PDF's run wrote on
+// standard error.
+std::string ExpectPdfReadsAsTheTextJob(size_t columns, const std::vector<std::string>& env = {}) {
+  const ProgramResult text =
+      RunProgram(Args{"-r", "layout.dat", "-o", "PAGES.TXT", "--encoding=utf-8", "--line-ends=lf"});
+  ProgramRun run;
+  run.Args = {"-r", "layout.dat", "-o", "PAGES.PDF"};
+  run.Env = env;
+  const ProgramResult pdf = RunProgram(run);
+  EXPECT_EQ(text.Code, 0) << text.Err;
+  EXPECT_EQ(pdf.Code, 0) << pdf.Err;
+  const auto pages = TextPages(ReadBytes("PAGES.TXT"));
+  EXPECT_EQ(PdfInfoField("PAGES.PDF", "Pages"), std::to_string(pages.size()));
+  for (size_t p = 0; p < pages.size(); ++p)
+    EXPECT_EQ(PdfLines("PAGES.PDF", static_cast<int>(p + 1)), ReadLines(pages[p], columns)) << "page " << p + 1;
+  std::string out;
+  EXPECT_EQ(RunTool("qpdf --check PAGES.PDF", out), 0) << out;
+  return pdf.Err;
+}
+
 class DocumentPagesRun : public testing::TestWithParam<PagesCase> {};
 
-// Every page of the PDF reads as the text job's page, and there are as many.
 TEST_P(DocumentPagesRun, EveryPageIsTheTextJobsPage) {
   const PagesCase& c = GetParam();
   WorkIn here;
@@ -154,20 +178,66 @@ TEST_P(DocumentPagesRun, EveryPageIsTheTextJobsPage) {
   c.Tweak(s);
   WriteSettingsFile(s, "layout.dat");
   WriteBytes("IN.TXT", c.Input);
-  const ProgramResult text =
-      RunProgram(Args{"-r", "layout.dat", "-o", "PAGES.TXT", "--encoding=utf-8", "--line-ends=lf"});
-  const ProgramResult pdf = RunProgram(Args{"-r", "layout.dat", "-o", "PAGES.PDF"});
-  ASSERT_EQ(text.Code, 0) << text.Err;
-  ASSERT_EQ(pdf.Code, 0) << pdf.Err;
-  const auto pages = TextPages(ReadBytes("PAGES.TXT"));
-  ASSERT_EQ(PdfInfoField("PAGES.PDF", "Pages"), std::to_string(pages.size()));
-  for (size_t p = 0; p < pages.size(); ++p)
-    EXPECT_EQ(PdfLines("PAGES.PDF", static_cast<int>(p + 1)), ReadLines(pages[p], c.Columns)) << "page " << p + 1;
-  std::string out;
-  EXPECT_EQ(RunTool("qpdf --check PAGES.PDF", out), 0) << out;
+  ExpectPdfReadsAsTheTextJob(c.Columns);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DocumentPagesRun, testing::ValuesIn(PagesCases), ByName());
+
+// --- The text a reader copies, whatever font draws it ------------------------
+
+// Japanese, Chinese and Korean: 13 characters, none of which DejaVu has; 日,
+// 文, 行 and 一 are those whose glyphs a CJK font may map back to Kangxi
+// radicals.
+const std::string CjkText =
+    "plain\r\n\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE6\x96\x87 \xE4\xB8\x80\xE8\xA1\x8C end\r\n"
+    "\xE4\xB8\xAD\xE6\x96\x87 \xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xE3\x81\x8B\xE3\x81\xAA\r\n";
+
+// The fonts a machine may have for CJK text, each with DejaVu alone (the
+// files, and the Debian package they come in), and none; with the number of
+// the text's characters the font lacks.
+struct FontCase {
+  const char* Name;
+  std::vector<std::string> Fonts;
+  const char* Package;
+  int Missing;
+};
+
+const FontCase FontCases[] = {
+    {"Noto Sans CJK",
+     {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"},
+     "fonts-noto-cjk",
+     0},
+    {"Droid Sans Fallback, which has no Hangul",
+     {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
+     "fonts-droid-fallback",
+     3},
+    {"WenQuanYi Zen Hei", {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"}, "fonts-wqy-zenhei", 0},
+    {"WenQuanYi Micro Hei", {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"}, "fonts-wqy-microhei", 0},
+    {"no CJK font", {}, "", 13},
+};
+
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.Name; }
+
+class DocumentFontsRun : public testing::TestWithParam<FontCase> {};
+
+// Whatever font draws them, the characters copied out of the document are
+// the input's; those no font has are counted on standard error.
+TEST_P(DocumentFontsRun, TheTextCopiesOutAsTheInputsCharacters) {
+  const FontCase& c = GetParam();
+  for (const std::string& font : c.Fonts)
+    if (!fs::exists(font)) GTEST_SKIP() << font << " is missing: apt-get install " << c.Package;
+  if (DejaVuFolder().empty()) GTEST_SKIP() << "fontconfig finds no DejaVu Sans Mono";
+  WorkIn here;
+  ScratchDir fonts;
+  JobSettings s = Defaults();
+  s.InputFile = "IN.TXT";
+  WriteSettingsFile(s, "layout.dat");
+  WriteBytes("IN.TXT", CjkText + Text(3));
+  const std::string err = ExpectPdfReadsAsTheTextJob(80, {"FONTCONFIG_FILE=" + FontConfigWith(fonts, c.Fonts)});
+  EXPECT_EQ(err, c.Missing == 0 ? "" : std::to_string(c.Missing) + " characters had no glyph in any font\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentFontsRun, testing::ValuesIn(FontCases), ByName());
 
 // --- What picks a document, its paper and what it says ------------------------
 

@@ -41,8 +41,8 @@ const CellsCase CellsCases[] = {
     {"code page bytes that look like UTF-8 stay bytes", PageEncoding::Cp437, "\xC3\xA9", "\xC3\xA9"},
     {"UTF-8 characters with a cell", PageEncoding::Utf8, "caf\xC3\xA9 \xE2\x96\x91\xE2\x94\x80 \xE2\x80\xA2 \xC2\xA0",
      "caf\x82 \xB0\xC4 \x07 \xFF"},
-    {"UTF-8 characters without a cell are one square each", PageEncoding::Utf8,
-     "\xE2\x82\xAC|\xF0\x9F\x98\x80|\xE4\xB8\x80", "\xFE|\xFE|\xFE"},
+    {"UTF-8 characters without a glyph are a square for each of their cells", PageEncoding::Utf8,
+     "\xE2\x82\xAC|\xF0\x9F\x98\x80|\xE4\xB8\x80", "\xFE|\xFE\xFE|\xFE\xFE"},
     {"bytes that are no UTF-8 stand for themselves", PageEncoding::Utf8,
      "\xFF|\xC3|\x80|\xE2\x96|\xC0\xAF|\xED\xA0\x80|\xF4\x90\x80\x80",
      "\xFF|\xC3|\x80|\xE2\x96|\xC0\xAF|\xED\xA0\x80|\xF4\x90\x80\x80"},
@@ -402,13 +402,14 @@ TEST_F(PreviewTest, F1AndQuestionMarkShowThePreviewsKeys) {
 // The pages of a UTF-8 job: the layout as the code page 437 job's, since
 // its characters are written as the UTF-8 of their glyphs; the body's UTF-8
 // text each character in the cell of its glyph, a square where there is
-// none, the rest byte for byte. The code page 437 job's page shows the
-// body's bytes. LF line ends change nothing on the screen.
+// none; a line that is not UTF-8 byte for byte, as a document draws it. The
+// code page 437 job's page shows the body's bytes. LF line ends change
+// nothing on the screen.
 TEST_F(PreviewTest, ShowsTheCharactersOfAUtf8JobsPages) {
   s.TopHeader = "R\x82sum\x82";
   WriteBytes("IN.TXT",
              "plain\r\nna\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC"
-             "5 \xFF\tend\r\n");
+             "5\tend\r\ncaf\xC3\xA9 \xFF\r\n");
   for (const PageFormat pages : {PageFormat{PageEncoding::Utf8, PageLineEnds::CrLf},
                                  PageFormat{PageEncoding::Utf8, PageLineEnds::Lf}, PageFormat{}}) {
     Type("<Esc>");
@@ -422,10 +423,12 @@ TEST_F(PreviewTest, ShowsTheCharactersOfAUtf8JobsPages) {
   }
   for (size_t utf8 : {0, 1}) {
     EXPECT_EQ(RowText(rec.KeyWaits[utf8], 10), Row("na\x8Bve caf\x82 \xC4\xB0 \xFE"
-                                                   "5 \xFF      end"));
+                                                   "5        end"));
+    EXPECT_EQ(RowText(rec.KeyWaits[utf8], 11), Row("caf\xC3\xA9 \xFF"));
   }
   EXPECT_EQ(RowText(rec.KeyWaits[2], 10), Row("na\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC"
-                                              "5 \xFF      end"));
+                                              "5        end"));
+  EXPECT_EQ(RowText(rec.KeyWaits[2], 11), Row("caf\xC3\xA9 \xFF"));
 }
 
 // A top and a sub header leave the default page's footer no room: its pages

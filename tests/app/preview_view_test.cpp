@@ -64,7 +64,7 @@ class LineCharactersTable : public testing::TestWithParam<CharactersCase> {};
 
 TEST_P(LineCharactersTable, CountTheCellsTheTerminalGivesThem) {
   EXPECT_EQ(LineCharacters(GetParam().Line, PageEncoding::Utf8), GetParam().Characters);
-  EXPECT_EQ(LineCells(GetParam().Line, PageEncoding::Utf8, true), GetParam().Cells);
+  EXPECT_EQ(LineCells(GetParam().Line, PageEncoding::Utf8), GetParam().Cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LineCharactersTable, testing::ValuesIn(CharactersCases), ByName());

@@ -1,7 +1,6 @@
 // A job surveyed before its pages are written: the count, the last number,
 // the longest page and the widest line are those of the pages the job then
-// writes, in each format; the input is left at its start; and the columns of
-// a line as laid out.
+// writes, in each format; and the input is left at its start.
 #include "format/job_survey.h"
 
 #include <gtest/gtest.h>
@@ -163,32 +162,5 @@ TEST(SurveyOfStandardInput, ThePagesComeAfterTheSurvey) {
       Numbered(51));
   EXPECT_EQ(r.Out, "2 line 1");
 }
-
-struct ColumnsCase {
-  const char* Name;
-  std::string Line;
-  PageEncoding Encoding;
-  size_t Columns;
-};
-
-const ColumnsCase ColumnsCases[] = {
-    {"empty", "", PageEncoding::Utf8, 0},
-    {"ASCII", "abc", PageEncoding::Utf8, 3},
-    {"a tab from column 0 goes to 8", "\tx", PageEncoding::Cp437, 9},
-    {"a tab at column 7 goes to 8", "1234567\tx", PageEncoding::Cp437, 9},
-    {"a tab at column 8 goes to 16", "12345678\tx", PageEncoding::Utf8, 17},
-    {"code page 437 counts bytes", "na\xC3\xAFve", PageEncoding::Cp437, 6},
-    {"UTF-8 counts characters", "na\xC3\xAFve \xE2\x94\x80", PageEncoding::Utf8, 7},
-    {"wide characters take two", "\xE6\xBC\xA2\xE5\xAD\x97!", PageEncoding::Utf8, 5},
-    {"an emoji takes two", "\xF0\x9F\x98\x80", PageEncoding::Utf8, 2},
-    {"a combining accent takes none", "e\xCC\x81", PageEncoding::Utf8, 1},
-    {"a byte that begins no character takes one", "a\xFF\xE2\x94", PageEncoding::Utf8, 4},
-};
-
-class Columns : public testing::TestWithParam<ColumnsCase> {};
-
-TEST_P(Columns, AsLaidOut) { EXPECT_EQ(LineColumns(GetParam().Line, GetParam().Encoding), GetParam().Columns); }
-
-INSTANTIATE_TEST_SUITE_P(Table, Columns, testing::ValuesIn(ColumnsCases), ByName());
 
 }  // namespace

@@ -139,6 +139,18 @@ struct TextCase {
 
 const std::u32string Shades(60, U'\u2591'), Rule(60, U'\u2500');
 
+std::vector<CellMark> AccentOnEvery(uint32_t columns) {
+  std::vector<CellMark> marks;
+  for (uint32_t col = 0; col < columns; ++col) marks.push_back({col, U'\u0301'});
+  return marks;
+}
+
+std::string Repeated(const std::string& text, size_t times) {
+  std::string out;
+  while (times-- > 0) out += text;
+  return out;
+}
+
 const TextCase TextCases[] = {
     {"layout and body lines",
      {{Layout(U"     Top header"), Layout(U"     " + Shades), Body(U"0000001 The quick brown fox"),
@@ -161,11 +173,27 @@ const TextCase TextCases[] = {
     {"characters from a fallback face",
      {{Body(U"a\u10a0b \u1401 c"), Layout(U"\u10a0\u10a1")}},
      {{"a\u10a0b \u1401 c", "\u10a0\u10a1"}}},
-    {"a character no font has is the missing-glyph box, counted",
+    {"an accent reads with its letter",
+     {{{LineKind::Body, U"cafe z", {{3, U'\u0301'}}}, {LineKind::Body, U"xe q", {{1, U'\u0323'}, {1, U'\u0302'}}}}},
+     {{"cafe\u0301 z", "xe\u0323\u0302 q"}}},
+    {"an accent on a character of a fallback face reads with it",
+     {{{LineKind::Body, U"\u10a0 z", {{0, U'\u0301'}}}}},
+     {{"\u10a0\u0301 z"}}},
+    {"a line cut at the grid's edge keeps the accents of what it shows",
+     {{{LineKind::Body, std::u32string(100, U'e'), AccentOnEvery(100)}}},
+     {{Repeated("e\u0301", 79) + "\u00bb"}},
+     0,
+     1},
+    {"a mark no font has reads with its letter, drawn as nothing and not counted",
+     {{{LineKind::Body, U"a z", {{0, U'\U0001E94A'}}}}},
+     {{"a\U0001E94A z"}}},
+    {"a character no font has is the missing-glyph box, counted, and reads as itself",
      {{Body(U"x\u0378y \U0010FFFD")}},
-     {{"x\ufffdy \ufffd"}},
+     {{"x\u0378y \U0010FFFD"}},
      2},
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.Name; }
 
 class DocumentText : public testing::TestWithParam<TextCase> {};
 
@@ -183,7 +211,7 @@ TEST_P(DocumentText, EveryPageReadsAsItsLines) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DocumentText, testing::ValuesIn(TextCases), ByName());
 
-// A mark (an accent that takes no cell) stands on its character's cell.
+// A mark (an accent that takes no cell) is read with its character.
 TEST(DocumentColumns, EveryWordStandsAtItsColumnAndRow) {
   struct Word {
     const char* Text;
@@ -198,9 +226,9 @@ TEST(DocumentColumns, EveryWordStandsAtItsColumnAndRow) {
       Body(Wide(U'\U0001F600') + U"q \u10a0\u1401 r"),
       {LineKind::Body, U"cafe", {{3, U'\u0301'}}},
   };
-  const Word words[] = {{"header", 5, 0}, {"7", 19, 0}, {"ab", 0, 1},    {"cd", 4, 1},
-                        {"ef", 10, 1},    {"gh", 7, 3}, {"z", 4, 4},     {"\U0001F600", 0, 5},
-                        {"q", 2, 5},      {"r", 7, 5},  {"\u0301", 3, 6}};
+  const Word words[] = {{"header", 5, 0}, {"7", 19, 0}, {"ab", 0, 1},        {"cd", 4, 1},
+                        {"ef", 10, 1},    {"gh", 7, 3}, {"z", 4, 4},         {"\U0001F600", 0, 5},
+                        {"q", 2, 5},      {"r", 7, 5},  {"cafe\u0301", 0, 6}};
   ScratchDir dir;
   const DocumentSetup setup = SmallSetup();
   Drawn drawn;

@@ -149,4 +149,35 @@ TEST(PreviewInAPane, KeepsUpWithAResizeAndEndsOnCtrlC) {
   EXPECT_EQ(Modes(p.T), "0 0 0");
 }
 
+// A UTF-8 job's characters on a terminal that shows them: each line holds
+// one after an a, then dashes to the screen's last column and a #; a wide
+// character takes two cells and a mark none, so each line reads as it is,
+// its # in the last column, nothing drawn over the right half of a wide
+// character, the accent on its letter.
+TEST(PreviewInAPane, ShowsAUtf8JobsCharactersInTheCellsTheyTake) {
+  SKIP_WITHOUT_TMUX();
+  ProgramPane p;
+  const std::pair<std::string, size_t> characters[] = {
+      {"\xC3\xA9", 1},         {"\xE6\x97\xA5", 2},     {"\xEA\xB0\x80", 2},     {"\xEF\xBC\xA1", 2},
+      {"\xF0\x9F\x98\x80", 2}, {"\xF0\x9F\xAA\x90", 2}, {"\xF0\x9F\x88\x81", 2}, {"\xF0\x9B\x80\x80", 2},
+      {"\xF0\x97\x80\x80", 2}, {"\xCC\x81", 0},         {"\xE2\x80\x8B", 0}};
+  std::vector<std::string> lines;
+  std::string input;
+  for (const auto& [ch, cells] : characters) {
+    lines.push_back("a" + ch + std::string(80 - 2 - cells, '-') + "#");
+    input += lines.back() + "\r\n";
+  }
+  WriteBytes("IN.TXT", input);
+  ASSERT_TRUE(p.Start({.Args = "--encoding=utf-8"}));
+  ASSERT_TRUE(p.WaitForForm()) << p.T.Screen();
+  p.T.Literal("IN.TXT");
+  p.T.Keys({"F2"});
+  ASSERT_TRUE(p.T.WaitForText("Preview IN.TXT: page 1 of 1")) << p.T.Screen();
+  const std::vector<std::string> rows = Rows(p.T.Screen());
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(rows[7 + i], lines[i]) << "row " << 8 + i;
+  p.T.Keys({"C-c"});
+  int status = -1;
+  ASSERT_TRUE(p.T.WaitForExit(status)) << p.T.Screen();
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -60,6 +61,18 @@ ProgramResult RunProgram(const ProgramRun& run) {
   ProgramResult r;
   // Made before the fork: a child's copy would never be removed.
   const std::string& program = run.Unprivileged ? ProgramForAnyone() : LeaftrimProgram;
+  // Made before the fork too: a child of a process with threads may not
+  // allocate.
+  std::vector<std::string> env = run.Env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('=') + 1);
+    if (std::none_of(run.Env.begin(), run.Env.end(), [&](const std::string& set) { return set.starts_with(name); }))
+      env.emplace_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return r;
   if (run.OutputTerminal) {
@@ -99,7 +112,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};
     for (const std::string& a : run.Args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(in[0]);

@@ -31,6 +31,8 @@ struct ProgramRun {
   long FileSizeLimit = 0;         // bytes a file may grow to (SIGXFSZ at its default); 0: no limit
   std::vector<int> Closed;        // standard descriptors (0, 1, 2) the program starts without
   size_t OutputRead = SIZE_MAX;   // standard output's reader goes away after this many bytes
+  // NAME=value: set in its environment, over what the test's holds.
+  std::vector<std::string> Env;
 };
 
 // Exit code of a child that could not become the unprivileged user.
