@@ -19,15 +19,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first; a folder may include its own floor and those before it.
-const std::vector<std::string> Floors = {"text",   "process", "files", "console", "dialogs",
-                                         "fields", "format",  "paper", "app"};
+const std::vector<std::string> Floors = {"text",   "process", "files",  "console", "dialogs", "fields", "settings",
+                                         "format", "paper",   "output", "command", "form",    "app"};
 
 // Floors that rest on only some of those below: what characters are needs
 // nothing but itself, and the job and its pages on paper know no screen.
 const std::map<std::string, std::set<std::string>> RestsOnlyOn = {
     {"text", {"text"}},
-    {"format", {"text", "process", "files", "format"}},
-    {"paper", {"text", "process", "files", "format", "paper"}},
+    {"settings", {"text", "process", "files", "settings"}},
+    {"format", {"text", "process", "files", "settings", "format"}},
+    {"paper", {"text", "process", "files", "settings", "format", "paper"}},
+    {"output", {"text", "process", "files", "settings", "format", "paper", "output"}},
 };
 
 struct Include {
