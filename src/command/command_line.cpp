@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "command/named_layouts.h"
+#include "command/setting_options.h"
 #include "process/job_clock.h"
 #include "process/version.h"
 #include "settings/settings_file.h"

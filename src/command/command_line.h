@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "command/setting_options.h"
 #include "format/page_format.h"
+#include "settings/settings_table.h"
 
 enum class CommandAction : uint8_t { Form, Run, Layouts, Help, Version };
 

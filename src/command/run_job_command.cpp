@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "command/progress_line.h"
-#include "command/setting_options.h"
 #include "files/textfile.h"
 #include "format/composer.h"
 #include "format/job_start.h"
@@ -18,6 +17,7 @@
 #include "process/stop_signals.h"
 #include "settings/job_settings.h"
 #include "settings/settings_file.h"
+#include "settings/settings_table.h"
 
 namespace {
 

@@ -121,10 +121,6 @@ bool TakeSettingOption(const SettingEntry& e, std::string_view given, bool utf8,
   return false;
 }
 
-void ApplySettingOptions(const std::vector<SettingOption>& options, JobSettings& s) {
-  for (const SettingOption& o : options) StoreSetting(SettingsTable()[o.Index], o.Value, s);
-}
-
 std::string SettingOptionsUsage() {
   std::string text;
   for (const SettingEntry& e : SettingsTable()) {

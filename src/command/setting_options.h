@@ -4,21 +4,10 @@
 // form would refuse is a wrong command line.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "settings/job_settings.h"
 #include "settings/settings_table.h"
-
-// A setting's option as given: the setting's place in SettingsTable(), its
-// value as the setting holds it.
-struct SettingOption {
-  uint8_t Index = 0;
-  SettingValue Value;
-  friend bool operator==(const SettingOption&, const SettingOption&) = default;
-};
 
 // Takes given as the value of e's option into v; false with the problem,
 // one line that names the option, otherwise. Texts and characters are in the
@@ -28,9 +17,6 @@ struct SettingOption {
 // the field's picture and range take; a character setting takes its code or
 // the character itself; letters are one of JustifyLetters, in either case.
 bool TakeSettingOption(const SettingEntry& e, std::string_view given, bool utf8, SettingValue& v, std::string& problem);
-
-// The options' values over s (over the loaded settings, or the defaults).
-void ApplySettingOptions(const std::vector<SettingOption>& options, JobSettings& s);
 
 // The lines --help gives the settings' options, one an option, with the
 // value each takes.

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "command/setting_options.h"
 #include "console/console.h"
 #include "dialogs/dialogs.h"
 #include "fields/fields.h"
@@ -15,6 +14,7 @@
 #include "format/page_format.h"
 #include "settings/job_settings.h"
 #include "settings/settings_file.h"
+#include "settings/settings_table.h"
 
 // The main loop's state between its passes.
 struct LoopState {

@@ -115,6 +115,10 @@ void StoreSetting(const SettingEntry& e, const SettingValue& v, JobSettings& s) 
   }
 }
 
+void ApplySettingOptions(const std::vector<SettingOption>& options, JobSettings& s) {
+  for (const SettingOption& o : options) StoreSetting(Table[o.Index], o.Value, s);
+}
+
 uint8_t NumberFieldWidth(const SettingEntry& e) {
   if (std::holds_alternative<uint8_t JobSettings::*>(e.Member)) return 3;
   if (std::holds_alternative<uint16_t JobSettings::*>(e.Member)) return 5;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "settings/job_settings.h"
 
@@ -82,3 +83,14 @@ struct SettingValue {
 
 // Stores v into the setting e of s (numbers keep the low bits that fit).
 void StoreSetting(const SettingEntry& e, const SettingValue& v, JobSettings& s);
+
+// A setting given on the command line: its place in SettingsTable(), its
+// value as the setting holds it.
+struct SettingOption {
+  uint8_t Index = 0;
+  SettingValue Value;
+  friend bool operator==(const SettingOption&, const SettingOption&) = default;
+};
+
+// The options' values over s (over the loaded settings, or the defaults).
+void ApplySettingOptions(const std::vector<SettingOption>& options, JobSettings& s);
