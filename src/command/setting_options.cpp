@@ -102,8 +102,8 @@ bool TakeSettingOption(const SettingEntry& e, std::string_view given, bool utf8,
   if (!TypedText(e, given, utf8, text, problem)) return false;
   switch (e.Kind) {
     case SettingKind::Text:
-      if (text.size() > e.Form.Width) {
-        problem = "option " + Spelled(e) + " takes at most " + std::to_string(e.Form.Width) + " characters, not " +
+      if (text.size() > e.Longest) {
+        problem = "option " + Spelled(e) + " takes at most " + std::to_string(e.Longest) + " characters, not " +
                   std::to_string(text.size());
         return false;
       }
@@ -125,7 +125,7 @@ std::string SettingOptionsUsage() {
   std::string text;
   for (const SettingEntry& e : SettingsTable()) {
     if (!e.Option) continue;
-    std::string line = "      --" + std::string(e.Option) + "=" + e.Value;
+    std::string line = "      --" + std::string(e.Option) + "=" + std::string(OptionValue(e));
     line.resize(std::max<size_t>(line.size() + 2, 31), ' ');
     line += e.Help;
     if (e.Kind == SettingKind::Number || e.Kind == SettingKind::Character)

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "fields/fields.h"
+#include "form/form_places.h"
 #include "form/help_screen.h"
 #include "form/preview.h"
 #include "output/document_job.h"
@@ -12,8 +13,6 @@
 #include "settings/settings_table.h"
 
 namespace {
-
-static_assert(FormFields == SettingCount);
 
 const SettingEntry& Row(uint8_t id) { return SettingOfField(id); }
 
@@ -52,7 +51,7 @@ void DrawLabel(Console& con, const FormText& l) {
 }
 
 void BindRow(FieldEngine& eng, uint8_t id, const SettingEntry& r, JobSettings& s, std::string& copy) {
-  const std::string picture(r.Form.Width, r.Form.Mark);
+  const std::string picture = FieldPicture(r);
   if (IsLetter(r)) return Bind_String(eng, id, copy, picture);
   std::visit(
       Overloaded{
@@ -101,8 +100,8 @@ void DrawSettingsScreen(Console& con, const PageFormat& format) {
   WriteText(con, ProgramVersion);
   WriteText(con, std::string(14, ' ') + "F1 for help");
   for (uint8_t id = 1; id <= FormFields; ++id) {
-    DrawLabel(con, Row(id).Form.Heading);
-    DrawLabel(con, Row(id).Form.Label);
+    DrawLabel(con, PlaceOfField(id).Heading);
+    DrawLabel(con, PlaceOfField(id).Label);
   }
   const std::string notice = FormatNotice(format);
   if (notice.empty()) {
@@ -118,7 +117,7 @@ void DefineSettingsFields(FieldEngine& eng, JobSettings& s, SettingsForm& form) 
   for (uint8_t id = 1; id <= FormFields; ++id) {
     const uint8_t prev = id == 1 ? FormFields : id - 1;
     const uint8_t next = id == FormFields ? 1 : id + 1;
-    Add_Field(eng, id, prev, next, prev, next, Row(id).Form.Column, Row(id).Form.Row);
+    Add_Field(eng, id, prev, next, prev, next, PlaceOfField(id).Column, PlaceOfField(id).Row);
   }
   SetLetterCopies(s, form);
   for (uint8_t id = 1; id <= FormFields; ++id) BindRow(eng, id, Row(id), s, form.LetterCopies[id - 1]);

@@ -9,10 +9,9 @@
 #include "dialogs/dialogs.h"
 #include "fields/fields.h"
 #include "files/textfile.h"
+#include "form/form_places.h"
 #include "format/page_format.h"
 #include "settings/job_settings.h"
-
-constexpr uint8_t FormFields = 18;
 
 // The form's own state between passes: the one-character texts that the four
 // justify-letter fields edit in place of their letters. The engine's fields

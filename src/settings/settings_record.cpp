@@ -104,7 +104,7 @@ void WriteSettingsRecord(TextFile& f, const JobSettings& s) {
 std::string ReadCheckedSettingsRecord(TextFile& f, JobSettings& s) {
   JobSettings read = s;
   for (const SettingEntry& e : SettingsTable()) {
-    const std::string where = "line " + std::to_string(e.Line) + " (" + e.Name + ")";
+    const std::string where = "line " + std::to_string(SettingLine(e)) + " (" + SettingName(e) + ")";
     const bool missing = AtEnd(f);
     if (f.Io->Pending != 0) return ReadFault(*f.Io, where);
     if (missing) return where + " is missing";

@@ -294,7 +294,9 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage)
   for (const SettingEntry& e : SettingsTable())
     if (e.Option) {
       ++settingOptions;
-      EXPECT_NE(usage.find(std::string("\n      --") + e.Option + "=" + e.Value + " "), std::string::npos) << e.Option;
+      EXPECT_NE(usage.find(std::string("\n      --") + e.Option + "=" + std::string(OptionValue(e)) + " "),
+                std::string::npos)
+          << e.Option;
     }
   EXPECT_EQ(options, 15 + settingOptions);
 

@@ -435,6 +435,26 @@ const RefusalCase RefusalCases[] = {
      {"-r", "layout.dat", "-o", "-"},
      "",
      "layout.dat: line 18 (page length) is missing"},
+    // A cut file names the first line it lacks by its setting's name.
+    {"an empty settings file",
+     [] { WriteBytes("layout.dat", ""); },
+     {"-r", "layout.dat", "-o", "-"},
+     "",
+     "layout.dat: line 1 (input file) is missing"},
+    {"one line",
+     [] { WriteBytes("layout.dat", "IN.TXT\r\n"); },
+     {"-r", "layout.dat", "-o", "-"},
+     "",
+     "layout.dat: line 2 (output file) is missing"},
+    {"13 lines",
+     [] {
+       Lines file = DefaultFileWith({{InputLine, "IN.TXT"}});
+       file.resize(13);
+       WriteBytes("layout.dat", Join(file));
+     },
+     {"-r", "layout.dat", "-o", "-"},
+     "",
+     "layout.dat: line 14 (odd number justify) is missing"},
     {"the options do not mend the file",
      [] {
        WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {BodyLengthLine, "0"}})));

@@ -35,13 +35,13 @@ void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.Name; }
 
 std::string Rep(size_t n, char c) { return std::string(n, c); }
 
-// The width of an option's field on the form, from the table.
-size_t FieldWidth(std::string_view option) {
+// The most characters a text option takes, from the table.
+size_t Longest(std::string_view option) {
   for (const SettingEntry& e : SettingsTable())
-    if (e.Option && e.Option == option) return e.Form.Width;
+    if (e.Option && e.Option == option) return e.Longest;
   return 0;
 }
-const size_t PrefixWidth = FieldWidth("page-prefix");
+const size_t PrefixWidth = Longest("page-prefix");
 
 const OptionCase OptionCases[] = {
     // Taken.

@@ -15,6 +15,7 @@
 
 #include "command/command_line.h"
 #include "command/setting_options.h"
+#include "form/form_places.h"
 #include "form/program_fixture.h"
 #include "settings/settings_file.h"
 #include "support/answers.h"
@@ -52,8 +53,9 @@ const std::map<std::string, Sample> Samples = {
 
 // The field's cells on the form, without the spaces after the value.
 std::string FieldShown(const Console& form, const SettingEntry& e) {
-  const int width = e.Form.Width ? e.Form.Width : 6;
-  std::string text = RowText(form, e.Form.Row, e.Form.Column, width);
+  const FormPlace& place = PlaceOfField(FieldOfSetting(e));
+  const std::string picture = FieldPicture(e);
+  std::string text = RowText(form, place.Row, place.Column, picture.empty() ? 6 : int(picture.size()));
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -89,7 +91,7 @@ TEST_F(ProgramTest, EverySettingGoesFromItsOptionThroughTheFileToItsField) {
   for (const SettingEntry& e : SettingsTable()) {
     if (!e.Option || !Samples.count(e.Option)) continue;
     const Sample& sample = Samples.at(e.Option);
-    EXPECT_EQ(file[e.Line - 1], sample.FileLine) << e.Option;
+    EXPECT_EQ(file[SettingLine(e) - 1], sample.FileLine) << e.Option;
     EXPECT_EQ(FieldShown(withOptions, e), sample.Shown) << e.Option << " as the options left it";
     EXPECT_EQ(FieldShown(Form(0), e), sample.Shown) << e.Option << " as the file gives it back";
   }
@@ -159,7 +161,7 @@ TEST_P(NumberTexts, AreReadAlikeByTheFormTheOptionAndTheFile) {
   const NumberTextCase& c = GetParam();
   const SettingEntry& e = SettingOfOption(c.Option);
 
-  RunLoop(ToField(e.Form.Field) + "<AltD>" + c.Text + "<F10>" + (c.Corrected ? "<Esc>" : "") + AcceptAndLeave());
+  RunLoop(ToField(FieldOfSetting(e)) + "<AltD>" + c.Text + "<F10>" + (c.Corrected ? "<Esc>" : "") + AcceptAndLeave());
   int beeps = 0;
   for (const ToneRecord& t : Rec.Inner.Tones) beeps += t.Hertz == 750;
   bool corrected = false;
@@ -181,7 +183,7 @@ TEST_P(NumberTexts, AreReadAlikeByTheFormTheOptionAndTheFile) {
   }
 
   Lines file = DefaultFileWith({{InputLine, "IN.TXT"}});
-  file[e.Line - 1] = c.Text;
+  file[SettingLine(e) - 1] = c.Text;
   WriteBytes("layout.dat", Join(file));
   IoState io;
   TextFile input;
