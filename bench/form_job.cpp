@@ -9,7 +9,7 @@
 // Exit codes: 0 the job ran (a refused input shows its notice and ends
 // here too; compare the pages); 1 --terminal finds no terminal; 64 wrong
 // arguments; a run-time error stops with its own number, as the program does.
-#include "app/form_job.h"
+#include "form/form_job.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,8 +20,8 @@
 #include "console/terminal.h"
 #include "dialogs/dialogs.h"
 #include "files/textfile.h"
-#include "format/job_settings.h"
-#include "format/settings_file.h"
+#include "settings/job_settings.h"
+#include "settings/settings_file.h"
 
 int main(int argc, char** argv) {
   const bool terminal = argc == 3 && std::strcmp(argv[1], "--terminal") == 0;

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <string>
 
-#include "app/form_job.h"
-#include "app/progress_bar.h"
 #include "console/headless.h"
+#include "form/form_job.h"
+#include "form/progress_bar.h"
 #include "format/composer.h"
-#include "format/job_settings.h"
 #include "format/job_survey.h"
 #include "format/justify.h"
+#include "settings/job_settings.h"
 
 namespace {
 

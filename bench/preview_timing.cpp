@@ -31,7 +31,6 @@
 #include <string>
 #include <vector>
 
-#include "app/preview.h"
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/keys.h"
@@ -39,8 +38,9 @@
 #include "console/terminal.h"
 #include "dialogs/dialogs.h"
 #include "files/textfile.h"
-#include "format/job_settings.h"
-#include "format/settings_file.h"
+#include "form/preview.h"
+#include "settings/job_settings.h"
+#include "settings/settings_file.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "format/header_fields.h"
-#include "format/job_settings.h"
 #include "fuzz_support.h"
+#include "settings/job_settings.h"
 
 namespace {
 

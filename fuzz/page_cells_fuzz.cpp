@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/preview.h"
+#include "form/preview.h"
 #include "fuzz_support.h"
 #include "text/code_page.h"
 #include "text/utf8.h"

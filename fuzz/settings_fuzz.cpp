@@ -6,10 +6,10 @@
 #include <string>
 
 #include "files/textfile.h"
-#include "format/job_settings.h"
-#include "format/settings_file.h"
-#include "format/settings_record.h"
 #include "fuzz_support.h"
+#include "settings/job_settings.h"
+#include "settings/settings_file.h"
+#include "settings/settings_record.h"
 
 namespace {
 

@@ -1,34 +1,59 @@
-// The floors of the source tree, as ARCHITECTURE.md draws them: each folder
-// of src/ includes only its own floor and those below it (the job and the
-// characters only some of them), no two units include each other round a
-// circle, and only the floors of the process, the files and the console
-// touch the operating system.
+// The floors of the source tree, as src/floors.txt lists them and
+// ARCHITECTURE.md draws them: each folder of src/ includes only its own
+// floor and those it rests on, each floor's library links those alone, no
+// two units include each other round a circle, and only the floors of the
+// process, the files and the console touch the operating system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/case_name.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Lowest first; a folder may include its own floor and those before it.
-const std::vector<std::string> Floors = {"text",   "process", "files", "console", "dialogs",
-                                         "fields", "format",  "paper", "app"};
-
-// Floors that rest on only some of those below: what characters are needs
-// nothing but itself, and the job and its pages on paper know no screen.
-const std::map<std::string, std::set<std::string>> RestsOnlyOn = {
-    {"text", {"text"}},
-    {"format", {"text", "process", "files", "format"}},
-    {"paper", {"text", "process", "files", "format", "paper"}},
+struct Floor {
+  std::string Folder;
+  std::vector<std::string> RestsOn;  // as listed: the floors right below it
 };
+
+// src/floors.txt, which CMake makes the libraries from.
+std::vector<Floor> ListedFloors() {
+  std::ifstream in(fs::path(LEAFTRIM_SOURCE_DIR) / "src" / "floors.txt");
+  std::vector<Floor> floors;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    Floor floor;
+    words >> floor.Folder;
+    for (std::string below; words >> below;) floor.RestsOn.push_back(below);
+    floors.push_back(floor);
+  }
+  return floors;
+}
+
+// Each floor and every floor under it, down to the characters.
+std::map<std::string, std::set<std::string>> FloorsUnder() {
+  std::map<std::string, std::set<std::string>> under;
+  for (const Floor& floor : ListedFloors()) {
+    std::set<std::string>& mine = under[floor.Folder];
+    for (const std::string& below : floor.RestsOn) {
+      mine.insert(below);
+      mine.insert(under[below].begin(), under[below].end());
+    }
+  }
+  return under;
+}
 
 struct Include {
   std::string From;  // "console/terminal.cpp"
@@ -53,12 +78,6 @@ std::vector<Include> IncludesOfSources() {
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find('/')); }
 
-int FloorOf(const std::string& folder) {
-  for (size_t i = 0; i < Floors.size(); ++i)
-    if (Floors[i] == folder) return static_cast<int>(i);
-  return -1;
-}
-
 // A unit is a header and its source: "console/terminal". A private header,
 // NAME_internal.h, belongs to the unit NAME, whose parts NAME_*.cpp share it.
 const std::string Internal = "_internal";
@@ -68,22 +87,112 @@ std::string UnitOf(const std::string& path) {
   return unit;
 }
 
-TEST(Layering, EveryFolderIsAFloor) {
-  for (const Include& inc : IncludesOfSources()) EXPECT_GE(FloorOf(FolderOf(inc.From)), 0) << inc.From;
+// Lowest first: a floor rests only on floors listed before it, so the
+// floors can stand on no circle.
+TEST(Layering, AFloorRestsOnlyOnFloorsListedBeforeIt) {
+  std::set<std::string> before;
+  for (const Floor& floor : ListedFloors()) {
+    for (const std::string& below : floor.RestsOn) EXPECT_TRUE(before.contains(below)) << floor.Folder << " " << below;
+    EXPECT_TRUE(before.insert(floor.Folder).second) << floor.Folder << " is listed twice";
+  }
+  EXPECT_FALSE(before.empty());
 }
 
-TEST(Layering, NoFloorIncludesAHigherOne) {
+TEST(Layering, EveryFolderIsAFloor) {
+  std::set<std::string> folders, listed;
+  for (const auto& entry : fs::directory_iterator(fs::path(LEAFTRIM_SOURCE_DIR) / "src"))
+    if (entry.is_directory()) folders.insert(entry.path().filename().string());
+  for (const Floor& floor : ListedFloors()) listed.insert(floor.Folder);
+  EXPECT_EQ(folders, listed);
+}
+
+TEST(Layering, AFloorIncludesOnlyItselfAndWhatItRestsOn) {
+  const auto under = FloorsUnder();
   for (const Include& inc : IncludesOfSources()) {
     if (inc.To[0] == '<') continue;
-    EXPECT_LE(FloorOf(FolderOf(inc.To)), FloorOf(FolderOf(inc.From))) << inc.From << " includes " << inc.To;
+    const std::string from = FolderOf(inc.From), to = FolderOf(inc.To);
+    EXPECT_TRUE(to == from || (under.contains(from) && under.at(from).contains(to)))
+        << inc.From << " includes " << inc.To;
   }
 }
 
-TEST(Layering, SomeFloorsRestOnlyOnSomeOfThoseBelow) {
-  for (const Include& inc : IncludesOfSources()) {
-    const auto only = RestsOnlyOn.find(FolderOf(inc.From));
-    if (inc.To[0] == '<' || only == RestsOnlyOn.end()) continue;
-    EXPECT_TRUE(only->second.contains(FolderOf(inc.To))) << inc.From << " includes " << inc.To;
+// What the list keeps apart whatever else changes in it: the characters
+// rest on nothing, the job and its pages know no screen (nor so the dialogs
+// and fields above it), and each front end knows nothing of the other.
+struct ApartCase {
+  const char* Name;
+  std::string Floor;
+  std::vector<std::string> NotUnder;  // empty: nothing may be under it
+};
+
+const ApartCase ApartCases[] = {
+    {"the characters rest on nothing", "text", {}},
+    {"the settings know no screen", "settings", {"console"}},
+    {"the job knows no screen", "format", {"console"}},
+    {"the pages on paper know no screen", "paper", {"console"}},
+    {"the output both front ends share knows no screen", "output", {"console"}},
+    {"the command line rests not on the form", "command", {"form"}},
+    {"the form rests not on the command line", "form", {"command"}},
+};
+
+class LayeringApart : public testing::TestWithParam<ApartCase> {};
+
+TEST_P(LayeringApart, TheFloorDoesNotRestOnTheOther) {
+  const ApartCase& c = GetParam();
+  const auto under = FloorsUnder();
+  ASSERT_TRUE(under.contains(c.Floor)) << c.Floor << " is no floor";
+  if (c.NotUnder.empty()) {
+    EXPECT_TRUE(under.at(c.Floor).empty()) << c.Floor;
+  }
+  for (const std::string& apart : c.NotUnder)
+    EXPECT_FALSE(under.at(c.Floor).contains(apart)) << c.Floor << " " << apart;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LayeringApart, testing::ValuesIn(ApartCases), ByName());
+
+// What CMake linked each floor's library (and src/app's program) to, as it
+// wrote them at the build's generation: one line a floor, "floor:a;b;c".
+std::map<std::string, std::vector<std::string>> FloorLinks() {
+  std::ifstream in(fs::path(LEAFTRIM_BUILD_DIR) / "floor_links.txt");
+  std::map<std::string, std::vector<std::string>> links;
+  for (std::string line; std::getline(in, line);) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::vector<std::string>& items = links[line.substr(0, colon)];
+    std::istringstream list(line.substr(colon + 1));
+    for (std::string item; std::getline(list, item, ';');)
+      if (!item.empty()) items.push_back(item);
+  }
+  return links;
+}
+
+const std::string FloorLibrary = "leaftrim_";
+
+TEST(Layering, EachLibraryLinksTheFloorsItRestsOnAlone) {
+  const auto links = FloorLinks();
+  for (const Floor& floor : ListedFloors()) {
+    ASSERT_TRUE(links.contains(floor.Folder)) << floor.Folder << " has no library";
+    std::set<std::string> linked, listed(floor.RestsOn.begin(), floor.RestsOn.end());
+    for (const std::string& item : links.at(floor.Folder))
+      if (item.starts_with(FloorLibrary)) linked.insert(item.substr(FloorLibrary.size()));
+    EXPECT_EQ(linked, listed) << floor.Folder;
+  }
+}
+
+// Of the system's libraries the console's alone links curses, the paper's
+// alone cairo, fontconfig and FreeType; the other floors link none.
+TEST(Layering, OnlyTheConsoleLinksCursesAndOnlyThePaperLinksItsDrawing) {
+  const std::map<std::string, std::regex> system = {{"console", std::regex("n?curses|formw?|tinfo")},
+                                                    {"paper", std::regex("PAPER")}};
+  for (const auto& [floor, items] : FloorLinks()) {
+    bool found = false;
+    for (const std::string& item : items) {
+      if (item.starts_with(FloorLibrary)) continue;
+      const bool expected = system.contains(floor) && std::regex_search(item, system.at(floor));
+      EXPECT_TRUE(expected) << floor << " links " << item;
+      found = found || expected;
+    }
+    EXPECT_EQ(found, system.contains(floor)) << floor;
   }
 }
 

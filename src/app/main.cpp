@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/named_layouts.h"
-#include "app/program.h"
-#include "app/run_job_command.h"
+#include "command/command_line.h"
+#include "command/named_layouts.h"
+#include "command/run_job_command.h"
 #include "console/terminal.h"
+#include "form/program.h"
 #include "process/program_stop.h"
 #include "process/run_time_errors.h"
 #include "process/standard_streams.h"

@@ -7,9 +7,9 @@
 
 #include "files/textfile.h"
 #include "format/header_fields.h"
-#include "format/job_settings.h"
 #include "format/page_format.h"
 #include "format/progress.h"
+#include "settings/job_settings.h"
 
 // Width of header texts, divider lines and the page-number text.
 constexpr uint8_t PageTextWidth = 60;

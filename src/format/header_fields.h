@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "files/textfile.h"
-#include "format/job_settings.h"
+#include "settings/job_settings.h"
 
 // What the words are filled in from, for one job.
 struct FieldFacts {

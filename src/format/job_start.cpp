@@ -5,8 +5,8 @@
 #include <string>
 
 #include "files/textfile_reader.h"
-#include "format/job_settings.h"
 #include "process/run_time_errors.h"
+#include "settings/job_settings.h"
 #include "text/utf8.h"
 
 bool FileExists(std::string_view name) { return !name.empty() && TryOpen(name) == 0; }

@@ -11,8 +11,8 @@
 
 #include "files/textfile.h"
 #include "format/header_fields.h"
-#include "format/job_settings.h"
 #include "format/page_format.h"
+#include "settings/job_settings.h"
 
 struct JobSurvey {
   uint64_t Pages = 0;        // pages the job writes (0 for an empty input)

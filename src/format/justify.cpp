@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "format/job_settings.h"
+#include "settings/job_settings.h"
 #include "text/chars.h"
 
 namespace {

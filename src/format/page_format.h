@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/job_settings.h"
+#include "settings/job_settings.h"
 #include "text/line_cells.h"
 
 enum class PageEncoding : uint8_t { Cp437, Utf8 };

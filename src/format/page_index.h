@@ -18,8 +18,8 @@
 
 #include "files/textfile.h"
 #include "format/header_fields.h"
-#include "format/job_settings.h"
 #include "format/page_format.h"
+#include "settings/job_settings.h"
 
 // What a line of a page is: made from the settings (the header and footer
 // blocks) or an input line.

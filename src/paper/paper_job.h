@@ -11,10 +11,10 @@
 #include "files/textfile.h"
 #include "format/composer.h"
 #include "format/header_fields.h"
-#include "format/job_settings.h"
 #include "format/page_format.h"
 #include "format/progress.h"
 #include "paper/document.h"
+#include "settings/job_settings.h"
 
 // The pages of a document are composed in UTF-8 (a document holds
 // characters, not bytes: a body line that is not UTF-8 is read as code page

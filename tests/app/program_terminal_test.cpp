@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/version.h"
+#include "process/version.h"
 #include "support/lines.h"
 #include "support/pages.h"
 #include "support/program_pane.h"

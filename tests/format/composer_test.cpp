@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "files/textfile_reader.h"
-#include "format/job_settings.h"
 #include "format/job_start.h"
+#include "settings/job_settings.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/compose_job.h"

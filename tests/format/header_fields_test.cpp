@@ -15,7 +15,7 @@
 
 #include "files/textfile_reader.h"
 #include "format/composer.h"
-#include "format/job_settings.h"
+#include "settings/job_settings.h"
 #include "support/case_name.h"
 #include "support/compose_job.h"
 #include "support/lines.h"

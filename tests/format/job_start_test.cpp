@@ -9,7 +9,7 @@
 
 #include "files/textfile_reader.h"
 #include "files/textfile_writer.h"
-#include "format/job_settings.h"
+#include "settings/job_settings.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/pages.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "format/job_settings.h"
+#include "settings/job_settings.h"
 #include "support/case_name.h"
 #include "support/program_pane.h"
 #include "support/settings_fixture.h"

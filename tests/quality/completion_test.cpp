@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "command/command_line.h"
 #include "support/case_name.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "files/textfile_reader.h"
-#include "format/settings_record.h"
-#include "format/settings_table.h"
+#include "settings/settings_record.h"
+#include "settings/settings_table.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/scratch_dir.h"

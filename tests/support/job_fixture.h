@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/form_job.h"
 #include "dialogs/notice_box.h"
 #include "files/textfile.h"
-#include "format/job_settings.h"
+#include "form/form_job.h"
+#include "settings/job_settings.h"
 #include "support/dialogs_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/screen.h"

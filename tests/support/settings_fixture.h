@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "files/textfile.h"
-#include "format/job_settings.h"
-#include "format/settings_record.h"
+#include "settings/job_settings.h"
+#include "settings/settings_record.h"
 #include "support/lines.h"
 
 // The settings file of the defaults, line by line.

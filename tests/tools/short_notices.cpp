@@ -4,7 +4,7 @@
 //   short_notices
 #include <memory>
 
-#include "app/program.h"
+#include "form/program.h"
 #include "process/program_stop.h"
 #include "process/standard_streams.h"
 

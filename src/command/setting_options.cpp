@@ -1,0 +1,136 @@
+#include "command/setting_options.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <type_traits>
+#include <variant>
+
+#include "fields/fields.h"
+#include "fields/kinds.h"
+#include "text/chars.h"
+#include "text/code_page.h"
+#include "text/number_text.h"
+#include "text/utf8.h"
+
+namespace {
+
+std::string Spelled(const SettingEntry& e) { return std::string("--") + e.Option; }
+
+// What a field's keyboard gives the settings: code page 437 characters, no
+// control characters.
+bool TypedText(const SettingEntry& e, std::string_view given, bool utf8, std::string& text, std::string& problem) {
+  text.clear();
+  while (!given.empty()) {
+    int byte = static_cast<uint8_t>(given[0]);
+    size_t length = 1;
+    if (utf8) {
+      char32_t code = 0;
+      length = Utf8Character(given, code);
+      if (length == 0) {
+        problem = "option " + Spelled(e) + ": byte " + std::to_string(byte) + " is not UTF-8";
+        return false;
+      }
+      byte = ByteOfTyped(code);
+      if (byte < 0) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+        problem = "option " + Spelled(e) + ": '" + std::string(given.substr(0, length)) + "' (" + hex + ") " +
+                  (ByteOfGlyph(code) < 0 ? "is not in code page 437" : "is a control character");
+        return false;
+      }
+    } else if (byte < ' ' || byte == 127) {
+      problem = "option " + Spelled(e) + ": character " + std::to_string(byte) + " is a control character";
+      return false;
+    }
+    text.push_back(static_cast<char>(byte));
+    given.remove_prefix(length);
+  }
+  return true;
+}
+
+// The field kind a number setting is bound as, by its member's type.
+uint8_t FieldKindOf(const SettingMember& m) {
+  if (std::holds_alternative<uint8_t JobSettings::*>(m)) return KindByte;
+  if (std::holds_alternative<uint16_t JobSettings::*>(m)) return KindWord;
+  return KindInteger;
+}
+
+// The form's corrections without their "press any key".
+std::string Correction(const std::string& prompt) { return prompt.substr(0, prompt.find(" - press any key")); }
+
+// text is the number, given what the command line gave.
+bool TakeNumber(const SettingEntry& e, const std::string& text, std::string_view given, SettingValue& v,
+                std::string& problem) {
+  const FieldKind& kind = KindOf(FieldKindOf(e.Member));
+  const std::string shown = "option " + Spelled(e) + "=" + std::string(given) + ": ";
+  if (text.size() > NumberFieldWidth(e)) {
+    problem = shown + "the field holds at most " + std::to_string(NumberFieldWidth(e)) + " characters";
+    return false;
+  }
+  int32_t number = 0;
+  if (!ReadTypedNumber(text, number)) {
+    problem = shown + Correction(kind.Unreadable(FieldRecord{}));
+    return false;
+  }
+  if (number < e.Minimum || number > e.Maximum) {
+    problem = shown + Correction(RangePrompt(std::to_string(e.Minimum), std::to_string(e.Maximum)));
+    return false;
+  }
+  v.Number = number;
+  return true;
+}
+
+bool TakeLetter(const SettingEntry& e, const std::string& text, std::string_view given, SettingValue& v,
+                std::string& problem) {
+  const char letter = text.size() == 1 ? UpperAscii(text[0]) : 0;
+  if (letter == 0 || JustifyLetters.find(letter) == std::string_view::npos) {
+    std::string letters;
+    for (const char c : JustifyLetters) letters += letters.empty() ? std::string(1, c) : std::string(" ") + c;
+    problem = "option " + Spelled(e) + " takes one of " + letters + ", not '" + std::string(given) + "'";
+    return false;
+  }
+  v.Text = std::string(1, letter);
+  v.Number = static_cast<uint8_t>(letter);
+  return true;
+}
+
+}  // namespace
+
+bool TakeSettingOption(const SettingEntry& e, std::string_view given, bool utf8, SettingValue& v,
+                       std::string& problem) {
+  std::string text;
+  if (!TypedText(e, given, utf8, text, problem)) return false;
+  switch (e.Kind) {
+    case SettingKind::Text:
+      if (text.size() > e.Longest) {
+        problem = "option " + Spelled(e) + " takes at most " + std::to_string(e.Longest) + " characters, not " +
+                  std::to_string(text.size());
+        return false;
+      }
+      v.Text = text;
+      return true;
+    case SettingKind::Character:
+      // One character that is no digit stands for itself; anything else is
+      // its code.
+      if (text.size() == 1 && (text[0] < '0' || text[0] > '9')) text = std::to_string(static_cast<uint8_t>(text[0]));
+      return TakeNumber(e, text, given, v, problem);
+    case SettingKind::Number: return TakeNumber(e, text, given, v, problem);
+    case SettingKind::HeaderLetter:
+    case SettingKind::NumberLetter: return TakeLetter(e, text, given, v, problem);
+  }
+  return false;
+}
+
+std::string SettingOptionsUsage() {
+  std::string text;
+  for (const SettingEntry& e : SettingsTable()) {
+    if (!e.Option) continue;
+    std::string line = "      --" + std::string(e.Option) + "=" + std::string(OptionValue(e));
+    line.resize(std::max<size_t>(line.size() + 2, 31), ' ');
+    line += e.Help;
+    if (e.Kind == SettingKind::Number || e.Kind == SettingKind::Character)
+      line += " (" + std::to_string(e.Minimum) + " to " + std::to_string(e.Maximum) + ")";
+    text += line + "\n";
+  }
+  return text;
+}

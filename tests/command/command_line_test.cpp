@@ -1,0 +1,315 @@
+#include "command/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "process/run_time_errors.h"
+#include "process/version.h"
+#include "settings/settings_table.h"
+#include "support/case_name.h"
+#include "support/program_run.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// A command line and what it reads as: the command (Problem empty) or the
+// problem the program names before "Try 'leaftrim --help'." and exit 64.
+struct LineCase {
+  const char* Name;
+  Args Arguments;
+  CommandLine Expected;
+  std::string Problem;
+};
+
+CommandLine Run(std::string settings = "leaftrim.dat") {
+  CommandLine c;
+  c.Action = CommandAction::Run;
+  c.Settings = std::move(settings);
+  return c;
+}
+CommandLine With(CommandLine c, const char* in, const char* out = nullptr) {
+  if (in) c.HasInput = true, c.Input = in;
+  if (out) c.HasOutput = true, c.Output = out;
+  return c;
+}
+CommandLine Existing(CommandLine c, ExistingOutput e) {
+  c.Existing = e;
+  return c;
+}
+CommandLine Quiet(CommandLine c) {
+  c.Quiet = true;
+  return c;
+}
+CommandLine Only(CommandAction a) {
+  CommandLine c;
+  c.Action = a;
+  return c;
+}
+CommandLine Pages(CommandLine c, PageEncoding encoding, PageLineEnds ends) {
+  c.Format = {encoding, ends};
+  return c;
+}
+constexpr PageEncoding Cp437 = PageEncoding::Cp437, Utf8 = PageEncoding::Utf8;
+constexpr PageLineEnds CrLf = PageLineEnds::CrLf, Lf = PageLineEnds::Lf;
+
+const LineCase GoodLines[] = {
+    {"no arguments: the form", {}, CommandLine{}, ""},
+    {"run with the default settings file", {"--run"}, Run(), ""},
+    {"run with a settings file", {"-r", "layout.dat"}, Run("layout.dat"), ""},
+    {"settings file before run", {"layout.dat", "--run"}, Run("layout.dat"), ""},
+    {"names after the settings file",
+     {"--run", "layout.dat", "-i", "a.txt", "-o", "b.pages"},
+     With(Run("layout.dat"), "a.txt", "b.pages"),
+     ""},
+    {"long options with equals", {"-r", "--input=a.txt", "--output=-"}, With(Run(), "a.txt", "-"), ""},
+    {"standard streams", {"-r", "-i", "-", "-o", "-"}, With(Run(), "-", "-"), ""},
+    {"bundled short options", {"-rqi", "a.txt"}, Quiet(With(Run(), "a.txt")), ""},
+    {"short option with its name attached", {"-ria.txt", "-ob.txt"}, With(Run(), "a.txt", "b.txt"), ""},
+    {"overwrite", {"-r", "--overwrite"}, Existing(Run(), ExistingOutput::Overwrite), ""},
+    {"append", {"-r", "--append"}, Existing(Run(), ExistingOutput::Append), ""},
+    {"unique prefix of a long option",
+     {"-r", "--ov", "--inp", "a.txt"},
+     Existing(With(Run(), "a.txt"), ExistingOutput::Overwrite),
+     ""},
+    {"quiet", {"--run", "--quiet"}, Quiet(Run()), ""},
+    {"a settings file after --", {"-r", "--", "-odd.dat"}, Run("-odd.dat"), ""},
+    {"help", {"--help"}, Only(CommandAction::Help), ""},
+    {"help wins over run", {"-r", "x.dat", "-h"}, Only(CommandAction::Help), ""},
+    {"version", {"-V"}, Only(CommandAction::Version), ""},
+    {"help wins over version", {"--version", "--help"}, Only(CommandAction::Help), ""},
+    {"the form's pages in UTF-8 with LF", {"--encoding=utf-8", "--line-ends=lf"}, Pages({}, Utf8, Lf), ""},
+    {"the form's pages in UTF-8", {"--encoding", "utf-8"}, Pages({}, Utf8, CrLf), ""},
+    {"the form's pages with LF", {"--line-ends", "lf"}, Pages({}, Cp437, Lf), ""},
+    {"the defaults spelled out", {"--encoding=cp437", "--line-ends=crlf"}, CommandLine{}, ""},
+    {"a run's pages in UTF-8 with LF",
+     {"-r", "x.dat", "--line-ends=lf", "-o", "-", "--encoding=utf-8"},
+     Pages(With(Run("x.dat"), nullptr, "-"), Utf8, Lf),
+     ""},
+    {"the words in capitals", {"--encoding=UTF-8", "--line-ends=LF"}, Pages({}, Utf8, Lf), ""},
+    {"prefixes of the page options", {"--enc=utf-8", "--li=lf"}, Pages({}, Utf8, Lf), ""},
+    {"utf8 as most tools spell it", {"-r", "--encoding=utf8"}, Pages(Run(), Utf8, CrLf), ""},
+};
+
+const LineCase BadLines[] = {
+    {"unknown short option", {"-x"}, {}, "unknown option '-x'"},
+    {"unknown short option in a bundle", {"-rxq"}, {}, "unknown option '-x'"},
+    {"unknown short option after a long one", {"--run", "-xq"}, {}, "unknown option '-x'"},
+    {"unknown long option", {"--run", "--bogus"}, {}, "unknown option '--bogus'"},
+    {"ambiguous prefix",
+     {"-r", "--o", "x"},
+     {},
+     "ambiguous option '--o' (--output, --overwrite, --odd-justify, --odd-number-justify)"},
+    {"argument to an option without one", {"-r", "--quiet=yes"}, {}, "option --quiet (-q) takes no argument"},
+    {"argument to overwrite", {"-r", "--overwrite=1"}, {}, "option --overwrite takes no argument"},
+    {"missing input name", {"-r", "-i"}, {}, "option --input (-i) needs a file name"},
+    {"missing output name", {"-r", "--output"}, {}, "option --output (-o) needs a file name"},
+    {"empty input name", {"-r", "--input="}, {}, "option --input (-i) needs a file name"},
+    {"empty output name", {"-r", "-o", ""}, {}, "option --output (-o) needs a file name"},
+    {"input given twice", {"-r", "-i", "a", "-i", "b"}, {}, "option --input (-i) given twice"},
+    {"overwrite with append", {"-r", "--overwrite", "--append"}, {}, "--overwrite and --append exclude each other"},
+    {"input without run", {"-i", "a.txt"}, {}, "option --input (-i) needs --run"},
+    {"quiet without run", {"-q"}, {}, "option --quiet (-q) needs --run"},
+    {"append without run", {"--append"}, {}, "option --append needs --run"},
+    {"settings file without run", {"layout.dat"}, {}, "a settings file ('layout.dat') needs --run"},
+    {"two settings files", {"-r", "a.dat", "b.dat"}, {}, "more than one settings file: 'a.dat' and 'b.dat'"},
+    {"control characters in an argument",
+     {"-r", "a\n.dat", "b\x1B.dat"},
+     {},
+     "more than one settings file: 'a\n.dat' and 'b\x1B.dat'"},
+    {"empty settings file name", {"-r", ""}, {}, "the settings file needs a name"},
+    {"unknown encoding", {"--encoding=latin1"}, {}, "option --encoding takes cp437 or utf-8, not 'latin1'"},
+    {"a misspelt encoding", {"-r", "--encoding=utf_8"}, {}, "option --encoding takes cp437 or utf-8, not 'utf_8'"},
+    {"empty encoding", {"--encoding="}, {}, "option --encoding takes cp437 or utf-8, not ''"},
+    {"missing encoding", {"--encoding"}, {}, "option --encoding needs cp437 or utf-8"},
+    {"unknown line end", {"-r", "--line-ends=cr"}, {}, "option --line-ends takes crlf or lf, not 'cr'"},
+    {"missing line end", {"-r", "--line-ends"}, {}, "option --line-ends needs crlf or lf"},
+    {"encoding given twice", {"--encoding=utf-8", "--encoding=utf-8"}, {}, "option --encoding given twice"},
+    {"line ends given twice", {"--line-ends=lf", "--line-ends=crlf"}, {}, "option --line-ends given twice"},
+    {"encoding twice in two spellings", {"--encoding=utf-8", "--enc=utf8"}, {}, "option --encoding given twice"},
+    {"output given twice", {"-r", "-o", "a", "--output=a"}, {}, "option --output (-o) given twice"},
+    {"run given twice", {"-r", "-r"}, {}, "option --run (-r) given twice"},
+    {"run twice in one bundle", {"-rr"}, {}, "option --run (-r) given twice"},
+    {"quiet given twice", {"-r", "-q", "--quiet"}, {}, "option --quiet (-q) given twice"},
+    {"overwrite given twice", {"-r", "--overwrite", "--overwrite"}, {}, "option --overwrite given twice"},
+    {"append given twice", {"-r", "--append", "--app"}, {}, "option --append given twice"},
+    {"help given twice", {"-h", "-h"}, {}, "option --help (-h) given twice"},
+    {"version given twice", {"--version", "-V"}, {}, "option --version (-V) given twice"},
+    {"a run's option with the form's pages", {"--encoding=utf-8", "-q"}, {}, "option --quiet (-q) needs --run"},
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.Name; }
+
+class CommandLines : public testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLines, ReadAsTheCommandOrTheProblem) {
+  const LineCase& c = GetParam();
+  CommandLine got;
+  std::string problem;
+  const bool ok = ParseCommandLine(c.Arguments, got, problem);
+  EXPECT_EQ(problem, c.Problem);
+  ASSERT_EQ(ok, c.Problem.empty());
+  if (!ok) return;
+  EXPECT_EQ(static_cast<int>(got.Action), static_cast<int>(c.Expected.Action));
+  EXPECT_EQ(got.Settings, c.Expected.Settings);
+  EXPECT_EQ(got.HasInput, c.Expected.HasInput);
+  EXPECT_EQ(got.Input, c.Expected.Input);
+  EXPECT_EQ(got.HasOutput, c.Expected.HasOutput);
+  EXPECT_EQ(got.Output, c.Expected.Output);
+  EXPECT_EQ(static_cast<int>(got.Existing), static_cast<int>(c.Expected.Existing));
+  EXPECT_EQ(got.Quiet, c.Expected.Quiet);
+  EXPECT_EQ(got.Format, c.Expected.Format);
+}
+
+INSTANTIATE_TEST_SUITE_P(Good, CommandLines, testing::ValuesIn(GoodLines), ByName());
+INSTANTIATE_TEST_SUITE_P(Bad, CommandLines, testing::ValuesIn(BadLines), ByName());
+
+// The program itself gives the problem and the hint on standard error (its
+// control characters escaped), and exit 64, before it starts a job or the
+// screen.
+class BadCommandLines : public testing::TestWithParam<LineCase> {};
+
+TEST_P(BadCommandLines, GiveTheProblemAndExit64) {
+  const ProgramResult r = RunProgram(GetParam().Arguments);
+  ASSERT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, UsageExitCode);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err, "leaftrim: " + Printable(GetParam().Problem) + "\nTry 'leaftrim --help'.\n");
+  EXPECT_EQ(r.Err.find('\x1B'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadCommandLines, testing::ValuesIn(BadLines), ByName());
+
+TEST(CommandLineText, HelpAndVersionGoToStandardOutputWithExit0) {
+  const std::string usage(UsageText()), version = VersionText();
+  const std::pair<const char*, const std::string&> answers[] = {
+      {"--help", usage}, {"-h", usage}, {"--version", version}, {"-V", version}};
+  for (const auto& [arg, text] : answers) {
+    const ProgramResult r = RunProgram({arg});
+    ASSERT_TRUE(r.Exited) << arg;
+    EXPECT_EQ(r.Code, 0) << arg;
+    EXPECT_EQ(r.Out, text) << arg;
+    EXPECT_EQ(r.Err, "") << arg;
+  }
+}
+
+// Into a full device neither is written: exit 1 and the write's error.
+TEST(CommandLineText, HelpAndVersionIntoAFullDeviceExit1WithTheWriteError) {
+  ScratchDir dir;
+  const std::string err = dir.File("err.txt");
+  for (const char* arg : {"--help", "--version"}) {
+    const int status = std::system(("'" + LeaftrimProgram + "' " + arg + " > /dev/full 2> '" + err + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << arg;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << arg;
+    EXPECT_EQ(ReadBytes(err), "leaftrim: standard output: No space left on device\n") << arg;
+  }
+}
+
+// The version as the program shows it and as the package (and dpkg -l)
+// does, which CMake reads from the same line of version.h; the manual
+// page's title names the same version.
+TEST(CommandLineText, VersionNamesTheProgramAndItsVersion) {
+  const std::string v = VersionText();
+  EXPECT_EQ(v.rfind("leaftrim " + std::string(ProgramVersion) + " (" LEAFTRIM_PACKAGE_VERSION ")\n", 0), 0u) << v;
+  EXPECT_EQ(std::count(v.begin(), v.end(), '\n'), 2) << v;
+  const std::string page = ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/doc/leaftrim.1");
+  const std::string title = page.substr(0, page.find('\n'));
+  EXPECT_EQ(title.rfind(".TH LEAFTRIM 1 ", 0), 0u) << title;
+  EXPECT_NE(title.find(" \"LEAFTRIM " + std::string(ProgramVersion) + "\" "), std::string::npos) << title;
+}
+
+struct PackageVersionCase {
+  const char* Name;
+  const char* Version;
+  const char* Package;
+};
+
+const PackageVersionCase PackageVersionCases[] = {
+    {"a letter and a digit", "0F01", "0.15.1"},
+    {"letters in both pairs", "0A0B", "0.10.11"},
+    {"digits alone are hex too", "1020", "0.16.32"},
+    {"zeros", "0000", "0.0.0"},
+    {"the largest", "FFFF", "0.255.255"},
+};
+
+void PrintTo(const PackageVersionCase& c, std::ostream* os) { *os << c.Name; }
+
+class PackageVersions : public testing::TestWithParam<PackageVersionCase> {};
+
+TEST_P(PackageVersions, AreThePairsOfHexDigitsInDecimal) {
+  EXPECT_EQ(PackageVersion(GetParam().Version), GetParam().Package);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PackageVersions, testing::ValuesIn(PackageVersionCases), ByName());
+
+// The manual page and the README give every option of the usage and its
+// examples, word for word.
+TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage) {
+  std::string page = ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/doc/leaftrim.1");
+  const std::string readme = ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/README.md");
+  ASSERT_FALSE(page.empty());
+  // roff's spellings of the characters the usage shows
+  for (const auto& [roff, plain] : {std::pair<std::string, std::string>{"\\-", "-"}, {"\\(dq", "\""}})
+    for (size_t at; (at = page.find(roff)) != std::string::npos;) page.replace(at, roff.size(), plain);
+
+  // An entry of the page's lists: a line tagged by the .TP line before it.
+  const auto tagged = [&page](const std::string& line) {
+    for (size_t at = page.find("\n" + line + "\n"); at != std::string::npos; at = page.find("\n" + line + "\n", at + 1))
+      if (const size_t before = page.rfind('\n', at - 1);
+          before != std::string::npos && page.compare(before + 1, 3, ".TP") == 0)
+        return true;
+    return false;
+  };
+  const std::string usage(UsageText());
+  const std::regex both(R"(\n  (-[a-zA-Z]), (--[a-z]+))"), longOnly(R"(\n      (--[a-z-]+)(=[A-Z]+)?)");
+  int options = 0;
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), both); it != std::sregex_iterator();
+       ++it, ++options) {
+    const std::string entry = ".BR " + (*it)[1].str() + " \", \" " + (*it)[2].str();
+    EXPECT_TRUE(tagged(entry) || tagged(entry + " \" \\fINAME\\fR\"")) << entry;
+    for (const std::string& word : {(*it)[1].str(), (*it)[2].str()})
+      EXPECT_TRUE(readme.find(word + " ") != std::string::npos || readme.find(word + ",") != std::string::npos) << word;
+  }
+  // A long option with a value shows it as --encoding=ENC.
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), longOnly); it != std::sregex_iterator();
+       ++it, ++options) {
+    const std::string name = (*it)[1].str(), value = (*it)[2].str();
+    EXPECT_TRUE(value.empty() ? tagged(".B " + name) : tagged(".BI " + name + "= " + value.substr(1))) << name;
+    EXPECT_TRUE(readme.find(" " + name + value + " ") != std::string::npos ||
+                readme.find(" " + name + value + "\n") != std::string::npos)
+        << name + value;
+  }
+  // The usage's own options and one for each setting of the table that has
+  // one, each with its value.
+  int settingOptions = 0;
+  for (const SettingEntry& e : SettingsTable())
+    if (e.Option) {
+      ++settingOptions;
+      EXPECT_NE(usage.find(std::string("\n      --") + e.Option + "=" + std::string(OptionValue(e)) + " "),
+                std::string::npos)
+          << e.Option;
+    }
+  EXPECT_EQ(options, 15 + settingOptions);
+
+  const size_t examples = usage.find("Examples:\n");
+  ASSERT_NE(examples, std::string::npos);
+  std::istringstream lines(usage.substr(examples + 10));
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    line = line.substr(line.find_first_not_of(' '));
+    EXPECT_NE(page.find("\n" + line + "\n"), std::string::npos) << line;
+    EXPECT_NE(readme.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(count, 5);
+}
+
+}  // namespace

@@ -1,0 +1,620 @@
+#include "form/form_job.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "format/job_start.h"
+#include "support/case_name.h"
+#include "support/child_run.h"
+#include "support/job_fixture.h"
+#include "support/key_script.h"
+#include "support/pages.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+// --- The input's count ------------------------------------------------------------
+
+struct CountCase {
+  const char* Name;
+  std::string Bytes;
+  uint32_t Lines;
+};
+
+const CountCase CountCases[] = {
+    {"empty file", "", 0},
+    {"one line", "hello\r\n", 1},
+    {"last line without line end", "a\r\nb", 2},
+    {"empty first line passes", "\r\nsecond\r\n", 2},
+    {"empty lines count", "\r\n\r\n\r\n", 3},
+    {"lf line ends", "a\nb\nc\n", 3},
+    {"cr line ends", "a\rb\r", 2},
+    {"first line space to tilde", " ~az09!\r\nx\r\n", 2},
+    {"tab in first line", "a\tb\r\nx\r\n", 0},
+    {"form feed in first line", "\fpage\r\n", 0},
+    {"delete in first line", "a\x7F\r\n", 0},
+    {"graphic in first line", "\xB0\xB0\r\n", 0},
+    {"nul in first line", std::string("a\0b\r\n", 5), 0},
+    {"later lines may hold anything", "plain\r\n\t\f\xB0\r\n", 2},
+    {"only the first 255 characters are looked at", std::string(255, 'a') + "\t\r\nx\r\n", 2},
+    {"end of text mark ends the count",
+     "a\r\nb\r\n\x1A"
+     "c\r\nd\r\n",
+     2},
+    {"end of text mark at the start",
+     "\x1A"
+     "a\r\n",
+     0},
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.Name; }
+
+class CountInputLinesTable : public testing::TestWithParam<CountCase> {};
+
+TEST_P(CountInputLinesTable, CountsOrRefuses) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), GetParam().Bytes);
+  IoState io;
+  EXPECT_EQ(CountInputLines(io, dir.File("in.txt")), GetParam().Lines);
+  EXPECT_EQ(io.Pending, 0);
+  EXPECT_TRUE(io.Checks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CountInputLinesTable, testing::ValuesIn(CountCases), ByName());
+
+// A UTF-8 job's look at the first line is for UTF-8: the form's job counts
+// a first line that a code page 437 job refuses, and refuses a control
+// character as that does.
+TEST(CountInputLines, LooksAtTheFirstLineForTheEncoding) {
+  ScratchDir dir;
+  WriteBytes(dir.File("u.txt"), "Dr\xC3\xB6ge\tand co\r\nx\r\n");
+  WriteBytes(dir.File("c.txt"), "Dr\xC3\xB6ge\fand co\r\nx\r\n");
+  IoState io;
+  EXPECT_EQ(CountInputLines(io, dir.File("u.txt"), PageEncoding::Utf8), 2u);
+  EXPECT_EQ(CountInputLines(io, dir.File("u.txt"), PageEncoding::Cp437), 0u);
+  EXPECT_EQ(CountInputLines(io, dir.File("c.txt"), PageEncoding::Utf8), 0u);
+}
+
+// The first look takes the open's error instead of stopping.
+TEST(CountInputLines, AnUnopenableInputCountsNoLinesAndLeavesNoError) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.File("folder"));
+  IoState io;
+  for (const std::string& name : {dir.File("missing.txt"), dir.File("folder")}) {
+    EXPECT_EQ(CountInputLines(io, name), 0u) << name;
+    EXPECT_EQ(io.Pending, 0) << name;
+    EXPECT_TRUE(io.Checks);
+  }
+}
+
+TEST(CountInputLines, CountsPast16Bits) {
+  ScratchDir dir;
+  std::string bytes;
+  for (int i = 0; i < 65536; ++i) bytes += "line\r\n";
+  WriteBytes(dir.File("a.txt"), bytes);
+  WriteBytes(dir.File("b.txt"), bytes + "one more\r\n");
+  IoState io;
+  EXPECT_EQ(CountInputLines(io, dir.File("a.txt")), 65536u);
+  EXPECT_EQ(CountInputLines(io, dir.File("b.txt")), 65537u);
+}
+
+// A read error in the first look stays pending; the counting pass's open
+// then stops the program with it. Reading the start of a process's memory
+// fails on Linux (nothing is mapped at address 0).
+TEST(CountInputLinesDeath, AnErrorOfTheFirstLookStopsAtTheNextTest) {
+  EXPECT_EXIT(
+      {
+        IoState io;
+        CountInputLines(io, "/proc/self/mem");
+      },
+      testing::ExitedWithCode(IoDiskRead), "Runtime error 100 at ");
+}
+
+// --- Whole jobs ----------------------------------------------------------------
+
+int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+TEST_F(JobTest, AOneLineInputRunsAOnePageJobIntoANewOutput) {
+  WriteBytes("IN.TXT", "hello\r\n");
+  Run();  // no key scripted: asking anything would throw
+  EXPECT_EQ(ReadBytes("OUT.TXT"), DefaultPages({"hello"}));
+  EXPECT_EQ(ReadBytes("IN.TXT"), "hello\r\n");
+  EXPECT_TRUE(Notices().empty());
+}
+
+// What the pages do not hold gets a notice after the job, one for each kind
+// of loss, in text and in a document (composed in UTF-8, so its lines are
+// cut by bytes); nothing lost, no notice (above).
+struct LossCase {
+  const char* Name;
+  const char* Output;
+  std::vector<std::string> Notices;
+};
+
+const LossCase LossCases[] = {
+    {"text",
+     "OUT.TXT",
+     {"2 LINES CUT AT 255 CHARACTERS, THE FIRST AT LINE 2", "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT"}},
+    {"a PDF",
+     "OUT.PDF",
+     {"2 LINES CUT AT 255 BYTES, THE FIRST AT LINE 2", "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT",
+      "2 lines were cut at the page's edge"}},
+};
+
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.Name; }
+
+struct LostText : JobTest, testing::WithParamInterface<LossCase> {};
+
+TEST_P(LostText, GetsANoticeAfterTheJob) {
+  const LossCase& c = GetParam();
+  WriteBytes("IN.TXT",
+             "one\r\n" + std::string(300, 'x') + "\r\nthree\r\n" + std::string(256, 'y') + "\x1a" + "rest\r\n");
+  s.OutputFile = c.Output;
+  Run();
+  EXPECT_EQ(Notices(), c.Notices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LostText, testing::ValuesIn(LossCases), ByName());
+
+TEST(LossNotices, SayWhatWasLost) {
+  EXPECT_EQ(LossNotices({}, PageFormat{}), std::vector<std::string>{});
+  EXPECT_EQ(LossNotices({1, 7, 0, 0}, PageFormat{PageEncoding::Utf8, PageLineEnds::Lf}),
+            std::vector<std::string>{"1 LINE CUT AT 255 BYTES, THE FIRST AT LINE 7"});
+  EXPECT_EQ(LossNotices({0, 0, 12, 1}, PageFormat{}),
+            std::vector<std::string>{"CTRL-Z ENDED THE TEXT IN LINE 12, 1 BYTE LEFT OUT"});
+}
+
+struct AnswerCase {
+  const char* Name;
+  const char* Keys;
+  bool Written, Appended;
+};
+
+const AnswerCase AnswerCases[] = {
+    {"OVERWRITE", "<Enter>", true, false},
+    {"APPEND", "<Right><Enter>", true, true},
+    {"CANCEL", "<Right><Right><Enter>", false, false},
+    {"CANCEL reached from the left", "<Left><Enter>", false, false},
+    {"Esc", "<Esc>", false, false},
+    {"Esc after moving to APPEND", "<Right><Esc>", false, false},
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.Name; }
+
+struct ExistingOutput : JobTest, testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ExistingOutput, IsOverwrittenAppendedToOrLeftAlone) {
+  const AnswerCase& c = GetParam();
+  const std::string old = "old page\r\nold end\r\n";
+  WriteBytes("IN.TXT", "hello\r\n");
+  WriteBytes("OUT.TXT", old);
+  PushScript(p, c.Keys);
+  Run();
+
+  EXPECT_NE(QuestionRow(11).find("OUT.TXT already exists!"), std::string::npos) << QuestionRow(11);
+  EXPECT_NE(QuestionRow(14).find("OVERWRITE   APPEND   CANCEL"), std::string::npos) << QuestionRow(14);
+  const std::string expected = !c.Written ? old : c.Appended ? old + DefaultPages({"hello"}) : DefaultPages({"hello"});
+  EXPECT_EQ(ReadBytes("OUT.TXT"), expected);
+  EXPECT_EQ(Notices(), c.Written ? std::vector<std::string>{} : std::vector<std::string>{"OUT.TXT LEFT AS IT WAS"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExistingOutput, testing::ValuesIn(AnswerCases), ByName());
+
+// A document is whole or nothing: APPEND to one shows a notice and leaves
+// it as it was; OVERWRITE writes the document.
+struct DocumentAnswerCase {
+  const char* Name;
+  const char* Output;
+  PageKind Kind;  // as the command line gave it
+  const char* Keys;
+  bool Written;
+  std::vector<std::string> Notices;
+};
+
+const DocumentAnswerCase DocumentAnswerCases[] = {
+    {"APPEND to a PDF by name",
+     "OUT.PDF",
+     PageKind::ByName,
+     "<Right><Enter>",
+     false,
+     {"OUT.PDF: A PDF CANNOT BE APPENDED TO"}},
+    {"APPEND to a PostScript file by option",
+     "OUT.TXT",
+     PageKind::PostScript,
+     "<Right><Enter>",
+     false,
+     {"OUT.TXT: A POSTSCRIPT FILE CANNOT BE APPENDED TO"}},
+    {"OVERWRITE a PDF", "out.pdf", PageKind::ByName, "<Enter>", true, {}},
+};
+
+void PrintTo(const DocumentAnswerCase& c, std::ostream* os) { *os << c.Name; }
+
+struct ExistingDocument : JobTest, testing::WithParamInterface<DocumentAnswerCase> {};
+
+TEST_P(ExistingDocument, IsNeverAppendedTo) {
+  const DocumentAnswerCase& c = GetParam();
+  WriteBytes("IN.TXT", "hello\r\n");
+  WriteBytes(c.Output, "old\r\n");
+  s.OutputFile = c.Output;
+  format.Kind = c.Kind;
+  PushScript(p, c.Keys);
+  Run();
+  EXPECT_EQ(ReadBytes(c.Output).substr(0, 5), c.Written ? "%PDF-" : "old\r\n");
+  EXPECT_EQ(Notices(), c.Notices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExistingDocument, testing::ValuesIn(DocumentAnswerCases), ByName());
+
+// A file that takes a new document's name while the job runs is the
+// other's: it stays, and a notice says the name is taken.
+TEST_F(JobTest, ADocumentLeavesANameTakenMeanwhile) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "a line of the input\r\n";
+  WriteBytes("IN.TXT", text);
+  s.OutputFile = "out.pdf";
+  rec.OnClock = [] {
+    if (!std::filesystem::exists("out.pdf")) WriteBytes("out.pdf", "theirs");
+  };
+  Run();
+  rec.OnClock = nullptr;
+  EXPECT_EQ(ReadBytes("out.pdf").substr(0, 10), "theirs");
+  EXPECT_EQ(Notices(), std::vector<std::string>{"out.pdf: MADE MEANWHILE BY ANOTHER PROGRAM, LEFT AS IT WAS"});
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"IN.TXT", "out.pdf"}));
+}
+
+// The box has room for a title of 69 characters; a longer name (from a
+// hand-edited settings file) is shortened in the middle, so the question and
+// its options are still on the screen.
+TEST_F(JobTest, ALongOutputNameIsShortenedInTheQuestion) {
+  const std::string name = std::string(30, 'A') + std::string(40, 'Z') + ".TXT";
+  WriteBytes("IN.TXT", "hello\r\n");
+  WriteBytes(name, "old\r\n");
+  s.OutputFile = name;
+  PushScript(p, "<Right><Right><Enter>");
+  Run();
+  const std::string title = std::string(25, 'A') + "..." + std::string(21, 'Z') + ".TXT already exists!";
+  ASSERT_EQ(title.size(), 69u);
+  EXPECT_EQ(QuestionRow(11).substr(40 - 69 / 2 - 1, 69), title) << QuestionRow(11);
+  EXPECT_NE(QuestionRow(14).find("OVERWRITE   APPEND   CANCEL"), std::string::npos) << QuestionRow(14);
+  EXPECT_EQ(ReadBytes(name), "old\r\n");
+}
+
+// " NOT FOUND!" only where nothing is at the name; every other refusal
+// names its reason as --run gives it, and a first line that a UTF-8 job
+// would take says so.
+struct RefusalCase {
+  const char* Name;
+  std::function<void()> Setup;  // in the job's folder, which holds IN.TXT ("hello") and OUT.TXT ("old")
+  std::string InputFile, OutputFile;
+  const char* Keys;
+  std::vector<std::string> Notices;
+};
+
+const std::string TakenAsUtf8 = "IN.TXT: --encoding=utf-8 TAKES IT";
+
+const RefusalCase RefusalCases[] = {
+    {"missing input", [] {}, "NONE.TXT", "OUT.TXT", "", {"NONE.TXT NOT FOUND!"}},
+    {"empty input name", [] {}, "", "OUT.TXT", "", {" NOT FOUND!"}},
+    {"link to nowhere",
+     [] { std::filesystem::create_symlink("NONE.TXT", "LINK.TXT"); },
+     "LINK.TXT",
+     "OUT.TXT",
+     "",
+     {"LINK.TXT NOT FOUND!"}},
+    {"tab in the first line",
+     [] { WriteBytes("IN.TXT", "a\tb\r\nc\r\n"); },
+     "IN.TXT",
+     "NEW.TXT",
+     "",
+     {"IN.TXT: THE FIRST LINE HOLDS CHARACTER 9 IN COLUMN 2", TakenAsUtf8}},
+    {"byte order mark",
+     [] { WriteBytes("IN.TXT", "\xEF\xBB\xBFhello\r\n"); },
+     "IN.TXT",
+     "NEW.TXT",
+     "",
+     {"IN.TXT: THE FIRST LINE HOLDS CHARACTER 239 IN COLUMN 1", TakenAsUtf8}},
+    {"e acute in UTF-8",
+     [] { WriteBytes("IN.TXT", "caf\xC3\xA9\r\n"); },
+     "IN.TXT",
+     "NEW.TXT",
+     "",
+     {"IN.TXT: THE FIRST LINE HOLDS CHARACTER 195 IN COLUMN 4", TakenAsUtf8}},
+    {"e acute in Latin-1 is no UTF-8",
+     [] { WriteBytes("IN.TXT", "caf\xE9\r\n"); },
+     "IN.TXT",
+     "NEW.TXT",
+     "",
+     {"IN.TXT: THE FIRST LINE HOLDS CHARACTER 233 IN COLUMN 4"}},
+    {"U umlaut of code page 437",
+     [] {
+       WriteBytes("IN.TXT",
+                  "\x9A"
+                  "ber\r\n");
+     },
+     "IN.TXT",
+     "NEW.TXT",
+     "",
+     {"IN.TXT: THE FIRST LINE HOLDS CHARACTER 154 IN COLUMN 1"}},
+    {"form feed is no UTF-8 text either",
+     [] { WriteBytes("IN.TXT", "\fpage\r\n"); },
+     "IN.TXT",
+     "NEW.TXT",
+     "",
+     {"IN.TXT: THE FIRST LINE HOLDS CHARACTER 12 IN COLUMN 1"}},
+    {"empty input", [] { WriteBytes("IN.TXT", ""); }, "IN.TXT", "NEW.TXT", "", {"IN.TXT: THE INPUT IS EMPTY"}},
+    {"input is a folder",
+     [] { std::filesystem::create_directory("DIR"); },
+     "DIR",
+     "NEW.TXT",
+     "",
+     {"DIR: A FOLDER, NOT A REGULAR FILE"}},
+    {"overwrite cancelled", [] {}, "IN.TXT", "OUT.TXT", "<Right><Right><Enter>", {"OUT.TXT LEFT AS IT WAS"}},
+    {"Esc at the overwrite question", [] {}, "IN.TXT", "OUT.TXT", "<Esc>", {"OUT.TXT LEFT AS IT WAS"}},
+    {"output named as the input", [] {}, "IN.TXT", "IN.TXT", "", {"IN.TXT: THE OUTPUT IS THE INPUT FILE"}},
+    {"output named through the folder", [] {}, "IN.TXT", "./IN.TXT", "", {"./IN.TXT: THE OUTPUT IS THE INPUT FILE"}},
+    {"output is a hard link to the input",
+     [] { std::filesystem::create_hard_link("IN.TXT", "LINK.TXT"); },
+     "IN.TXT",
+     "LINK.TXT",
+     "",
+     {"LINK.TXT: THE OUTPUT IS THE INPUT FILE"}},
+    {"input is a symbolic link to the output",
+     [] { std::filesystem::create_symlink("OUT.TXT", "SYM.TXT"); },
+     "SYM.TXT",
+     "OUT.TXT",
+     "",
+     {"OUT.TXT: THE OUTPUT IS THE INPUT FILE"}},
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
+
+struct RefusedJob : JobTest, testing::WithParamInterface<RefusalCase> {
+  void Prepare(const RefusalCase& c) {
+    WriteBytes("IN.TXT", "hello\r\n");
+    WriteBytes("OUT.TXT", "old\r\n");
+    c.Setup();
+    s.InputFile = c.InputFile;
+    s.OutputFile = c.OutputFile;
+    PushScript(p, c.Keys);
+  }
+};
+
+TEST_P(RefusedJob, ShowsTheNoticeAndTouchesNoFile) {
+  const RefusalCase& c = GetParam();
+  Prepare(c);
+  const auto before = FolderFiles();
+  Run();
+  EXPECT_EQ(Notices(), c.Notices);
+  EXPECT_EQ(FolderFiles(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedJob, testing::ValuesIn(RefusalCases), ByName());
+
+TEST_F(JobTest, RefusedJobsOneAfterAnotherLeaveNoFileOpen) {
+  const int before = OpenDescriptors();
+  for (int round = 0; round < 40; ++round)
+    for (const RefusalCase& c : RefusalCases) {
+      WorkIn fresh;
+      WriteBytes("IN.TXT", "hello\r\n");
+      WriteBytes("OUT.TXT", "old\r\n");
+      c.Setup();
+      s.InputFile = c.InputFile;
+      s.OutputFile = c.OutputFile;
+      PushScript(p, c.Keys);
+      RunJob(d, io, input, output, s, format);
+      ASSERT_TRUE(p.Keys.empty()) << c.Name;
+      ASSERT_EQ(OpenDescriptors(), before) << c.Name << ", round " << round;
+    }
+}
+
+// A FIFO (or a link to one) would block the form's reads, which need the
+// input twice: the notice comes at once and no writer is waited for.
+TEST_F(JobTest, AnInputThatIsNoRegularFileGetsTheNoticeAtOnce) {
+  ASSERT_EQ(mkfifo("FIFO", 0600), 0);
+  std::filesystem::create_symlink("FIFO", "FIFO.TXT");
+  for (const auto& [name, notice] : {std::pair<std::string, std::string>{"FIFO", "FIFO: A FIFO, NOT A REGULAR FILE"},
+                                     {"FIFO.TXT", "FIFO.TXT: A FIFO, NOT A REGULAR FILE"},
+                                     {"/dev/zero", "/dev/zero: A CHARACTER DEVICE, NOT A REGULAR FILE"}}) {
+    s.InputFile = name;
+    rec.Waits.clear();
+    Run();
+    EXPECT_EQ(Notices(), std::vector<std::string>{notice}) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+}
+
+TEST_F(JobTest, AnEmptyOutputNameSendsThePagesToStandardOutput) {
+  WriteBytes("IN.TXT", "hello\r\n");
+  s.OutputFile = "";
+  const ChildResult r = RunInChild([&] { RunJob(d, io, input, output, s, format); });
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, DefaultPages({"hello"}));
+  EXPECT_EQ(FolderNames(), std::set<std::string>{"IN.TXT"});
+}
+
+// --- Jobs that stop the program --------------------------------------------------
+
+struct StopCase {
+  const char* Name;
+  std::string OutputFile;
+  const char* Keys;
+  long SizeLimit;  // bytes a file may grow to in the child; 0: no limit
+  uint16_t Code;
+};
+
+const StopCase StopCases[] = {
+    {"overwriting a full disk", "/dev/full", "<Enter>", 0, IoDiskFull},
+    {"appending to a full disk", "/dev/full", "<Right><Enter>", 0, IoDiskFull},
+    {"output grows past the size limit", "OUT.TXT", "", 3000, IoDiskFull},
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.Name; }
+
+struct StoppedJob : JobTest, testing::WithParamInterface<StopCase> {};
+
+TEST_P(StoppedJob, StopsWithTheRunTimeErrorAndKeepsWhatWasWritten) {
+  const StopCase& c = GetParam();
+  std::string text;
+  for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+  WriteBytes("IN.TXT", text);
+  std::filesystem::create_directory("DIR");
+  const std::string full = PagesOf(text);  // when nothing stops the job
+  ASSERT_GT(full.size(), 3000u);
+
+  s.OutputFile = c.OutputFile;
+  PushScript(p, c.Keys);
+  const ChildResult r = RunInChild([&] {
+    if (c.SizeLimit > 0) {
+      signal(SIGXFSZ, SIG_IGN);  // the write fails instead of killing the process
+      const rlimit limit{static_cast<rlim_t>(c.SizeLimit), static_cast<rlim_t>(c.SizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    RunJob(d, io, input, output, s, format);
+  });
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, c.Code);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "Runtime error %03u at ", c.Code);
+  EXPECT_EQ(r.Err.rfind(expected, 0), 0u) << r.Err;
+  EXPECT_EQ(r.Err.substr(r.Err.size() - 3), ".\r\n") << r.Err;
+  if (c.SizeLimit > 0)
+    EXPECT_EQ(ReadBytes("OUT.TXT"), full.substr(0, static_cast<size_t>(c.SizeLimit)));
+  else
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"DIR", "IN.TXT"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoppedJob, testing::ValuesIn(StopCases), ByName());
+
+// An output that does not open is where the name typed meets the file
+// system: the notice names it with the system's reason, and the program goes
+// on; nothing is written.
+struct UnopenedCase {
+  const char* Name;
+  std::string OutputFile;
+  std::string Notice;
+};
+
+void PrintTo(const UnopenedCase& c, std::ostream* os) { *os << c.Name; }
+
+const UnopenedCase UnopenedCases[] = {
+    {"output folder missing", "NOWHERE/OUT.TXT", "NOWHERE/OUT.TXT: NO SUCH FILE OR DIRECTORY"},
+    {"output is a folder", "DIR", "DIR: IS A DIRECTORY"},
+    {"a document's output is a folder", "DIR.PDF", "DIR.PDF: IS A DIRECTORY"},
+    {"a document's output folder missing", "NOWHERE/OUT.PDF", "NOWHERE/OUT.PDF: NO SUCH FILE OR DIRECTORY"},
+    {"output in a file, not a folder", "IN.TXT/OUT.TXT", "IN.TXT/OUT.TXT: NOT A DIRECTORY"},
+};
+
+struct UnopenedOutput : JobTest, testing::WithParamInterface<UnopenedCase> {};
+
+TEST_P(UnopenedOutput, GetsANoticeWithTheReasonAndTheProgramGoesOn) {
+  const UnopenedCase& c = GetParam();
+  WriteBytes("IN.TXT", "hello\r\n");
+  std::filesystem::create_directory("DIR");
+  std::filesystem::create_directory("DIR.PDF");
+  s.OutputFile = c.OutputFile;
+  const auto before = FolderFiles();
+  Run();
+  EXPECT_EQ(Notices(), std::vector<std::string>{c.Notice});
+  EXPECT_EQ(FolderFiles(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnopenedOutput, testing::ValuesIn(UnopenedCases), ByName());
+
+// --- Files the user may not write ----------------------------------------------
+// As root every open succeeds, so these run as an unprivileged user.
+
+struct ReadOnlyTest : JobTest {
+  void SetUp() override {
+    JobTest::SetUp();
+    // The unprivileged user works in the folder and reads its files.
+    std::filesystem::permissions(here.Dir.Path, std::filesystem::perms::all);
+    WriteBytes("IN.TXT", "hello\r\n");
+    std::filesystem::permissions("IN.TXT", ReadWrite);
+  }
+  static constexpr std::filesystem::perms ReadWrite =
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read |
+      std::filesystem::perms::group_write | std::filesystem::perms::others_read | std::filesystem::perms::others_write;
+  static void MakeReadOnly(const std::string& name) {
+    std::filesystem::permissions(name, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+  }
+};
+
+// The job needs only to read its input: a file this user may read but not
+// write (a system's documentation, say) is laid out.
+TEST_F(ReadOnlyTest, AReadOnlyInputIsRead) {
+  WriteBytes("RO.TXT", "hello\r\n");
+  MakeReadOnly("RO.TXT");
+  s.InputFile = "RO.TXT";
+  s.OutputFile = "PAGES.OUT";
+  const ChildResult r = RunUnprivileged([&] {
+    // The precondition itself: this user really cannot write the file.
+    if (access("RO.TXT", W_OK) == 0 || access("RO.TXT", R_OK) != 0) _exit(ChildCannotSetUp);
+    RunJob(d, io, input, output, s, format);
+    for (const std::string& n : Notices()) Report("notice " + n + "\n");
+  });
+  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(ReadBytes("PAGES.OUT"), DefaultPages({"hello"}));
+}
+
+// Not asked about (it counts as missing), and its create fails: the notice
+// says why, and the file stays as it was, a text's or a document's.
+struct ReadOnlyOutput : ReadOnlyTest, testing::WithParamInterface<const char*> {};
+
+TEST_P(ReadOnlyOutput, IsNotAskedAboutAndGetsTheReason) {
+  const std::string name = GetParam();
+  WriteBytes(name, "old\r\n");
+  MakeReadOnly(name);
+  s.OutputFile = name;
+  // No key is scripted: a question would end the child with an exception.
+  const ChildResult r = RunUnprivileged([&] {
+    if (access(name.c_str(), W_OK) == 0 || access(name.c_str(), R_OK) != 0) _exit(ChildCannotSetUp);
+    RunJob(d, io, input, output, s, format);
+    for (const std::string& n : Notices()) Report(n);
+  });
+  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, name + ": PERMISSION DENIED");
+  EXPECT_EQ(ReadBytes(name), "old\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReadOnlyOutput, testing::Values("RO.TXT", "RO.PDF"),
+                         [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param).substr(3); });
+
+// A file that is there but may not be read is not "NOT FOUND": the notice
+// gives the system's reason.
+TEST_F(ReadOnlyTest, AnInputThatMayNotBeReadGetsTheReason) {
+  WriteBytes("SECRET.TXT", "hello\r\n");
+  std::filesystem::permissions("SECRET.TXT", std::filesystem::perms::owner_write);
+  s.InputFile = "SECRET.TXT";
+  const ChildResult r = RunUnprivileged([&] {
+    if (access("SECRET.TXT", R_OK) == 0) _exit(ChildCannotSetUp);
+    RunJob(d, io, input, output, s, format);
+    for (const std::string& n : Notices()) Report(n);
+  });
+  if (r.Exited && r.Code == ChildCannotSetUp) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, ChildReturned);
+  EXPECT_EQ(r.Out, "SECRET.TXT: PERMISSION DENIED");
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+}
+
+}  // namespace
