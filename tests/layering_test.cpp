@@ -180,7 +180,8 @@ TEST(Layering, EachLibraryLinksTheFloorsItRestsOnAlone) {
 }
 
 // Of the system's libraries the console's alone links curses, the paper's
-// alone cairo, fontconfig and FreeType; the other floors link none.
+// alone cairo, fontconfig, FreeType, harfbuzz and libdeflate (or zlib); the
+// other floors link none.
 TEST(Layering, OnlyTheConsoleLinksCursesAndOnlyThePaperLinksItsDrawing) {
   const std::map<std::string, std::regex> system = {{"console", std::regex("n?curses|formw?|tinfo")},
                                                     {"paper", std::regex("PAPER")}};
@@ -240,13 +241,20 @@ TEST(Layering, NoUnitsIncludeEachOtherRoundACircle) {
     if (state[unit] == 0) visit(unit);
 }
 
-// cairo, fontconfig and FreeType draw the pages on paper, in one unit.
+// cairo, fontconfig and FreeType draw the pages on paper, in one unit; the
+// PDF writer's libraries (harfbuzz's subsetter, libdeflate or zlib) are the
+// paper's too.
 TEST(Layering, OnlyThePaperDocumentDraws) {
-  const std::regex drawing(R"(<(cairo|fontconfig/|ft2build|freetype))");
+  const std::regex drawing(R"(<(cairo|fontconfig/|ft2build|freetype))"), writing(R"(<(hb[-.]|libdeflate|zlib))");
   for (const Include& inc : IncludesOfSources()) {
-    if (!std::regex_search(inc.To, drawing)) continue;
     const std::string unit = UnitOf(inc.From);
-    EXPECT_TRUE(unit == "paper/document" || unit.starts_with("paper/document_")) << inc.From << " includes " << inc.To;
+    if (std::regex_search(inc.To, drawing)) {
+      EXPECT_TRUE(unit == "paper/document" || unit.starts_with("paper/document_"))
+          << inc.From << " includes " << inc.To;
+    }
+    if (std::regex_search(inc.To, writing)) {
+      EXPECT_EQ(FolderOf(inc.From), "paper") << inc.From << " includes " << inc.To;
+    }
   }
 }
 
