@@ -147,6 +147,18 @@ CellGlyph MissingBox(DocumentCanvas& c, DocumentStyle& style) {
   return Found(c, static_cast<size_t>(style.BoxFace), 0);
 }
 
+// A face the PDF writer can embed cut down to its glyphs: outlines in
+// TrueType or CFF, neither a font of bitmaps nor one of Type 1 (which
+// fontconfig also offers, and which a PostScript document alone could take).
+bool Embeddable(FcPattern* font) {
+  FcBool outline = FcTrue;
+  FcPatternGetBool(font, FC_OUTLINE, 0, &outline);
+  FcChar8* format = nullptr;
+  if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch) return outline;
+  const std::string_view name(reinterpret_cast<const char*>(format));
+  return outline && (name == "TrueType" || name == "CFF");
+}
+
 // The first face in style's order that has ch, opening fallbacks as needed;
 // the primary face's missing-glyph box where none has it.
 CellGlyph LookUp(DocumentCanvas& c, DocumentStyle& style, char32_t ch) {
@@ -159,7 +171,9 @@ CellGlyph LookUp(DocumentCanvas& c, DocumentStyle& style, char32_t ch) {
   for (size_t i = 0; i < style.FallbackFaces.size(); ++i) {
     FcPattern* font = style.Fallbacks->fonts[i];
     FcCharSet* chars = nullptr;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !FcCharSetHasChar(chars, ch)) continue;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !FcCharSetHasChar(chars, ch) ||
+        !Embeddable(font))
+      continue;
     if (style.FallbackFaces[i] < 0) {
       FcPattern* prepared = FcFontRenderPrepare(nullptr, style.Request, font);
       if (prepared == nullptr) continue;
@@ -201,7 +215,7 @@ bool FindFonts(DocumentCanvas& c, FaceMeasures& measures, std::string& error) {
       return false;
     }
     style.Primary = static_cast<uint16_t>(face);
-    style.Basic.assign(0x10000, CellGlyph{});
+    style.Basic.resize(0x10000 / DocumentStyle::BlockSize);
   }
   cairo_scaled_font_t* unit = ScaleFace(c.Faces[StyleOf(c, LineKind::Body).Primary].FontFace, 1);
   cairo_font_extents_t extents;
@@ -237,9 +251,16 @@ bool SizeFonts(DocumentCanvas& c, double size, std::string& error) {
 }
 
 CellGlyph& LookUpGlyph(DocumentCanvas& c, DocumentStyle& style, char32_t ch) {
-  CellGlyph& glyph = ch < style.Basic.size() ? style.Basic[ch] : style.Others[ch];
-  if (glyph.Face == CellGlyph::Unknown) glyph = LookUp(c, style, ch);
-  return glyph;
+  CellGlyph* glyph;
+  if (ch / DocumentStyle::BlockSize < style.Basic.size()) {
+    std::unique_ptr<CellGlyph[]>& block = style.Basic[ch / DocumentStyle::BlockSize];
+    if (!block) block = std::make_unique<CellGlyph[]>(DocumentStyle::BlockSize);
+    glyph = &block[ch % DocumentStyle::BlockSize];
+  } else {
+    glyph = &style.Others[ch];
+  }
+  if (glyph->Face == CellGlyph::Unknown) *glyph = LookUp(c, style, ch);
+  return *glyph;
 }
 
 unsigned long BlankOf(DocumentFace& face) {

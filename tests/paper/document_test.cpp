@@ -16,93 +16,11 @@
 
 #include "support/case_name.h"
 #include "support/child_run.h"
+#include "support/drawn_document.h"
 #include "support/pdf_tools.h"
 #include "support/scratch_dir.h"
-#include "text/utf8.h"
 
 namespace {
-
-struct StringSink final : DocumentSink {
-  std::string Bytes;
-  size_t Room = SIZE_MAX;  // what it takes before it refuses
-  bool Write(std::string_view bytes) override {
-    if (bytes.size() > Room) return false;
-    Room -= bytes.size();
-    Bytes += bytes;
-    return true;
-  }
-};
-
-struct TestLine {
-  LineKind Kind;
-  std::u32string Cells;
-  std::vector<CellMark> Marks = {};
-};
-using TestPage = std::vector<TestLine>;
-
-TestLine Body(std::u32string cells) { return {LineKind::Body, std::move(cells)}; }
-TestLine Layout(std::u32string cells) { return {LineKind::Layout, std::move(cells)}; }
-
-// A character two cells wide, as a cell's caller writes it.
-std::u32string Wide(char32_t ch) { return std::u32string{ch, WideTail}; }
-
-DocumentSetup SmallSetup(uint16_t rows = 12, uint16_t columns = 80) {
-  DocumentSetup s;
-  s.Rows = rows;
-  s.Columns = columns;
-  s.Title = "notes.txt";
-  s.Creator = "leaftrim test";
-  return s;
-}
-
-struct Drawn {
-  bool Ok = false;
-  std::string Error, Bytes;
-  uint64_t Pages = 0, Missing = 0, Cut = 0;
-  double CellWidth = 0, RowHeight = 0, FontSize = 0;
-};
-
-Drawn Draw(const std::vector<TestPage>& pages, const DocumentSetup& setup, StringSink sink = {}) {
-  Drawn d;
-  Document doc;
-  if (!OpenDocument(doc, setup, sink)) {
-    d.Error = doc.Error;
-    return d;
-  }
-  d.Ok = true;
-  for (const TestPage& page : pages) {
-    std::vector<DocumentLine> lines;
-    for (const TestLine& line : page) lines.push_back({line.Kind, line.Cells, line.Marks});
-    d.Ok = DrawPage(doc, lines) && d.Ok;
-  }
-  d.Ok = CloseDocument(doc) && d.Ok;
-  d.Error = doc.Error;
-  d.Pages = doc.Pages;
-  d.Missing = doc.MissingGlyphs;
-  d.Cut = doc.CutLines;
-  d.CellWidth = doc.CellWidth;
-  d.RowHeight = doc.RowHeight;
-  d.FontSize = doc.FontSize;
-  d.Bytes = sink.Bytes;
-  return d;
-}
-
-// Draws pages into a file of dir; its path.
-std::string DrawFile(const ScratchDir& dir, const std::vector<TestPage>& pages, const DocumentSetup& setup,
-                     Drawn* drawn = nullptr) {
-  const Drawn d = Draw(pages, setup);
-  EXPECT_TRUE(d.Ok) << d.Error;
-  const std::string path = dir.File(setup.Kind == DocumentKind::Pdf ? "pages.pdf" : "pages.ps");
-  WriteBytes(path, d.Bytes);
-  if (drawn != nullptr) *drawn = d;
-  return path;
-}
-
-std::string Utf8(std::u32string_view text) {
-  std::string out;
-  for (const char32_t c : text) AppendUtf8(out, c);
-  return out;
-}
 
 TEST(DocumentPages, OnePagePerPageDrawnOnThePapersSize) {
   struct Case {
@@ -159,6 +77,11 @@ const TextCase TextCases[] = {
     {"code page 437 characters",
      {{Body(U"caf\u00e9 \u2591\u2592\u2593 \u2500\u2502\u253c \u2665\u263a\u2302 \u00bd\u00b1\u221a")}},
      {{"café ░▒▓ ─│┼ ♥☺⌂ ½±√"}}},
+    // Some glyphs' codes hold a byte that a PDF string escapes.
+    {"every printable ASCII character",
+     {{Body(U"!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"),
+       Body(U"abcdefghijklmnopqrstuvwxyz{|}~")}},
+     {{"!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`", "abcdefghijklmnopqrstuvwxyz{|}~"}}},
     {"blanks and control characters are spaces",
      {{Body(std::u32string(U"a") + char32_t{0} + U"b\u0007c\u007fd\u0085e\tf")}},
      {{"a b c d e f"}}},
@@ -187,6 +110,8 @@ const TextCase TextCases[] = {
     {"a mark no font has reads with its letter, drawn as nothing and not counted",
      {{{LineKind::Body, U"a z", {{0, U'\U0001E94A'}}}}},
      {{"a\U0001E94A z"}}},
+    // Only Standard Symbols PS of Type 1 has it (fonts-urw-base35).
+    {"a character only a font of Type 1 has is the missing-glyph box", {{Body(U"a\uF8E5b")}}, {{"a\uF8E5b"}}, 1},
     {"a character no font has is the missing-glyph box, counted, and reads as itself",
      {{Body(U"x\u0378y \U0010FFFD")}},
      {{"x\u0378y \U0010FFFD"}},
@@ -223,12 +148,13 @@ TEST(DocumentColumns, EveryWordStandsAtItsColumnAndRow) {
       Body(U""),
       Body(U"\t      gh"),
       Body(U"x\u0378y z"),
-      Body(Wide(U'\U0001F600') + U"q \u10a0\u1401 r"),
+      // A wide character takes two cells: the word after it and a blank is in the fourth.
+      Body(Wide(U'\U0001F600') + U" q \u10a0\u1401 r"),
       {LineKind::Body, U"cafe", {{3, U'\u0301'}}},
   };
   const Word words[] = {{"header", 5, 0}, {"7", 19, 0}, {"ab", 0, 1},        {"cd", 4, 1},
                         {"ef", 10, 1},    {"gh", 7, 3}, {"z", 4, 4},         {"\U0001F600", 0, 5},
-                        {"q", 2, 5},      {"r", 7, 5},  {"cafe\u0301", 0, 6}};
+                        {"q", 3, 5},      {"r", 8, 5},  {"cafe\u0301", 0, 6}};
   ScratchDir dir;
   const DocumentSetup setup = SmallSetup();
   Drawn drawn;
