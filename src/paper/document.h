@@ -47,6 +47,7 @@ struct DocumentSetup {
   std::string Title;               // any bytes: broken UTF-8 and control characters are replaced
   std::string Creator;             // UTF-8
   int64_t Date = -1;               // seconds since 1970 (UTC) for the dates; -1: now
+  int Deflate = 1;                 // PDF: its streams' deflate level, 1 to 9; 0 leaves them as they are
 };
 
 // Where the document's bytes go, in order. False when they cannot be

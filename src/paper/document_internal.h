@@ -130,7 +130,8 @@ struct DocumentPdf {
   std::u32string Text;  // a cell's text, as a page says it
   std::string Error;    // why a font could not be embedded
 
-  DocumentPdf(DocumentCanvas& c, double width, double height) : Sink(c), Writer(Sink, width, height) {}
+  DocumentPdf(DocumentCanvas& c, double width, double height, int level)
+      : Sink(c), Writer(Sink, width, height, level) {}
 };
 
 struct DocumentCanvas {

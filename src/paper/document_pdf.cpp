@@ -144,7 +144,7 @@ bool DocumentPdf::ToSink::Write(std::string_view bytes) {
 }
 
 bool OpenPdf(Document& doc, DocumentCanvas& c, PdfInfo info) {
-  c.Pdf = std::make_unique<DocumentPdf>(c, c.Setup.Paper.Width, c.Setup.Paper.Height);
+  c.Pdf = std::make_unique<DocumentPdf>(c, c.Setup.Paper.Width, c.Setup.Paper.Height, c.Setup.Deflate);
   DocumentPdf& p = *c.Pdf;
   p.Info = std::move(info);
   for (const LineKind kind : {LineKind::Body, LineKind::Layout}) {

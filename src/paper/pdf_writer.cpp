@@ -1,5 +1,6 @@
 #include "paper/pdf_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -68,7 +69,8 @@ void AppendPdfText(std::string& out, std::string_view text) {
   out += '>';
 }
 
-PdfWriter::PdfWriter(PdfSink& sink, double width, double height) : sink_(sink), width_(width), height_(height) {
+PdfWriter::PdfWriter(PdfSink& sink, double width, double height, int level)
+    : sink_(sink), width_(width), height_(height), deflate_(std::clamp(level, 1, 9)), deflating_(level > 0) {
   // Bytes above 127 in the comment tell a transfer that the file is binary.
   Put("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
   catalog_ = Reserve();
@@ -119,7 +121,7 @@ void PdfWriter::WriteStream(PdfObject n, std::string_view entries, std::string_v
 
 void PdfWriter::PutStream(PdfObject n, std::string_view entries, std::string_view data) {
   packed_.clear();
-  const bool packed = deflate_.Compress(data, packed_);
+  const bool packed = deflating_ && deflate_.Compress(data, packed_);
   AppendPdfInteger(out_, n);
   out_ += " 0 obj\n<<";
   out_ += entries;

@@ -49,8 +49,9 @@ struct PdfPageLabel {
 
 class PdfWriter {
  public:
-  // The pages are width x height points. The header is written at once.
-  PdfWriter(PdfSink& sink, double width, double height);
+  // The pages are width x height points, the streams deflated at level
+  // (1 to 9; 0: as they are). The header is written at once.
+  PdfWriter(PdfSink& sink, double width, double height, int level = 1);
 
   // A number for an object written later (Write, WriteStream).
   PdfObject Reserve();
@@ -131,5 +132,6 @@ class PdfWriter {
   std::vector<OutlineItem> outline_;
   std::vector<Label> labels_;
   PdfDeflate deflate_;
+  bool deflating_;
   std::string packed_;  // a stream's bytes deflated, reused
 };

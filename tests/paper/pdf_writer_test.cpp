@@ -64,9 +64,9 @@ INSTANTIATE_TEST_SUITE_P(Table, PdfNumber, testing::ValuesIn(NumberCases), ByNam
 // stream to deflate.
 constexpr std::string_view Square = "0 0 0 rg 72 72 144 144 re f\n";
 
-std::string Written(size_t pages, const std::function<void(PdfWriter&, size_t)>& before = {}) {
+std::string Written(size_t pages, const std::function<void(PdfWriter&, size_t)>& before = {}, int level = 1) {
   StringSink sink;
-  PdfWriter pdf(sink, 595, 842);
+  PdfWriter pdf(sink, 595, 842, level);
   pdf.Write(pdf.Resources(), "<< >>");
   for (size_t i = 0; i < pages; ++i) {
     if (before) before(pdf, i);
@@ -194,6 +194,19 @@ TEST(PdfOutline, EachItemLeadsToItsPageAndThePagesCarryTheirLabels) {
   EXPECT_EQ(labels,
             (std::vector<std::string>{R"(0: "/S": "/r", "/St": 1 )", R"(2: "/P": "u:B-", "/S": "/D", "/St": 7 )"}))
       << json;
+}
+
+TEST(PdfStreams, AreDeflatedButAtLevelZero) {
+  ScratchDir dir;
+  for (const int level : {0, 1, 9}) {
+    SCOPED_TRACE(level);
+    const std::string path = dir.File("level" + std::to_string(level) + ".pdf"), bytes = Written(3, {}, level);
+    WriteBytes(path, bytes);
+    std::string out;
+    EXPECT_EQ(RunTool("qpdf --check " + Quoted(path), out), 0) << out;
+    EXPECT_EQ(bytes.find("/FlateDecode") == std::string::npos, level == 0);
+    EXPECT_EQ(bytes.find(Square) != std::string::npos, level == 0);
+  }
 }
 
 TEST(PdfFailure, ASinkThatRefusesStopsTheDocument) {
