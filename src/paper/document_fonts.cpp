@@ -76,6 +76,9 @@ int32_t AddFace(DocumentCanvas& c, FcPattern* font, LineKind kind) {
   FcChar8* file = nullptr;
   if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) added.File = reinterpret_cast<const char*>(file);
   FcPatternGetInteger(font, FC_INDEX, 0, &added.FileIndex);
+  FcBool embolden = FcFalse;
+  FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden);
+  added.Embolden = embolden;
   if (c.Size > 0) {
     added.Font = ScaleFace(face, c.Size);
     if (cairo_scaled_font_status(added.Font) != CAIRO_STATUS_SUCCESS) {

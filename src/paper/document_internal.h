@@ -38,6 +38,7 @@ struct DocumentFace {
   LineKind Kind = LineKind::Body;       // whose colour its glyphs take
   std::string File;                     // the font file and its face's index in it, for
   int FileIndex = 0;                    // what a fault says
+  bool Embolden = false;                // fontconfig asks for a bold the face has not: drawn thicker
   // The page's glyphs are Glyphs[0, Used), and Clusters[0, ClustersUsed)
   // (never more) map Text onto them in order: the buffers only grow, so
   // that a glyph placed is a few plain stores.

@@ -28,19 +28,21 @@ double FitScale(const DocumentPdf& p, int width, size_t cells) {
   return width > 0 ? static_cast<double>(p.CellUnits) * static_cast<double>(cells) / width : 1;
 }
 
-// A glyph of font drawn with code at x, taking cells cells.
-void Draw(DocumentPdf& p, int32_t font, uint16_t glyph, uint16_t code, size_t cells, double x) {
+// A glyph of font drawn with code at x, taking cells cells (heavy: as a
+// bold its face has not).
+void Draw(DocumentPdf& p, int32_t font, uint16_t glyph, uint16_t code, size_t cells, double x, bool heavy = false) {
   const int width = p.Fonts.Width(font, glyph);
   const double scale = cells == 1 && width == p.CellUnits ? 1 : FitScale(p, width, cells);
-  p.Content.Glyph(font, code, width, scale, x);
+  p.Content.Glyph(font, code, width, scale, x, heavy);
 }
 
-// The glyph of a cell: its font and id, and how many cells it takes; Font
-// -1 when none is drawn.
+// The glyph of a cell: its font and id, how many cells it takes and
+// whether it is drawn thicker; Font -1 when none is drawn.
 struct CellInk {
   int32_t Font = -1;
   uint16_t Glyph = 0;
   size_t Cells = 1;
+  bool Heavy = false;
 };
 
 void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line) {
@@ -50,6 +52,7 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line) {
   DocumentStyle& style = StyleOf(c, line.Kind);
   const int32_t own = p.Own[kind];
   const uint16_t space = static_cast<uint16_t>(c.Space[kind]);
+  const bool ownHeavy = c.Faces[style.Primary].Embolden;
   out.NextRow();
   if (line.Kind == LineKind::Layout)
     out.Colour(LayoutRed, LayoutGreen, LayoutBlue);
@@ -71,10 +74,10 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line) {
     // without marks.
     if (ch < DocumentPdf::OwnCodesEnd && ownCodes[ch] != 0 && (col + 1 == cells.size() || cells[col + 1] != WideTail) &&
         (mark == line.Marks.end() || mark->Column > col)) {
-      out.Glyph(own, ownCodes[ch], p.CellUnits, 1, x);
+      out.Glyph(own, ownCodes[ch], p.CellUnits, 1, x, ownHeavy);
       continue;
     }
-    CellInk ink{own, space, 1};
+    CellInk ink{own, space, 1, ownHeavy};
     char32_t text = U' ';
     if (!IsBlank(ch) && ch != WideTail) {
       const bool wide = col + 1 < cells.size() && cells[col + 1] == WideTail;
@@ -86,6 +89,7 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line) {
       } else {
         ink.Font = g.Glyph == 0 ? FontOf(c, g.Face, true) : g.Face == style.Primary ? own : FontOf(c, g.Face);
         ink.Glyph = g.Glyph;
+        ink.Heavy = c.Faces[g.Face].Embolden;
         doc.MissingGlyphs += g.Glyph == 0;
         if (ink.Font < 0 && !p.Error.empty()) return;
       }
@@ -98,10 +102,10 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line) {
           p.Fonts.Width(own, ink.Glyph) == p.CellUnits)
         ownCodes[ch] = code.Value;
       if (code.Reads) {
-        Draw(p, ink.Font, ink.Glyph, code.Value, ink.Cells, x);
+        Draw(p, ink.Font, ink.Glyph, code.Value, ink.Cells, x, ink.Heavy);
       } else {
         out.BeginText(std::u32string_view(&text, 1));
-        Draw(p, ink.Font, ink.Glyph, code.Value, ink.Cells, x);
+        Draw(p, ink.Font, ink.Glyph, code.Value, ink.Cells, x, ink.Heavy);
         out.EndText();
       }
     } else if (marked) {
@@ -111,7 +115,7 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line) {
       p.Text.assign(1, text);
       for (auto m = mark; m != line.Marks.end() && m->Column == col; ++m) p.Text += m->Ch;
       out.BeginText(p.Text);
-      Draw(p, ink.Font, ink.Glyph, p.Fonts.Use(ink.Font, ink.Glyph, text).Value, ink.Cells, x);
+      Draw(p, ink.Font, ink.Glyph, p.Fonts.Use(ink.Font, ink.Glyph, text).Value, ink.Cells, x, ink.Heavy);
       for (; mark != line.Marks.end() && mark->Column == col; ++mark) {
         const CellGlyph& g = GlyphOf(c, style, mark->Ch);
         if (g.Glyph == 0) {
@@ -122,7 +126,7 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line) {
         }
         const int32_t font = g.Face == style.Primary ? own : FontOf(c, g.Face);
         if (font < 0) return;
-        Draw(p, font, g.Glyph, p.Fonts.Use(font, g.Glyph, mark->Ch).Value, 1, x);
+        Draw(p, font, g.Glyph, p.Fonts.Use(font, g.Glyph, mark->Ch).Value, 1, x, c.Faces[g.Face].Embolden);
       }
       out.EndText();
     }
@@ -130,7 +134,7 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line) {
   }
   if (cut) {
     const uint16_t glyph = static_cast<uint16_t>(c.CutMark[kind]);
-    Draw(p, own, glyph, p.Fonts.Use(own, glyph, CutMark).Value, 1, (c.Setup.Columns - 1.0) * cell);
+    Draw(p, own, glyph, p.Fonts.Use(own, glyph, CutMark).Value, 1, (c.Setup.Columns - 1.0) * cell, ownHeavy);
   }
 }
 

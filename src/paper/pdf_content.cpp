@@ -6,12 +6,12 @@ void PdfContent::Begin(double height, double left, double baseline, double leadi
   run_.clear();
   open_ = moved_ = false;
   size_ = size;
-  leading_ = leading;
   font_ = -1;
   scale_ = 1;
   unit_ = 0;
   pen_ = 0;
   firstRow_ = true;
+  heavy_ = stroked_ = false;
   left_ = left;
   top_ = height - baseline;
   colour_[0] = colour_[1] = colour_[2] = 0;  // a page starts black
@@ -59,20 +59,37 @@ void PdfContent::Colour(double red, double green, double blue) {
   colour_[0] = red;
   colour_[1] = green;
   colour_[2] = blue;
+  // The fill's colour, and the stroke's, which thickens a heavy glyph.
   if (red == green && green == blue) {
-    AppendPdfNumber(out_, red, 3);
-    out_ += " g\n";
+    for (const char* op : {" g ", " G\n"}) {
+      AppendPdfNumber(out_, red, 3);
+      out_ += op;
+    }
     return;
   }
-  for (const double v : colour_) {
-    AppendPdfNumber(out_, v, 3);
-    out_ += ' ';
+  for (const char* op : {"rg ", "RG\n"}) {
+    for (const double v : colour_) {
+      AppendPdfNumber(out_, v, 3);
+      out_ += ' ';
+    }
+    out_ += op;
   }
-  out_ += "rg\n";
 }
 
-void PdfContent::Switch(int32_t font, double scale) {
+void PdfContent::Switch(int32_t font, double scale, bool heavy) {
   FlushRun();
+  if (heavy != heavy_) {
+    // Filled and stroked, a glyph grows by half the stroke's width on each
+    // side: as much as FreeType makes a bold of a face that has none, a
+    // 24th of the size across.
+    if (heavy && !stroked_) {
+      AppendPdfNumber(out_, size_ / 24);
+      out_ += " w\n";
+      stroked_ = true;
+    }
+    out_ += heavy ? "2 Tr\n" : "0 Tr\n";
+    heavy_ = heavy;
+  }
   if (font != font_) {
     PdfFonts::AppendResourceName(out_, font);
     out_ += ' ';

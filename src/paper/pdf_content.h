@@ -33,16 +33,23 @@ class PdfContent {
   void NextRow();
   void Colour(double red, double green, double blue);
   // The glyph of code in font, width thousandths of the size wide, scaled
-  // across by scale (1: as it is), drawn at x points from the row's start.
-  void Glyph(int32_t font, uint16_t code, int width, double scale, double x) {
-    if (font != font_ || scale != scale_) Switch(font, scale);
-    if (std::abs(pen_ - x) > Slack) Move(x);
-    if (!open_) {
-      run_ += '(';
+  // across by scale (1: as it is), drawn at x points from the row's start;
+  // heavy: drawn thicker, as a bold the font has not.
+  [[gnu::always_inline]] void Glyph(int32_t font, uint16_t code, int width, double scale, double x,
+                                    bool heavy = false) {
+    if (font != font_ || scale != scale_ || heavy != heavy_) [[unlikely]]
+      Switch(font, scale, heavy);
+    if (std::abs(pen_ - x) > Slack) [[unlikely]]
+      Move(x);
+    char bytes[5];
+    size_t n = 0;
+    if (!open_) [[unlikely]] {
+      bytes[n++] = '(';
       open_ = true;
     }
-    AppendCode(code >> 8);
-    AppendCode(code & 0xFF);
+    n = PutByte(bytes, n, code >> 8);
+    n = PutByte(bytes, n, code & 0xFF);
+    run_.append(bytes, n);
     pen_ += width * unit_;
   }
   // The glyphs until EndText stand for text (UTF-32) rather than for what
@@ -54,29 +61,31 @@ class PdfContent {
   // How far a glyph may be from where the one before ended before it is
   // moved: far below a dot at any resolution.
   static constexpr double Slack = 0.001;
-  void AppendCode(unsigned byte) {
-    // A string's bytes as they are but its delimiters, its escape, and a
-    // carriage return, which a reader would take for a line's end.
+  // A string's byte at bytes[n] as it is, but its delimiters, its escape,
+  // and a carriage return, which a reader would take for a line's end;
+  // where the next byte goes.
+  static size_t PutByte(char* bytes, size_t n, unsigned byte) {
     if (byte == '(' || byte == ')' || byte == '\\' || byte == '\r') [[unlikely]] {
-      run_ += '\\';
-      run_ += byte == '\r' ? 'r' : static_cast<char>(byte);
-      return;
+      bytes[n++] = '\\';
+      bytes[n++] = byte == '\r' ? 'r' : static_cast<char>(byte);
+      return n;
     }
-    run_ += static_cast<char>(byte);
+    bytes[n++] = static_cast<char>(byte);
+    return n;
   }
-  void Switch(int32_t font, double scale);
+  void Switch(int32_t font, double scale, bool heavy);
   void Move(double x);
   void FlushRun();
 
   std::string out_, run_;
-  double size_ = 0, leading_ = 0;
+  double size_ = 0;
   int32_t font_ = -1;
   double scale_ = 1, unit_ = 0;  // a width's thousandth in points, at the font's scale
   double pen_ = 0;               // where the last glyph ended, from the row's start
   bool open_ = false;            // run_ ends in an open string
   bool moved_ = false;           // run_ has a move: it is written as TJ
   bool firstRow_ = true, placed_ = false;
+  bool heavy_ = false, stroked_ = false;  // drawing thicker; the stroke's width set
   double left_ = 0, top_ = 0;
-  bool coloured_ = false;
   double colour_[3] = {0, 0, 0};
 };

@@ -3,7 +3,6 @@
 // a wide CJK character's, one drawn as the missing-glyph box, a letter with
 // its accent) and draw what poppler draws; qpdf finds it whole. And a page
 // drawn as PDF looks as cairo draws the same page.
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,9 +13,7 @@
 
 #include "paper/document.h"
 #include "support/case_name.h"
-#include "support/child_run.h"
 #include "support/drawn_document.h"
-#include "support/fonts.h"
 #include "support/pdf_tools.h"
 #include "support/scratch_dir.h"
 
@@ -28,7 +25,7 @@ namespace {
 // character below U+10000: ghostscript's txtwrite garbles those above,
 // whoever wrote the file.
 const TestPage ReadersPage = {
-    Layout(U"     header \u2591\u2591 7"),
+    Layout(U"     header \u2591\u2591 7 " + Wide(U'\u6587')),  // WenQuanYi has no bold: emboldened
     Body(U"body caf\u00e9 \u2500\u2502\u253c"),
     Body(U"\u10a0\u10a1 from a fallback face"),
     Body(U"x\u0378y the box"),
@@ -37,7 +34,7 @@ const TestPage ReadersPage = {
     Body(std::u32string(100, U'w')),
 };
 const std::vector<std::string> ReadersText = {
-    "header \u2591\u2591 7",
+    "header \u2591\u2591 7 \u6587",
     "body caf\u00e9 \u2500\u2502\u253c",
     "\u10a0\u10a1 from a fallback face",
     "x\u0378y the box",
@@ -47,21 +44,14 @@ const std::vector<std::string> ReadersText = {
 };
 constexpr const char* CjkFont = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 
-// The page as kind, with DejaVu and WenQuanYi Zen Hei the only fonts (in a
-// child: fontconfig reads its configuration once a process); its path.
+// The page as kind, with DejaVu and WenQuanYi Zen Hei the only fonts; its
+// path.
 std::string DrawWithOwnFonts(const ScratchDir& dir, DocumentKind kind) {
-  const std::string config = FontConfigWith(dir, {CjkFont});
-  const std::string path = dir.File(kind == DocumentKind::Pdf ? "readers.pdf" : "readers.ps");
-  const ChildResult r = RunInChild([&] {
-    setenv("FONTCONFIG_FILE", config.c_str(), 1);
-    FcInitReinitialize();
-    DocumentSetup setup = SmallSetup(10, 80);
-    setup.Kind = kind;
-    const Drawn d = Draw({ReadersPage}, setup);
-    WriteBytes(path, d.Bytes);
-    Report(d.Ok ? "drawn, " + std::to_string(d.Missing) + " missing" : d.Error);
-  });
-  EXPECT_EQ(r.Out, "drawn, 1 missing");
+  DocumentSetup setup = SmallSetup(10, 80);
+  setup.Kind = kind;
+  Drawn drawn;
+  const std::string path = DrawWithFonts(dir, {ReadersPage}, setup, {CjkFont}, &drawn);
+  EXPECT_EQ(drawn.Missing, 1u);
   return path;
 }
 

@@ -288,11 +288,41 @@ TEST(DocumentColours, TheLayoutIsBoldAndDarkTheBodyBlack) {
       EXPECT_GT(black[row], 0);
     }
   }
-  // Bold strokes cover more of their row than the same letters' book ones:
-  // on white, both colours leave 255 - 255 * coverage of red.
-  const TestPage weights = {Layout(U"MMMMMMMMMM"), Body(U"MMMMMMMMMM")};
-  ScratchDir other;
-  const Picture both = PagePicture(DrawFile(other, {weights}, setup, &drawn), 1, Dpi);
+}
+
+// The layout's lines are bold: DejaVu's bold, and a face with no bold of
+// its own drawn thicker, as cairo draws it. Bold strokes cover more of
+// their row than the same letters' book ones: on white, both colours leave
+// 255 - 255 * coverage of red.
+struct WeightCase {
+  const char* Name;
+  std::u32string Text;
+  std::vector<std::string> Fonts;  // besides DejaVu
+};
+
+const WeightCase WeightCases[] = {
+    {"DejaVu Sans Mono Bold", U"MMMMMMMMMM", {}},
+    {"WenQuanYi Zen Hei, which has no bold",
+     Wide(U'\u65e5') + Wide(U'\u672c') + Wide(U'\u8a9e') + Wide(U'\u6587'),
+     {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"}},
+};
+
+void PrintTo(const WeightCase& c, std::ostream* os) { *os << c.Name; }
+
+class DocumentWeights : public testing::TestWithParam<WeightCase> {};
+
+TEST_P(DocumentWeights, TheLayoutIsDrawnBold) {
+  const WeightCase& c = GetParam();
+  for (const std::string& font : c.Fonts)
+    if (!std::filesystem::exists(font)) GTEST_SKIP() << font << " is missing";
+  ScratchDir dir;
+  const DocumentSetup setup = SmallSetup(4, 40);
+  Drawn drawn;
+  constexpr int Dpi = 144;
+  const double dots = Dpi / 72.0;
+  const Picture both =
+      PagePicture(DrawWithFonts(dir, {{Layout(c.Text), Body(c.Text)}}, setup, c.Fonts, &drawn), 1, Dpi);
+  ASSERT_GT(both.Width, 0);
   std::vector<int> ink(2);
   for (size_t row = 0; row < 2; ++row)
     for (int y = static_cast<int>((setup.Margin + static_cast<double>(row) * drawn.RowHeight) * dots);
@@ -303,6 +333,8 @@ TEST(DocumentColours, TheLayoutIsBoldAndDarkTheBodyBlack) {
       }
   EXPECT_GT(ink[0], ink[1] * 5 / 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentWeights, testing::ValuesIn(WeightCases), ByName());
 
 TEST(DocumentFailure, ASinkThatRefusesStopsTheDocument) {
   for (const DocumentKind kind : {DocumentKind::Pdf, DocumentKind::PostScript}) {

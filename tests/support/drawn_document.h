@@ -46,3 +46,10 @@ std::string DrawFile(const ScratchDir& dir, const std::vector<TestPage>& pages, 
                      Drawn* drawn = nullptr);
 
 std::string Utf8(std::u32string_view text);
+
+// Draws pages as DrawFile does, with fonts (font files) and DejaVu the
+// only fonts fontconfig finds (FontConfigWith): in a child process, as
+// fontconfig reads its configuration once a process. Its path, and what it
+// came to in drawn ("" when the child could not say).
+std::string DrawWithFonts(const ScratchDir& dir, const std::vector<TestPage>& pages, const DocumentSetup& setup,
+                          const std::vector<std::string>& fonts, Drawn* drawn = nullptr);
