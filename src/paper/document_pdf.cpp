@@ -197,3 +197,11 @@ bool ClosePdf(Document& doc, DocumentCanvas& c) {
   if (!ok && doc.Error.empty()) doc.Error = "the document could not be written";
   return ok;
 }
+
+void MarkOutline(Document& doc, std::string title) {
+  if (doc.Canvas && doc.Canvas->Pdf) doc.Canvas->Pdf->Writer.MarkOutline(std::move(title));
+}
+
+void LabelPages(Document& doc, PdfPageLabel label) {
+  if (doc.Canvas && doc.Canvas->Pdf) doc.Canvas->Pdf->Writer.LabelPages(std::move(label));
+}

@@ -336,6 +336,32 @@ TEST_P(DocumentWeights, TheLayoutIsDrawnBold) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DocumentWeights, testing::ValuesIn(WeightCases), ByName());
 
+// Items of the outline and page labels marked between pages reach a
+// reader of the PDF (qpdf's report of them).
+TEST(DocumentOutline, ItemsAndLabelsStartAtTheNextPage) {
+  ScratchDir dir;
+  StringSink sink;
+  Document doc;
+  ASSERT_TRUE(OpenDocument(doc, SmallSetup(), sink));
+  const std::vector<DocumentLine> none;
+  for (int page = 0; page < 4; ++page) {
+    if (page == 1) {
+      MarkOutline(doc, "second.txt");
+      LabelPages(doc, {PdfLabelStyle::UpperRoman, "", 1});
+    }
+    ASSERT_TRUE(DrawPage(doc, none));
+  }
+  ASSERT_TRUE(CloseDocument(doc)) << doc.Error;
+  WriteBytes(dir.File("marked.pdf"), sink.Bytes);
+  std::string json;
+  ASSERT_EQ(RunTool("qpdf --json --json-key=outlines --json-key=pagelabels " + Quoted(dir.File("marked.pdf")), json),
+            0);
+  EXPECT_NE(json.find("\"destpageposfrom1\": 2"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"title\": \"second.txt\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"index\": 1"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"/S\": \"/R\""), std::string::npos) << json;
+}
+
 TEST(DocumentFailure, ASinkThatRefusesStopsTheDocument) {
   for (const DocumentKind kind : {DocumentKind::Pdf, DocumentKind::PostScript}) {
     SCOPED_TRACE(kind == DocumentKind::Pdf ? "PDF" : "PostScript");
