@@ -144,8 +144,6 @@ const PagesCase PagesCases[] = {
      Text(70)},
 };
 
-void PrintTo(const PagesCase& c, std::ostream* os) { *os << c.Name; }
-
 // The job of layout.dat run as UTF-8 text and as a PDF (with env in the
 // PDF's environment): every page of the PDF reads as the text job's page,
 // in a grid of columns, and there are as many. What the PDF's run wrote on
@@ -215,8 +213,6 @@ const FontCase FontCases[] = {
     {"WenQuanYi Micro Hei", {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"}, "fonts-wqy-microhei", 0},
     {"no CJK font", {}, "", 13},
 };
-
-void PrintTo(const FontCase& c, std::ostream* os) { *os << c.Name; }
 
 class DocumentFontsRun : public testing::TestWithParam<FontCase> {};
 
@@ -311,8 +307,6 @@ const TitleCase TitleCases[] = {
      "a?b?.txt"},
 };
 
-void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.Name; }
-
 class DocumentTitle : public DocumentCommandTest, public testing::WithParamInterface<TitleCase> {};
 
 TEST_P(DocumentTitle, IsTheInputsNameMadeReadable) {
@@ -381,8 +375,6 @@ const DateCase DateCases[] = {
     {"the last second of 9999", "253402300799", "(D:99991231235959Z)", "Fri Dec 31 23:59:59 9999"},
 };
 
-void PrintTo(const DateCase& c, std::ostream* os) { *os << c.Name; }
-
 class DocumentDates : public DocumentCommandTest, public testing::WithParamInterface<DateCase> {};
 
 TEST_P(DocumentDates, AreWrittenAsTheFormatAsks) {
@@ -447,8 +439,6 @@ const NotesCase NotesCases[] = {
     {"pages longer than the page length", [](JobSettings& s) { s.LinesPerPage = 20; }, Text(30),
      "leaftrim: pages are 59 lines, longer than the page length 20\n", ""},
 };
-
-void PrintTo(const NotesCase& c, std::ostream* os) { *os << c.Name; }
 
 class DocumentNotes : public DocumentCommandTest, public testing::WithParamInterface<NotesCase> {};
 

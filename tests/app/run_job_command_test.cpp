@@ -54,8 +54,6 @@ struct BothPathsCase {
   std::string Notes = "";
 };
 
-void PrintTo(const BothPathsCase& c, std::ostream* os) { *os << c.Name; }
-
 const BothPathsCase BothPathsCases[] = {
     {"defaults", [](JobSettings&) {}, Text(120), ""},
     {"form feeds", [](JobSettings& s) { s.BodyLength = 5; },
@@ -188,8 +186,6 @@ struct RefusalCase {
   std::string Input;    // standard input
   std::string Message;  // after "leaftrim: "
 };
-
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
 
 const std::string NotPlain = "; a first line holds only characters 32 to 126";
 // A first line that a UTF-8 job would take.
@@ -479,8 +475,6 @@ struct SourceDateRefusalCase {
   std::string Shown;  // the value as the message quotes it
 };
 
-void PrintTo(const SourceDateRefusalCase& c, std::ostream* os) { *os << c.Name; }
-
 const SourceDateRefusalCase SourceDateRefusalCases[] = {
     {"a negative number", "-1", "-1"},
     {"past the year 9999", "253402300800", "253402300800"},
@@ -559,8 +553,6 @@ struct StreamOutputCase {
   Args Extra;
 };
 
-void PrintTo(const StreamOutputCase& c, std::ostream* os) { *os << c.Name; }
-
 const StreamOutputCase StreamOutputCases[] = {
     {"without an option", {}},
     {"with --append", {"--append"}},
@@ -620,8 +612,6 @@ struct TerminalOutputCase {
   std::string Err;
 };
 
-void PrintTo(const TerminalOutputCase& c, std::ostream* os) { *os << c.Name; }
-
 const std::string NoDocumentOnATerminal =
     "leaftrim: a document is not written to a terminal; name an output or redirect\n";
 
@@ -679,8 +669,6 @@ struct StreamCase {
   bool ToStandardOutput;   // the pages go to standard output; else to PAGES.OUT
 };
 
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.Name; }
-
 const StreamCase StreamCases[] = {
     {"input from standard input", {"-r", "layout.dat", "-i", "-", "-o", "PAGES.OUT"}, true, false},
     {"output to standard output", {"-r", "layout.dat", "-o", "-"}, false, true},
@@ -729,8 +717,6 @@ struct ExistingCase {
   std::string KeptOfOld;  // what of it comes before the pages
 };
 
-void PrintTo(const ExistingCase& c, std::ostream* os) { *os << c.Name; }
-
 const ExistingCase ExistingCases[] = {
     {"overwrite empties it", {"--overwrite"}, "old page\r\nold end\r\n", ""},
     {"append keeps it", {"--append"}, "old page\r\nold end\r\n", "old page\r\nold end\r\n"},
@@ -773,8 +759,6 @@ struct ErrorCase {
   int Code;
   std::string Message;  // after "leaftrim: "
 };
-
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.Name; }
 
 const ErrorCase ErrorCases[] = {
     {"full disk",
@@ -846,8 +830,6 @@ struct NotesCase {
   std::string Err;
 };
 
-void PrintTo(const NotesCase& c, std::ostream* os) { *os << c.Name; }
-
 const NotesCase NotesCases[] = {
     {"nothing lost, nothing said", [](JobSettings&) {}, Text(200) + Rep(255, 'x') + "\r\n\x1a", {}, ""},
     {"one line cut",
@@ -905,8 +887,6 @@ struct ClosedCase {
   std::string Message;  // standard error; empty: nothing
   bool Pages;           // NEW.OUT holds the pages; else there is none
 };
-
-void PrintTo(const ClosedCase& c, std::ostream* os) { *os << c.Name; }
 
 const ClosedCase ClosedCases[] = {
     // The input file took descriptor 1 and was refused as the output.

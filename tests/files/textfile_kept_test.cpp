@@ -161,8 +161,6 @@ struct LimitCase {
   bool Kept;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.Name; }
-
 const LimitCase LimitCases[] = {
     {"short of the limit", 999, 1000, false, true},
     {"at the limit", 1000, 1000, false, true},

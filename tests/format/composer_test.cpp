@@ -353,8 +353,6 @@ const LayoutCase LayoutCases[] = {
       M + Right60("1"), "\f"}},
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.Name; }
-
 class ComposeLayout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ComposeLayout, WritesThePages) {
@@ -545,8 +543,6 @@ const CutCase CutCases[] = {
     {"a byte that is no UTF-8 past the cut", 0, X(254) + E2 + "\xFF", X(254), X(254) + "\xC3"},
 };
 
-void PrintTo(const CutCase& c, std::ostream* os) { *os << c.Name; }
-
 class Utf8Cuts : public testing::TestWithParam<CutCase> {};
 
 TEST_P(Utf8Cuts, KeepWholeCharactersOfAUtf8Line) {
@@ -713,8 +709,6 @@ struct LossCase {
   JobLosses Losses;
 };
 
-void PrintTo(const LossCase& c, std::ostream* os) { *os << c.Name; }
-
 const LossCase LossCases[] = {
     {"nothing lost", "one\r\ntwo\r\n" + Rep(255, 'x') + "\r\n", PageEncoding::Cp437, {}},
     {"lines past 255 characters",
@@ -809,8 +803,6 @@ struct PageLinesCase {
   std::function<void(JobSettings&)> Tweak;
   uint32_t Lines;
 };
-
-void PrintTo(const PageLinesCase& c, std::ostream* os) { *os << c.Name; }
 
 const PageLinesCase PageLinesCases[] = {
     // 6 header lines, 50 body lines, a fill line, the bottom header, the

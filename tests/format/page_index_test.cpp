@@ -107,8 +107,6 @@ const PagesCase PagesCases[] = {
      "plain\r\nna\xC3\xAFve\r\n\xE2\x94\x80\xE2\x96\x91\r\n" + Numbered(5)},
 };
 
-void PrintTo(const PagesCase& c, std::ostream* os) { *os << c.Name; }
-
 // How the pages are asked for: in order, backwards, at random, and with an
 // index allowed only a few starts.
 struct Order {
@@ -138,8 +136,6 @@ const Order Orders[] = {
        return v;
      }},
 };
-
-void PrintTo(const Order& o, std::ostream* os) { *os << o.Name; }
 
 class JobPages : public JobTest, public testing::WithParamInterface<std::tuple<PagesCase, Order, FormatCase>> {};
 

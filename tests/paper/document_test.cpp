@@ -193,8 +193,6 @@ const TextCase TextCases[] = {
      2},
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.Name; }
-
 class DocumentText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(DocumentText, EveryPageReadsAsItsLines) {
@@ -442,8 +440,6 @@ const DamagedFontCase DamagedFontCases[] = {
     {"the bold face", "DejaVuSansMono-Bold.ttf", "Bold"},
     {"the book face", "DejaVuSansMono.ttf", "Book"},
 };
-
-void PrintTo(const DamagedFontCase& c, std::ostream* os) { *os << c.Name; }
 
 // The system's file of DejaVu Sans Mono in style; empty when it has none.
 std::string SystemFontFile(const char* style) {
