@@ -20,6 +20,7 @@
 #include "support/answers.h"
 #include "support/case_name.h"
 #include "support/job_fixture.h"
+#include "support/job_layouts.h"
 #include "support/key_script.h"
 #include "support/page_formats.h"
 #include "support/pages.h"
@@ -44,70 +45,31 @@ std::string Rep(size_t n, char c) { return std::string(n, c); }
 
 // --- The same pages as the form's job ------------------------------------------
 
-struct BothPathsCase {
-  const char* Name;
-  std::function<void(JobSettings&)> Tweak;
-  std::string Input;
-  std::string OldOutput;  // not empty: the output holds this, and both append to it
-  // What the command line says of it after the pages, "UNIT" standing for
-  // the unit of the cut (characters, or bytes in UTF-8).
+// A layout, or a case of the suite's own: an output already there, what
+// the command line says of the input after the pages, a UTF-8 line's cut.
+struct BothPathsCase : JobLayout {
+  std::string OldOutput = "";  // not empty: the output holds this, and both append to it
+  // What the command line says after the pages, "UNIT" standing for the
+  // unit of the cut (characters, or bytes in UTF-8).
   std::string Notes = "";
 };
 
-const BothPathsCase BothPathsCases[] = {
-    {"defaults", [](JobSettings&) {}, Text(120), ""},
-    {"form feeds", [](JobSettings& s) { s.BodyLength = 5; },
-     "first\r\nsecond\fsame line\r\n\fat the start\r\ntwo\f\ffeeds\r\n" + Text(12) + "last\f\r\n", ""},
-    {"left control adds spaces", [](JobSettings& s) { s.LeftControl = 7; },
-     Text(30) + Rep(250, 'w') + "\r\n" + Rep(255, 'x') + "\r\n", ""},
-    {"left control cuts characters", [](JobSettings& s) { s.LeftControl = -4; }, "abc\r\n\r\nabcdefgh\r\n" + Text(60),
-     ""},
-    {"long lines", [](JobSettings&) {},
-     "short\r\n" + Rep(254, 'a') + "\r\n" + Rep(255, 'b') + "\r\n" + Rep(256, 'c') + "\r\n" + Rep(70000, 'd') + "\n",
-     "", "leaftrim: 2 lines were cut at 255 UNIT, the first at line 4\n"},
-    {"empty headers with padding letters",
-     [](JobSettings& s) {
-       s.OddJustify = "C";
-       s.EvenJustify = "N";
-       s.OddNumberJustify = 'P';
-       s.EvenNumberJustify = 'N';
-     },
-     Text(130), ""},
-    {"headers, prefix and margin 0",
-     [](JobSettings& s) {
-       s.TopHeader = "Quarterly report";
-       s.SubHeader = "  draft  ";
-       s.BotHeader = "the end of the page";
-       s.PagePrefix = "Page ";
-       s.OddJustify = "R";
-       s.EvenJustify = "S";
-       s.HeaderMargin = 0;
-       s.HeaderRows = 0;
-       s.Divider = '=';
-       s.FootDivider = '-';
-     },
-     Text(130), ""},
-    {"page start 0", [](JobSettings& s) { s.PageStart = 0; }, Text(120), ""},
-    {"page start 65535", [](JobSettings& s) { s.PageStart = 65535; }, Text(120), ""},
-    {"lines per page 0", [](JobSettings& s) { s.LinesPerPage = 0; }, Text(120), ""},
-    {"lines per page 80", [](JobSettings& s) { s.LinesPerPage = 80; }, Text(120), ""},
-    {"body length 1", [](JobSettings& s) { s.BodyLength = 1; }, Text(20), ""},
-    {"append onto a file with a 26 in its tail", [](JobSettings&) {}, Text(70),
+const BothPathsCase OwnCases[] = {
+    {{"long lines", [](JobSettings&) {},
+      "short\r\n" + Rep(254, 'a') + "\r\n" + Rep(255, 'b') + "\r\n" + Rep(256, 'c') + "\r\n" + Rep(70000, 'd') + "\n"},
+     "",
+     "leaftrim: 2 lines were cut at 255 UNIT, the first at line 4\n"},
+    {{"append onto a file with a 26 in its tail", [](JobSettings&) {}, Text(70)},
      "old pages\r\n" + Rep(200, 'o') +
          "\r\nkept\x1A"
          "cut from here\r\n"},
-    {"code page characters in the settings, UTF-8 in the text",
-     [](JobSettings& s) {
-       s.TopHeader = "R\x82sum\x82 \xAE\xAF";
-       s.PagePrefix = "\xF0 ";
-       s.LeftControl = -2;
-       s.Divider = 205;
-     },
-     "plain first line\r\ncaf\xC3\xA9\r\n\xE2\x82\xAC"
-     "5\r\n" +
-         Text(60),
-     ""},
+    {{"left control cuts UTF-8 characters", [](JobSettings& s) { s.LeftControl = -2; },
+      "plain first line\r\ncaf\xC3\xA9\r\n\xE2\x82\xAC"
+      "5\r\n" +
+          Text(60)}},
 };
+
+const std::vector<BothPathsCase> BothPathsCases = WithJobLayouts(OwnCases);
 
 struct BothPaths : JobTest, testing::WithParamInterface<std::tuple<BothPathsCase, FormatCase>> {};
 
@@ -121,7 +83,7 @@ TEST_P(BothPaths, WriteTheSamePages) {
   JobSettings saved = Defaults();
   saved.InputFile = "IN.TXT";
   saved.OutputFile = "FORM.OUT";
-  c.Tweak(saved);
+  c.Apply(saved);
   WriteSettingsFile(saved, "layout.dat");
   WriteBytes("IN.TXT", c.Input);
   Args args = {"--run", "layout.dat", "-o", "CLI.OUT"};
