@@ -27,6 +27,7 @@
 #include "support/fonts.h"
 #include "support/job_layouts.h"
 #include "support/pdf_tools.h"
+#include "support/pictures.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
 #include "support/settings_fixture.h"
@@ -373,7 +374,6 @@ TEST_P(DocumentDates, AreWrittenAsTheFormatAsks) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DocumentDates, testing::ValuesIn(DateCases), ByName());
 
-// A small job's PDF is a golden file.
 TEST_F(DocumentCommandTest, TheSameJobWithSourceDateEpochGivesTheSameBytes) {
   setenv("SOURCE_DATE_EPOCH", "1766620800", 1);
   const ProgramResult a = RunProgram(Args{"-r", "layout.dat", "-o", "a.pdf"});
@@ -383,11 +383,18 @@ TEST_F(DocumentCommandTest, TheSameJobWithSourceDateEpochGivesTheSameBytes) {
   ASSERT_EQ(a.Code, 0);
   ASSERT_EQ(b.Code, 0);
   EXPECT_TRUE(ReadBytes("a.pdf") == ReadBytes("b.pdf"));
-  const std::string golden = std::string(LEAFTRIM_SOURCE_DIR) + "/tests/app/golden/notes.pdf";
-  if (std::getenv("LEAFTRIM_WRITE_GOLDEN") != nullptr) WriteBytes(golden, ReadBytes("a.pdf"));
-  EXPECT_TRUE(ReadBytes("a.pdf") == ReadBytes(golden)) << golden << " differs";
   EXPECT_EQ(PdfInfoField("a.pdf", "CreationDate").substr(0, 3), "Thu");  // 2025-12-25 (UTC)
   EXPECT_EQ(PdfInfoField("a.pdf", "Creator"), "leaftrim " + std::string(ProgramVersion));
+}
+
+// A small job's page looks as its reference picture (LEAFTRIM_WRITE_GOLDEN=1
+// writes it anew after a deliberate change).
+TEST_F(DocumentCommandTest, ASmallJobsPageIsTheReferencePicture) {
+  WriteBytes("notes.txt", Text(12));
+  const ProgramResult r = RunProgram(Args{"-r", "layout.dat", "-o", "notes.pdf"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(PdfInfoField("notes.pdf", "Pages"), "1");
+  ExpectPageAsReference("notes.pdf", 1, std::string(LEAFTRIM_SOURCE_DIR) + "/tests/app/golden/notes-1-ref.png");
 }
 
 TEST_F(DocumentCommandTest, MissingGlyphsAndCutLinesAreCountedOnStandardError) {
