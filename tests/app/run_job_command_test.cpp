@@ -149,6 +149,12 @@ struct RefusalCase {
   std::string Message;  // after "leaftrim: "
 };
 
+// Writes layout.dat as the default file with IN.TXT as its input and line
+// holding text.
+std::function<void()> LayoutWithLine(SettingsLine line, std::string text) {
+  return [line, text] { WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {line, text}}))); };
+}
+
 const std::string NotPlain = "; a first line holds only characters 32 to 126";
 // A first line that a UTF-8 job would take.
 const std::string TakenAsUtf8 = "; --encoding=utf-8 takes it";
@@ -319,58 +325,42 @@ const RefusalCase RefusalCases[] = {
      "",
      "no settings file: no input file (give one with --input)"},
     {"a number out of its field's range",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {BodyLengthLine, "200"}})));
-     },
+     LayoutWithLine(BodyLengthLine, "200"),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 10 (body length): 200 is not in 1 to 70"},
     {"a number past its setting's bits",  // the form would show 44
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {HeaderRowsLine, "300"}})));
-     },
+     LayoutWithLine(HeaderRowsLine, "300"),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 6 (header rows): 300 is not in 0 to 60"},
     {"a divider below 33",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {DividerLine, "32"}})));
-     },
+     LayoutWithLine(DividerLine, "32"),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 4 (divider): 32 is not in 33 to 255"},
     {"a left shift below its range",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {LeftControlLine, "-61"}})));
-     },
+     LayoutWithLine(LeftControlLine, "-61"),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 11 (left shift): -61 is not in -60 to 60"},
     {"a number in hex, which the field does not take",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {LeftControlLine, "-$3D"}})));
-     },
+     LayoutWithLine(LeftControlLine, "-$3D"),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 11 (left shift): '-$3D' is not a number"},
     {"a number longer than its field",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {BodyLengthLine, "0050"}})));
-     },
+     LayoutWithLine(BodyLengthLine, "0050"),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 10 (body length): '0050' is longer than the field's 3 characters"},
     {"a number line's control characters escaped",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {BodyLengthLine, "5\x1B"}})));
-     },
+     LayoutWithLine(BodyLengthLine, "5\x1B"),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 10 (body length): '5\\x1B' is not a number"},
     {"an empty number line",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {FootDividerLine, " "}})));
-     },
+     LayoutWithLine(FootDividerLine, " "),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 17 (foot divider) holds no number"},
@@ -394,9 +384,7 @@ const RefusalCase RefusalCases[] = {
      "",
      "layout.dat: line 18 (page length) is missing"},
     {"the options do not mend the file",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {BodyLengthLine, "0"}})));
-     },
+     LayoutWithLine(BodyLengthLine, "0"),
      {"-r", "layout.dat", "--body-length=20"},
      "",
      "layout.dat: line 10 (body length): 0 is not in 1 to 70"},
