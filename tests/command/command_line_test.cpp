@@ -147,8 +147,6 @@ const LineCase BadLines[] = {
     {"a run's option with the form's pages", {"--encoding=utf-8", "-q"}, {}, "option --quiet (-q) needs --run"},
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.Name; }
-
 class CommandLines : public testing::TestWithParam<LineCase> {};
 
 TEST_P(CommandLines, ReadAsTheCommandOrTheProblem) {
@@ -240,8 +238,6 @@ const PackageVersionCase PackageVersionCases[] = {
     {"zeros", "0000", "0.0.0"},
     {"the largest", "FFFF", "0.255.255"},
 };
-
-void PrintTo(const PackageVersionCase& c, std::ostream* os) { *os << c.Name; }
 
 class PackageVersions : public testing::TestWithParam<PackageVersionCase> {};
 

@@ -97,12 +97,11 @@ TEST_F(ScreenSave, RestoringTheOlderHandleAlsoFreesTheLaterOne) {
 }
 
 struct RestoreWindowCase {
-  const char* name;
+  const char* Name;
   Win current;  // window current when restoring
   uint8_t savedX, savedY;
   Win expectWindow;
   uint8_t expectX, expectY;
-  friend void PrintTo(const RestoreWindowCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RestoreWindow : public DialogsTest, public testing::WithParamInterface<RestoreWindowCase> {};

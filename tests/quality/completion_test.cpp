@@ -85,8 +85,6 @@ struct CompletionCase {
   bool Xdg = true;             // XDG_CONFIG_HOME set; else the layouts are under HOME
 };
 
-void PrintTo(const CompletionCase& c, std::ostream* os) { *os << c.Name; }
-
 const Replies FilesHere = {"notes.txt", "-dash.txt", "sub"};
 
 const CompletionCase CompletionCases[] = {
@@ -154,8 +152,6 @@ struct QuotedCase {
   std::string Typed;   // the word being completed, as typed
   Replies Expected;
 };
-
-void PrintTo(const QuotedCase& c, std::ostream* os) { *os << c.Name; }
 
 const QuotedCase QuotedCases[] = {
     {"ASpaceIsOneWord", "sp ace", "sp", {R"(sp\ ace)"}},
