@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "format/page_format.h"
@@ -33,3 +34,7 @@ struct CommandLine {
   bool Quiet = false;  // no progress line
   PageFormat Format;   // --encoding, --line-ends, --format and --paper, for the form's jobs or the run
 };
+
+// Why --append is refused with a PDF or PostScript output (a usage error):
+// a document is whole or nothing.
+constexpr std::string_view AppendToDocument = "--append cannot add to a PDF or PostScript document";

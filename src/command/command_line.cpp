@@ -1,6 +1,7 @@
 #include "command/command_line.h"
 
 #include "command/named_layouts.h"
+#include "command/option_checks.h"
 #include "command/option_table.h"
 #include "command/read_options.h"
 #include "command/setting_options.h"
@@ -33,28 +34,6 @@ bool Resolve(GivenLine& given, std::string& problem) {
     given.Line.SettingOptions.push_back(o);
   }
   return true;
-}
-
-// The first option given that only --run takes; nullptr for none.
-const OptionRow* RunOption(const GivenLine& g) {
-  for (const OptionRow* row : g.Given)
-    if (row->Use == OptionUse::Run) return row;
-  return nullptr;
-}
-
-// The second step: the options given together. given's settings files are
-// named as they are opened (a layout's by its file).
-std::string CheckCombinations(const GivenLine& g) {
-  if (g.Overwrite && g.Append) return "--overwrite and --append exclude each other";
-  // A document is whole or nothing: it cannot be added to.
-  if (g.Append && KindOfOutput(g.Line.Format, g.Line.Output) != PageKind::Text) return std::string(AppendToDocument);
-  if (!g.Run && RunOption(g)) return "option " + Spelled(*RunOption(g)) + " needs --run";
-  if (g.Settings.size() > 1)
-    return "more than one settings file: '" + g.Settings[0].Name + "' and '" + g.Settings[1].Name + "'";
-  if (!g.Run && !g.Positional.empty()) return "a settings file ('" + g.Positional + "') needs --run";
-  // The empty name would read standard input.
-  if (!g.Settings.empty() && g.Settings[0].Name.empty()) return "the settings file needs a name";
-  return std::string();
 }
 
 // What the program does with what was given.
