@@ -315,6 +315,30 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionOfTheTable) {
   EXPECT_EQ(TaggedIn(page, "OPTIONS"), entries);
 }
 
+// The options named between from and to in text, in order.
+std::vector<std::string> OptionsNamed(const std::string& text, const std::string& from, const std::string& to) {
+  const size_t start = text.find(from), end = text.find(to, start);
+  EXPECT_NE(end, std::string::npos) << from << " ... " << to;
+  if (end == std::string::npos) return {};
+  const std::string part = text.substr(start, end - start);
+  const std::regex option("--[a-z][a-z-]*");
+  std::vector<std::string> names;
+  for (auto it = std::sregex_iterator(part.begin(), part.end(), option); it != std::sregex_iterator(); ++it)
+    names.push_back(it->str());
+  return names;
+}
+
+// What --help and the manual page say serves the screen as well as --run is
+// what the table says.
+TEST(CommandLineText, TheUsageAndTheManualPageNameTheOptionsTheScreenTakes) {
+  std::vector<std::string> both;
+  for (const OptionRow& row : FixedOptions())
+    if (row.Use == OptionUse::Both) both.push_back(std::string("--") + row.Long);
+  const std::string usage(UsageText());
+  EXPECT_EQ(OptionsNamed(usage, "\n\n--", " serve the screen too"), both);
+  EXPECT_EQ(OptionsNamed(ManualPage(), "need it, except", "which serve the screen as well"), both);
+}
+
 // The manual page, the README and --help give the usage's examples word for
 // word; --help gives every setting's option with its value.
 TEST(CommandLineText, TheManualPageAndReadmeHaveEveryExampleOfTheUsage) {
