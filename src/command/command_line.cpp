@@ -12,7 +12,7 @@
 
 namespace {
 
-// The third step: what the environment and the locale give. A layout is
+// The second step: what the environment and the locale give. A layout is
 // its file in the layouts' folder; a setting's value is read in the
 // locale's encoding, which is looked up only for one.
 bool Resolve(GivenLine& given, std::string& problem) {

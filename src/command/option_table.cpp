@@ -124,7 +124,8 @@ constexpr OptionRow Fixed[] = {
      .Short = 'i',
      .Argument = A::Required,
      .Value = "NAME",
-     .Help = "read NAME instead of the saved input file\n(\"-\": standard input)",
+     .Help = "read NAME instead of the saved input file\n"
+             "(\"-\": standard input)",
      .Use = U::Run,
      .Needs = "a file name",
      .Take = SetName<&CommandLine::HasInput, &CommandLine::Input>},
@@ -132,45 +133,52 @@ constexpr OptionRow Fixed[] = {
      .Short = 'o',
      .Argument = A::Required,
      .Value = "NAME",
-     .Help = "write NAME instead of the saved output file\n(\"-\": standard output)",
+     .Help = "write NAME instead of the saved output file\n"
+             "(\"-\": standard output)",
      .Use = U::Run,
      .Needs = "a file name",
      .Take = SetName<&CommandLine::HasOutput, &CommandLine::Output>},
     {.Long = "overwrite",
-     .Help = "an output file that exists is emptied first (a\ndocument replaces it once it is whole)",
+     .Help = "an output file that exists is emptied first (a\n"
+             "document replaces it once it is whole)",
      .Use = U::Run,
      .Take = SetFlag<&GivenLine::Overwrite>},
     {.Long = "append",
-     .Help = "an output file that exists is appended to (its old\ntext ends at a Ctrl-Z in its last 128 bytes)",
+     .Help = "an output file that exists is appended to (its old\n"
+             "text ends at a Ctrl-Z in its last 128 bytes)",
      .Use = U::Run,
      .Take = SetFlag<&GivenLine::Append>},
     {.Long = "quiet", .Short = 'q', .Help = "no progress line", .Use = U::Run, .Take = SetFlag<&CommandLine::Quiet>},
     {.Long = "encoding",
      .Argument = A::Required,
      .Value = "ENC",
-     .Help = "the characters of the pages: cp437 (code page 437,\nthe default) or utf-8 (the same characters in UTF-8)",
+     .Help = "the characters of the pages: cp437 (code page 437,\n"
+             "the default) or utf-8 (the same characters in UTF-8)",
      .Words = EncodingWords,
      .InSettingsFile = true,
      .Take = SetWord<&PageFormat::Encoding>},
     {.Long = "line-ends",
      .Argument = A::Required,
      .Value = "END",
-     .Help = "the end of each line of the pages: crlf (CR LF, the\ndefault) or lf",
+     .Help = "the end of each line of the pages: crlf (CR LF, the\n"
+             "default) or lf",
      .Words = LineEndWords,
      .InSettingsFile = true,
      .Take = SetWord<&PageFormat::LineEnds>},
     {.Long = "format",
      .Argument = A::Required,
      .Value = "FMT",
-     .Help = "what the pages are written as: text (the default),\npdf or ps (PostScript); without it an output "
-             "name\nending in .pdf or .ps gives that",
+     .Help = "what the pages are written as: text (the default),\n"
+             "pdf or ps (PostScript); without it an output name\n"
+             "ending in .pdf or .ps gives that",
      .Words = KindWords,
      .InSettingsFile = true,
      .Take = TakeFormat},
     {.Long = "paper",
      .Argument = A::Required,
      .Value = "P",
-     .Help = "the paper of a PDF or PostScript: a4 or letter\n(default: /etc/papersize, else a4)",
+     .Help = "the paper of a PDF or PostScript: a4 or letter\n"
+             "(default: /etc/papersize, else a4)",
      .Words = PaperWords,
      .InSettingsFile = true,
      .Take = SetWord<&PageFormat::Paper>},
@@ -197,12 +205,12 @@ constexpr OptionRow Fixed[] = {
 constexpr bool EachRowTakes() {
   for (const OptionRow& row : Fixed)
     if (!row.Take || (row.Argument == A::None) != row.Value.empty() ||
-        (row.Argument != A::None && row.Needs.empty() == row.Words.empty()))
+        (row.Argument == A::Required && row.Needs.empty() == row.Words.empty()))
       return false;
   return true;
 }
 static_assert(EachRowTakes(),
-              "every option sets something; one with an argument names it and what it lacks without it");
+              "every option sets something; one with an argument names it, and what it lacks without one it needs");
 
 // The argument as --help shows it after the option: a short option's as -i
 // takes it, after a space; a long one's after "=".
