@@ -202,15 +202,14 @@ constexpr OptionRow Fixed[] = {
     {.Long = "version", .Short = 'V', .Help = "the version", .Use = U::Action, .Take = SetFlag<&GivenLine::Version>},
 };
 
-constexpr bool EachRowTakes() {
+constexpr bool EachArgumentIsNamed() {
   for (const OptionRow& row : Fixed)
-    if (!row.Take || (row.Argument == A::None) != row.Value.empty() ||
+    if ((row.Argument == A::None) != row.Value.empty() ||
         (row.Argument == A::Required && row.Needs.empty() == row.Words.empty()))
       return false;
   return true;
 }
-static_assert(EachRowTakes(),
-              "every option sets something; one with an argument names it, and what it lacks without one it needs");
+static_assert(EachArgumentIsNamed(), "an option with an argument names it, and what it lacks without one it needs");
 
 // The argument as --help shows it after the option: a short option's as -i
 // takes it, after a space; a long one's after "=".

@@ -70,9 +70,9 @@ struct OptionRow {
   bool Repeats = false;                    // may be given more than once
   bool InSettingsFile = false;             // a settings file's name=value lines may carry it
   // Sets what the option gives into given: value is its argument (none
-  // without one). False with the problem, one line naming the option.
-  bool (*Take)(const OptionRow& row, std::optional<std::string_view> value, GivenLine& given,
-               std::string& problem) = nullptr;
+  // without one). False with the problem, one line naming the option. It
+  // has no default, so a row without one is a warning, and so an error.
+  bool (*Take)(const OptionRow& row, std::optional<std::string_view> value, GivenLine& given, std::string& problem);
 };
 
 // The options of their own, in --help's order.
