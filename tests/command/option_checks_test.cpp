@@ -46,8 +46,6 @@ const RuleCase RuleCases[] = {
     {"an empty settings file name", {"-r", ""}, {"-r", " "}, "the settings file needs a name"},
 };
 
-void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.Name; }
-
 GivenLine Read(const Args& args) {
   GivenLine given;
   std::string problem;

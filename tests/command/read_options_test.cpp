@@ -75,8 +75,6 @@ const ReadCase ReadCases[] = {
     {"names alone and after --", {"a.dat", "-f", "--", "-n"}, "flag;", {"a.dat", "-n"}},
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.Name; }
-
 class ReadOptionsByTable : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadOptionsByTable, GiveWhatTheRowsTake) {
