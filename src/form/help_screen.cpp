@@ -112,10 +112,8 @@ size_t HelpPageOf(HelpTopic topic) { return topic == HelpTopic::Preview ? Pages.
 
 void ShowHelp(Dialogs& d, HelpTopic topic) {
   Console& con = *d.Con;
-  const Console was = con;
-  uint8_t curX = 0, curY = 0;
-  SaveHandle handle;
-  SaveScreen(d, 1, 1, ScreenCols, ScreenRows, curX, curY, handle);
+  const SavedScreen saved(d, PutBack::All);
+  con.View = nullptr;  // the form's size, on the screen memory, over a cell view too
   SetCursorShape(d, 0, 0);
   size_t page = HelpPageOf(topic);
   for (;;) {
@@ -130,9 +128,4 @@ void ShowHelp(Dialogs& d, HelpTopic topic) {
              key != TerminalResized)
       Beep(con);
   }
-  RestoreScreen(d, curX, curY, handle);
-  SetWindow(con, was.WinX1, was.WinY1, was.WinX2, was.WinY2);
-  MoveCursor(con, was.CurX, was.CurY);
-  con.TextAttr = was.TextAttr;
-  SetCursorLines(con, was.CursorStart, was.CursorEnd);
 }

@@ -237,14 +237,7 @@ bool Act(Dialogs& d, CellView& view, std::string_view name, PageIndex& idx, Prev
   Console& con = *d.Con;
   switch (key) {
     case KeyF1:
-    case '?': {
-      // The help is the form's size, on the screen memory.
-      const CellView* shown = con.View;
-      con.View = nullptr;
-      ShowHelp(d, HelpTopic::Preview);
-      con.View = shown;
-      return true;
-    }
+    case '?': ShowHelp(d, HelpTopic::Preview); return true;
     case MouseWheelUp:
     case MouseWheelDown: Wheel(con, idx, v, key); return true;
     case '/': {
@@ -309,19 +302,10 @@ std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place,
 
 void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat& format) {
   Console& con = *d.Con;
-  // The notice and the pages change the window, the cursor, the colours and
-  // the cursor's shape: they are put back for the screen underneath.
-  const Console was = con;
-  const auto putBack = [&] {
-    SetWindow(con, was.WinX1, was.WinY1, was.WinX2, was.WinY2);
-    MoveCursor(con, was.CurX, was.CurY);
-    con.TextAttr = was.TextAttr;
-    SetCursorLines(con, was.CursorStart, was.CursorEnd);
-    con.ViewKeys = was.ViewKeys;
-  };
-  uint8_t curX = 0, curY = 0;
-  SaveHandle handle;
-  SaveScreen(d, 1, 1, ScreenCols, ScreenRows, curX, curY, handle);
+  // The notice and the pages change the window, the cursor, the colours,
+  // the cursor's shape and the view: they come back for the screen
+  // underneath.
+  SavedScreen saved(d, PutBack::All);
   // A layout with {pages} counts the whole job before its first page: the
   // form shows the job's bar meanwhile, and keys typed then are read and
   // dropped, but for Esc, which goes back to the form.
@@ -336,9 +320,8 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
   };
   PageIndex idx;
   if (!OpenPageIndex(idx, io, s, format, countGoesOn)) {
-    RestoreScreen(d, curX, curY, handle);
+    saved.Restore();  // the notice stands over the form
     if (!idx.CountStopped) ShowInputRefusal(d, io, s.InputFile, format.Encoding);
-    putBack();
     return;
   }
   SetCursorShape(d, 0, 0);
@@ -373,7 +356,4 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
     else if (!IsMouse(key))
       Beep(con);
   }
-  con.View = was.View;
-  RestoreScreen(d, curX, curY, handle);
-  putBack();
 }
