@@ -205,7 +205,16 @@ TEST(PdfStreams, AreDeflatedButAtLevelZero) {
     std::string out;
     EXPECT_EQ(RunTool("qpdf --check " + Quoted(path), out), 0) << out;
     EXPECT_EQ(bytes.find("/FlateDecode") == std::string::npos, level == 0);
-    EXPECT_EQ(bytes.find(Square) != std::string::npos, level == 0);
+    // A stream this small may be deflated into a stored block, its bytes
+    // still in sight: what a reader inflates is the page's content.
+    if (level == 0) {
+      EXPECT_NE(bytes.find(Square), std::string::npos);
+    }
+    const std::string plain = dir.File("plain" + std::to_string(level) + ".pdf");
+    ASSERT_EQ(RunTool("qpdf --stream-data=uncompress " + Quoted(path) + " " + Quoted(plain), out), 0) << out;
+    const std::string inflated = ReadBytes(plain);
+    EXPECT_EQ(inflated.find("/FlateDecode"), std::string::npos);
+    EXPECT_NE(inflated.find(Square), std::string::npos);
   }
 }
 
