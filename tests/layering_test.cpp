@@ -181,11 +181,11 @@ TEST(Layering, EachLibraryLinksTheFloorsItRestsOnAlone) {
 }
 
 // Of the system's libraries the console's alone links curses, the paper's
-// alone cairo, fontconfig, FreeType, harfbuzz and libdeflate (or zlib); the
-// other floors link none.
+// alone cairo, fontconfig, FreeType, harfbuzz, libdeflate (or zlib) and
+// libpaper; the other floors link none.
 TEST(Layering, OnlyTheConsoleLinksCursesAndOnlyThePaperLinksItsDrawing) {
   const std::map<std::string, std::regex> system = {{"console", std::regex("n?curses|formw?|tinfo")},
-                                                    {"paper", std::regex("PAPER")}};
+                                                    {"paper", std::regex("PAPER|libpaper")}};
   for (const auto& [floor, items] : FloorLinks()) {
     bool found = false;
     for (const std::string& item : items) {

@@ -9,6 +9,7 @@
 #include "form/help_screen.h"
 #include "form/preview.h"
 #include "output/document_job.h"
+#include "paper/sheet_setup.h"
 #include "process/version.h"
 #include "settings/settings_table.h"
 
@@ -32,8 +33,7 @@ constexpr uint8_t FormatFore = 15;
 std::string FormatNotice(const PageFormat& f) {
   // A document has no bytes of its own to name: its kind and paper are all.
   if (f.Kind == PageKind::Pdf || f.Kind == PageKind::PostScript)
-    return std::string("Pages: ") + (f.Kind == PageKind::Pdf ? "PDF" : "PostScript") + ", " +
-           std::string(PaperName(PaperOf(f)));
+    return std::string("Pages: ") + (f.Kind == PageKind::Pdf ? "PDF" : "PostScript") + ", " + SheetWords(f);
   if (f.Encoding == PageEncoding::Cp437 && f.LineEnds == PageLineEnds::CrLf) return std::string();
   return std::string("Pages: ") + (f.Encoding == PageEncoding::Utf8 ? "UTF-8" : "code page 437") + ", " +
          (f.LineEnds == PageLineEnds::Lf ? "LF" : "CR LF") + " line ends";

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/sheet_format.h"
 #include "settings/job_settings.h"
 #include "text/line_cells.h"
 
@@ -25,14 +26,16 @@ enum class PageLineEnds : uint8_t { CrLf, Lf };
 // document of them for paper. ByName: a PDF or PostScript where the output's
 // name ends in .pdf or .ps (in any case), else text.
 enum class PageKind : uint8_t { ByName, Text, Pdf, PostScript };
-// The paper of a document: System is what the system names (or A4).
-enum class PaperChoice : uint8_t { System, A4, Letter };
 
 struct PageFormat {
   PageEncoding Encoding = PageEncoding::Cp437;
   PageLineEnds LineEnds = PageLineEnds::CrLf;
   PageKind Kind = PageKind::ByName;
-  PaperChoice Paper = PaperChoice::System;
+  // The paper of a document: a name the system's paper library knows
+  // ("a4", "letter", ...) or a size ("210x148mm", "8.5x11in"); empty: the
+  // system's.
+  std::string Paper = {};
+  SheetFormat Sheet = {};  // how a document's pages go on it
 
   friend bool operator==(const PageFormat&, const PageFormat&) = default;
 };

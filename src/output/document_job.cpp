@@ -11,17 +11,6 @@
 #include "process/run_time_errors.h"
 #include "process/version.h"
 
-PaperSize PaperOf(const PageFormat& format) {
-  switch (format.Paper) {
-    case PaperChoice::A4: return PaperA4;
-    case PaperChoice::Letter: return PaperLetter;
-    case PaperChoice::System: break;
-  }
-  return SystemPaper();
-}
-
-std::string_view PaperName(const PaperSize& paper) { return paper.Width == PaperLetter.Width ? "Letter" : "A4"; }
-
 std::string NotWholeNote(std::string_view name, ReplacementWay way, bool untouched) {
   std::string_view what;
   switch (way) {
@@ -43,13 +32,12 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
   SetStopNote(note);
   DocumentSetup setup;
   setup.Kind = kind == PageKind::PostScript ? DocumentKind::PostScript : DocumentKind::Pdf;
-  setup.Paper = PaperOf(format);
   // The grid is the largest page's: the job is surveyed first, standard
   // input or a pipe kept for the second read.
   KeepForSecondRead(in);
   const JobSurvey survey = SurveyJob(*in.Io, s, DocumentPageFormat, in, facts);
-  setup.Rows = std::max<uint16_t>(survey.LongestPage, 1);
-  setup.Columns = PaperColumns(s, survey.WidestLine);
+  std::string problem;
+  const bool known = SheetSetup(s, format, survey, setup, problem);
   setup.Title = title;
   setup.Creator = "leaftrim " + std::string(ProgramVersion);
   const SourceDate date = SourceDateOfEnvironment();
@@ -58,7 +46,11 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
   PaperReport report;
   IoFault fault;
   std::string left = note;
-  if (WritePaperPages(s, setup, in, out, total, progress, report, facts)) {
+  if (!known) {
+    CloseFile(in);
+    report.Error = problem;
+  }
+  if (known && WritePaperPages(s, setup, in, out, total, progress, report, facts, format.Sheet.Pages)) {
     IoChecksOff quiet(io);
     CommitReplacement(out);
     fault = TakeIoFault(io);

@@ -16,11 +16,6 @@
 #include "paper/document.h"
 #include "settings/job_settings.h"
 
-// The paper format names, or the system's.
-PaperSize PaperOf(const PageFormat& format);
-// "A4" or "Letter".
-std::string_view PaperName(const PaperSize& paper);
-
 // What a job that stops before its document is whole says of the document's
 // name (one line, or none for a stream): "leaftrim: NAME: left as it was,
 // the document is not whole" where the document was written aside of a file

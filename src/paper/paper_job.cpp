@@ -1,7 +1,6 @@
 #include "paper/paper_job.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 #include "files/textfile_writer.h"
@@ -24,18 +23,49 @@ struct OutputSink final : DocumentSink {
   }
 };
 
-// Each page, as the composer ends it, read into cells and drawn.
+// Each page, as the composer ends it, read into cells and drawn, where it
+// is one of those printed; each sheet labelled with its first page's
+// number.
 struct DrawPages final : PageWatch {
   Document& Doc;
   TextFile& Page;  // the composer's output, in memory
+  const PageSelection& Selected;
+  uint8_t Up = 1;
+  std::string Prefix;      // of the page numbers, in UTF-8
+  uint32_t Place = 0;      // of the page that ended, in the job
+  uint8_t Skipping = 0;    // pages of a sheet left out still to come
+  int64_t NextLabel = -1;  // the number the next sheet has without a label of its own
   PageText Text;
   std::vector<std::u32string> Cells;
   std::vector<std::vector<CellMark>> Marks;
   std::vector<DocumentLine> Lines;
-  DrawPages(Document& doc, TextFile& page) : Doc(doc), Page(page) {}
+  DrawPages(Document& doc, TextFile& page, const PageSelection& selected, uint8_t up, std::string prefix)
+      : Doc(doc), Page(page), Selected(selected), Up(std::max<uint8_t>(up, 1)), Prefix(std::move(prefix)) {}
 
-  bool PageEnded(uint32_t, uint16_t headerLines, uint16_t bodyLines) override {
+  // Whether the job's page that ended is drawn.
+  bool Drawn() {
+    ++Place;
+    if (!Selected.Has(Place)) return false;
+    if (Selected.Sides == SheetSides::Both) return true;
+    if (Skipping > 0) return --Skipping, false;
+    if (!AtSheetStart(Doc) || (Doc.Sheets % 2 == 0) == (Selected.Sides == SheetSides::Odd)) return true;
+    SkipSheet(Doc);
+    Skipping = static_cast<uint8_t>(Up - 1);
+    return false;
+  }
+
+  bool PageEnded(uint32_t page, uint16_t headerLines, uint16_t bodyLines) override {
     SyncFile(Page);
+    if (!Drawn()) {
+      Text.Bytes.clear();
+      return true;
+    }
+    if (AtSheetStart(Doc) && page != NextLabel) {
+      // A label's numbers start at 1: a page numbered 0 is named whole.
+      LabelPages(Doc, page == 0 ? PdfPageLabel{PdfLabelStyle::None, Prefix + "0", 1}
+                                : PdfPageLabel{PdfLabelStyle::Decimal, Prefix, page});
+    }
+    if (AtSheetStart(Doc)) NextLabel = page == 0 ? -1 : int64_t{page} + 1;
     SplitPageLines(Text, headerLines, bodyLines);
     const size_t n = Text.Lines.size();
     if (Cells.size() < n) Cells.resize(n), Marks.resize(n);
@@ -49,24 +79,30 @@ struct DrawPages final : PageWatch {
   }
 };
 
-}  // namespace
-
-uint16_t PaperColumns(const JobSettings& s, size_t widestLine) {
-  const size_t header = size_t{s.HeaderMargin} + 60;
-  return static_cast<uint16_t>(std::max({size_t{80}, header, std::min(widestLine, MaxPaperColumns)}));
+// "none of the job's 12 pages is in 20-30".
+std::string NothingSelected(uint32_t pages, const PageSelection& selected) {
+  std::string text = "none of the job's " + std::to_string(pages) + (pages == 1 ? " page is " : " pages is ");
+  if (selected.Sides != SheetSides::Both)
+    return text + "on an " + (selected.Sides == SheetSides::Odd ? "odd" : "even") + " sheet";
+  return text + "in " + PageSelectionText(selected);
 }
 
+}  // namespace
+
 bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile& in, TextFile& out, uint32_t total,
-                     ProgressSink& progress, PaperReport& report, const FieldFacts& facts) {
+                     ProgressSink& progress, PaperReport& report, const FieldFacts& facts, const PageSelection& pages) {
   report = PaperReport{};
   OutputSink sink(out);
   Document doc;
   bool ok = OpenDocument(doc, setup, sink);
   if (ok) {
     TextFile page;
-    DrawPages draw(doc, page);
+    std::string prefix = s.PagePrefix;
+    EncodeLayout(prefix, PageEncoding::Utf8);
+    DrawPages draw(doc, page, pages, setup.Up, std::move(prefix));
     OpenInMemory(*in.Io, page, &draw.Text.Bytes);
     report.Losses = ComposeWatchedPages(s, DocumentPageFormat, in, page, total, progress, draw, facts);
+    if (doc.Error.empty() && doc.Pages == 0 && pages != PageSelection{}) doc.Error = NothingSelected(draw.Place, pages);
     ok = doc.Error.empty() && CloseDocument(doc);
   } else {
     CloseFile(in);
@@ -87,16 +123,4 @@ std::string PaperReportLines(const PaperReport& report) {
     lines += count(report.MissingGlyphs, " character had", " characters had") + " no glyph in any font\n";
   if (report.CutLines > 0) lines += count(report.CutLines, " line was", " lines were") + " cut at the page's edge\n";
   return lines;
-}
-
-PaperSize SystemPaper(const std::string& path) {
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    const size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    std::string word = line.substr(start, line.find_first_of(" \t\r", start) - start);
-    for (char& c : word) c = LowerAscii(c);
-    return word == "letter" ? PaperLetter : PaperA4;
-  }
-  return PaperA4;
 }

@@ -14,17 +14,13 @@
 #include "format/page_format.h"
 #include "format/progress.h"
 #include "paper/document.h"
+#include "paper/sheet_setup.h"
 #include "settings/job_settings.h"
 
 // The pages of a document are composed in UTF-8 (a document holds
 // characters, not bytes: a body line that is not UTF-8 is read as code page
 // 437), whatever the text job's encoding.
-constexpr PageFormat DocumentPageFormat{PageEncoding::Utf8, PageLineEnds::Lf};
-
-// The grid's columns: 80 at least, the header texts' (margin and 60), and
-// the widest line up to 132; a wider line is cut.
-constexpr size_t MaxPaperColumns = 132;
-uint16_t PaperColumns(const JobSettings& s, size_t widestLine);
+inline const PageFormat DocumentPageFormat{PageEncoding::Utf8, PageLineEnds::Lf};
 
 // What a document of a job came to.
 struct PaperReport {
@@ -43,14 +39,14 @@ struct PaperReport {
 // document is whole; false with report.Error when it could not be made. A
 // write that fails stops the program as any output's does, or, for a
 // replacement written aside, stops the document with the error pending.
+// Only the pages of pages are drawn (the rest composed all the same, so
+// their words and numbers are the whole job's), each sheet labelled with
+// the number printed on its first page and s's prefix ("Page 3").
 bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile& in, TextFile& out, uint32_t total,
-                     ProgressSink& progress, PaperReport& report, const FieldFacts& facts = {});
+                     ProgressSink& progress, PaperReport& report, const FieldFacts& facts = {},
+                     const PageSelection& pages = {});
 
 // "3 characters had no glyph in any font" and "2 lines were cut at the
 // page's edge": the lines a job's report gives after it (none when nothing
 // was missing or cut).
 std::string PaperReportLines(const PaperReport& report);
-
-// The paper the system names: the first word of path (libpaper's file,
-// /etc/papersize), "a4" or "letter"; A4 for anything else or no file.
-PaperSize SystemPaper(const std::string& path = "/etc/papersize");

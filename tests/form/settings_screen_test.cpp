@@ -104,11 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatRowCase{"utf8", {PageEncoding::Utf8, PageLineEnds::CrLf}, "Pages: UTF-8, CR LF line ends"},
                     FormatRowCase{"lf", {PageEncoding::Cp437, PageLineEnds::Lf}, "Pages: code page 437, LF line ends"},
                     FormatRowCase{"utf8_lf", {PageEncoding::Utf8, PageLineEnds::Lf}, "Pages: UTF-8, LF line ends"},
-                    FormatRowCase{"pdf_a4",
-                                  {PageEncoding::Utf8, PageLineEnds::Lf, PageKind::Pdf, PaperChoice::A4},
-                                  "Pages: PDF, A4"},
+                    FormatRowCase{
+                        "pdf_a4", {PageEncoding::Utf8, PageLineEnds::Lf, PageKind::Pdf, "a4"}, "Pages: PDF, A4"},
                     FormatRowCase{"postscript_letter",
-                                  {PageEncoding::Cp437, PageLineEnds::CrLf, PageKind::PostScript, PaperChoice::Letter},
+                                  {PageEncoding::Cp437, PageLineEnds::CrLf, PageKind::PostScript, "letter"},
                                   "Pages: PostScript, Letter"},
                     FormatRowCase{"text_asked_for", {PageEncoding::Cp437, PageLineEnds::CrLf, PageKind::Text}, ""}),
     ByName());
