@@ -23,7 +23,7 @@ struct PageRange {
 enum class SheetSides : uint8_t { Both, Odd, Even };
 
 struct PageSelection {
-  std::vector<PageRange> Ranges;  // empty: every page
+  std::vector<PageRange> Ranges = {};  // empty: every page
   SheetSides Sides = SheetSides::Both;
 
   // Whether the job's page at place is in Ranges.
@@ -42,7 +42,7 @@ struct SheetFormat {
   uint16_t FitColumns = 0, FitRows = 0;  // the grid's least size (0: the job's)
   double Margins[4] = {DefaultMarginMm, DefaultMarginMm, DefaultMarginMm, DefaultMarginMm};  // mm: L, R, T, B
   double Binding = 0;  // mm added to the inner margin: left on odd sheets, right on even
-  PageSelection Pages;
+  PageSelection Pages = {};
 
   friend bool operator==(const SheetFormat&, const SheetFormat&) = default;
 };

@@ -109,6 +109,17 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatRowCase{"postscript_letter",
                                   {PageEncoding::Cp437, PageLineEnds::CrLf, PageKind::PostScript, "letter"},
                                   "Pages: PostScript, Letter"},
+                    FormatRowCase{"pdf_two_up",
+                                  {PageEncoding::Utf8, PageLineEnds::Lf, PageKind::Pdf, "a4", SheetFormat{.Up = 2}},
+                                  "Pages: PDF, A4 landscape, 2 up"},
+                    FormatRowCase{"postscript_a5_landscape_framed",
+                                  {PageEncoding::Cp437, PageLineEnds::CrLf, PageKind::PostScript, "a5",
+                                   SheetFormat{.Landscape = true, .Up = 4, .Borders = true}},
+                                  "Pages: PostScript, A5 landscape, 4 up, borders"},
+                    FormatRowCase{"pdf_odd_sheets_of_a_size",
+                                  {PageEncoding::Cp437, PageLineEnds::CrLf, PageKind::Pdf, "210x148mm",
+                                   SheetFormat{.FontSize = 9.5, .Pages = {{}, SheetSides::Odd}}},
+                                  "Pages: PDF, 210x148mm, 9.5 pt, pages odd"},
                     FormatRowCase{"text_asked_for", {PageEncoding::Cp437, PageLineEnds::CrLf, PageKind::Text}, ""}),
     ByName());
 
