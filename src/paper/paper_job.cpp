@@ -8,6 +8,7 @@
 #include "format/composer.h"
 #include "format/page_format.h"
 #include "format/page_index.h"
+#include "paper/paper_document.h"
 #include "text/chars.h"
 #include "text/line_cells.h"
 
@@ -26,13 +27,13 @@ struct OutputSink final : DocumentSink {
 
 // Each page, as the composer ends it, read into cells and drawn.
 struct DrawPages final : PageWatch {
-  Document& Doc;
+  PaperDocument& Doc;
   TextFile& Page;  // the composer's output, in memory
   PageText Text;
   std::vector<std::u32string> Cells;
   std::vector<std::vector<CellMark>> Marks;
   std::vector<DocumentLine> Lines;
-  DrawPages(Document& doc, TextFile& page) : Doc(doc), Page(page) {}
+  DrawPages(PaperDocument& doc, TextFile& page) : Doc(doc), Page(page) {}
 
   bool PageEnded(uint32_t, uint16_t headerLines, uint16_t bodyLines) override {
     SyncFile(Page);
@@ -45,7 +46,7 @@ struct DrawPages final : PageWatch {
       Lines.push_back({Text.Lines[i].Kind, Cells[i], Marks[i]});
     }
     Text.Bytes.clear();
-    return DrawPage(Doc, Lines);
+    return DrawPaperPage(Doc, Lines);
   }
 };
 
@@ -60,14 +61,14 @@ bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile&
                      ProgressSink& progress, PaperReport& report, const FieldFacts& facts) {
   report = PaperReport{};
   OutputSink sink(out);
-  Document doc;
-  bool ok = OpenDocument(doc, setup, sink);
+  PaperDocument doc;
+  bool ok = OpenPaperDocument(doc, setup, sink);
   if (ok) {
     TextFile page;
     DrawPages draw(doc, page);
     OpenInMemory(*in.Io, page, &draw.Text.Bytes);
     report.Losses = ComposeWatchedPages(s, DocumentPageFormat, in, page, total, progress, draw, facts);
-    ok = doc.Error.empty() && CloseDocument(doc);
+    ok = doc.Error.empty() && ClosePaperDocument(doc);
   } else {
     CloseFile(in);
   }
