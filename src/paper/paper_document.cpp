@@ -35,8 +35,7 @@ std::string DocumentModulePath() { return ModulePath(DocumentModuleFile, LEAFTRI
 const DocumentModuleTable* LoadDocumentModule(const std::string& path, std::string& error) {
   std::string why;
   void* entry = LoadModuleSymbol(path, DocumentModuleEntry, why);
-  const DocumentModuleTable* table =
-      entry != nullptr ? reinterpret_cast<DocumentModuleEntryCall>(entry)() : nullptr;
+  const DocumentModuleTable* table = entry != nullptr ? reinterpret_cast<DocumentModuleEntryCall>(entry)() : nullptr;
   if (table != nullptr && table->Version == DocumentModuleVersion) return table;
   if (entry != nullptr) why = path + ": the document module of another build of leaftrim";
   error = "the document writer cannot be loaded: " + why;
@@ -86,8 +85,8 @@ bool DrawPaperPage(PaperDocument& doc, std::span<const DocumentLine> lines) {
     for (const CellMark& mark : line.Marks) doc.Marks.push_back({mark.Column, mark.Ch});
   size_t marks = 0;
   for (const DocumentLine& line : lines) {
-    doc.Lines.push_back({line.Kind == LineKind::Layout ? uint8_t{0} : uint8_t{1}, line.Cells.data(),
-                         line.Cells.size(), doc.Marks.data() + marks, line.Marks.size()});
+    doc.Lines.push_back({line.Kind == LineKind::Layout ? uint8_t{0} : uint8_t{1}, line.Cells.data(), line.Cells.size(),
+                         doc.Marks.data() + marks, line.Marks.size()});
     marks += line.Marks.size();
   }
   return Took(doc, doc.Module->DrawPage(doc.Handle, doc.Lines.data(), doc.Lines.size()) != 0);

@@ -98,8 +98,8 @@ std::string SystemLibrary() {
 
 struct BrokenCase {
   const char* Name;
-  const char* Content;     // the module's file; null: none there, "libm": the system's
-  const char* Says;        // after the path, in the loader's words or the program's
+  const char* Content;  // the module's file; null: none there, "libm": the system's
+  const char* Says;     // after the path, in the loader's words or the program's
 };
 
 const BrokenCase BrokenCases[] = {
