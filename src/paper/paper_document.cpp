@@ -2,10 +2,6 @@
 
 #include "process/program_module.h"
 
-#ifndef LEAFTRIM_MODULE_FOLDER
-#define LEAFTRIM_MODULE_FOLDER "../lib/leaftrim"
-#endif
-
 namespace {
 
 int WriteTo(void* context, const char* bytes, size_t length) {
@@ -30,6 +26,7 @@ void Drop(PaperDocument& doc) {
 
 }  // namespace
 
+// LEAFTRIM_MODULE_FOLDER: the build's, where the install puts the module.
 std::string DocumentModulePath() { return ModulePath(DocumentModuleFile, LEAFTRIM_MODULE_FOLDER); }
 
 const DocumentModuleTable* LoadDocumentModule(const std::string& path, std::string& error) {

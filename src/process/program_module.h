@@ -7,7 +7,7 @@
 
 // Where the module called file is: beside the running program (in its
 // build's folder) when it is there, else in the folder the install puts
-// it, relative to the program's ("../lib/leaftrim").
+// it, relative to the program's ("../lib/leaftrim/modules").
 std::string ModulePath(const std::string& file, const std::string& relative);
 
 // Loads the module at path and finds symbol in it: its address, or null
