@@ -11,17 +11,21 @@
 # as they are, the text job of the same settings, and `cat` of its pages;
 # what writing the document aside costs against writing it straight
 # through; the PDF's peak memory on a 1 MB, a 100 MB and a 400 MB input (a
-# page at a time, it does not grow with the input); and where the PDF's
-# time goes, by library (perf, where it is installed).
+# page at a time, it does not grow with the input); where the PDF's time
+# goes, by library (perf, where it is installed; the document writer is
+# leaftrim-paper.so, the program's own code leaftrim); and, given PLAIN, a
+# program without the paper floor, the text job's start and memory against
+# it (bench/text_start.sh).
 #
 #   bench/paper.sh             (after `make bench`; RUNS=5 by default)
+#   PLAIN=old/build/leaftrim bench/paper.sh
 # enscript and ghostscript are for the comparison only, perf for the
 # profile; without them that part is skipped with a message.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${LEAFTRIM:-$root/build/leaftrim}")
-floor=$(realpath "${LEAFTRIM_PAPER_FLOOR:-$root/build/bench/leaftrim-paper-floor}")
+floor=$(realpath "${LEAFTRIM_PAPER_FLOOR:-$root/build/leaftrim-paper-floor}")
 runs=${RUNS:-5}
 [ -x "$program" ] || { echo "no program at $program; run make first" >&2; exit 2; }
 [ -x "$floor" ] || { echo "no leaftrim-paper-floor at $floor; run make bench first" >&2; exit 2; }
@@ -157,4 +161,10 @@ if [ -x /usr/bin/time ]; then
   }'
 else
   echo "no /usr/bin/time: peak memory not measured"
+fi
+
+if [ -n "${PLAIN:-}" ]; then
+  LEAFTRIM="$program" bash "$root/bench/text_start.sh"
+else
+  echo "no PLAIN (a program without the paper floor): the text job's start is not compared"
 fi

@@ -129,8 +129,14 @@ bool Refuse(const OptionRow& row, Value value, std::string_view wanted, std::str
 bool TakePaper(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
   std::string name(value.value_or(""));
   for (char& c : name) c = LowerAscii(c);
-  if (name.empty() || !PaperNamed(name))
+  std::string why;
+  if (name.empty() || !PaperNamed(name, &why)) {
+    if (!why.empty()) {
+      problem = "option " + Spelled(row) + ": " + why;
+      return false;
+    }
     return Refuse(row, value, "a paper the system knows (a4, letter, a5, legal, ...), WxHmm or WxHin", problem);
+  }
   g.Line.Format.Paper = name;
   return true;
 }

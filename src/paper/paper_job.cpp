@@ -7,6 +7,7 @@
 #include "format/composer.h"
 #include "format/page_format.h"
 #include "format/page_index.h"
+#include "paper/paper_document.h"
 #include "text/chars.h"
 #include "text/line_cells.h"
 
@@ -27,7 +28,7 @@ struct OutputSink final : DocumentSink {
 // is one of those printed; each sheet labelled with its first page's
 // number.
 struct DrawPages final : PageWatch {
-  Document& Doc;
+  PaperDocument& Doc;
   TextFile& Page;  // the composer's output, in memory
   const PageSelection& Selected;
   uint8_t Up = 1;
@@ -39,7 +40,7 @@ struct DrawPages final : PageWatch {
   std::vector<std::u32string> Cells;
   std::vector<std::vector<CellMark>> Marks;
   std::vector<DocumentLine> Lines;
-  DrawPages(Document& doc, TextFile& page, const PageSelection& selected, uint8_t up, std::string prefix)
+  DrawPages(PaperDocument& doc, TextFile& page, const PageSelection& selected, uint8_t up, std::string prefix)
       : Doc(doc), Page(page), Selected(selected), Up(std::max<uint8_t>(up, 1)), Prefix(std::move(prefix)) {}
 
   // Whether the job's page that ended is drawn.
@@ -48,8 +49,8 @@ struct DrawPages final : PageWatch {
     if (!Selected.Has(Place)) return false;
     if (Selected.Sides == SheetSides::Both) return true;
     if (Skipping > 0) return --Skipping, false;
-    if (!AtSheetStart(Doc) || (Doc.Sheets % 2 == 0) == (Selected.Sides == SheetSides::Odd)) return true;
-    SkipSheet(Doc);
+    if (!Doc.AtSheetStart || (Doc.Sheets % 2 == 0) == (Selected.Sides == SheetSides::Odd)) return true;
+    SkipPaperSheet(Doc);
     Skipping = static_cast<uint8_t>(Up - 1);
     return false;
   }
@@ -60,12 +61,12 @@ struct DrawPages final : PageWatch {
       Text.Bytes.clear();
       return true;
     }
-    if (AtSheetStart(Doc) && page != NextLabel) {
+    if (Doc.AtSheetStart && page != NextLabel) {
       // A label's numbers start at 1: a page numbered 0 is named whole.
-      LabelPages(Doc, page == 0 ? PdfPageLabel{PdfLabelStyle::None, Prefix + "0", 1}
-                                : PdfPageLabel{PdfLabelStyle::Decimal, Prefix, page});
+      LabelPaperPages(Doc, page == 0 ? PdfPageLabel{PdfLabelStyle::None, Prefix + "0", 1}
+                                     : PdfPageLabel{PdfLabelStyle::Decimal, Prefix, page});
     }
-    if (AtSheetStart(Doc)) NextLabel = page == 0 ? -1 : int64_t{page} + 1;
+    if (Doc.AtSheetStart) NextLabel = page == 0 ? -1 : int64_t{page} + 1;
     SplitPageLines(Text, headerLines, bodyLines);
     const size_t n = Text.Lines.size();
     if (Cells.size() < n) Cells.resize(n), Marks.resize(n);
@@ -75,7 +76,7 @@ struct DrawPages final : PageWatch {
       Lines.push_back({Text.Lines[i].Kind, Cells[i], Marks[i]});
     }
     Text.Bytes.clear();
-    return DrawPage(Doc, Lines);
+    return DrawPaperPage(Doc, Lines);
   }
 };
 
@@ -93,8 +94,8 @@ bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile&
                      ProgressSink& progress, PaperReport& report, const FieldFacts& facts, const PageSelection& pages) {
   report = PaperReport{};
   OutputSink sink(out);
-  Document doc;
-  bool ok = OpenDocument(doc, setup, sink);
+  PaperDocument doc;
+  bool ok = OpenPaperDocument(doc, setup, sink);
   if (ok) {
     TextFile page;
     std::string prefix = s.PagePrefix;
@@ -103,7 +104,7 @@ bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile&
     OpenInMemory(*in.Io, page, &draw.Text.Bytes);
     report.Losses = ComposeWatchedPages(s, DocumentPageFormat, in, page, total, progress, draw, facts);
     if (doc.Error.empty() && doc.Pages == 0 && pages != PageSelection{}) doc.Error = NothingSelected(draw.Place, pages);
-    ok = doc.Error.empty() && CloseDocument(doc);
+    ok = doc.Error.empty() && ClosePaperDocument(doc);
   } else {
     CloseFile(in);
   }

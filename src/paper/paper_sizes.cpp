@@ -1,31 +1,12 @@
 #include "paper/paper_sizes.h"
 
-#include <paper.h>
-
-#include <cstdlib>
-#include <memory>
-
 #include "format/sheet_format.h"
+#include "paper/paper_document.h"
 #include "text/chars.h"
 
 namespace {
 
 constexpr double PointsPerMm = 72 / 25.4;
-
-// The library's table, read for each look-up: it reads $PAPERSIZE and its
-// file anew, which is what a user who changed them expects.
-struct PaperLibrary {
-  PaperLibrary() { paperinit(); }
-  ~PaperLibrary() { paperdone(); }
-  PaperLibrary(const PaperLibrary&) = delete;
-  PaperLibrary& operator=(const PaperLibrary&) = delete;
-};
-
-std::optional<PaperSize> Known(const std::string& name) {
-  const paper* p = paperinfo(name.c_str());
-  if (p == nullptr) return std::nullopt;
-  return PaperSize{paperpswidth(p), paperpsheight(p)};
-}
 
 // "210x148mm", "8.5x11in".
 std::optional<PaperSize> Measured(std::string_view text) {
@@ -46,23 +27,34 @@ std::optional<PaperSize> Measured(std::string_view text) {
   return PaperSize{w * perUnit, h * perUnit};
 }
 
+// The document module, whose paper library knows the names; null with
+// error set where it cannot be loaded.
+const DocumentModuleTable* Papers(std::string* error) {
+  std::string why;
+  const DocumentModuleTable* module = LoadDocumentModule(DocumentModulePath(), why);
+  if (module == nullptr && error != nullptr) *error = why;
+  return module;
+}
+
 }  // namespace
 
-std::optional<PaperSize> PaperNamed(std::string_view name) {
+std::optional<PaperSize> PaperNamed(std::string_view name, std::string* error) {
   std::string lower(name);
   for (char& c : lower) c = LowerAscii(c);
   if (lower.empty()) lower = SystemPaperName();
   if (const auto measured = Measured(lower)) return measured;
-  PaperLibrary library;
-  return Known(lower);
+  const DocumentModuleTable* module = Papers(error);
+  PaperSize size;
+  if (module == nullptr || module->Paper(lower.data(), lower.size(), &size.Width, &size.Height) == 0)
+    return std::nullopt;
+  return size;
 }
 
 std::string SystemPaperName() {
-  PaperLibrary library;
-  const std::unique_ptr<char, decltype(&std::free)> name(systempapername(), &std::free);
-  if (name && paperinfo(name.get()) != nullptr) return name.get();
-  const char* fallback = defaultpapername();
-  return fallback != nullptr ? fallback : "a4";
+  const DocumentModuleTable* module = Papers(nullptr);
+  char name[64];
+  if (module == nullptr || module->SystemPaper(name, sizeof name) == 0) return "a4";
+  return name;
 }
 
 std::string PaperTitle(std::string_view name) {

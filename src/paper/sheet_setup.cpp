@@ -30,9 +30,10 @@ uint16_t PaperColumns(const JobSettings& s, size_t widestLine, uint16_t fit) {
 bool SheetSetup(const JobSettings& s, const PageFormat& format, const JobSurvey& survey, DocumentSetup& setup,
                 std::string& problem) {
   const SheetFormat& sheet = format.Sheet;
-  const std::optional<PaperSize> paper = PaperNamed(format.Paper);
+  std::string why;
+  const std::optional<PaperSize> paper = PaperNamed(format.Paper, &why);
   if (!paper) {
-    problem = "the paper '" + format.Paper + "' is not known";
+    problem = why.empty() ? "the paper '" + format.Paper + "' is not known" : why;
     return false;
   }
   // Two pages side by side need a sheet wider than high.
