@@ -78,12 +78,14 @@ int RunJobCommand(const CommandLine& line) {
       return Refuse(line.Settings, problem);
   ApplySettingOptions(line.SettingOptions, s);
 
-  const std::string in = line.HasInput ? FileName(line.Input) : s.InputFile;
+  const bool hasInput = !line.Inputs.empty();
+  const std::string in = hasInput ? FileName(line.Inputs.front()) : s.InputFile;
   const std::string out = line.HasOutput ? FileName(line.Output) : s.OutputFile;
   const std::string inShown = Shown(in, "standard input"), outShown = Shown(out, "standard output");
-  if (!line.HasInput && in.empty())
+  if (!hasInput && in.empty())
     return fromFile ? Refuse(line.Settings, "names no input file (give one with --input)")
                     : Refuse("no settings file", "no input file (give one with --input)");
+  if (line.Inputs.size() > 1) return Refuse(line.Inputs[1], "a job of more than one input is not yet written");
   if (tooLong(in)) return Refuse(in, longName);
   if (tooLong(out)) return Refuse(out, longName);
 
@@ -122,7 +124,7 @@ int RunJobCommand(const CommandLine& line) {
       !line.Quiet && StandardErrorIsTerminal() && !(out.empty() && StandardOutputIsStandardErrorsTerminal());
   const uint32_t total = showLine && !in.empty() && OnRegularFile(input) ? CountLines(io, in) : 0;
 
-  const FieldFacts facts = PrepareJobFields(io, s, line.Format, input, in);
+  const FieldFacts facts = PrepareJobFields(io, s, line.Format, input, in.empty() ? line.StdinName : in);
 
   ProgressLine progressLine;
   QuietProgress quiet;
