@@ -5,6 +5,7 @@
 
 #include "dialogs/choice_box.h"
 #include "dialogs/notice_box.h"
+#include "files/folders.h"
 #include "form/progress_bar.h"
 #include "format/composer.h"
 #include "format/job_start.h"
@@ -101,6 +102,22 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s,
 
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
             const PageFormat& format) {
+  // A pattern is the files it names; its one file is the job's input.
+  if (HasWildcards(s.InputFile)) {
+    const std::vector<std::string> names = NamesMatching(s.InputFile);
+    if (names.empty()) {
+      NoticeBox(d, s.InputFile + " NOT FOUND!");
+      return;
+    }
+    if (names.size() > 1) {
+      NoticeBox(d, s.InputFile + ": " + std::to_string(names.size()) + " FILES, ONE JOB TAKES ONE");
+      return;
+    }
+    JobSettings one = s;
+    one.InputFile = names.front();
+    RunJob(d, io, input, output, one, format);
+    return;
+  }
   const uint32_t count = OpenInput(io, input, s, format.Encoding);
   if (count == 0) {
     if (input.Mode != FileMode::Closed) CloseFile(input);

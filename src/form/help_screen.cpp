@@ -22,7 +22,7 @@ constexpr std::string_view KeysRow = "PgDn PgUp turn the pages of the help     E
 const std::vector<std::vector<std::string>> Written = {
     {
         "The fields",
-        "  Input file    the text file to lay out into pages",
+        "  Input file    the text file to lay out; a pattern (*.TXT): all it names",
         "  Output \"      the file the pages are written to",
         "  Top.Header    the first header line of every page; empty: no such line",
         "  Divider       the character of the line under it, as a code (page 2)",

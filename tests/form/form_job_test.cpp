@@ -18,6 +18,7 @@
 #include "support/child_run.h"
 #include "support/job_fixture.h"
 #include "support/key_script.h"
+#include "support/lines.h"
 #include "support/pages.h"
 #include "support/scratch_dir.h"
 
@@ -354,6 +355,19 @@ const RefusalCase RefusalCases[] = {
      "NEW.TXT",
      "",
      {"DIR: A FOLDER, NOT A REGULAR FILE"}},
+    {"a pattern that matches nothing", [] {}, "*.C", "NEW.TXT", "", {"*.C NOT FOUND!"}},
+    {"a pattern that matches only a folder",
+     [] { std::filesystem::create_directory("SRC.C"); },
+     "*.C",
+     "NEW.TXT",
+     "",
+     {"*.C NOT FOUND!"}},
+    {"a pattern's one file is refused by its name",
+     [] { WriteBytes("TAB.C", "a\tb\r\n"); },
+     "*.C",
+     "NEW.TXT",
+     "",
+     {"TAB.C: THE FIRST LINE HOLDS CHARACTER 9 IN COLUMN 2", "TAB.C: --encoding=utf-8 TAKES IT"}},
     {"overwrite cancelled", [] {}, "IN.TXT", "OUT.TXT", "<Right><Right><Enter>", {"OUT.TXT LEFT AS IT WAS"}},
     {"Esc at the overwrite question", [] {}, "IN.TXT", "OUT.TXT", "<Esc>", {"OUT.TXT LEFT AS IT WAS"}},
     {"output named as the input", [] {}, "IN.TXT", "IN.TXT", "", {"IN.TXT: THE OUTPUT IS THE INPUT FILE"}},
@@ -425,6 +439,17 @@ TEST_F(JobTest, AnInputThatIsNoRegularFileGetsTheNoticeAtOnce) {
     EXPECT_EQ(Notices(), std::vector<std::string>{notice}) << name;
   }
   EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+}
+
+// The input name may be a pattern: its one file is the job's input, named
+// by the words as the file it is.
+TEST_F(JobTest, APatternsOneFileIsTheInput) {
+  WriteBytes("NOTES.TXT", "hello\r\n");
+  s.InputFile = "N*.T?T";
+  s.TopHeader = "{file}";
+  Run();
+  EXPECT_EQ(SplitLines(ReadBytes("OUT.TXT"))[3], "     NOTES.TXT" + std::string(51, ' '));
+  EXPECT_TRUE(Notices().empty());
 }
 
 TEST_F(JobTest, AnEmptyOutputNameSendsThePagesToStandardOutput) {
