@@ -75,7 +75,10 @@ int RunJobCommand(const CommandLine& line) {
     return Refuse(line.Settings, std::string(RunTimeErrorReason(IoFileNotFound, lookUp)));
   if (fromFile)
     if (const std::string problem = ReadCheckedSettingsFile(io, input, line.Settings, s); !problem.empty())
-      return Refuse(line.Settings, problem);
+      return Refuse(line.Settings, ReadsAsText(io, line.Settings)
+                                       ? problem + "; this is a text, not a settings file: lay it out with -i " +
+                                             Printable(line.Settings)
+                                       : problem);
   ApplySettingOptions(line.SettingOptions, s);
 
   const bool hasInput = !line.Inputs.empty();
