@@ -27,6 +27,8 @@ PageKind KindOfOutput(const PageFormat& format, std::string_view output) {
 
 std::string_view LineEndOf(PageLineEnds ends) { return ends == PageLineEnds::Lf ? LineEndLf : LineEnd; }
 
+std::string_view FeedEndOf(PageLineEnds ends) { return ends == PageLineEnds::Lf ? std::string_view() : LineEnd; }
+
 bool HasHighBytes(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
 }

@@ -41,8 +41,12 @@ struct PageFormat {
 // PostScript.
 PageKind KindOfOutput(const PageFormat& format, std::string_view output);
 
-// What ends every line of the pages.
+// What ends every line of the pages; and what ends the form feed that ends
+// a page: a DOS page's form feed has its line, but with LF the form feed
+// alone ends the page, as printers' text filters and enscript expect (a
+// line end after it would be a blank sheet).
 std::string_view LineEndOf(PageLineEnds ends);
+std::string_view FeedEndOf(PageLineEnds ends);
 
 // Text laid out from the settings (code page 437 bytes), as the pages hold
 // it: with Utf8 each byte from 128 on becomes the UTF-8 of the glyph the

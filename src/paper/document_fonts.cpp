@@ -64,7 +64,7 @@ cairo_scaled_font_t* ScaleFace(cairo_font_face_t* face, double size, double acro
 
 // A face for a font fontconfig gave (with its file), at c.Size when that is
 // known; its index in c.Faces, -1 when cairo cannot open it.
-int32_t AddFace(DocumentCanvas& c, FcPattern* font, LineKind kind) {
+int32_t AddFace(DocumentCanvas& c, FcPattern* font, LineLook kind) {
   cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(font);
   if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(face);
@@ -88,10 +88,10 @@ int32_t AddFace(DocumentCanvas& c, FcPattern* font, LineKind kind) {
   return static_cast<int32_t>(c.Faces.size() - 1);
 }
 
-FcPattern* RequestFor(LineKind kind, const char* family = PrimaryFamily) {
+FcPattern* RequestFor(LineLook kind, const char* family = PrimaryFamily) {
   FcPattern* request = FcPatternCreate();
   FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddInteger(request, FC_WEIGHT, kind == LineKind::Layout ? FC_WEIGHT_BOLD : FC_WEIGHT_BOOK);
+  FcPatternAddInteger(request, FC_WEIGHT, kind == LineLook::Layout ? FC_WEIGHT_BOLD : FC_WEIGHT_BOOK);
   FcPatternAddInteger(request, FC_SLANT, FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, request, FcMatchPattern);
   FcDefaultSubstitute(request);
@@ -106,7 +106,7 @@ bool IsFamily(FcPattern* font, const char* name) {
 
 // The face of family that fontconfig matches for kind's weight; -1 when it
 // has none.
-int32_t MatchFace(DocumentCanvas& c, LineKind kind, const char* family) {
+int32_t MatchFace(DocumentCanvas& c, LineLook kind, const char* family) {
   FcPattern* request = RequestFor(kind, family);
   FcResult result;
   FcPattern* font = FcFontMatch(nullptr, request, &result);
@@ -192,7 +192,7 @@ DocumentCanvas::~DocumentCanvas() {
 }
 
 bool FindFonts(DocumentCanvas& c, FaceMeasures& measures, std::string& error) {
-  for (const LineKind kind : {LineKind::Body, LineKind::Layout}) {
+  for (const LineLook kind : {LineLook::Body, LineLook::Layout}) {
     DocumentStyle& style = StyleOf(c, kind);
     style.Request = RequestFor(kind);
     const int32_t face = MatchFace(c, kind, PrimaryFamily);
@@ -203,7 +203,7 @@ bool FindFonts(DocumentCanvas& c, FaceMeasures& measures, std::string& error) {
     style.Primary = static_cast<uint16_t>(face);
     style.Basic.assign(0x10000, CellGlyph{});
   }
-  cairo_scaled_font_t* unit = ScaleFace(c.Faces[StyleOf(c, LineKind::Body).Primary].FontFace, 1);
+  cairo_scaled_font_t* unit = ScaleFace(c.Faces[StyleOf(c, LineLook::Body).Primary].FontFace, 1);
   cairo_font_extents_t extents;
   cairo_scaled_font_extents(unit, &extents);
   measures.Ascent = extents.ascent;
@@ -219,7 +219,7 @@ bool FindFonts(DocumentCanvas& c, FaceMeasures& measures, std::string& error) {
   const bool ok = status == CAIRO_STATUS_SUCCESS && measures.Advance > 0;
   cairo_scaled_font_destroy(unit);
   if (!ok)
-    error = FaceFault(c.Faces[StyleOf(c, LineKind::Body).Primary],
+    error = FaceFault(c.Faces[StyleOf(c, LineLook::Body).Primary],
                       status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : "its characters have no width");
   return ok;
 }
