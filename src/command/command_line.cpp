@@ -8,6 +8,7 @@
 
 #include "command/named_layouts.h"
 #include "command/setting_options.h"
+#include "output/output_kinds.h"
 #include "process/job_clock.h"
 #include "process/version.h"
 #include "settings/settings_file.h"
@@ -84,8 +85,7 @@ template <class T, size_t N>
 using Words = std::pair<std::string_view, T>[N];
 constexpr Words<PageEncoding, 2> EncodingWords = {{"cp437", PageEncoding::Cp437}, {"utf-8", PageEncoding::Utf8}};
 constexpr Words<PageLineEnds, 2> LineEndWords = {{"crlf", PageLineEnds::CrLf}, {"lf", PageLineEnds::Lf}};
-constexpr Words<PageKind, 3> KindWords = {
-    {"text", PageKind::Text}, {"pdf", PageKind::Pdf}, {"ps", PageKind::PostScript}};
+constexpr const auto& KindWords = FormatWordList.Words;  // the output kinds' own
 constexpr Words<PaperChoice, 2> PaperWords = {{"a4", PaperChoice::A4}, {"letter", PaperChoice::Letter}};
 
 // "cp437 or utf-8", "text, pdf or ps".
@@ -277,8 +277,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     return false;
   }
   // A document is whole or nothing: it cannot be added to.
-  if (append && KindOfOutput(line.Format, line.Output) != PageKind::Text) {
-    problem = AppendToDocument;
+  if (append && !KindOfOutput(line.Format, line.Output).Appendable) {
+    problem = AppendToDocument();
     return false;
   }
   if (!run && !jobOption.empty()) {
@@ -312,6 +312,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   }
   return true;
 }
+
+std::string AppendToDocument() { return "--append cannot add to a " + WholeKindNames() + " document"; }
 
 std::string_view UsageText() {
   static const std::string text =

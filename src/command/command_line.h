@@ -39,9 +39,9 @@ struct CommandLine {
 // the program's name, in problem.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& problem);
 
-// Why --append is refused with a PDF or PostScript output (a usage error):
-// a document is whole or nothing.
-constexpr std::string_view AppendToDocument = "--append cannot add to a PDF or PostScript document";
+// Why --append is refused with an output that cannot be appended to (a
+// usage error): a document is whole or nothing.
+std::string AppendToDocument();
 
 // The exit code of a command line that does not parse.
 constexpr int UsageExitCode = 64;

@@ -76,17 +76,6 @@ bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile&
   return ok;
 }
 
-std::string PaperReportLines(const PaperReport& report) {
-  std::string lines;
-  const auto count = [](uint64_t n, const char* one, const char* many) {
-    return std::to_string(n) + (n == 1 ? one : many);
-  };
-  if (report.MissingGlyphs > 0)
-    lines += count(report.MissingGlyphs, " character had", " characters had") + " no glyph in any font\n";
-  if (report.CutLines > 0) lines += count(report.CutLines, " line was", " lines were") + " cut at the page's edge\n";
-  return lines;
-}
-
 PaperSize SystemPaper(const std::string& path) {
   std::ifstream in(path);
   for (std::string line; std::getline(in, line);) {
