@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "format/page_format.h"
 #include "output/pages_job.h"
@@ -88,17 +87,6 @@ const OutputKind& KindOfOutput(const PageFormat& format, std::string_view output
 
 // The format the pages of kind are composed in, for a job given format.
 PageFormat ComposedFormat(const OutputKind& kind, const PageFormat& format);
-
-// --format's words and what each gives, in the table's order.
-struct KindWordList {
-  std::pair<std::string_view, PageKind> Words[OutputKindCount];
-};
-constexpr KindWordList MakeKindWords() {
-  KindWordList list{};
-  for (size_t i = 0; i < OutputKindCount; ++i) list.Words[i] = {OutputKinds[i].Word, OutputKinds[i].Kind};
-  return list;
-}
-inline constexpr KindWordList FormatWordList = MakeKindWords();
 
 // "PDF or PostScript": the form's names of the kinds that cannot be
 // appended to.

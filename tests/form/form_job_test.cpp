@@ -57,8 +57,6 @@ const CountCase CountCases[] = {
      0},
 };
 
-void PrintTo(const CountCase& c, std::ostream* os) { *os << c.Name; }
-
 class CountInputLinesTable : public testing::TestWithParam<CountCase> {};
 
 TEST_P(CountInputLinesTable, CountsOrRefuses) {
@@ -155,8 +153,6 @@ const LossCase LossCases[] = {
       "2 LINES WERE CUT AT THE PAGE'S EDGE"}},
 };
 
-void PrintTo(const LossCase& c, std::ostream* os) { *os << c.Name; }
-
 struct LostText : JobTest, testing::WithParamInterface<LossCase> {};
 
 TEST_P(LostText, GetsANoticeAfterTheJob) {
@@ -187,8 +183,6 @@ const NoteNoticeCase NoteNoticeCases[] = {
     {"long pages", LongPagesNote{66, 60}, ""},
 };
 
-void PrintTo(const NoteNoticeCase& c, std::ostream* os) { *os << c.Name; }
-
 class NoteNotices : public testing::TestWithParam<NoteNoticeCase> {};
 
 TEST_P(NoteNotices, SayWhatWasLost) { EXPECT_EQ(NoteNotice(GetParam().Note), GetParam().Notice); }
@@ -209,8 +203,6 @@ const AnswerCase AnswerCases[] = {
     {"Esc", "<Esc>", false, false},
     {"Esc after moving to APPEND", "<Right><Esc>", false, false},
 };
-
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.Name; }
 
 struct ExistingOutput : JobTest, testing::WithParamInterface<AnswerCase> {};
 
@@ -257,8 +249,6 @@ const DocumentAnswerCase DocumentAnswerCases[] = {
      {"OUT.TXT: A POSTSCRIPT FILE CANNOT BE APPENDED TO"}},
     {"OVERWRITE a PDF", "out.pdf", PageKind::ByName, "<Enter>", true, {}},
 };
-
-void PrintTo(const DocumentAnswerCase& c, std::ostream* os) { *os << c.Name; }
 
 struct ExistingDocument : JobTest, testing::WithParamInterface<DocumentAnswerCase> {};
 
@@ -397,8 +387,6 @@ const RefusalCase RefusalCases[] = {
      {"OUT.TXT: THE OUTPUT IS THE INPUT FILE"}},
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
-
 struct RefusedJob : JobTest, testing::WithParamInterface<RefusalCase> {
   void Prepare(const RefusalCase& c) {
     WriteBytes("IN.TXT", "hello\r\n");
@@ -480,8 +468,6 @@ const TerminalCase TerminalCases[] = {
     {"text pages", PageKind::ByName, true, ""},
 };
 
-void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.Name; }
-
 struct TerminalOutput : JobTest, testing::WithParamInterface<TerminalCase> {};
 
 TEST_P(TerminalOutput, TakesTextPagesButNoDocument) {
@@ -520,8 +506,6 @@ const StopCase StopCases[] = {
     {"appending to a full disk", "/dev/full", "<Right><Enter>", 0, IoDiskFull},
     {"output grows past the size limit", "OUT.TXT", "", 3000, IoDiskFull},
 };
-
-void PrintTo(const StopCase& c, std::ostream* os) { *os << c.Name; }
 
 struct StoppedJob : JobTest, testing::WithParamInterface<StopCase> {};
 
@@ -566,8 +550,6 @@ struct UnopenedCase {
   std::string OutputFile;
   std::string Notice;
 };
-
-void PrintTo(const UnopenedCase& c, std::ostream* os) { *os << c.Name; }
 
 const UnopenedCase UnopenedCases[] = {
     {"output folder missing", "NOWHERE/OUT.TXT", "NOWHERE/OUT.TXT: NO SUCH FILE OR DIRECTORY"},

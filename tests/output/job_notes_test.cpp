@@ -51,8 +51,6 @@ const NotesCase NotesCases[] = {
      {LongPagesNote{59, 40}, CutLinesNote{1, 5, true}, TextEndNote{7, 2}, NoGlyphNote{3}, EdgeCutNote{4}}},
 };
 
-void PrintTo(const NotesCase& c, std::ostream* os) { *os << c.Name; }
-
 class JobNotes : public testing::TestWithParam<NotesCase> {};
 
 TEST_P(JobNotes, AreToldInTheirOrder) {

@@ -30,8 +30,6 @@ const PickCase PickCases[] = {
     {"--format without an ending", PageKind::PostScript, "out.txt", PageKind::PostScript},
 };
 
-void PrintTo(const PickCase& c, std::ostream* os) { *os << c.Name; }
-
 class KindOfOutputTable : public testing::TestWithParam<PickCase> {};
 
 TEST_P(KindOfOutputTable, IsTheFormatsOrTheNames) {
@@ -42,7 +40,7 @@ TEST_P(KindOfOutputTable, IsTheFormatsOrTheNames) {
 
 INSTANTIATE_TEST_SUITE_P(Table, KindOfOutputTable, testing::ValuesIn(PickCases), ByName());
 
-// Each kind is found by its own value and by its word, and no word or
+// Each kind is found by its own value, and no word or
 // ending picks two kinds.
 TEST(OutputKinds, AreFoundByTheirValueAndTheirWord) {
   std::set<std::string_view> words, endings;
@@ -54,7 +52,6 @@ TEST(OutputKinds, AreFoundByTheirValueAndTheirWord) {
         EXPECT_TRUE(endings.insert(ending).second) << ending;
       }
   }
-  for (const auto& [word, kind] : FormatWordList.Words) EXPECT_EQ(OutputKindOf(kind).Word, word);
 }
 
 // What cannot be appended to is named for the usage error of --append.

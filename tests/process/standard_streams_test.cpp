@@ -186,8 +186,6 @@ const MessageCase MessageCases[] = {
     {"no name", "", "a document is not written to a terminal", "leaftrim: a document is not written to a terminal\n"},
 };
 
-void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.Name; }
-
 class MessageLines : public testing::TestWithParam<MessageCase> {};
 
 TEST_P(MessageLines, BeginWithTheProgramsName) {
