@@ -12,17 +12,28 @@
 #include "output/write_pages.h"
 
 uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding) {
+  TextFile f;
+  const uint32_t count = OpenCountedInput(io, f, name, encoding);
+  if (f.Mode != FileMode::Closed) CloseFile(f);
+  return count;
+}
+
+uint32_t OpenCountedInput(IoState& io, TextFile& input, std::string_view name, PageEncoding encoding) {
+  BindFile(io, input, name);
+  InputLook look;
   {
-    TextFile f;
-    BindFile(io, f, name);
     IoChecksOff quiet(io);
-    OpenRead(f);
+    OpenRead(input);
     if (LastIoError(io) != 0) return 0;
-    const InputLook look = LookAtInput(f, encoding);
-    CloseFile(f);
-    if (look.Fault != InputFault::None) return 0;
+    look = LookAtInput(input, encoding);
+    if (look.Fault != InputFault::None) {
+      CloseFile(input);
+      return 0;
+    }
   }
-  return CountLines(io, name);
+  // The look read nothing: the count starts at the first line, and the job
+  // reads on from this open.
+  return CountOpenLines(input);
 }
 
 namespace {
@@ -43,10 +54,7 @@ std::string ExistsQuestion(const std::string& name) {
 
 uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding) {
   if (!FileReadable(s.InputFile)) return 0;
-  const uint32_t count = CountInputLines(io, s.InputFile, encoding);
-  BindFile(io, input, s.InputFile);
-  OpenRead(input);
-  return count;
+  return OpenCountedInput(io, input, s.InputFile, encoding);
 }
 
 std::vector<std::string> InputNotices(std::string_view name, const InputLook& look, PageEncoding encoding) {

@@ -26,10 +26,13 @@
 // the I/O test after each step.
 uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding = PageEncoding::Cp437);
 
-// Counts the lines of s.InputFile, looked at for encoding, and opens it as
-// input, at its first line.
-// 0 when FileReadable is false for it; the input is then not opened. With a
-// count of 0 for a file that exists, the input is open all the same.
+// CountInputLines in one open of the file, which is left open as input at
+// its first line where the count is not 0, and closed where it is.
+uint32_t OpenCountedInput(IoState& io, TextFile& input, std::string_view name,
+                          PageEncoding encoding = PageEncoding::Cp437);
+
+// OpenCountedInput for s.InputFile: 0, and the input not opened, where
+// FileReadable is false for it.
 uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding = PageEncoding::Cp437);
 
 // What became of the form's output.
