@@ -47,13 +47,13 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
   setup.Kind = kind;
   setup.Paper = PaperOf(job.Format);
   // The grid is the largest page's: the job is surveyed first, standard
-  // input or a pipe kept for the second read.
-  if (!job.Survey) {
-    KeepForSecondRead(in);
-    job.Survey = SurveyJob(*in.Io, s, DocumentPageFormat, in, job.Facts);
-  }
-  setup.Rows = std::max<uint16_t>(job.Survey->LongestPage, 1);
-  setup.Columns = PaperColumns(s, job.Survey->WidestLine);
+  // input or a pipe kept for the second read; the survey's last page is
+  // the number {pages} is.
+  KeepForSecondRead(in);
+  const JobSurvey survey = SurveyJob(*in.Io, s, DocumentPageFormat, in, job.Facts);
+  if (LayoutHasPageCount(s)) job.Facts.LastPage = survey.LastPage;
+  setup.Rows = std::max<uint16_t>(survey.LongestPage, 1);
+  setup.Columns = PaperColumns(s, survey.WidestLine);
   setup.Title = job.Title;
   setup.Creator = std::string(ProgramName) + " " + std::string(ProgramVersion);
   const SourceDate date = SourceDateOfEnvironment();

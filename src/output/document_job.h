@@ -26,6 +26,6 @@ std::string NotWholeReason(ReplacementWay way, bool untouched = false);
 // NotWholeReason for the name. Until the end a stop of the program says
 // NotWholeReason on standard error; a document that could not be made is
 // dropped. A write or the commit that fails stops the program with its
-// run-time error, the note first. The grid is job.Survey's, or a survey's
-// of its own. Closes both files.
+// run-time error, the note first. The grid is a survey's of the whole job,
+// which gives {pages} too. Closes both files.
 PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job);

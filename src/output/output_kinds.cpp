@@ -21,10 +21,6 @@ const OutputKind& KindOfOutput(const PageFormat& format, std::string_view output
   return OutputKinds[0];
 }
 
-PageFormat ComposedFormat(const OutputKind& kind, const PageFormat& format) {
-  return kind.OnPaper ? DocumentPageFormat : format;
-}
-
 std::string WholeKindNames() {
   std::string names;
   size_t left = static_cast<size_t>(

@@ -85,9 +85,6 @@ const OutputKind& OutputKindOf(PageKind kind);
 // first row's.
 const OutputKind& KindOfOutput(const PageFormat& format, std::string_view output);
 
-// The format the pages of kind are composed in, for a job given format.
-PageFormat ComposedFormat(const OutputKind& kind, const PageFormat& format);
-
 // "PDF or PostScript": the form's names of the kinds that cannot be
 // appended to.
 std::string WholeKindNames();

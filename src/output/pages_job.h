@@ -4,14 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/textfile.h"
 #include "format/composer.h"
 #include "format/header_fields.h"
-#include "format/job_survey.h"
 #include "format/page_format.h"
 #include "format/progress.h"
 #include "settings/job_settings.h"
@@ -25,9 +23,8 @@ struct PagesJob {
   TextFile& Output;             // opened by OpenPagesOutput for the kind
   std::string OutputName;       // as given: empty for standard output
   ProgressSink& Progress;
-  FieldFacts Facts = {};                 // what the layout's words are filled in from (PrepareJob)
-  uint32_t Lines = 0;                    // the input's lines, for the progress; 0: not counted
-  std::optional<JobSurvey> Survey = {};  // of the whole job, where one was made before its pages
+  FieldFacts Facts = {};  // what the layout's words are filled in from (PrepareJob)
+  uint32_t Lines = 0;     // the input's lines, for the progress; 0: not counted
 };
 
 enum class PagesEnd : uint8_t {

@@ -1,6 +1,7 @@
 #include "output/write_pages.h"
 
 #include "format/composer.h"
+#include "format/header_fields.h"
 #include "format/job_survey.h"
 #include "process/standard_streams.h"
 
@@ -23,8 +24,18 @@ void OpenPagesOutput(const OutputKind& kind, IoState& io, TextFile& out, std::st
 std::string OutputShown(std::string_view name) { return name.empty() ? "standard output" : std::string(name); }
 
 void PrepareJob(PagesJob& job, const OutputKind& kind, bool count) {
-  if (count && !job.InputName.empty() && OnRegularFile(job.Input)) job.Lines = CountLines(*job.Input.Io, job.InputName);
-  job.Facts = PrepareJobFields(*job.Input.Io, job.Settings, ComposedFormat(kind, job.Format), job.Input, job.InputName);
+  const JobSettings& s = job.Settings;
+  TextFile& in = job.Input;
+  // A named file, from the open the look was made in; standard input is not
+  // counted in advance, even where it could seek.
+  if (count && !job.InputName.empty() && OnRegularFile(in)) job.Lines = CountOpenLines(in);
+  if (!kind.OnPaper) {
+    job.Facts = PrepareJobFields(*in.Io, s, job.Format, in, job.InputName);
+    return;
+  }
+  // A document's writer surveys the whole job for its grid, which finds
+  // the last page's number too: {pages} is not counted here as well.
+  if (LayoutHasFields(s)) job.Facts = FactsOfInput(in, job.InputName);
 }
 
 PagesWritten WritePages(const OutputKind& kind, PagesJob& job) { return kind.Write(job); }

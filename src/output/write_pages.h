@@ -38,8 +38,10 @@ void OpenPagesOutput(const OutputKind& kind, IoState& io, TextFile& out, std::st
 std::string OutputShown(std::string_view name);
 
 // What the job needs before its first page: the facts its words are filled
-// in from ({pages} among them), and where count is asked for (a progress
-// that shows a share) the input's lines.
+// in from, {pages} among them (for a kind on paper its writer's survey finds
+// that), and where count is asked for (a progress that shows a share) and
+// the input is a named regular file, its lines, counted in the open it was
+// looked at in. Pre: the input open at its start.
 void PrepareJob(PagesJob& job, const OutputKind& kind, bool count);
 
 // Writes the job's pages as kind (its row's writer). Closes both files.
