@@ -1,5 +1,6 @@
 #include "form/form_job.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -449,6 +450,30 @@ TEST_F(JobTest, AnEmptyOutputNameSendsThePagesToStandardOutput) {
   EXPECT_TRUE(r.Exited);
   EXPECT_EQ(r.Code, ChildReturned);
   EXPECT_EQ(r.Out, DefaultPages({"hello"}));
+  EXPECT_EQ(FolderNames(), std::set<std::string>{"IN.TXT"});
+}
+
+// A document that cannot be made says why and what it left, each once, in
+// the notices' words (the name, then the reason in capitals), with nothing
+// of --run's "leaftrim:" and nothing written. fontconfig reads its
+// configuration once per process: the child reads one that names no fonts.
+TEST_F(JobTest, ADocumentThatCannotBeMadeSaysWhyAndWhatItLeft) {
+  ScratchDir fonts;
+  WriteBytes(fonts.File("fonts.conf"), "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fonts.File("none") +
+                                           "</dir><cachedir>" + fonts.File("cache") + "</cachedir></fontconfig>\n");
+  WriteBytes("IN.TXT", "hello\r\n");
+  s.OutputFile = "OUT.PDF";
+  const ChildResult r = RunInChild([&] {
+    setenv("FONTCONFIG_FILE", fonts.File("fonts.conf").c_str(), 1);
+    FcInitReinitialize();
+    Run();
+    std::string told;
+    for (const std::string& notice : Notices()) told += "<" + notice + ">";
+    Report(told);
+  });
+  EXPECT_EQ(r.Out,
+            "<OUT.PDF: NO FONT DEJAVU SANS MONO (DEBIAN'S FONTS-DEJAVU-CORE)>"
+            "<OUT.PDF: NOT WRITTEN, THE DOCUMENT IS NOT WHOLE>");
   EXPECT_EQ(FolderNames(), std::set<std::string>{"IN.TXT"});
 }
 
