@@ -48,6 +48,13 @@ struct FieldFacts {
   bool JobNumbers = false;
 };
 
+// The number the composer gives a job's first page: the settings' first
+// page, after the job's pages before the file where they are numbered
+// through the job.
+inline uint32_t FirstPageOf(const JobSettings& s, const FieldFacts& facts) {
+  return s.PageStart + (facts.JobNumbers ? facts.PagesBefore : 0);
+}
+
 // The facts of a job whose input in is open, named name as given (empty or
 // "-": standard input): now by JobNow (process/job_clock.h), the input's
 // modification time (now for a pipe), and the locale's encoding. Taken

@@ -55,7 +55,7 @@ struct FieldCase {
   const char* Name;
   Where In;
   std::string Text;
-  uint16_t Page;         // the page's number
+  uint16_t Page;         // the first page setting: the page's number, unless numbered through the job
   std::string Expected;  // its line as written (margin 0)
   std::function<void(JobSettings&, FieldFacts&)> Tweak = [](JobSettings&, FieldFacts&) {};
   PageFormat Format = {};
@@ -123,15 +123,15 @@ const FieldCase FieldCases[] = {
        f.PagesBefore = 7;
        f.JobLastPage = 31;
      }},
-    {"numbered through the job: the file's page shifted back", Where::Top, "{page}/{pages} {jobpage}/{jobpages}", 10,
-     Right60("3/20 10/31"),
+    {"numbered through the job: from the job's page, the file's shifted back", Where::Top,
+     "{page}/{pages} {jobpage}/{jobpages}", 3, Right60("3/20 10/31"),
      [](JobSettings&, FieldFacts& f) {
        f.PagesBefore = 7;
        f.LastPage = 27;
        f.JobLastPage = 31;
        f.JobNumbers = true;
      }},
-    {"numbered through the job: the prefix's page is the file's", Where::Prefix, "{page}.", 10, Left60("3."),
+    {"numbered through the job: the prefix's page is the file's", Where::Prefix, "{page}.", 3, Left60("3."),
      [](JobSettings&, FieldFacts& f) {
        f.PagesBefore = 7;
        f.JobNumbers = true;
