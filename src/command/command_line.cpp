@@ -99,6 +99,7 @@ std::string_view UsageText() {
       "Examples:\n"
       "  for f in *.txt; do leaftrim --run layout.dat -i \"$f\" -o \"${f%.txt}.pages\" --overwrite; done\n"
       "  cmd | leaftrim -r layout.dat -i - -o - | lpr\n"
+      "  leaftrim -r layout.dat -o listing.pdf -- src/*.c\n"
       "  leaftrim -r layout.dat -i notes.txt -o - --encoding=utf-8 --line-ends=lf | less\n"
       "  leaftrim -r layout.dat -i notes.txt -o - --format=pdf | lp\n"
       "  leaftrim --run --layout=report -i notes.txt -o - --top-header=\"Notes\" --page-prefix=\"Page \"\n";
