@@ -74,6 +74,12 @@ const std::vector<std::vector<std::string>> Written = {
         "  Do it to it? writes the pages; What be next? starts again (RESET),",
         "  goes back to the form (EDIT) or ends the program (DOS).",
         "",
+        "Many files",
+        "  A pattern in Input file (*.TXT, SRC/*.C) lays out each file it names, in",
+        "  name order, each from a new page: from an odd one where the program was",
+        "  started with --file-align=odd, numbered through the job with",
+        "  --number-pages=job.",
+        "",
         "The preview (F2)",
     },
 };
