@@ -2,9 +2,11 @@
 # Times one job of many small files against the same bytes as one file:
 # FILES files (default 10,000) of LINES lines each (default 20, some 770
 # bytes), given after "--", against their concatenation given with -i, both
-# `leaftrim --run` into a fresh file, in rounds that take turns at going
-# first. The figure is the median of the rounds' ratios (many / one), beside
-# the median times; the goal is at most 2. Then the peak memory of the job
+# `leaftrim --run` into a fresh file, and `cat` of the files (what opening
+# and reading that many files costs the machine at the least), in rounds
+# that take turns at going first. The figures are the medians of the
+# rounds' ratios (many / one, many / cat), beside the median times; the
+# goal is at most 2 against one file. Then the peak memory of the job
 # of FILES files against one of a tenth as many and the one file, which
 # stays flat where the job holds a file at a time. Documents too (PDF, with
 # a bookmark per file) where DOCUMENTS=1, on a tenth of the files.
@@ -47,23 +49,28 @@ echo "input: ${#names[@]} files of $lines lines, $(stat -c %s all.txt) bytes in 
 
 many() { "${on[@]}" "$program" --run job.dat -q -o many.txt --overwrite -- "${names[@]}"; }
 one() { "${on[@]}" "$program" --run job.dat -q -i all.txt -o one.txt --overwrite; }
+# The files read once, and nothing else: what opening as many files costs
+# this machine, under any job of them.
+floor() { "${on[@]}" cat -- "${names[@]}" >/dev/null; }
 
 # The same body lines, file after file.
 many && one
 [ "$(grep -c '^0' many.txt)" = "$(grep -c '^0' one.txt)" ] || { echo "the two jobs hold different lines" >&2; exit 1; }
 
-ratios=() many_t=() one_t=()
+ratios=() floors=() many_t=() one_t=() cat_t=()
 for ((r = 0; r < runs; r++)); do
   if ((r % 2 == 0)); then
-    m=$(seconds many); o=$(seconds one)
+    m=$(seconds many); o=$(seconds one); c=$(seconds floor)
   else
-    o=$(seconds one); m=$(seconds many)
+    c=$(seconds floor); o=$(seconds one); m=$(seconds many)
   fi
-  many_t+=("$m") one_t+=("$o")
+  many_t+=("$m") one_t+=("$o") cat_t+=("$c")
   ratios+=("$(awk -v m="$m" -v o="$o" 'BEGIN { printf "%.3f\n", m / o }')")
+  floors+=("$(awk -v m="$m" -v c="$c" 'BEGIN { printf "%.3f\n", m / c }')")
 done
 echo "many files: $(printf '%s\n' "${many_t[@]}" | median) s, one file: $(printf '%s\n' "${one_t[@]}" | median) s," \
      "many / one: $(printf '%s\n' "${ratios[@]}" | median) (goal: at most 2)"
+echo "cat of the files alone: $(printf '%s\n' "${cat_t[@]}" | median) s, many / cat: $(printf '%s\n' "${floors[@]}" | median)"
 
 if [ -x /usr/bin/time ]; then
   peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
