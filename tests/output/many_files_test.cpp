@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "format/job_start.h"
 #include "settings/job_settings.h"
 #include "support/case_name.h"
 #include "support/pdf_tools.h"
@@ -206,6 +207,50 @@ TEST(ManyFilesDocument, HasABookmarkAFileAndTheirNamesForTitle) {
   EXPECT_EQ(PdfInfoField("out.pdf", "Title"), "a.txt, src/b.txt, a.txt");
   EXPECT_EQ(PageTextLines("out.pdf", 4), std::vector<std::string>{}) << "the blank page";
   EXPECT_EQ(PageTextLines("out.pdf", 3).front(), "#b.txt 1/1 3/6");
+}
+
+// The progress of a job of many files is the job's: begun once with the
+// lines of all, told on from file to file, ended once with them all.
+TEST(ManyFilesProgress, IsTheWholeJobs) {
+  struct Heard final : ProgressSink {
+    std::vector<std::string> Told;
+    uint64_t Begin(uint32_t total) override {
+      Told.push_back("begin " + std::to_string(total));
+      return 1;
+    }
+    uint64_t Tell(uint64_t done) override {
+      Told.push_back(std::to_string(done));
+      return done + 1;
+    }
+    void End(uint64_t done) override { Told.push_back("end " + std::to_string(done)); }
+  } heard;
+  struct Pages final : PageWatch {
+    int Ended = 0;
+    bool PageEnded(uint32_t, uint16_t, uint16_t) override { return ++Ended > 0; }
+  } pages;
+  WorkIn here;
+  WriteBytes("a.txt", Text(3));
+  WriteBytes("b.txt", Text(2));
+  IoState io;
+  TextFile first, out;
+  ASSERT_EQ(OpenJobInput(io, first, "a.txt").Fault, InputFault::None);
+  const JobSettings s = ListingLayout();
+  const PageFormat format;
+  PagesJob job{.Settings = s,
+               .Format = format,
+               .Input = first,
+               .InputName = "a.txt",
+               .Title = "a.txt, b.txt",
+               .Output = out,
+               .OutputName = "",
+               .Progress = heard,
+               .Lines = 5,
+               .Inputs = {{.Name = "a.txt"}, {.Name = "b.txt"}}};
+  PagesWritten written;
+  ComposeFiles(job, format, pages, written);
+  EXPECT_EQ(heard.Told, (std::vector<std::string>{"begin 5", "1", "2", "3", "4", "5", "end 5"}));
+  EXPECT_EQ(pages.Ended, 3);
+  EXPECT_EQ(first.Mode, FileMode::Closed);
 }
 
 // The title names as many files as it holds readably, then how many more.
