@@ -98,14 +98,17 @@ std::string SystemLibrary() {
 
 struct BrokenCase {
   const char* Name;
-  const char* Content;  // the module's file; null: none there, "libm": the system's
-  const char* Says;     // after the path, in the loader's words or the program's
+  // The module's file; null: none there, "libm": the system's, "other":
+  // tests/tools/other_build_module.cpp's.
+  const char* Content;
+  const char* Says;  // after the path, in the loader's words or the program's
 };
 
 const BrokenCase BrokenCases[] = {
     {"no module there", nullptr, "cannot open shared object file"},
     {"a file of text", "not a module\n", ""},
     {"a shared object of the system", "libm", "not a module of this program"},
+    {"the module of another build", "other", "the document module of another build of leaftrim"},
 };
 
 class BrokenModule : public testing::TestWithParam<BrokenCase> {};
@@ -117,6 +120,8 @@ TEST_P(BrokenModule, IsTheDocumentsErrorAndNothingIsWritten) {
   if (c.Content != nullptr && c.Content == std::string_view("libm")) {
     path = SystemLibrary();
     if (path.empty()) GTEST_SKIP() << "the process's map names no libm.so.6";
+  } else if (c.Content != nullptr && c.Content == std::string_view("other")) {
+    path = LEAFTRIM_BUILD_DIR "/other-build-module.so";
   } else if (c.Content != nullptr) {
     WriteBytes(path, c.Content);
   }
