@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/page_index.h"
+#include "format/page_lines.h"
 #include "paper/pdf_writer.h"
 #include "text/line_cells.h"
 

@@ -24,8 +24,6 @@ struct DocumentModuleHandle {
 
 namespace {
 
-LineKind KindOf(uint8_t kind) { return kind == 0 ? LineKind::Layout : LineKind::Body; }
-
 DocumentModuleHandle* Open(const DocumentModuleSetup* s, DocumentModuleWrite write, void* context) {
   auto* h = new (std::nothrow) DocumentModuleHandle;
   if (h == nullptr) return nullptr;
@@ -53,7 +51,7 @@ int DrawModulePage(DocumentModuleHandle* h, const DocumentModuleLine* lines, siz
     std::vector<CellMark>& marks = h->Marks[i];
     marks.clear();
     for (size_t m = 0; m < line.MarkCount; ++m) marks.push_back({line.Marks[m].Column, line.Marks[m].Ch});
-    h->Lines.push_back({KindOf(line.Kind), std::u32string_view(line.Cells, line.CellCount), marks});
+    h->Lines.push_back({static_cast<LineKind>(line.Kind), std::u32string_view(line.Cells, line.CellCount), marks});
   }
   return DrawPage(h->Doc, h->Lines);
 }

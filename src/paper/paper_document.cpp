@@ -82,7 +82,7 @@ bool DrawPaperPage(PaperDocument& doc, std::span<const DocumentLine> lines) {
     for (const CellMark& mark : line.Marks) doc.Marks.push_back({mark.Column, mark.Ch});
   size_t marks = 0;
   for (const DocumentLine& line : lines) {
-    doc.Lines.push_back({line.Kind == LineKind::Layout ? uint8_t{0} : uint8_t{1}, line.Cells.data(), line.Cells.size(),
+    doc.Lines.push_back({static_cast<uint8_t>(line.Kind), line.Cells.data(), line.Cells.size(),
                          doc.Marks.data() + marks, line.Marks.size()});
     marks += line.Marks.size();
   }
