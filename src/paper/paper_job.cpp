@@ -8,6 +8,7 @@
 #include "format/composer.h"
 #include "format/page_format.h"
 #include "format/page_lines.h"
+#include "paper/paper_document.h"
 #include "text/chars.h"
 #include "text/line_cells.h"
 
@@ -16,7 +17,7 @@ bool PaperPages::Sink::Write(std::string_view bytes) {
   return Out.Io == nullptr || Out.Io->Pending == 0;
 }
 
-bool PaperPages::Open(const DocumentSetup& setup) { return OpenDocument(Doc, setup, Bytes); }
+bool PaperPages::Open(const DocumentSetup& setup) { return OpenPaperDocument(Doc, setup, Bytes); }
 
 void PaperPages::Line(LineKind kind, std::string_view text) {
   if (kind == LineKind::Feed) return;
@@ -29,13 +30,13 @@ bool PaperPages::PageEnded(uint32_t, uint16_t, uint16_t) {
   Lines.clear();
   for (size_t i = 0; i < Used; ++i) Lines.push_back({Kinds[i], Cells[i], Marks[i]});
   Used = 0;
-  return DrawPage(Doc, Lines);
+  return DrawPaperPage(Doc, Lines);
 }
 
-void PaperPages::Bookmark(std::string_view name) { AddBookmark(Doc, name); }
+void PaperPages::Bookmark(std::string_view name) { BookmarkPaper(Doc, name); }
 
 bool PaperPages::Close(PaperReport& report) {
-  const bool ok = Doc.Canvas != nullptr && Doc.Error.empty() && CloseDocument(Doc);
+  const bool ok = Doc.Handle != nullptr && Doc.Error.empty() && ClosePaperDocument(Doc);
   report.Pages = Doc.Pages;
   report.MissingGlyphs = Doc.MissingGlyphs;
   report.CutLines = Doc.CutLines;

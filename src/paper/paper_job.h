@@ -16,6 +16,7 @@
 #include "format/page_format.h"
 #include "format/progress.h"
 #include "paper/document.h"
+#include "paper/paper_document.h"
 #include "settings/job_settings.h"
 
 // The pages of a document are composed in UTF-8 (a document holds
@@ -66,7 +67,7 @@ class PaperPages final : public PageWatch {
     bool Write(std::string_view bytes) override;
   };
   Sink Bytes;
-  Document Doc;
+  PaperDocument Doc;
   std::vector<std::u32string> Cells;
   std::vector<std::vector<CellMark>> Marks;
   std::vector<LineKind> Kinds;

@@ -1,6 +1,6 @@
 // The tools that read a document back, as a reader of it would: pdfinfo,
-// pdftotext, pdffonts and pdftoppm (poppler-utils) and qpdf, run as child
-// processes on a file a test wrote.
+// pdftotext, pdffonts and pdftoppm (poppler-utils), qpdf, ghostscript and
+// MuPDF's mutool, run as child processes on a file a test wrote.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,19 @@ struct Picture {
   std::vector<uint8_t> Rgb;  // Width * Height * 3 bytes, row by row
 };
 Picture PagePicture(const std::string& path, int page, int dpi);
+// The same by ghostscript (which reads PostScript too) and by mutool,
+// smoothed as a screen shows them.
+Picture GhostscriptPicture(const std::string& path, int page, int dpi);
+Picture MuPdfPicture(const std::string& path, int page, int dpi);
+
+// The text of page (from 1) as ghostscript's txtwrite and mutool's text
+// device give it, a line each as PageTextLines gives them, with the spaces
+// that start a line gone too (each indents the page its own way).
+std::vector<std::string> GhostscriptTextLines(const std::string& path, int page);
+std::vector<std::string> MuPdfTextLines(const std::string& path, int page);
+
+// Whether program is on the PATH.
+bool HasTool(const std::string& program);
 
 // The path quoted for a shell.
 std::string Quoted(const std::string& path);
