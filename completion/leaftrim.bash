@@ -123,8 +123,10 @@ _leaftrim() {
             ;;
         --nup) _leaftrim_reply $'1\n2\n4' "$cur" "$prefix"; return ;;
         --pages) _leaftrim_reply $'odd\neven' "$cur" "$prefix"; return ;;
+        --file-align) _leaftrim_reply $'page\nodd' "$cur" "$prefix"; return ;;
+        --number-pages) _leaftrim_reply $'file\njob' "$cur" "$prefix"; return ;;
         --layout) _leaftrim_layout_reply "$cur" "$prefix"; return ;;
-        -i | --input | -o | --output | --settings) ;;
+        -i | --input | -o | --output | --settings | --stdin-name) ;;
         --*)
             # Any other value (a text, a number, a letter) has no words to offer.
             if [[ $'\n'$options$'\n' == *$'\n'"$prev="$'\n'* ]]; then

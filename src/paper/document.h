@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/page_index.h"
+#include "format/page_lines.h"
 #include "paper/pdf_writer.h"
 #include "text/line_cells.h"
 
@@ -124,3 +124,9 @@ void LabelPages(Document& doc, PdfPageLabel label);
 // its last bytes. False, with doc.Error set, when that or a page before it
 // failed. Closes the document either way.
 bool CloseDocument(Document& doc);
+
+// A bookmark (an outline entry) named name, at the top level of the
+// document's outline, that leads to the page drawn next. A PDF's reader
+// lists it; PostScript has none, so it is left out there. The name is any
+// bytes, made UTF-8 without control characters as the title is.
+void AddBookmark(Document& doc, std::string_view name);

@@ -19,6 +19,11 @@
 #include "paper/pdf_writer.h"
 #include "text/utf8.h"
 
+// How a line is drawn: the body's face and colour, or the layout's (every
+// kind of line made from the settings).
+enum class LineLook : uint8_t { Body, Layout };
+constexpr LineLook LookOf(LineKind kind) { return IsLayout(kind) ? LineLook::Layout : LineLook::Body; }
+
 // The layout's colour: dark, and still told apart from the body's black.
 constexpr double LayoutRed = 0.0, LayoutGreen = 0.33, LayoutBlue = 0.43;
 
@@ -33,7 +38,7 @@ inline bool IsBlank(char32_t ch) { return ch <= U' ' || (ch >= 0x7F && ch < 0xA0
 struct DocumentFace {
   OwnedFontFace FontFace;
   OwnedScaledFont Font;            // at the document's size
-  LineKind Kind = LineKind::Body;  // whose colour its glyphs take
+  LineLook Kind = LineLook::Body;  // whose colour its glyphs take
   std::string File;                // the font file and its face's index in it, for
   int FileIndex = 0;               // what a fault says
   bool Embolden = false;           // fontconfig asks for a bold the face has not: drawn thicker
@@ -118,9 +123,9 @@ struct DocumentPdf {
   // By face index, its font and the font of its missing-glyph box: -2 not
   // added yet, -1 cannot be embedded.
   std::vector<int32_t> FontOfFace, BoxFontOfFace;
-  int32_t Own[2] = {-1, -1};  // by LineKind: the primary faces' fonts
+  int32_t Own[2] = {-1, -1};  // by LineLook: the primary faces' fonts
   int CellUnits = 0;          // a cell's width in thousandths of the size
-  // By LineKind, by character below OwnCodesEnd (past it, all are wide or
+  // By LineLook, by character below OwnCodesEnd (past it, all are wide or
   // rare): the code of a character drawn in the row's own face, one cell
   // wide, that reads as itself (a blank's: its space); 0 until a page has
   // drawn it so.
@@ -143,7 +148,7 @@ struct DocumentCanvas {
   // The faces scaled across, by the face scaled and the scale: the glyphs
   // of one advance share one.
   std::map<std::pair<uint16_t, double>, uint16_t> FittedFaces;
-  DocumentStyle Styles[2];  // by LineKind (Index)
+  DocumentStyle Styles[2];  // by LineLook (Index)
   double Size = 0;          // the faces' size in points
   double Ascent = 0;        // the first row's baseline below the grid's top, points
   // The sheet: the pages' places, Across of them a row, each PageWidth x
@@ -154,7 +159,7 @@ struct DocumentCanvas {
   bool OddSheet = true;  // the sheet being filled: bound on the left
   double PageWidth = 0, PageHeight = 0;
   double Left = 0, Top = 0, Baseline = 0;
-  uint32_t Space[2] = {0, 0};    // by LineKind: the primary faces' blank glyph
+  uint32_t Space[2] = {0, 0};    // by LineLook: the primary faces' blank glyph
   uint32_t CutMark[2] = {0, 0};  // and their CutMark
   // PostScript: the header comments as cairo writes them, until their end,
   // to name the creator and the date.
@@ -165,8 +170,8 @@ struct DocumentCanvas {
   ~DocumentCanvas();
 };
 
-constexpr size_t Index(LineKind kind) { return static_cast<size_t>(kind); }
-inline DocumentStyle& StyleOf(DocumentCanvas& c, LineKind kind) { return c.Styles[Index(kind)]; }
+constexpr size_t Index(LineLook look) { return static_cast<size_t>(look); }
+inline DocumentStyle& StyleOf(DocumentCanvas& c, LineLook look) { return c.Styles[Index(look)]; }
 
 // A face's measures at size 1: its advance (every glyph's, in a monospaced
 // face) and its line's extents.

@@ -27,8 +27,6 @@ struct DocumentModuleHandle {
 
 namespace {
 
-LineKind KindOf(uint8_t kind) { return kind == 0 ? LineKind::Layout : LineKind::Body; }
-
 DocumentModuleHandle* Open(const DocumentModuleSetup* s, DocumentModuleWrite write, void* context) {
   auto* h = new (std::nothrow) DocumentModuleHandle;
   if (h == nullptr) return nullptr;
@@ -60,7 +58,7 @@ int DrawModulePage(DocumentModuleHandle* h, const DocumentModuleLine* lines, siz
     std::vector<CellMark>& marks = h->Marks[i];
     marks.clear();
     for (size_t m = 0; m < line.MarkCount; ++m) marks.push_back({line.Marks[m].Column, line.Marks[m].Ch});
-    h->Lines.push_back({KindOf(line.Kind), std::u32string_view(line.Cells, line.CellCount), marks});
+    h->Lines.push_back({static_cast<LineKind>(line.Kind), std::u32string_view(line.Cells, line.CellCount), marks});
   }
   return DrawPage(h->Doc, h->Lines);
 }
@@ -75,6 +73,10 @@ void Facts(const DocumentModuleHandle* h, DocumentModuleFacts* facts) {
 const char* Error(const DocumentModuleHandle* h) { return h->Doc.Error.c_str(); }
 
 void Drop(DocumentModuleHandle* h) { delete h; }
+
+void Bookmark(DocumentModuleHandle* h, const char* name, size_t length) {
+  AddBookmark(h->Doc, std::string_view(name, length));
+}
 
 void Skip(DocumentModuleHandle* h) { SkipSheet(h->Doc); }
 
@@ -101,7 +103,7 @@ size_t SystemPaper(char* buffer, size_t size) {
 }
 
 constexpr DocumentModuleTable Table{
-    DocumentModuleVersion, Open, DrawModulePage, Close, Facts, Error, Drop, Skip, Label, Paper, SystemPaper};
+    DocumentModuleVersion, Open, DrawModulePage, Close, Facts, Error, Drop, Bookmark, Skip, Label, Paper, SystemPaper};
 
 }  // namespace
 

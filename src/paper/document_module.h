@@ -8,11 +8,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "format/page_lines.h"
+
 extern "C" {
 
 // Raised with every change to what follows: a module of another build is
 // refused, not called.
-constexpr uint32_t DocumentModuleVersion = 2;
+constexpr uint32_t DocumentModuleVersion = 4;
+
+// A line's kind crosses as its LineKind's value, so the kinds' values are
+// part of the door.
+static_assert(static_cast<uint8_t>(LineKind::HeaderRow) == 0 && static_cast<uint8_t>(LineKind::Body) == 5 &&
+                  static_cast<uint8_t>(LineKind::Feed) == 10,
+              "LineKind changed: raise DocumentModuleVersion and this check with it");
 
 // The file the module is, and the one name it exports: a function giving
 // its table.
@@ -36,8 +44,8 @@ struct DocumentModuleSetup {
   int32_t Deflate;
 };
 
-// A page's line: DocumentLine's (Kind 0 the layout, 1 the body), its marks
-// as CellMark's column and character.
+// A page's line: DocumentLine's (Kind its LineKind's value), its marks as
+// CellMark's column and character.
 struct DocumentModuleMark {
   uint32_t Column;
   char32_t Ch;
@@ -81,6 +89,8 @@ struct DocumentModuleTable {
   void (*Facts)(const DocumentModuleHandle* doc, DocumentModuleFacts* facts);
   const char* (*Error)(const DocumentModuleHandle* doc);
   void (*Drop)(DocumentModuleHandle* doc);
+  // AddBookmark: name (not terminated) at the page drawn next.
+  void (*Bookmark)(DocumentModuleHandle* doc, const char* name, size_t length);
   void (*SkipSheet)(DocumentModuleHandle* doc);
   void (*LabelPages)(DocumentModuleHandle* doc, const DocumentModuleLabel* label);
   // The paper library's: the size in points of the paper named name (in

@@ -48,13 +48,14 @@ struct CellInk {
 void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line) {
   DocumentPdf& p = *c.Pdf;
   PdfContent& out = p.Content;
-  const size_t kind = Index(line.Kind);
-  DocumentStyle& style = StyleOf(c, line.Kind);
+  const LineLook look = LookOf(line.Kind);
+  const size_t kind = Index(look);
+  DocumentStyle& style = StyleOf(c, look);
   const int32_t own = p.Own[kind];
   const uint16_t space = static_cast<uint16_t>(c.Space[kind]);
   const bool ownHeavy = c.Faces[style.Primary].Embolden;
   out.NextRow();
-  if (line.Kind == LineKind::Layout)
+  if (look == LineLook::Layout)
     out.Colour(LayoutRed, LayoutGreen, LayoutBlue);
   else
     out.Colour(0, 0, 0);
@@ -151,9 +152,9 @@ bool OpenPdf(Document& doc, DocumentCanvas& c, PdfInfo info) {
   c.Pdf = std::make_unique<DocumentPdf>(c, c.Setup.Paper.Width, c.Setup.Paper.Height, c.Setup.Deflate);
   DocumentPdf& p = *c.Pdf;
   p.Info = std::move(info);
-  for (const LineKind kind : {LineKind::Body, LineKind::Layout}) {
-    p.Own[Index(kind)] = FontOf(c, StyleOf(c, kind).Primary);
-    if (p.Own[Index(kind)] < 0) {
+  for (const LineLook look : {LineLook::Body, LineLook::Layout}) {
+    p.Own[Index(look)] = FontOf(c, StyleOf(c, look).Primary);
+    if (p.Own[Index(look)] < 0) {
       doc.Error = p.Error;
       return false;
     }
@@ -161,8 +162,8 @@ bool OpenPdf(Document& doc, DocumentCanvas& c, PdfInfo info) {
   // The grid's cell is the body's space as the document writes its width,
   // so that a row of the primary faces' glyphs ends each where the next
   // cell starts.
-  const int32_t body = p.Own[Index(LineKind::Body)];
-  p.CellUnits = p.Fonts.Width(body, static_cast<uint16_t>(c.Space[Index(LineKind::Body)]));
+  const int32_t body = p.Own[Index(LineLook::Body)];
+  p.CellUnits = p.Fonts.Width(body, static_cast<uint16_t>(c.Space[Index(LineLook::Body)]));
   if (p.CellUnits <= 0) {
     doc.Error = "the font's space has no width";
     return false;

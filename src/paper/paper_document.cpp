@@ -91,7 +91,7 @@ bool DrawPaperPage(PaperDocument& doc, std::span<const DocumentLine> lines) {
     for (const CellMark& mark : line.Marks) doc.Marks.push_back({mark.Column, mark.Ch});
   size_t marks = 0;
   for (const DocumentLine& line : lines) {
-    doc.Lines.push_back({line.Kind == LineKind::Layout ? uint8_t{0} : uint8_t{1}, line.Cells.data(), line.Cells.size(),
+    doc.Lines.push_back({static_cast<uint8_t>(line.Kind), line.Cells.data(), line.Cells.size(),
                          doc.Marks.data() + marks, line.Marks.size()});
     marks += line.Marks.size();
   }
@@ -118,4 +118,8 @@ void LabelPaperPages(PaperDocument& doc, const PdfPageLabel& label) {
   if (doc.Handle == nullptr) return;
   const DocumentModuleLabel l{static_cast<uint8_t>(label.Style), label.Prefix.data(), label.Prefix.size(), label.First};
   doc.Module->LabelPages(doc.Handle, &l);
+}
+
+void BookmarkPaper(PaperDocument& doc, std::string_view name) {
+  if (doc.Handle != nullptr) doc.Module->Bookmark(doc.Handle, name.data(), name.size());
 }

@@ -45,3 +45,5 @@ bool ClosePaperDocument(PaperDocument& doc);
 // SkipSheet and LabelPages of the open document.
 void SkipPaperSheet(PaperDocument& doc);
 void LabelPaperPages(PaperDocument& doc, const PdfPageLabel& label);
+// AddBookmark through the module: name at the page drawn next.
+void BookmarkPaper(PaperDocument& doc, std::string_view name);

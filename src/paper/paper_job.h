@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "files/textfile.h"
 #include "format/composer.h"
@@ -14,6 +16,7 @@
 #include "format/page_format.h"
 #include "format/progress.h"
 #include "paper/document.h"
+#include "paper/paper_document.h"
 #include "paper/sheet_setup.h"
 #include "settings/job_settings.h"
 
@@ -31,6 +34,59 @@ struct PaperReport {
   std::string Error;           // why the document is not whole
 };
 
+// A document drawn from the pages handed to it as a watch, each line read
+// into cells as the composer makes it and each page drawn as it ends (the
+// cells' buffers only grow, so a page costs no memory request): a job's,
+// or those of many inputs one after another. Only the selected pages are
+// drawn, by their place among those handed to it (the rest composed all
+// the same, so their words and numbers are the whole job's); each sheet
+// is labelled with the number printed on its first page and the prefix
+// ("Page 3"). Pre: out open for writing.
+class PaperPages final : public PageWatch {
+ public:
+  explicit PaperPages(TextFile& out) : Bytes(out) {}
+  // Finds the fonts and starts the document on setup's sheets and grid
+  // into out, to draw the pages of pages, labelled with s's page prefix:
+  // false, with nothing open, when it cannot be made (Close says why).
+  bool Open(const DocumentSetup& setup, const JobSettings& s, const PageSelection& pages = {});
+  void Line(LineKind kind, std::string_view text) override;
+  bool PageEnded(uint32_t page, uint16_t headerLines, uint16_t bodyLines) override;
+  // A bookmark named name at the page drawn next.
+  void Bookmark(std::string_view name);
+  // Ends the document: true when it is whole. Its counts into report, and
+  // why it is not whole (none of the pages handed to it selected, too);
+  // report's losses are left as they are. A write that fails stops the
+  // program as any output's does, or, for a replacement written aside,
+  // stops the document with the error pending.
+  bool Close(PaperReport& report);
+
+ private:
+  struct Sink final : DocumentSink {
+    TextFile& Out;
+    explicit Sink(TextFile& out) : Out(out) {}
+    // A write that fails has stopped the program, or waits for the commit
+    // of a document written aside: the document stops there.
+    bool Write(std::string_view bytes) override;
+  };
+  // Whether the page that ended is drawn: one of those selected, on a
+  // sheet of the side asked for (a sheet of the other side is skipped).
+  bool Drawn();
+
+  Sink Bytes;
+  PaperDocument Doc;
+  PageSelection Selected;
+  uint8_t Up = 1;
+  std::string Prefix;      // of the labels, in UTF-8
+  uint32_t Place = 0;      // of the page that ended, among those handed
+  uint8_t Skipping = 0;    // pages of a skipped sheet still to come
+  int64_t NextLabel = -1;  // the number the next sheet has without a label of its own
+  std::vector<std::u32string> Cells;
+  std::vector<std::vector<CellMark>> Marks;
+  std::vector<LineKind> Kinds;
+  size_t Used = 0;  // lines of the page so far
+  std::vector<DocumentLine> Lines;
+};
+
 // Pre: in is open for reading at its start, out open for writing, total as
 // for ComposePages. Draws the pages of the job with s on setup's grid into
 // out (its words filled in from facts), telling progress as the text job
@@ -45,8 +101,3 @@ struct PaperReport {
 bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile& in, TextFile& out, uint32_t total,
                      ProgressSink& progress, PaperReport& report, const FieldFacts& facts = {},
                      const PageSelection& pages = {});
-
-// "3 characters had no glyph in any font" and "2 lines were cut at the
-// page's edge": the lines a job's report gives after it (none when nothing
-// was missing or cut).
-std::string PaperReportLines(const PaperReport& report);

@@ -212,6 +212,26 @@ TEST(DocumentMetadata, TitleCreatorAndTheDatesGiven) {
   EXPECT_EQ(PdfInfoField(path, "ModDate"), "Tue Nov 14 22:13:20 2023 UTC");
 }
 
+// A bookmark leads to the page drawn after it, named as given (broken
+// UTF-8 and control characters replaced, as in the title).
+TEST(DocumentBookmarks, LeadToThePageDrawnNext) {
+  ScratchDir dir;
+  Document doc;
+  StringSink sink;
+  ASSERT_TRUE(OpenDocument(doc, SmallSetup(), sink)) << doc.Error;
+  const std::vector<DocumentLine> none;
+  AddBookmark(doc, "src/a.c");
+  ASSERT_TRUE(DrawPage(doc, none));
+  ASSERT_TRUE(DrawPage(doc, none));
+  AddBookmark(doc, "caf\xC3\xA9\x1B\xFF.c");
+  ASSERT_TRUE(DrawPage(doc, none));
+  ASSERT_TRUE(CloseDocument(doc)) << doc.Error;
+  const std::string path = dir.File("marks.pdf");
+  WriteBytes(path, sink.Bytes);
+  EXPECT_EQ(PdfOutline(path),
+            (std::vector<std::pair<std::string, int>>{{"src/a.c", 1}, {"caf\xC3\xA9?\xEF\xBF\xBD.c", 3}}));
+}
+
 TEST(DocumentPostScript, TheSamePagesWithTheirHeader) {
   DocumentSetup setup = SmallSetup();
   setup.Kind = DocumentKind::PostScript;
@@ -301,7 +321,7 @@ Picture BoldLost(const ScratchDir& dir, const Picture& reference) {
                             &drawn);
   const double dots = ReferenceDpi / 72.0, margin = GoldenSetup().Margins.Left;
   for (size_t row = 0; row < EveryFace.size(); ++row) {
-    if (EveryFace[row].Kind != LineKind::Layout) continue;
+    if (!IsLayout(EveryFace[row].Kind)) continue;
     const int top = static_cast<int>((margin + static_cast<double>(row) * drawn.RowHeight) * dots);
     const int bottom = static_cast<int>((margin + static_cast<double>(row + 1) * drawn.RowHeight) * dots);
     for (int y = top; y < bottom; ++y)
@@ -435,7 +455,7 @@ TEST(DocumentColours, TheLayoutIsBoldAndDarkTheBodyBlack) {
   for (size_t row = 0; row < page.size(); ++row) {
     SCOPED_TRACE(row);
     ASSERT_GT(inked[row], 0);
-    if (page[row].Kind == LineKind::Layout) {
+    if (IsLayout(page[row].Kind)) {
       EXPECT_GT(coloured[row], inked[row] / 2);
       EXPECT_EQ(black[row], 0);
     } else {

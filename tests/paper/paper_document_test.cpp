@@ -11,6 +11,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/case_name.h"
@@ -58,12 +59,33 @@ const ThroughCase ThroughCases[] = {
 
 class DocumentThroughTheModule : public testing::TestWithParam<ThroughCase> {};
 
-// Every field of a line and of the setup crosses the module's door: the
-// kinds, a wide character, marks (one past the line's cells), a line cut,
+// A page of a line of each kind the composer hands on (but the form feed),
+// each line its kind's name: a kind that crosses the door as another is
+// drawn in the other's face and colour.
+TestPage EveryKind() {
+  const std::pair<LineKind, std::u32string> kinds[] = {
+      {LineKind::HeaderRow, U"header row"},
+      {LineKind::TopHeader, U"top header"},
+      {LineKind::Divider, U"divider"},
+      {LineKind::SubHeader, U"sub header"},
+      {LineKind::HeaderGap, U"header gap"},
+      {LineKind::Body, U"body"},
+      {LineKind::Fill, U"fill"},
+      {LineKind::BottomHeader, U"bottom header"},
+      {LineKind::FootDivider, U"foot"},
+      {LineKind::Number, U"number"},
+  };
+  TestPage page;
+  for (const auto& [kind, text] : kinds) page.push_back({kind, text});
+  return page;
+}
+
+// Every field of a line and of the setup crosses the module's door: every
+// kind, a wide character, marks (one past the line's cells), a line cut,
 // a character no font has, the title, the date and the deflate level.
 TEST_P(DocumentThroughTheModule, IsTheWritersOwnDocumentByteForByte) {
   const ThroughCase& c = GetParam();
-  DocumentSetup setup = SmallSetup(6, 20);
+  DocumentSetup setup = SmallSetup(12, 20);
   setup.Kind = c.Kind;
   setup.Deflate = c.Deflate;
   setup.Title = "caf\xC3\xA9.txt";
@@ -72,11 +94,12 @@ TEST_P(DocumentThroughTheModule, IsTheWritersOwnDocumentByteForByte) {
       {Layout(U"Page 1"), Body(U"e" + Wide(U'\u65e5') + U"x"), Body(U"0123456789012345678901234"),
        TestLine{LineKind::Body, U"ab", {{0, U'\u0301'}, {1, U'\u0308'}, {5, U'\u0301'}}}},
       {Body(U"\U000F0000 missing"), Layout(U"Page 2")},
+      EveryKind(),
   };
   const Drawn straight = Draw(pages, setup), through = DrawThroughModule(pages, setup);
   ASSERT_TRUE(straight.Ok) << straight.Error;
   ASSERT_TRUE(through.Ok) << through.Error;
-  EXPECT_EQ(through.Pages, 2u);
+  EXPECT_EQ(through.Pages, 3u);
   EXPECT_EQ(through.Cut, 1u);
   EXPECT_EQ(through.Missing, straight.Missing);
   EXPECT_GE(through.Missing, 1u);
@@ -98,14 +121,17 @@ std::string SystemLibrary() {
 
 struct BrokenCase {
   const char* Name;
-  const char* Content;  // the module's file; null: none there, "libm": the system's
-  const char* Says;     // after the path, in the loader's words or the program's
+  // The module's file; null: none there, "libm": the system's, "other":
+  // tests/tools/other_build_module.cpp's.
+  const char* Content;
+  const char* Says;  // after the path, in the loader's words or the program's
 };
 
 const BrokenCase BrokenCases[] = {
     {"no module there", nullptr, "cannot open shared object file"},
     {"a file of text", "not a module\n", ""},
     {"a shared object of the system", "libm", "not a module of this program"},
+    {"the module of another build", "other", "the document module of another build of leaftrim"},
 };
 
 class BrokenModule : public testing::TestWithParam<BrokenCase> {};
@@ -117,6 +143,8 @@ TEST_P(BrokenModule, IsTheDocumentsErrorAndNothingIsWritten) {
   if (c.Content != nullptr && c.Content == std::string_view("libm")) {
     path = SystemLibrary();
     if (path.empty()) GTEST_SKIP() << "the process's map names no libm.so.6";
+  } else if (c.Content != nullptr && c.Content == std::string_view("other")) {
+    path = LEAFTRIM_BUILD_DIR "/other-build-module.so";
   } else if (c.Content != nullptr) {
     WriteBytes(path, c.Content);
   }

@@ -292,6 +292,21 @@ TEST_F(SheetsTest, PagesOfWhichTheJobHasNoneWriteNothing) {
   EXPECT_FALSE(std::filesystem::exists("none.pdf"));
 }
 
+// A job of many files goes on the same sheets: the pages selected by their
+// place in the whole job, each sheet labelled with its first page's number
+// in its file, each file's bookmark at the sheet of its first page drawn.
+TEST_F(SheetsTest, ManyFilesShareTheSheetsAndTheSelection) {
+  const int body = Defaults().BodyLength;
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteBytes(name, Text(3 * body));
+  std::string err;
+  ASSERT_EQ(Write("many.pdf", {"--nup=2", "--pages=2-5,9", "--", "a.txt", "b.txt", "c.txt"}, &err), 0) << err;
+  ASSERT_EQ(PdfInfoField("many.pdf", "Pages"), "3");
+  const std::vector<PdfLabelRun> labels = {{0, "Page ", 2}, {1, "Page ", 1}, {2, "Page ", 3}};
+  EXPECT_EQ(PageLabels("many.pdf"), labels);
+  const std::vector<std::pair<std::string, int>> bookmarks = {{"a.txt", 1}, {"b.txt", 2}, {"c.txt", 3}};
+  EXPECT_EQ(PdfOutline("many.pdf"), bookmarks);
+}
+
 // Two pages to a sheet are labelled by the first's number.
 TEST_F(SheetsTest, ASheetOfTwoPagesIsLabelledByItsFirst) {
   ASSERT_EQ(Write("two.pdf", {"--nup=2"}), 0);

@@ -24,7 +24,7 @@ struct TestLine {
 using TestPage = std::vector<TestLine>;
 
 inline TestLine Body(std::u32string cells) { return {LineKind::Body, std::move(cells)}; }
-inline TestLine Layout(std::u32string cells) { return {LineKind::Layout, std::move(cells)}; }
+inline TestLine Layout(std::u32string cells) { return {LineKind::TopHeader, std::move(cells)}; }
 
 // A character two cells wide, as a cell's caller writes it.
 inline std::u32string Wide(char32_t ch) { return std::u32string{ch, WideTail}; }
