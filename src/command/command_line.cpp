@@ -2,6 +2,7 @@
 
 #include "command/named_layouts.h"
 #include "command/option_checks.h"
+#include "command/option_lines.h"
 #include "command/option_table.h"
 #include "command/read_options.h"
 #include "command/setting_options.h"
@@ -92,8 +93,12 @@ std::string_view UsageText() {
       "takes no PDF or PostScript output. Without --overwrite or --append\n"
       "an output file that exists is left alone and the run refused. Exit status:\n"
       "0 done; 1 refused, nothing written; 64 a wrong command line; 128 + N ended\n"
-      "by signal N; else the run-time error's number (2-5, 100-106, 203). See\n"
-      "leaftrim(1).\n"
+      "by signal N; else the run-time error's number (2-5, 100-106, 203).\n"
+      "A settings file keeps " +
+      KeptOptionNames() +
+      "\n"
+      "after its 18 lines, a line name=value each (format=pdf); an option on the\n"
+      "command line wins. See leaftrim(1).\n"
       "\n"
       "Examples:\n"
       "  for f in *.txt; do leaftrim --run layout.dat -i \"$f\" -o \"${f%.txt}.pages\" --overwrite; done\n"

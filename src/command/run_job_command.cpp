@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "command/option_lines.h"
 #include "command/progress_line.h"
 #include "files/textfile.h"
 #include "format/composer.h"
@@ -48,7 +50,8 @@ bool SourceDateRefused() {
   return !date.Problem.empty();
 }
 
-int RunJobCommand(const CommandLine& line) {
+int RunJobCommand(const CommandLine& given) {
+  CommandLine line = given;  // with the settings file's option lines
   ReportRunTimeErrorsPlainly("leaftrim");
   InstallStopSignals();
   if (SourceDateRefused()) return RefusedExitCode;
@@ -73,9 +76,13 @@ int RunJobCommand(const CommandLine& line) {
   const bool fromFile = line.SettingsNamed || lookUp == 0;
   if (lookUp != 0 && (line.SettingsNamed || lookUp != ENOENT))
     return Refuse(line.Settings, std::string(RunTimeErrorReason(IoFileNotFound, lookUp)));
+  std::vector<OptionLine> optionLines;
   if (fromFile)
-    if (const std::string problem = ReadCheckedSettingsFile(io, input, line.Settings, s); !problem.empty())
+    if (const std::string problem = ReadCheckedSettingsFile(io, input, line.Settings, s, &optionLines);
+        !problem.empty())
       return Refuse(line.Settings, problem);
+  if (const std::vector<std::string> problems = TakeOptionLines(optionLines, line); !problems.empty())
+    return Refuse(line.Settings, problems[0]);
   ApplySettingOptions(line.SettingOptions, s);
 
   const std::string in = line.HasInput ? FileName(line.Input) : s.InputFile;

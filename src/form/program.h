@@ -14,6 +14,7 @@
 #include "format/page_format.h"
 #include "settings/job_settings.h"
 #include "settings/settings_file.h"
+#include "settings/settings_record.h"
 #include "settings/settings_table.h"
 
 // The main loop's state between its passes.
@@ -32,6 +33,14 @@ struct Program {
   std::string SettingsFile = SettingsFileName;  // what the form loads and saves
   std::string SettingsFolder;                   // a named layout's folder, which the save makes
   std::vector<SettingOption> SettingOptions;    // the command line's, over what the form starts with
+  // What the save keeps beside the settings: the options of the command line
+  // that a settings file keeps, then the loaded file's option lines.
+  std::vector<OptionLine> OptionLines;
+  // What a loaded file's option lines mean (command/option_lines.h, handed
+  // in by main): taken into Format and OptionLines, the problem of each
+  // refused given. None: they are kept for the save as they are.
+  std::vector<std::string> (*TakeOptionLines)(const std::vector<OptionLine>& lines, PageFormat& format,
+                                              std::vector<OptionLine>& kept) = nullptr;
   Dialogs Dlg;
   FieldEngine Fields;
   SettingsForm Form;

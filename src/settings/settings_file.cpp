@@ -4,14 +4,16 @@
 #include "process/run_time_errors.h"
 #include "settings/settings_record.h"
 
-void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s) {
+void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s,
+                      std::vector<OptionLine>* options) {
   BindFile(io, input, name);
   OpenRead(input);
-  ReadSettingsRecord(input, s);
+  ReadSettingsRecord(input, s, options);
   CloseFile(input);
 }
 
-std::string ReadCheckedSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s) {
+std::string ReadCheckedSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s,
+                                    std::vector<OptionLine>* options) {
   BindFile(io, input, name);
   IoChecksOff quiet(io);
   OpenRead(input);
@@ -20,7 +22,7 @@ std::string ReadCheckedSettingsFile(IoState& io, TextFile& input, std::string_vi
     const IoFault fault = TakeIoFault(io);
     problem = RunTimeErrorReason(fault.Code, fault.SysError);
   } else {
-    problem = ReadCheckedSettingsRecord(input, s);
+    problem = ReadCheckedSettingsRecord(input, s, options);
   }
   if (input.Mode != FileMode::Closed) CloseFile(input);
   TakeIoFault(io);

@@ -4,22 +4,28 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/textfile.h"
 #include "settings/job_settings.h"
+#include "settings/settings_record.h"
 
 // The settings file, in the current directory.
 constexpr const char* SettingsFileName = "leaftrim.dat";
 
 // Reads the settings file name into s through input, as the load does after
 // its YES: any I/O error, and a number line that holds no number, stops the
-// program.
-void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s);
+// program. With options, the option lines after the 18 settings are read
+// into it (settings/settings_record.h).
+void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s,
+                      std::vector<OptionLine>* options = nullptr);
 
 // The same for a job run without the screen, which takes only a file the
 // form would show as it is: with all its lines, every number one its field
 // would take. Otherwise s stays as it was and the answer says what is
 // wrong, as "line 10 (body length): 200 is not in 1 to 70", or why the file
 // does not open or read, in the system's words ("Permission denied"); no
-// error is left pending.
-std::string ReadCheckedSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s);
+// error is left pending. With options, the option lines too, which stay as
+// they were with a problem.
+std::string ReadCheckedSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s,
+                                    std::vector<OptionLine>* options = nullptr);

@@ -155,6 +155,16 @@ std::function<void()> LayoutWithLine(SettingsLine line, std::string text) {
   return [line, text] { WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {line, text}}))); };
 }
 
+// Writes layout.dat as the default file with IN.TXT as its input, then
+// lines after its 18.
+std::function<void()> LayoutWithOptionLines(Lines after) {
+  return [after] {
+    Lines file = DefaultFileWith({{InputLine, "IN.TXT"}});
+    file.insert(file.end(), after.begin(), after.end());
+    WriteBytes("layout.dat", Join(file));
+  };
+}
+
 const std::string NotPlain = "; a first line holds only characters 32 to 126";
 // A first line that a UTF-8 job would take.
 const std::string TakenAsUtf8 = "; --encoding=utf-8 takes it";
@@ -408,6 +418,22 @@ const RefusalCase RefusalCases[] = {
      {"-r", "layout.dat", "--body-length=20"},
      "",
      "layout.dat: line 10 (body length): 0 is not in 1 to 70"},
+    // The option lines after the 18 are refused as a bad number is.
+    {"an option line of no option",
+     LayoutWithOptionLines({"format=pdf", "colour=red"}),
+     {"-r", "layout.dat", "-o", "-"},
+     "",
+     "layout.dat: line 20: 'colour' is no option of a settings file"},
+    {"an option line with a bad value",
+     LayoutWithOptionLines({"encoding=latin1"}),
+     {"-r", "layout.dat", "-o", "-"},
+     "",
+     "layout.dat: line 19 (encoding) takes cp437 or utf-8, not 'latin1'"},
+    {"an option line the command line gives is still read",
+     LayoutWithOptionLines({"paper=a5"}),
+     {"-r", "layout.dat", "-o", "-", "--encoding=utf-8"},
+     "",
+     "layout.dat: line 19 (paper) takes a4 or letter, not 'a5'"},
     {"output name too long",
      [] {},
      {"-r", "layout.dat", "-o", Rep(4096, 'n')},
@@ -504,6 +530,48 @@ TEST_F(CommandTest, AFifoIsAnInputButNoSettingsFile) {
   EXPECT_EQ(r.Code, 0) << r.Err;
   EXPECT_TRUE(r.Out == PagesOf(text));
 }
+
+// A layout's option lines give the pages' format as the options do; the
+// command line's own win over them.
+struct LayoutFormatCase {
+  const char* Name;
+  Lines After;  // the lines after the 18
+  Args Extra;   // on the command line
+  Args Same;    // the options that give the same pages
+};
+
+const LayoutFormatCase LayoutFormatCases[] = {
+    {"utf-8 and lf", {"encoding=utf-8", "line-ends=lf"}, {}, {"--encoding=utf-8", "--line-ends=lf"}},
+    {"a document", {"format=pdf", "paper=letter"}, {}, {"--format=pdf", "--paper=letter"}},
+    {"the command line wins", {"format=pdf", "line-ends=lf"}, {"--format=text"}, {"--line-ends=lf"}},
+};
+
+struct LayoutFormats : CommandTest, testing::WithParamInterface<LayoutFormatCase> {};
+
+TEST_P(LayoutFormats, AreTheOptionsOfTheRun) {
+  const LayoutFormatCase& c = GetParam();
+  WriteBytes("IN.TXT", "a plain first line\r\ncaf\xC3\xA9 au lait\r\n" + Text(70));
+  Args kept = {"-r", "layout.dat", "-o", "KEPT.OUT"};
+  kept.insert(kept.end(), c.Extra.begin(), c.Extra.end());
+  Args given = {"-r", "layout.dat", "-o", "GIVEN.OUT"};
+  given.insert(given.end(), c.Same.begin(), c.Same.end());
+  // A document dates itself: both by the same time.
+  const auto run = [](const Args& args) {
+    ProgramRun dated;
+    dated.Args = args;
+    dated.Env = {"SOURCE_DATE_EPOCH=1700000000"};
+    return RunProgram(dated);
+  };
+  ASSERT_EQ(run(given).Code, 0);
+  LayoutWithOptionLines(c.After)();
+  const ProgramResult r = run(kept);
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  const std::string keptPages = ReadBytes("KEPT.OUT"), givenPages = ReadBytes("GIVEN.OUT");
+  EXPECT_GT(keptPages.size(), 400u);
+  EXPECT_TRUE(keptPages == givenPages) << "kept " << keptPages.size() << " bytes, given " << givenPages.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LayoutFormats, testing::ValuesIn(LayoutFormatCases), ByName());
 
 // Text of this machine passes the first-line test of a UTF-8 job: letters
 // beyond ASCII, a byte-order mark, a tab.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "command/option_lines.h"
 #include "form/program_fixture.h"
 #include "settings/job_settings.h"
 #include "support/case_name.h"
@@ -244,6 +245,29 @@ const SaveCase SaveCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SaveAtTheEnd, testing::ValuesIn(SaveCases), ByName());
+
+// The layout's option lines: a loaded file's give the format under the
+// command line's options, and the save keeps both after the 18 lines; a
+// line refused is left out.
+TEST_F(ProgramTest, KeepsTheOptionLinesOfTheLayoutAndOfTheCommandLine) {
+  P->TakeOptionLines = TakeFormOptionLines;
+  P->Format.Encoding = PageEncoding::Utf8;
+  P->OptionLines = {{0, "encoding", "utf-8", true}};
+  Lines file = DefaultFile;
+  for (const char* line : {"format=pdf", "encoding=cp437", "colour=red"}) file.push_back(line);
+  WriteBytes(SettingsFileName, Join(file));
+  RunProgram(std::string(Answer::Yes) + "<Later>" + AcceptAndLeave() + Answer::Yup);
+  bool notice = false;
+  for (const RecordingPlatform::Wait& w : Rec.Waits)
+    notice =
+        notice || RowText(w.Shown, 11).find("LINE 21: 'COLOUR' IS NO OPTION OF A SETTINGS FILE") != std::string::npos;
+  EXPECT_TRUE(notice);
+  EXPECT_EQ(P->Format.Kind, PageKind::Pdf);
+  EXPECT_EQ(P->Format.Encoding, PageEncoding::Utf8);
+  Lines saved = DefaultFile;
+  for (const char* line : {"encoding=utf-8", "format=pdf"}) saved.push_back(line);
+  EXPECT_EQ(ReadBytes(SettingsFileName), Join(saved));
+}
 
 // A program run on a plain headless backend, for comparing whole states.
 struct LoopRun {
