@@ -42,6 +42,17 @@ std::string InputRefusal(const InputLook& look, PageEncoding encoding) {
   return reason;
 }
 
+// Said after the refusal of a settings file that is plainly a text, as
+// other formatters take one: how to lay it out instead.
+std::string TextHint(IoState& io, TextFile& input, const std::string& name) {
+  if (!SettingsFileIsText(io, input, name)) return std::string();
+  const bool plain = name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-/+,") ==
+                     std::string::npos;
+  std::string quoted = "'";
+  for (const char c : Printable(name)) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return "; it is a text, not settings: to lay it out give -i " + (plain ? name : quoted + "'");
+}
+
 }  // namespace
 
 bool SourceDateRefused() {
@@ -80,7 +91,7 @@ int RunJobCommand(const CommandLine& given) {
   if (fromFile)
     if (const std::string problem = ReadCheckedSettingsFile(io, input, line.Settings, s, &optionLines);
         !problem.empty())
-      return Refuse(line.Settings, problem);
+      return Refuse(line.Settings, problem + TextHint(io, input, line.Settings));
   if (const std::vector<std::string> problems = TakeOptionLines(optionLines, line); !problems.empty())
     return Refuse(line.Settings, problems[0]);
   ApplySettingOptions(line.SettingOptions, s);

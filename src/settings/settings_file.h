@@ -29,3 +29,10 @@ void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSe
 // they were with a problem.
 std::string ReadCheckedSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s,
                                     std::vector<OptionLine>* options = nullptr);
+
+// True when the file name is plainly a text rather than settings (a text
+// given where a settings file belongs): of its first 18 lines, those where
+// a number belongs (one at least) hold fewer than one number in four. A
+// file too short to reach one may be settings cut short, so it is none.
+// Nothing is left pending; a file that does not read is no text.
+bool SettingsFileIsText(IoState& io, TextFile& input, std::string_view name);

@@ -155,6 +155,12 @@ std::function<void()> LayoutWithLine(SettingsLine line, std::string text) {
   return [line, text] { WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {line, text}}))); };
 }
 
+std::function<void()> LayoutWithLines(std::initializer_list<std::pair<SettingsLine, std::string>> changes) {
+  Lines file = DefaultFileWith(changes);
+  file[InputLine] = "IN.TXT";
+  return [file] { WriteBytes("layout.dat", Join(file)); };
+}
+
 // Writes layout.dat as the default file with IN.TXT as its input, then
 // lines after its 18.
 std::function<void()> LayoutWithOptionLines(Lines after) {
@@ -434,6 +440,25 @@ const RefusalCase RefusalCases[] = {
      {"-r", "layout.dat", "-o", "-", "--encoding=utf-8"},
      "",
      "layout.dat: line 19 (paper) takes a4 or letter, not 'a5'"},
+    // A text given where a settings file belongs, as other formatters take
+    // one: the refusal says how to lay it out.
+    {"a text for the settings file",
+     [] { WriteBytes("notes.txt", "Notes\nBuy milk.\nCall Anna\nabout the trip\nand the tickets.\n"); },
+     {"-r", "notes.txt"},
+     "",
+     "notes.txt: line 4 (divider): 'about the trip' is longer than the field's 3 characters; it is a text, not "
+     "settings: to lay it out give -i notes.txt"},
+    {"a long text with a number in it for the settings file",
+     [] { WriteBytes("my notes", "a\nb\nc\n12\ne\nf\ng\nh\ni\nj\nk\nl\n"); },
+     {"-r", "my notes"},
+     "",
+     "my notes: line 4 (divider): 12 is not in 33 to 255; it is a text, not settings: to lay it out give -i "
+     "'my notes'"},
+    {"a settings file with two bad numbers is no text",
+     LayoutWithLines({{DividerLine, "x"}, {HeaderRowsLine, "y"}}),
+     {"-r", "layout.dat"},
+     "",
+     "layout.dat: line 4 (divider): 'x' is not a number"},
     {"output name too long",
      [] {},
      {"-r", "layout.dat", "-o", Rep(4096, 'n')},
