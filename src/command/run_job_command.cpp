@@ -36,9 +36,9 @@ int Refuse(const std::string& name, const std::string& reason) {
 // "-" names a standard stream, which the text files know as the empty name.
 std::string FileName(const std::string& given) { return given == "-" ? std::string() : given; }
 
-std::string InputRefusal(const InputLook& look, PageEncoding encoding) {
-  std::string reason = InputFaultReason(look, encoding);
-  if (look.Fault == InputFault::FirstLine) reason += "; " + std::string(FirstLineAdvice(look, encoding));
+std::string InputRefusal(const InputLook& look, const PageFormat& format, const std::string& output) {
+  std::string reason = InputFaultReason(look, InputEncoding(format, output));
+  if (look.Fault == InputFault::FirstLine) reason += "; " + std::string(FirstLineAdvice(look, format, output));
   return reason;
 }
 
@@ -105,8 +105,8 @@ int RunJobCommand(const CommandLine& given) {
   if (tooLong(in)) return Refuse(in, longName);
   if (tooLong(out)) return Refuse(out, longName);
 
-  const InputLook look = OpenJobInput(io, input, in, line.Format.Encoding);
-  if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look, line.Format.Encoding));
+  const InputLook look = OpenJobInput(io, input, in, InputEncoding(line.Format, out));
+  if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look, line.Format, out));
   if (OutputIsInput(input, out)) return Refuse(outShown, std::string(OutputIsInputReason));
   // The command line cannot know the saved output's name.
   const PageKind kind = KindOfOutput(line.Format, out);

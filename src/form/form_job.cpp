@@ -101,10 +101,11 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s,
 
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
             const PageFormat& format) {
-  const uint32_t count = OpenInput(io, input, s, format.Encoding);
+  const PageEncoding looked = InputEncoding(format, s.OutputFile);
+  const uint32_t count = OpenInput(io, input, s, looked);
   if (count == 0) {
     if (input.Mode != FileMode::Closed) CloseFile(input);
-    ShowInputRefusal(d, io, s.InputFile, format.Encoding);
+    ShowInputRefusal(d, io, s.InputFile, looked);
     return;
   }
   // Asked before the overwrite question: no answer to it would be safe.

@@ -140,7 +140,7 @@ void SplitPageLines(PageText& text, uint16_t headerLines, uint16_t bodyLines) {
 bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format,
                    const CountGoesOn& goesOn) {
   if (!FileReadable(s.InputFile)) return false;
-  const InputLook look = OpenJobInput(io, idx.Input, s.InputFile, format.Encoding);
+  const InputLook look = OpenJobInput(io, idx.Input, s.InputFile, InputEncoding(format, s.OutputFile));
   if (look.Fault != InputFault::None || !OnRegularFile(idx.Input)) {
     if (idx.Input.Mode != FileMode::Closed) CloseFile(idx.Input);
     return false;

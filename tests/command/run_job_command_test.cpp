@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "support/key_script.h"
 #include "support/page_formats.h"
 #include "support/pages.h"
+#include "support/pdf_tools.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
 #include "support/settings_fixture.h"
@@ -175,6 +177,7 @@ const std::string NotPlain = "; a first line holds only characters 32 to 126";
 // A first line that a UTF-8 job would take.
 const std::string TakenAsUtf8 = "; --encoding=utf-8 takes it";
 const std::string NotUtf8Text = "; with --encoding=utf-8 a first line is UTF-8 with no control character but tab";
+const std::string NotDocumentText = "; a document's first line is UTF-8 with no control character but tab";
 
 const RefusalCase RefusalCases[] = {
     {"missing input", [] {}, {"-r", "layout.dat", "-i", "NONE.TXT"}, "", "NONE.TXT: No such file or directory"},
@@ -238,6 +241,26 @@ const RefusalCase RefusalCases[] = {
      {"-r", "layout.dat", "-i", "C.TXT", "--encoding=utf8"},
      "",
      "C.TXT: the first line holds control character 12 in column 5" + NotUtf8Text},
+    // A document reads its body as UTF-8, so no --encoding lifts a refusal.
+    {"code page 437 for a document",
+     [] { WriteBytes("G.TXT", "abc\xB0\r\n"); },
+     {"-r", "layout.dat", "-i", "G.TXT", "-o", "G.PDF"},
+     "",
+     "G.TXT: the first line holds byte 176 in column 4, not UTF-8" + NotDocumentText},
+    {"control character for a document",
+     [] { WriteBytes("C.TXT", "caf\xC3\xA9\fpage\r\n"); },
+     {"-r", "layout.dat", "-i", "C.TXT", "-o", "C.ps"},
+     "",
+     "C.TXT: the first line holds control character 12 in column 5" + NotDocumentText},
+    {"control character for a document by its format",
+     [] {
+       WriteBytes("C.TXT",
+                  "a\x01"
+                  "b\r\n");
+     },
+     {"-r", "layout.dat", "-i", "C.TXT", "-o", "C.OUT", "--format=pdf", "--encoding=utf-8"},
+     "",
+     "C.TXT: the first line holds control character 1 in column 2" + NotDocumentText},
     {"form feed first on standard input",
      [] {},
      {"-r", "layout.dat", "-i", "-", "-o", "-"},
@@ -607,6 +630,42 @@ TEST_F(CommandTest, AUtf8JobTakesAFirstLineOfUtf8) {
   EXPECT_EQ(r.Code, 0) << r.Err;
   EXPECT_NE(r.Out.find("\r\n\xEF\xBB\xBFSebastian Dr\xC3\xB6ge\t2026\r\nsecond\r\n"), std::string::npos);
 }
+
+// A document reads its body as UTF-8 where it is: a first line of UTF-8
+// passes as in a UTF-8 job, without --encoding, and is drawn as it is.
+struct DocumentFirstLineCase {
+  const char* Name;
+  Args Extra;
+  const char* Output;
+};
+
+const DocumentFirstLineCase DocumentFirstLineCases[] = {
+    {"a PDF by its name", {}, "U.PDF"},
+    {"a PDF by its format", {"--format=pdf"}, "U.OUT"},
+    {"a PDF in a UTF-8 job", {"--encoding=utf-8"}, "u.pdf"},
+};
+
+struct DocumentFirstLines : CommandTest, testing::WithParamInterface<DocumentFirstLineCase> {};
+
+TEST_P(DocumentFirstLines, TakeUtf8) {
+  const DocumentFirstLineCase& c = GetParam();
+  WriteBytes("U.TXT",
+             "Gr\xC3\xB6\xC3\x9F"
+             "e \xE2\x80\x94 \xE2\x82\xAC\t5\r\nsecond\r\n");
+  Args args = {"-r", "layout.dat", "-i", "U.TXT", "-o", c.Output};
+  args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+  const ProgramResult r = RunProgram(args);
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  const std::vector<std::string> lines = PageTextLines(c.Output, 1);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Gr\xC3\xB6\xC3\x9F"
+                      "e \xE2\x80\x94 \xE2\x82\xAC 5"),
+            lines.end())
+      << testing::PrintToString(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentFirstLines, testing::ValuesIn(DocumentFirstLineCases), ByName());
 
 // A FIFO or a device is written to, not replaced: no --overwrite is asked
 // for, and --append just writes (there is no tail to cut). The FIFO's reader
