@@ -29,9 +29,15 @@ bool Resolve(GivenLine& given, std::string& problem) {
   if (given.SettingTexts.empty()) return true;
   TakeLocale();
   const bool utf8 = LocaleIsUtf8();
+  // A UTF-8 or document job writes a text's characters beyond code page
+  // 437; a code page 437 text job keeps to them.
+  const PageFormat& format = given.Line.Format;
+  const bool anyCharacter = format.Encoding == PageEncoding::Utf8 ||
+                            KindOfOutput(format, given.Line.HasOutput ? given.Line.Output : "") != PageKind::Text;
   for (const GivenSetting& text : given.SettingTexts) {
     SettingOption o{text.Index, {}};
-    if (!TakeSettingOption(SettingsTable()[text.Index], text.Text, utf8, o.Value, problem)) return false;
+    if (!TakeSettingOption(SettingsTable()[text.Index], text.Text, utf8, o.Value, problem, anyCharacter, &o.Utf8))
+      return false;
     given.Line.SettingOptions.push_back(o);
   }
   return true;

@@ -23,6 +23,9 @@ bool Holds(const std::vector<OptionLine>& kept, std::string_view name) {
 std::string Take(const OptionLine& o, const std::vector<OptionLine>& fromFile, CommandLine& line) {
   const std::string where = "line " + std::to_string(o.Line);
   if (!o.HasValue) return where + ": '" + Printable(o.Name) + "' is not name=value";
+  // The file's own mark of UTF-8 texts, which the file took if it read.
+  if (o.Name == Utf8TextsName)
+    return where + " (" + o.Name + ") takes " + std::string(Utf8TextsValue) + ", not '" + Printable(o.Value) + "'";
   const OptionRow* row = KeptRow(o.Name);
   if (!row) return where + ": '" + Printable(o.Name) + "' is no option of a settings file";
   const std::string named = where + " (" + o.Name + ")";

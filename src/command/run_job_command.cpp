@@ -102,6 +102,11 @@ int RunJobCommand(const CommandLine& given) {
   if (!line.HasInput && in.empty())
     return fromFile ? Refuse(line.Settings, "names no input file (give one with --input)")
                     : Refuse("no settings file", "no input file (give one with --input)");
+  // A code page 437 text job writes the texts' bytes: they must be its
+  // characters.
+  if (KindOfOutput(line.Format, out) == PageKind::Text && line.Format.Encoding == PageEncoding::Cp437)
+    if (const std::string problem = TextsToCodePage(s); !problem.empty())
+      return Refuse(line.Settings, problem + "; --encoding=utf-8 or a document takes it");
   if (tooLong(in)) return Refuse(in, longName);
   if (tooLong(out)) return Refuse(out, longName);
 

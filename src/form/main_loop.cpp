@@ -36,6 +36,18 @@ void TakeLoadedLines(Program& p, const std::vector<OptionLine>& lines) {
     NoticeBox(p.Dlg, RefusalNotice(p.SettingsFile, problem));
 }
 
+// The job on the texts as loaded; a code page 437 text job takes only its
+// characters, and is refused with a notice otherwise.
+void RunFormJob(Program& p) {
+  JobSettings s = TextsAsLoaded(p.Texts, p.Settings);
+  if (KindOfOutput(p.Format, s.OutputFile) == PageKind::Text && p.Format.Encoding == PageEncoding::Cp437)
+    if (const std::string problem = TextsToCodePage(s); !problem.empty()) {
+      NoticeBox(p.Dlg, RefusalNotice(p.SettingsFile, problem));
+      return;
+    }
+  RunJob(p.Dlg, p.Io, p.Input, p.Output, s, p.Format);
+}
+
 }  // namespace
 
 void StartProgram(Program& p) {
@@ -53,6 +65,7 @@ void MainLoop(Program& p) {
     TakeLoadedLines(p, lines);
   }
   ApplySettingOptions(p.SettingOptions, p.Settings);
+  ShowTexts(p.Texts, p.Settings);
   bool done = false;
   while (!done) {
     DrawSettingsScreen(p.Con, p.Format);
@@ -68,7 +81,7 @@ void MainLoop(Program& p) {
     CopyLettersBack(p.Settings, p.Form);
 
     Ask(p, "Do it to it?", "YES   NO   EDIT");
-    if (p.Loop.MenuChoice == 1) RunJob(p.Dlg, p.Io, p.Input, p.Output, p.Settings, p.Format);
+    if (p.Loop.MenuChoice == 1) RunFormJob(p);
     if (p.Loop.MenuChoice == 3) {
       ClearScreen(p.Con);
       continue;
@@ -90,7 +103,8 @@ void MainLoop(Program& p) {
 }
 
 void FinishProgram(Program& p) {
-  SaveSettings(p.Dlg, p.Io, p.Output, p.Settings, p.SettingsFile, p.SettingsFolder, p.OptionLines);
+  SaveSettings(p.Dlg, p.Io, p.Output, TextsAsLoaded(p.Texts, p.Settings), p.SettingsFile, p.SettingsFolder,
+               p.OptionLines);
   ClearScreen(p.Con);
   WriteText(p.Con, "LEAFTRIM " + std::string(ProgramVersion) + ", the page formatter for plain text files.\r\n");
   WriteText(p.Con, "Headers justified, pages numbered, form feeds in place.\r\n");

@@ -10,6 +10,7 @@
 #include "dialogs/dialogs.h"
 #include "fields/fields.h"
 #include "files/textfile.h"
+#include "form/form_texts.h"
 #include "form/settings_screen.h"
 #include "format/page_format.h"
 #include "settings/job_settings.h"
@@ -26,9 +27,10 @@ struct LoopState {
 struct Program {
   Console Con;
   IoState Io;
-  TextFile Input;   // the job's input; also reads the settings file
-  TextFile Output;  // the job's output; also writes the settings file
-  JobSettings Settings;
+  TextFile Input;                               // the job's input; also reads the settings file
+  TextFile Output;                              // the job's output; also writes the settings file
+  JobSettings Settings;                         // as the fields hold it: texts of code page 437
+  FormTexts Texts;                              // what the texts were where they came as UTF-8
   PageFormat Format;                            // how the job writes its pages, from the command line
   std::string SettingsFile = SettingsFileName;  // what the form loads and saves
   std::string SettingsFolder;                   // a named layout's folder, which the save makes

@@ -21,9 +21,16 @@ uint8_t HeaderLetter(const JobSettings& s, uint32_t page) {
   return letter.empty() ? ' ' : static_cast<uint8_t>(letter[0]);
 }
 
-std::string Justified(const std::string& text, uint8_t letter) {
+// A header text justified, in the pages' encoding: UTF-8 texts are
+// justified by columns and written as they are.
+std::string Justified(const std::string& text, uint8_t letter, const PageFormat& format, bool utf8Texts) {
   std::string copy = text;
-  Justify(letter, ' ', PageTextWidth, copy);
+  if (utf8Texts) {
+    JustifyUtf8(letter, ' ', PageTextWidth, copy);
+  } else {
+    Justify(letter, ' ', PageTextWidth, copy);
+    EncodeLayout(copy, format.Encoding);
+  }
   return copy;
 }
 
@@ -36,10 +43,12 @@ void AddTextLine(const JobSettings& s, const std::string& text, std::string_view
   to += end;
 }
 
-void AddDividerLine(const JobSettings& s, uint8_t ch, std::string_view end, std::string& to) {
+void AddDividerLine(const JobSettings& s, uint8_t ch, const PageFormat& format, std::string& to) {
   AddMargin(s, to);
-  to.append(PageTextWidth, static_cast<char>(ch));
-  to += end;
+  std::string one(1, static_cast<char>(ch));
+  EncodeLayout(one, format.Encoding);
+  for (int i = 0; i < PageTextWidth; ++i) to += one;
+  to += LineEndOf(format.LineEnds);
 }
 
 // What every page of one parity shares, laid out once per job: the header
@@ -65,16 +74,17 @@ ParityBlocks LayOutParity(const JobSettings& s, const PageFormat& format, uint32
   ParityBlocks b;
   const std::string_view end = LineEndOf(format.LineEnds);
   const uint8_t letter = HeaderLetter(s, page);
+  const bool utf8 = WritesUtf8Texts(s, format);
   for (int i = 0; i < s.HeaderRows; ++i) b.Header += end;
   b.HeaderLines = s.HeaderRows;
   if (!texts.Top.empty()) {
-    AddTextLine(s, Justified(texts.Top, letter), end, b.Header);
+    AddTextLine(s, Justified(texts.Top, letter, format, utf8), end, b.Header);
     ++b.HeaderLines;
   }
-  AddDividerLine(s, s.Divider, end, b.Header);
+  AddDividerLine(s, s.Divider, format, b.Header);
   ++b.HeaderLines;
   if (!texts.Sub.empty()) {
-    AddTextLine(s, Justified(texts.Sub, letter), end, b.Header);
+    AddTextLine(s, Justified(texts.Sub, letter, format, utf8), end, b.Header);
     ++b.HeaderLines;
   }
   b.Header += end;
@@ -83,15 +93,13 @@ ParityBlocks LayOutParity(const JobSettings& s, const PageFormat& format, uint32
 
   // Tested after justification: an empty bottom header still gives a line
   // when its letter pads it.
-  const std::string bottom = Justified(texts.Bot, letter);
+  const std::string bottom = Justified(texts.Bot, letter, format, utf8);
   if (!bottom.empty()) {
     b.FooterTop.append(std::max<size_t>(s.HeaderMargin, 1), ' ');
     b.FooterTop += bottom;
     b.FooterTop += end;
   }
-  AddDividerLine(s, s.FootDivider, end, b.FooterTop);
-  EncodeLayout(b.Header, format.Encoding);
-  EncodeLayout(b.FooterTop, format.Encoding);
+  AddDividerLine(s, s.FootDivider, format, b.FooterTop);
   b.NumberLetter = IsEven(page) ? s.EvenNumberJustify : s.OddNumberJustify;
   return b;
 }
@@ -111,8 +119,10 @@ struct PageLayout {
   ParityBlocks Blocks[2];
   std::string_view End;  // the job's line end
   // The page-number text is encoded on each page only where the prefix
-  // needs it: the digits, the fill and the NULs are ASCII.
+  // needs it: the digits, the fill and the NULs are ASCII. A UTF-8 prefix
+  // is written as it is, justified by its columns.
   PageEncoding NumberEncoding = PageEncoding::Cp437;
+  bool Utf8Number = false;
   std::string Number;  // the page-number text
   std::string Footer;  // a page's footer block
   // Headers with words are laid out again for each page, a prefix with
@@ -137,16 +147,20 @@ void LayOutPages(const JobSettings& s, const PageFormat& format, uint32_t page, 
   f.Settings = &s;
   f.Format = &format;
   f.LastPage = facts.LastPage;
+  FieldFacts words = facts;
+  words.Utf8Texts = WritesUtf8Texts(s, format);
   if (layout.HeaderFields) {
-    f.Top = PrepareFields(s.TopHeader, facts);
-    f.Sub = PrepareFields(s.SubHeader, facts);
-    f.Bot = PrepareFields(s.BotHeader, facts);
+    f.Top = PrepareFields(s.TopHeader, words);
+    f.Sub = PrepareFields(s.SubHeader, words);
+    f.Bot = PrepareFields(s.BotHeader, words);
   }
-  if (layout.PrefixFields) f.Prefix = PrepareFields(s.PagePrefix, facts);
+  if (layout.PrefixFields) f.Prefix = PrepareFields(s.PagePrefix, words);
   layout.Blocks[Parity(page)] = LayOutPage(s, format, page, f, layout.HeaderFields);
   layout.Blocks[Parity(page + 1)] = LayOutPage(s, format, page + 1, f, layout.HeaderFields);
   layout.End = LineEndOf(format.LineEnds);
-  layout.NumberEncoding = layout.PrefixFields || HasHighBytes(s.PagePrefix) ? format.Encoding : PageEncoding::Cp437;
+  layout.Utf8Number = WritesUtf8Texts(s, format);
+  layout.NumberEncoding =
+      !layout.Utf8Number && (layout.PrefixFields || HasHighBytes(s.PagePrefix)) ? format.Encoding : PageEncoding::Cp437;
   layout.Number.reserve(2 * MaxSettingText);
   layout.Footer.reserve(8 * MaxSettingText);
 }
@@ -181,7 +195,10 @@ void PutFooter(const JobSettings& s, PageLayout& layout, TextFile& out, uint32_t
     FillPage(layout.Fields.Prefix, page, layout.Fields.LastPage, PageTextWidth, number);
     if (!layout.Fields.Prefix.HasPage) number.append(digits, end);
   }
-  Justify(b.NumberLetter, ' ', PageTextWidth, number);
+  if (layout.Utf8Number)
+    JustifyUtf8(b.NumberLetter, ' ', PageTextWidth, number);
+  else
+    Justify(b.NumberLetter, ' ', PageTextWidth, number);
   EncodeLayout(number, layout.NumberEncoding);
   AddTextLine(s, number, layout.End, foot);
 

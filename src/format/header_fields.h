@@ -33,6 +33,9 @@ struct FieldFacts {
   std::time_t Modified = 0;  // {mtime}
   uint32_t LastPage = 0;     // {pages}
   bool Utf8Locale = false;   // the names and the dates are UTF-8
+  // The texts the words go into are UTF-8 (format/page_format.h's
+  // WritesUtf8Texts): the words are filled in as UTF-8, any character kept.
+  bool Utf8Texts = false;
 };
 
 // The facts of a job whose input in is open, named name as given (empty or
@@ -55,9 +58,11 @@ struct FieldText {
   enum class Part : uint8_t { Done, Page, Pages };
   std::vector<std::pair<Part, std::string>> Parts;
   bool HasPage = false;  // it holds {page}
+  bool Utf8 = false;     // UTF-8 text: cut by characters
 };
 FieldText PrepareFields(std::string_view text, const FieldFacts& facts);
-// The text filled in for page, cut to its first cut characters.
+// The text filled in for page, cut to its first cut characters (of UTF-8
+// where the text is).
 void FillPage(const FieldText& text, uint32_t page, uint32_t lastPage, size_t cut, std::string& into);
 
 // A time as an strftime format gives it in the locale, local time, cut to

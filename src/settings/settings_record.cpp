@@ -13,6 +13,7 @@
 #include "files/textfile_writer.h"
 #include "process/run_time_errors.h"
 #include "settings/settings_table.h"
+#include "text/chars.h"
 
 namespace {
 
@@ -95,10 +96,17 @@ OptionLine SplitOptionLine(uint32_t line, std::string_view text) {
   return o;
 }
 
-// The lines from here to the end, the first of them line, into options;
-// blank ones are passed. False where a read fails with the I/O test off,
-// with the line it failed at.
-bool ReadOptionLines(TextFile& f, uint32_t line, std::vector<OptionLine>& options, uint32_t& failedAt) {
+bool IsUtf8TextsLine(const OptionLine& o) {
+  if (!o.HasValue || o.Name != Utf8TextsName) return false;
+  std::string value = o.Value;
+  for (char& c : value) c = LowerAscii(c);
+  return value == Utf8TextsValue || value == "utf8";
+}
+
+// The lines from here to the end, the first of them line, into options, a
+// text=utf-8 into s; blank ones are passed. False where a read fails with
+// the I/O test off, with the line it failed at.
+bool ReadOptionLines(TextFile& f, uint32_t line, JobSettings& s, std::vector<OptionLine>& options, uint32_t& failedAt) {
   std::string text;
   for (; !AtEnd(f); ++line) {
     failedAt = line;
@@ -106,7 +114,12 @@ bool ReadOptionLines(TextFile& f, uint32_t line, std::vector<OptionLine>& option
     ReadText(f, MaxSettingText, text);
     SkipLineWithin(f, LineReadLimit);
     if (f.Io->Pending != 0) return false;
-    if (!Trimmed(text).empty()) options.push_back(SplitOptionLine(line, text));
+    if (Trimmed(text).empty()) continue;
+    OptionLine o = SplitOptionLine(line, text);
+    if (IsUtf8TextsLine(o))
+      s.Utf8Texts = true;
+    else
+      options.push_back(std::move(o));
   }
   failedAt = line;
   return f.Io->Pending == 0;
@@ -131,9 +144,10 @@ void ReadSettingsRecord(TextFile& f, JobSettings& s, std::vector<OptionLine>* op
     ReadLineInto(f, e, v);
     StoreSetting(e, v, s);
   }
+  s.Utf8Texts = false;
   if (options == nullptr || AtEnd(f)) return;
   uint32_t failedAt = 0;
-  ReadOptionLines(f, LineHere(f), *options, failedAt);
+  ReadOptionLines(f, LineHere(f), s, *options, failedAt);
 }
 
 void WriteSettingsRecord(TextFile& f, const JobSettings& s, std::span<const OptionLine> options) {
@@ -148,6 +162,10 @@ void WriteSettingsRecord(TextFile& f, const JobSettings& s, std::span<const Opti
             PutNumber(f, s.*m);
         },
         e.Member);
+    EndLine(f);
+  }
+  if (s.Utf8Texts) {
+    PutText(f, std::string(Utf8TextsName) + "=" + std::string(Utf8TextsValue));
     EndLine(f);
   }
   for (const OptionLine& o : options) {
@@ -180,7 +198,8 @@ std::string ReadCheckedSettingsRecord(TextFile& f, JobSettings& s, std::vector<O
   }
   std::vector<OptionLine> lines;
   uint32_t failedAt = 0;
-  if (options != nullptr && !ReadOptionLines(f, SettingCount + 1, lines, failedAt))
+  read.Utf8Texts = false;
+  if (options != nullptr && !ReadOptionLines(f, SettingCount + 1, read, lines, failedAt))
     return ReadFault(*f.Io, "line " + std::to_string(failedAt));
   s = read;
   if (options != nullptr) *options = std::move(lines);

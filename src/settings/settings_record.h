@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/textfile.h"
@@ -26,13 +27,21 @@ struct OptionLine {
   friend bool operator==(const OptionLine&, const OptionLine&) = default;
 };
 
+// The line after the 18 that marks the texts as UTF-8 (JobSettings::
+// Utf8Texts): the settings file's own, read with the option lines but not
+// one of them. A text line of another value is handed on as an option line.
+constexpr std::string_view Utf8TextsName = "text";
+constexpr std::string_view Utf8TextsValue = "utf-8";
+
 // Reads the 18 settings. Numbers keep the low bits that fit their setting; an
 // empty header-letter line keeps the letter; past the end of a short file
 // texts are empty, numbers 0 and page-number letters 26. With options, the
-// lines after them that are not blank are read into it; without, they are
+// lines after them that are not blank are read into it, and a text=utf-8
+// among them sets Utf8Texts (which is cleared otherwise); without, they are
 // left unread.
 void ReadSettingsRecord(TextFile& f, JobSettings& s, std::vector<OptionLine>* options = nullptr);
-// Writes the 18 settings, then options, one line name=value each.
+// Writes the 18 settings, then text=utf-8 where the texts are UTF-8, then
+// options, one line name=value each.
 void WriteSettingsRecord(TextFile& f, const JobSettings& s, std::span<const OptionLine> options = {});
 
 // Reads the 18 settings as ReadSettingsRecord does when the file holds them

@@ -44,6 +44,11 @@ std::string Text(int lines) {
 }
 
 std::string Rep(size_t n, char c) { return std::string(n, c); }
+std::string Reps(size_t n, const std::string& s) {
+  std::string all;
+  for (size_t i = 0; i < n; ++i) all += s;
+  return all;
+}
 
 // --- The same pages as the form's job ------------------------------------------
 
@@ -666,6 +671,89 @@ TEST_P(DocumentFirstLines, TakeUtf8) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DocumentFirstLines, testing::ValuesIn(DocumentFirstLineCases), ByName());
+
+// Texts of UTF-8 (the settings file's text=utf-8) in a UTF-8 job: written
+// as they are, justified by the columns their characters take.
+struct Utf8TextCase {
+  const char* Name;
+  std::initializer_list<std::pair<SettingsLine, std::string>> Changes;
+  std::string Line;  // a line the pages hold
+};
+
+const std::string Dash = "\xE2\x80\x94", Euro = "\xE2\x82\xAC",
+                  Size =
+                      "Gr\xC3\xB6\xC3\x9F"
+                      "e";
+const std::string Margin(5, ' ');
+
+const Utf8TextCase Utf8TextCases[] = {
+    {"left",
+     {{TopHeaderLine, Size + " " + Dash + " " + Euro}},
+     Margin + Size + " " + Dash + " " + Euro + std::string(51, ' ')},
+    {"centred by its columns",
+     {{TopHeaderLine, Size + " " + Dash + " " + Euro}, {OddJustifyLine, "C"}},
+     Margin + std::string(25, ' ') + Size + " " + Dash + " " + Euro + std::string(26, ' ')},
+    {"right by its columns", {{SubHeaderLine, Size}, {OddJustifyLine, "R"}}, Margin + std::string(55, ' ') + Size},
+    {"a wide character takes two columns",
+     {{BotHeaderLine, "\xE6\xBC\xA2\xE5\xAD\x97"}, {OddJustifyLine, "R"}},
+     Margin + std::string(56, ' ') + "\xE6\xBC\xA2\xE5\xAD\x97"},
+    {"the prefix before the number",
+     {{PagePrefixLine, "Seite " + Dash + " "}},
+     Margin + std::string(51, ' ') + "Seite " + Dash + " 1"},
+    {"header words in UTF-8",
+     {{TopHeaderLine, Dash + " {name} " + Dash}, {InputLine, Size + ".txt"}},
+     Margin + Dash + " " + Size + ".txt " + Dash + std::string(47, ' ')},
+    {"dividers stay their glyphs", {{TopHeaderLine, Euro}}, Margin + Reps(60, "\xE2\x96\x91")},  // 176
+};
+
+struct Utf8Texts : CommandTest, testing::WithParamInterface<Utf8TextCase> {};
+
+TEST_P(Utf8Texts, AreWrittenAsTheyAreInAUtf8Job) {
+  const Utf8TextCase& c = GetParam();
+  Lines file = DefaultFileWith(c.Changes);
+  if (file[InputLine].empty()) file[InputLine] = "IN.TXT";
+  file.push_back("text=utf-8");
+  WriteBytes("layout.dat", Join(file));
+  WriteBytes(file[InputLine], "hello\r\n");
+  ProgramRun run;
+  run.Args = {"-r", "layout.dat", "-o", "-", "--encoding=utf-8"};
+  run.Env = {"LC_ALL=C.UTF-8"};
+  const ProgramResult r = RunProgram(run);
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(("\r\n" + r.Out).find("\r\n" + c.Line + "\r\n"), std::string::npos) << r.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Utf8Texts, testing::ValuesIn(Utf8TextCases), ByName());
+
+// The same texts in a document, read back as its reader sees them; a code
+// page 437 text job takes them only where the code page has their
+// characters.
+TEST_F(CommandTest, Utf8TextsReachADocumentAndACodePageJobOnlyInItsCharacters) {
+  Lines file = DefaultFileWith({{InputLine, "IN.TXT"}, {TopHeaderLine, Size + " " + Dash + " " + Euro}});
+  file.push_back("text=utf-8");
+  WriteBytes("layout.dat", Join(file));
+  ProgramResult r = RunProgram({"-r", "layout.dat", "-o", "OUT.PDF"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const std::vector<std::string> lines = PageTextLines("OUT.PDF", 1);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), " " + Size + " " + Dash + " " + Euro), lines.end())
+      << testing::PrintToString(lines);
+
+  r = RunProgram({"-r", "layout.dat", "-o", "OUT.TXT", "--overwrite"});
+  EXPECT_EQ(r.Code, RefusedExitCode);
+  EXPECT_EQ(r.Err, "leaftrim: layout.dat: top header: '" + Dash +
+                       "' (U+2014) is not in code page 437; --encoding=utf-8 or a document takes it\n");
+  EXPECT_EQ(ReadBytes("OUT.TXT"), "old\r\n");
+
+  file[TopHeaderLine] = Size;  // o umlaut and sharp s are code page 437's
+  WriteBytes("layout.dat", Join(file));
+  r = RunProgram({"-r", "layout.dat", "-o", "OUT.TXT", "--overwrite"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(ReadBytes("OUT.TXT").find(Margin +
+                                      "Gr\x94\xE1"
+                                      "e" +
+                                      std::string(55, ' ') + "\r\n"),
+            std::string::npos);
+}
 
 // A FIFO or a device is written to, not replaced: no --overwrite is asked
 // for, and --append just writes (there is no tail to cut). The FIFO's reader

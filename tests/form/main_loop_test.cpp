@@ -269,6 +269,23 @@ TEST_F(ProgramTest, KeepsTheOptionLinesOfTheLayoutAndOfTheCommandLine) {
   EXPECT_EQ(ReadBytes(SettingsFileName), Join(saved));
 }
 
+// Texts of UTF-8 that the form's cells cannot hold are shown as '?' and
+// saved as they were loaded; a code page 437 text job is refused them.
+TEST_F(ProgramTest, KeepsUtf8TextsItCannotShow) {
+  Lines file = DefaultFileWith({{InputLine, "in.txt"}, {OutputLine, "out.txt"}, {TopHeaderLine, "A \xE2\x80\x94 B"}});
+  file.push_back("text=utf-8");
+  WriteBytes(SettingsFileName, Join(file));
+  WriteBytes("in.txt", "hello\r\n");
+  RunProgram(std::string(Answer::Yes) + "<F10>" + Answer::Yes + "<Later>" + Answer::Dos + Answer::Yup);
+  EXPECT_EQ(FieldShown(Form(0), 15, 6, 60), "A ? B");
+  bool notice = false;
+  for (const RecordingPlatform::Wait& w : Rec.Waits)
+    notice = notice || RowText(w.Shown, 11).find("IS NOT IN CODE PAGE 437") != std::string::npos;
+  EXPECT_TRUE(notice);
+  EXPECT_FALSE(std::filesystem::exists("out.txt"));
+  EXPECT_EQ(ReadBytes(SettingsFileName), Join(file));
+}
+
 // A program run on a plain headless backend, for comparing whole states.
 struct LoopRun {
   WorkIn Work;

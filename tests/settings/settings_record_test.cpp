@@ -143,6 +143,7 @@ struct OptionLinesCase {
   const char* Name;
   Lines After;                     // the lines after those of the defaults
   std::vector<OptionLine> Expect;  // what both readers give
+  bool Utf8Texts = false;          // a text=utf-8 marks the texts
 };
 
 OptionLine Option(uint32_t line, const char* name, const char* value) { return {line, name, value, true}; }
@@ -161,6 +162,12 @@ const OptionLinesCase OptionLinesCases[] = {
      {Option(20, "format", "ps"), Option(22, "paper", "a4")}},
     {"a line without an equals sign is given whole", {"Hello there"}, {{19, "Hello there", "", false}}},
     {"a line is read up to 255 characters", {"n=" + std::string(300, 'v')}, {{19, "n", std::string(253, 'v'), true}}},
+    {"text=utf-8 marks the texts and is no option line",
+     {"format=pdf", "text=utf-8"},
+     {Option(19, "format", "pdf")},
+     true},
+    {"text=UTF8 too", {"text = UTF8"}, {}, true},
+    {"a text line of another value is handed on", {"text=latin1"}, {Option(19, "text", "latin1")}},
 };
 
 class OptionLinesRead : public testing::TestWithParam<OptionLinesCase> {};
@@ -178,13 +185,17 @@ TEST_P(OptionLinesRead, GiveTheLinesAfterTheSettingsWithTheirNumbers) {
     TextFile f;
     JobSettings s = Previous();
     std::vector<OptionLine> lines;
+    JobSettings expected = Defaults();
+    expected.Utf8Texts = c.Utf8Texts;
+    s.Utf8Texts = !c.Utf8Texts;  // the file says which
     ReadSettingsFile(io, f, dir.File("l.dat"), s, &lines);
-    EXPECT_EQ(s, Defaults());
+    EXPECT_EQ(s, expected);
     EXPECT_EQ(lines, c.Expect) << "the form's read";
     JobSettings checked = Previous();
+    checked.Utf8Texts = !c.Utf8Texts;
     std::vector<OptionLine> checkedLines;
     EXPECT_EQ(ReadCheckedSettingsFile(io, f, dir.File("l.dat"), checked, &checkedLines), "");
-    EXPECT_EQ(checked, Defaults());
+    EXPECT_EQ(checked, expected);
     EXPECT_EQ(checkedLines, c.Expect) << "the checked read";
     // A reader that asks for none reads the 18 as before.
     JobSettings plain = Previous();
@@ -219,17 +230,24 @@ TEST(OptionLines, AreWrittenAfterTheSettingsAndReadBack) {
   TextFile f;
   BindFile(io, f, dir.File("l.dat"));
   OpenCreate(f);
-  WriteSettingsRecord(f, Previous(), options);
+  JobSettings utf8 = Previous();
+  utf8.TopHeader =
+      "Gr\xC3\xB6\xC3\x9F"
+      "e \xE2\x80\x94";
+  utf8.Utf8Texts = true;
+  WriteSettingsRecord(f, utf8, options);
   CloseFile(f);
   Lines expected = PreviousFile;
+  expected[TopHeaderLine] = utf8.TopHeader;
+  expected.push_back("text=utf-8");
   expected.push_back("encoding=utf-8");
   expected.push_back("format=pdf");
   EXPECT_EQ(ReadBytes(dir.File("l.dat")), Join(expected));
   JobSettings s = Defaults();
   std::vector<OptionLine> back;
   ReadSettingsFile(io, f, dir.File("l.dat"), s, &back);
-  EXPECT_EQ(s, Previous());
-  EXPECT_EQ(back, (std::vector<OptionLine>{Option(19, "encoding", "utf-8"), Option(20, "format", "pdf")}));
+  EXPECT_EQ(s, utf8);
+  EXPECT_EQ(back, (std::vector<OptionLine>{Option(20, "encoding", "utf-8"), Option(21, "format", "pdf")}));
 }
 
 TEST(SettingsFileDeath, ANumberLineThatIsNoNumberStopsWithError106) {
