@@ -90,6 +90,7 @@ void MainLoop(Program& p) {
     switch (p.Loop.MenuChoice) {
       case 1:
         SetDefaults(p.Settings);
+        p.Texts = FormTexts{};  // the loaded texts are gone with the rest
         Dispose_fields(p.Fields);
         p.Loop.FormFieldsExist = false;
         ClearScreen(p.Con);

@@ -286,6 +286,16 @@ TEST_F(ProgramTest, KeepsUtf8TextsItCannotShow) {
   EXPECT_EQ(ReadBytes(SettingsFileName), Join(file));
 }
 
+// RESET forgets the loaded UTF-8 texts: the save writes the defaults.
+TEST_F(ProgramTest, ResetForgetsTheUtf8TextsLoaded) {
+  Lines file = DefaultFileWith({{TopHeaderLine, "A \xE2\x80\x94 B"}});
+  file.push_back("text=utf-8");
+  WriteBytes(SettingsFileName, Join(file));
+  RunProgram(std::string(Answer::Yes) + "<F10>" + Answer::No + Answer::Reset + "<F10>" + Answer::No + Answer::Dos +
+             Answer::Yup);
+  EXPECT_EQ(ReadBytes(SettingsFileName), Join(DefaultFile));
+}
+
 // A program run on a plain headless backend, for comparing whole states.
 struct LoopRun {
   WorkIn Work;
