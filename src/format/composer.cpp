@@ -8,6 +8,7 @@
 #include "files/textfile_writer.h"
 #include "format/justify.h"
 #include "format/page_format.h"
+#include "settings/settings_table.h"
 
 namespace {
 
@@ -129,6 +130,9 @@ struct PageLayout {
   // words filled in for each; a layout without them pays one test a page.
   bool HeaderFields = false, PrefixFields = false;
   LayoutFields Fields;
+  // Texts of code page 437 as UTF-8, where the words of UTF-8 pages need
+  // them (Fields.Settings then points here).
+  JobSettings Utf8Settings;
 };
 
 ParityBlocks LayOutPage(const JobSettings& s, const PageFormat& format, uint32_t page, LayoutFields& f, bool fields) {
@@ -139,8 +143,16 @@ ParityBlocks LayOutPage(const JobSettings& s, const PageFormat& format, uint32_t
   return LayOutParity(s, format, page, {f.FilledTop, f.FilledSub, f.FilledBot});
 }
 
-void LayOutPages(const JobSettings& s, const PageFormat& format, uint32_t page, PageLayout& layout,
+void LayOutPages(const JobSettings& settings, const PageFormat& format, uint32_t page, PageLayout& layout,
                  const FieldFacts& facts) {
+  // The words of UTF-8 pages keep every character: texts of code page 437
+  // around them are laid out as their UTF-8.
+  const bool utf8Words = format.Encoding == PageEncoding::Utf8 && !settings.Utf8Texts && LayoutHasFields(settings);
+  if (utf8Words) {
+    layout.Utf8Settings = settings;
+    TextsToUtf8(layout.Utf8Settings);
+  }
+  const JobSettings& s = utf8Words ? layout.Utf8Settings : settings;
   layout.HeaderFields = HasFieldWords(s.TopHeader) || HasFieldWords(s.SubHeader) || HasFieldWords(s.BotHeader);
   layout.PrefixFields = HasFieldWords(s.PagePrefix);
   LayoutFields& f = layout.Fields;
@@ -177,6 +189,7 @@ void PutHeader(PageLayout& layout, TextFile& out, bool& needHeader, uint32_t pag
 
 void PutFooter(const JobSettings& s, PageLayout& layout, TextFile& out, uint32_t& page, uint16_t used,
                bool& needHeader) {
+  const std::string& prefix = layout.Fields.Settings->PagePrefix;  // as the layout's texts are
   const ParityBlocks& b = layout.Blocks[Parity(page)];
   std::string& foot = layout.Footer;
   foot.clear();
@@ -188,7 +201,7 @@ void PutFooter(const JobSettings& s, PageLayout& layout, TextFile& out, uint32_t
   char digits[16];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, page);
   if (!layout.PrefixFields) {
-    number.assign(s.PagePrefix);
+    number.assign(prefix);
     number.append(digits, end);
   } else {
     // A prefix that holds the page's number gets none after it.

@@ -677,7 +677,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DocumentFirstLines, testing::ValuesIn(DocumentFi
 struct Utf8TextCase {
   const char* Name;
   std::initializer_list<std::pair<SettingsLine, std::string>> Changes;
-  std::string Line;  // a line the pages hold
+  std::string Line;    // a line the pages hold
+  bool Marked = true;  // the file says text=utf-8
 };
 
 const std::string Dash = "\xE2\x80\x94", Euro = "\xE2\x82\xAC",
@@ -703,6 +704,10 @@ const Utf8TextCase Utf8TextCases[] = {
     {"header words in UTF-8",
      {{TopHeaderLine, Dash + " {name} " + Dash}, {InputLine, Size + ".txt"}},
      Margin + Dash + " " + Size + ".txt " + Dash + std::string(47, ' ')},
+    {"words keep their characters around code page 437 texts",
+     {{TopHeaderLine, "\x94 {name}"}, {InputLine, Dash + ".txt"}},
+     Margin + "\xC3\xB6 " + Dash + ".txt" + std::string(53, ' '),
+     false},
     {"dividers stay their glyphs", {{TopHeaderLine, Euro}}, Margin + Reps(60, "\xE2\x96\x91")},  // 176
 };
 
@@ -712,7 +717,7 @@ TEST_P(Utf8Texts, AreWrittenAsTheyAreInAUtf8Job) {
   const Utf8TextCase& c = GetParam();
   Lines file = DefaultFileWith(c.Changes);
   if (file[InputLine].empty()) file[InputLine] = "IN.TXT";
-  file.push_back("text=utf-8");
+  if (c.Marked) file.push_back("text=utf-8");
   WriteBytes("layout.dat", Join(file));
   WriteBytes(file[InputLine], "hello\r\n");
   ProgramRun run;
