@@ -33,8 +33,9 @@ std::string Take(const OptionLine& o, const std::vector<OptionLine>& fromFile, C
   GivenLine given;
   given.Line = line;
   std::string problem;
-  const std::optional<std::string_view> value =
-      row->Argument != OptionArgument::Required && o.Value.empty() ? std::nullopt : std::optional(o.Value);
+  // A view of the line's own value, which outlives the take.
+  std::optional<std::string_view> value = std::string_view(o.Value);
+  if (row->Argument != OptionArgument::Required && o.Value.empty()) value.reset();
   if (!row->Take(*row, value, given, problem)) {
     // The option's words, without the option's name the line has given.
     const std::string option = "option " + Spelled(*row);
