@@ -6,6 +6,7 @@
 #include "command/option_table.h"
 #include "command/read_options.h"
 #include "command/setting_options.h"
+#include "output/output_kinds.h"
 #include "process/job_clock.h"
 #include "process/version.h"
 #include "settings/settings_file.h"
@@ -33,7 +34,7 @@ bool Resolve(GivenLine& given, std::string& problem) {
   // 437; a code page 437 text job keeps to them.
   const PageFormat& format = given.Line.Format;
   const bool anyCharacter = format.Encoding == PageEncoding::Utf8 ||
-                            KindOfOutput(format, given.Line.HasOutput ? given.Line.Output : "") != PageKind::Text;
+                            KindOfOutput(format, given.Line.HasOutput ? given.Line.Output : "").Kind != PageKind::Text;
   for (const GivenSetting& text : given.SettingTexts) {
     SettingOption o{text.Index, {}};
     if (!TakeSettingOption(SettingsTable()[text.Index], text.Text, utf8, o.Value, problem, anyCharacter, &o.Utf8))
@@ -94,8 +95,9 @@ std::string_view UsageText() {
       "one of the letters C L R P U D S T N, in either case. TEXT is in the\n"
       "locale's encoding.\n"
       "\n"
-      "--encoding, --line-ends, --format, --paper, --settings, --layout and the\n"
-      "settings serve the screen too; the other options need --run. --append\n"
+      "--encoding, --line-ends, --format, --paper, --file-align, --number-pages,\n"
+      "--settings, --layout and the settings serve the screen too; the other\n"
+      "options need --run; after \"--\" every word is an input. --append\n"
       "takes no PDF or PostScript output. Without --overwrite or --append\n"
       "an output file that exists is left alone and the run refused. Exit status:\n"
       "0 done; 1 refused, nothing written; 64 a wrong command line; 128 + N ended\n"
@@ -109,6 +111,7 @@ std::string_view UsageText() {
       "Examples:\n"
       "  for f in *.txt; do leaftrim --run layout.dat -i \"$f\" -o \"${f%.txt}.pages\" --overwrite; done\n"
       "  cmd | leaftrim -r layout.dat -i - -o - | lpr\n"
+      "  leaftrim -r layout.dat -o listing.pdf -- src/*.c\n"
       "  leaftrim -r layout.dat -i notes.txt -o - --encoding=utf-8 --line-ends=lf | less\n"
       "  leaftrim -r layout.dat -i notes.txt -o - --format=pdf | lp\n"
       "  leaftrim --run --layout=report -i notes.txt -o - --top-header=\"Notes\" --page-prefix=\"Page \"\n";

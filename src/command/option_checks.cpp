@@ -1,5 +1,9 @@
 #include "command/option_checks.h"
 
+#include <algorithm>
+
+#include "output/output_kinds.h"
+
 namespace {
 
 // The first option given that only --run takes; nullptr for none.
@@ -13,8 +17,8 @@ constexpr CombinationRule Rules[] = {
     {[](const GivenLine& g) { return g.Overwrite && g.Append; },
      [](const GivenLine&) { return std::string("--overwrite and --append exclude each other"); }},
     // A document is whole or nothing: it cannot be added to.
-    {[](const GivenLine& g) { return g.Append && KindOfOutput(g.Line.Format, g.Line.Output) != PageKind::Text; },
-     [](const GivenLine&) { return std::string(AppendToDocument); }},
+    {[](const GivenLine& g) { return g.Append && !KindOfOutput(g.Line.Format, g.Line.Output).Appendable; },
+     [](const GivenLine&) { return AppendToDocument(); }},
     {[](const GivenLine& g) { return !g.Run && RunOption(g); },
      [](const GivenLine& g) { return "option " + Spelled(*RunOption(g)) + " needs --run"; }},
     {[](const GivenLine& g) { return g.Settings.size() > 1; },
@@ -23,12 +27,18 @@ constexpr CombinationRule Rules[] = {
      }},
     {[](const GivenLine& g) { return !g.Run && !g.Positional.empty(); },
      [](const GivenLine& g) { return "a settings file ('" + g.Positional + "') needs --run"; }},
+    {[](const GivenLine& g) { return !g.Run && !g.Line.Inputs.empty(); },
+     [](const GivenLine& g) { return "an input ('" + g.Line.Inputs[0] + "') needs --run"; }},
+    {[](const GivenLine& g) { return std::count(g.Line.Inputs.begin(), g.Line.Inputs.end(), "-") > 1; },
+     [](const GivenLine&) { return std::string("standard input ('-') given twice: it is read once"); }},
     // The empty name would read standard input.
     {[](const GivenLine& g) { return !g.Settings.empty() && g.Settings[0].Name.empty(); },
      [](const GivenLine&) { return std::string("the settings file needs a name"); }},
 };
 
 }  // namespace
+
+std::string AppendToDocument() { return "--append cannot add to a " + WholeKindNames() + " document"; }
 
 std::span<const CombinationRule> CombinationRules() { return Rules; }
 

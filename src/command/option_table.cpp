@@ -1,9 +1,11 @@
 #include "command/option_table.h"
 
 #include <algorithm>
+#include <array>
 #include <type_traits>
 
 #include "command/named_layouts.h"
+#include "output/output_kinds.h"
 #include "settings/settings_table.h"
 #include "text/chars.h"
 
@@ -85,12 +87,31 @@ constexpr OptionWord EncodingWords[] = {Word("cp437", PageEncoding::Cp437), Word
 constexpr OptionWord LineEndWords[] = {Word("crlf", PageLineEnds::CrLf), Word("lf", PageLineEnds::Lf)};
 constexpr OptionWord PaperWords[] = {Word("a4", PaperChoice::A4), Word("letter", PaperChoice::Letter)};
 
-// --format: what the pages are written as, by its word.
-constexpr OptionWord KindWords[] = {Word("text", PageKind::Text), Word("pdf", PageKind::Pdf),
-                                    Word("ps", PageKind::PostScript)};
+// --format: what the pages are written as, by the output kinds' words.
+constexpr auto KindWords = [] {
+  std::array<OptionWord, OutputKindCount> words{};
+  for (size_t i = 0; i < OutputKindCount; ++i) words[i] = Word(OutputKinds[i].Word, OutputKinds[i].Kind);
+  return words;
+}();
 bool TakeFormat(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
   return SetWord<&PageFormat::Kind>(row, value, g, problem);
 }
+
+// -i as often as it is given; "-" once, as standard input is read once.
+bool TakeInput(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  if (!HasName(row, value, problem)) return false;
+  g.Line.Inputs.emplace_back(*value);
+  return true;
+}
+
+bool TakeStdinName(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  if (!HasName(row, value, problem)) return false;
+  g.Line.StdinName = std::string(*value);
+  return true;
+}
+
+constexpr OptionWord AlignWords[] = {Word("page", FileAlign::Page), Word("odd", FileAlign::Odd)};
+constexpr OptionWord NumberingWords[] = {Word("file", PageNumbering::File), Word("job", PageNumbering::Job)};
 
 bool TakeSettings(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
   if (!HasName(row, value, problem)) return false;
@@ -125,10 +146,20 @@ constexpr OptionRow Fixed[] = {
      .Argument = A::Required,
      .Value = "NAME",
      .Help = "read NAME instead of the saved input file\n"
-             "(\"-\": standard input)",
+             "(\"-\": standard input); given again, or\n"
+             "after \"--\", one job of many files",
      .Use = U::Run,
      .Needs = "a file name",
-     .Take = SetName<&CommandLine::HasInput, &CommandLine::Input>},
+     .Repeats = true,
+     .Take = TakeInput},
+    {.Long = "stdin-name",
+     .Argument = A::Required,
+     .Value = "NAME",
+     .Help = "standard input's {file} and {name} in the\n"
+             "headers (default: \"-\")",
+     .Use = U::Run,
+     .Needs = "a name",
+     .Take = TakeStdinName},
     {.Long = "output",
      .Short = 'o',
      .Argument = A::Required,
@@ -182,6 +213,23 @@ constexpr OptionRow Fixed[] = {
      .Words = PaperWords,
      .InSettingsFile = true,
      .Take = SetWord<&PageFormat::Paper>},
+    {.Long = "file-align",
+     .Argument = A::Required,
+     .Value = "WHERE",
+     .Help = "where each file of many starts: page (a new\n"
+             "page, the default) or odd (an odd page, a blank\n"
+             "page before it where needed)",
+     .Words = AlignWords,
+     .InSettingsFile = true,
+     .Take = SetWord<&PageFormat::Align>},
+    {.Long = "number-pages",
+     .Argument = A::Required,
+     .Value = "BY",
+     .Help = "the number at the foot counts the pages of each\n"
+             "file (file, the default) or of the job (job)",
+     .Words = NumberingWords,
+     .InSettingsFile = true,
+     .Take = SetWord<&PageFormat::Numbering>},
     {.Long = "settings",
      .Argument = A::Required,
      .Value = "FILE",

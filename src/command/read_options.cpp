@@ -116,6 +116,8 @@ bool ReadOptions(std::span<const OptionRow> rows, const std::vector<std::string>
     if (row.InSettingsFile)
       given.Line.KeptOptions.push_back({.Name = row.Long, .Value = optarg ? optarg : "", .HasValue = true});
   }
-  for (int i = optind; i < argc; ++i) NameSettings(given, argv[i]);  // after "--"
+  // After "--" every word is an input, as with -i: a settings file named
+  // "-x.dat" is given with --settings.
+  for (int i = optind; i < argc; ++i) given.Line.Inputs.emplace_back(argv[i]);
   return true;
 }

@@ -40,7 +40,7 @@ void TakeLoadedLines(Program& p, const std::vector<OptionLine>& lines) {
 // characters, and is refused with a notice otherwise.
 void RunFormJob(Program& p) {
   JobSettings s = TextsAsLoaded(p.Texts, p.Settings);
-  if (KindOfOutput(p.Format, s.OutputFile) == PageKind::Text && p.Format.Encoding == PageEncoding::Cp437)
+  if (KindOfOutput(p.Format, s.OutputFile).Kind == PageKind::Text && p.Format.Encoding == PageEncoding::Cp437)
     if (const std::string problem = TextsToCodePage(s); !problem.empty()) {
       NoticeBox(p.Dlg, RefusalNotice(p.SettingsFile, problem));
       return;

@@ -75,8 +75,8 @@ InputLook LookAtInput(TextFile& input, PageEncoding encoding) {
   return look;
 }
 
-PageEncoding InputEncoding(const PageFormat& format, std::string_view output) {
-  return KindOfOutput(format, output) == PageKind::Text ? format.Encoding : PageEncoding::Utf8;
+PageEncoding InputEncoding(const PageFormat& format, PageKind kind) {
+  return kind == PageKind::Text ? format.Encoding : PageEncoding::Utf8;
 }
 
 std::string InputFaultReason(const InputLook& look, PageEncoding encoding) {
@@ -95,9 +95,8 @@ std::string InputFaultReason(const InputLook& look, PageEncoding encoding) {
   return std::string();
 }
 
-std::string_view FirstLineAdvice(const InputLook& look, const PageFormat& format, std::string_view output) {
-  if (KindOfOutput(format, output) != PageKind::Text)
-    return "a document's first line is UTF-8 with no control character but tab";
+std::string_view FirstLineAdvice(const InputLook& look, const PageFormat& format, PageKind kind) {
+  if (kind != PageKind::Text) return "a document's first line is UTF-8 with no control character but tab";
   if (format.Encoding == PageEncoding::Utf8)
     return "with --encoding=utf-8 a first line is UTF-8 with no control character but tab";
   return look.Utf8Passes ? Utf8TakesIt : "a first line holds only characters 32 to 126";
@@ -153,6 +152,13 @@ uint32_t CountLines(IoState& io, std::string_view name) {
   // Saturates rather than wrapping round to 0, which would read as "no lines".
   const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(SkipToEnd(f), UINT32_MAX));
   CloseFile(f);
+  return count;
+}
+
+uint32_t CountOpenLines(TextFile& in) {
+  const uint64_t start = ReadOffset(in);
+  const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(SkipToEnd(in), UINT32_MAX));
+  SeekRead(in, start);
   return count;
 }
 

@@ -5,24 +5,17 @@
 
 #include "files/textfile_kept.h"
 #include "format/job_survey.h"
+#include "output/many_files.h"
+#include "output/output_kinds.h"
+#include "output/write_pages.h"
 #include "paper/paper_job.h"
 #include "process/job_clock.h"
 #include "process/program_stop.h"
 #include "process/run_time_errors.h"
+#include "process/standard_streams.h"
 #include "process/version.h"
 
-PaperSize PaperOf(const PageFormat& format) {
-  switch (format.Paper) {
-    case PaperChoice::A4: return PaperA4;
-    case PaperChoice::Letter: return PaperLetter;
-    case PaperChoice::System: break;
-  }
-  return SystemPaper();
-}
-
-std::string_view PaperName(const PaperSize& paper) { return paper.Width == PaperLetter.Width ? "Letter" : "A4"; }
-
-std::string NotWholeNote(std::string_view name, ReplacementWay way, bool untouched) {
+std::string NotWholeReason(ReplacementWay way, bool untouched) {
   std::string_view what;
   switch (way) {
     case ReplacementWay::AsideOfFile: what = "left as it was"; break;
@@ -31,56 +24,94 @@ std::string NotWholeNote(std::string_view name, ReplacementWay way, bool untouch
     case ReplacementWay::Through:
     case ReplacementWay::None: return std::string();
   }
-  return "leaftrim: " + Printable(name) + ": " + std::string(what) + ", the document is not whole\n";
+  return std::string(what) + ", the document is not whole";
 }
 
-DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, PageKind kind, const std::string& title,
-                                TextFile& in, TextFile& out, const std::string& outName, uint32_t total,
-                                ProgressSink& progress, const FieldFacts& facts) {
+namespace {
+
+// The stop's line for reason, none where it is empty.
+std::string StopLine(const std::string& name, const std::string& reason) {
+  return reason.empty() ? std::string() : MessageLine(name, reason);
+}
+
+// The pages of every input, a bookmark at each one's first page, as
+// WritePaperPages draws those of one; the losses into written.
+bool WritePaperFiles(PagesJob& job, const DocumentSetup& setup, const JobSurvey& survey, PagesWritten& written,
+                     PaperReport& report) {
+  PaperPages paper(job.Output);
+  if (!paper.Open(setup)) {
+    for (size_t i = 0; i < job.Inputs.size(); ++i)
+      if (TextFile* f = i == 0 ? &job.Input : job.Inputs[i].Open; f != nullptr && f->Mode != FileMode::Closed)
+        CloseFile(*f);
+    return paper.Close(report);
+  }
+  ComposeFiles(job, DocumentPageFormat, paper, written, &survey,
+               [&](size_t file, uint64_t) { paper.Bookmark(ShownName(job.Inputs[file])); });
+  return paper.Close(report);
+}
+
+}  // namespace
+
+PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
+  const JobSettings& s = job.Settings;
+  TextFile& in = job.Input;
+  TextFile& out = job.Output;
   IoState& io = *out.Io;
   const bool onlyNew = out.Replacing.OnlyNew;
-  const std::string note = NotWholeNote(outName, WayOf(out));
-  SetStopNote(note);
+  std::string left = NotWholeReason(WayOf(out));
+  StopNote stop(StopLine(job.OutputName, left));
   DocumentSetup setup;
-  setup.Kind = kind == PageKind::PostScript ? DocumentKind::PostScript : DocumentKind::Pdf;
-  setup.Paper = PaperOf(format);
+  setup.Kind = kind;
+  setup.Paper = PaperOf(job.Format);
   // The grid is the largest page's: the job is surveyed first, standard
-  // input or a pipe kept for the second read.
+  // input or a pipe kept for the second read; the survey's last page is
+  // the number {pages} is.
+  const bool many = job.Inputs.size() > 1;
   KeepForSecondRead(in);
-  const JobSurvey survey = SurveyJob(*in.Io, s, DocumentPageFormat, in, facts);
+  const JobSurvey survey =
+      many ? SurveyFiles(job, DocumentPageFormat) : SurveyJob(*in.Io, s, DocumentPageFormat, in, job.Facts);
+  if (LayoutHasPageCount(s)) job.Facts.LastPage = survey.LastPage;
   setup.Rows = std::max<uint16_t>(survey.LongestPage, 1);
   setup.Columns = PaperColumns(s, survey.WidestLine);
-  setup.Title = title;
-  setup.Creator = "leaftrim " + std::string(ProgramVersion);
+  setup.Title = job.Title;
+  setup.Creator = std::string(ProgramName) + " " + std::string(ProgramVersion);
   const SourceDate date = SourceDateOfEnvironment();
   setup.Date = date.Set ? date.Seconds : -1;
 
+  PagesWritten written;
+  written.Composed = DocumentPageFormat;
   PaperReport report;
   IoFault fault;
-  std::string left = note;
-  if (WritePaperPages(s, setup, in, out, total, progress, report, facts)) {
+  if (many ? WritePaperFiles(job, setup, survey, written, report)
+           : WritePaperPages(s, setup, in, out, job.Lines, job.Progress, report, job.Facts)) {
     IoChecksOff quiet(io);
     CommitReplacement(out);
     fault = TakeIoFault(io);
     if (fault.Code == 0) {
-      SetStopNote("");
-      return {true, false, PaperReportLines(report), report.Losses};
+      if (!many) written.Losses = report.Losses;
+      written.MissingGlyphs = report.MissingGlyphs;
+      written.EdgeCuts = report.CutLines;
+      return written;
     }
     if (onlyNew && fault.SysError == EEXIST) {
-      SetStopNote("");
-      return {false, true, std::string()};
+      written.End = PagesEnd::NameTaken;
+      return written;
     }
   } else {
     // A write that failed aside waits here: the document is dropped first,
     // and a file in place that nothing reached yet stays as it was.
     fault = TakeIoFault(io);
-    left = NotWholeNote(outName, WayOf(out), out.Replacing.Untouched);
-    SetStopNote(left);
+    left = NotWholeReason(WayOf(out), out.Replacing.Untouched);
+    stop.Say(StopLine(job.OutputName, left));
     DropReplacement(out);
   }
   if (fault.Code != 0) RunTimeErrorOf(fault);
-  SetStopNote("");
-  return {false, false,
-          "leaftrim: " + Printable(outName.empty() ? std::string("standard output") : outName) + ": " + report.Error +
-              "\n" + left};
+  written.End = PagesEnd::NotMade;
+  written.Problems.push_back({OutputShown(job.OutputName), report.Error});
+  if (!left.empty()) written.Problems.push_back({job.OutputName, left});
+  return written;
 }
+
+PagesWritten WritePdfPages(PagesJob& job) { return WriteDocumentJob(DocumentKind::Pdf, job); }
+
+PagesWritten WritePostScriptPages(PagesJob& job) { return WriteDocumentJob(DocumentKind::PostScript, job); }

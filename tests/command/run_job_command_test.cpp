@@ -476,6 +476,12 @@ const RefusalCase RefusalCases[] = {
      "",
      "notes.txt: line 4 (divider): 'about the trip' is longer than the field's 3 characters; it is a text, not "
      "settings: to lay it out give -i notes.txt"},
+    {"a text where the settings file belongs",
+     [] { WriteBytes("notes.txt", "Dear all,\n\nthe third line\nthe fourth line\nand\nmore words\n"); },
+     {"-r", "notes.txt"},
+     "",
+     "notes.txt: line 4 (divider): 'the fourth line' is longer than the field's 3 characters; it is a text, not "
+     "settings: to lay it out give -i notes.txt"},
     {"a long text with a number in it for the settings file",
      [] { WriteBytes("my notes", "a\nb\nc\n12\ne\nf\ng\nh\ni\nj\nk\nl\n"); },
      {"-r", "my notes"},
@@ -597,6 +603,10 @@ const LayoutFormatCase LayoutFormatCases[] = {
     {"utf-8 and lf", {"encoding=utf-8", "line-ends=lf"}, {}, {"--encoding=utf-8", "--line-ends=lf"}},
     {"a document", {"format=pdf", "paper=letter"}, {}, {"--format=pdf", "--paper=letter"}},
     {"the command line wins", {"format=pdf", "line-ends=lf"}, {"--format=text"}, {"--line-ends=lf"}},
+    {"files on odd pages, numbered through the job",
+     {"file-align=odd", "number-pages=job"},
+     {"-i", "IN.TXT", "-i", "IN.TXT"},
+     {"-i", "IN.TXT", "-i", "IN.TXT", "--file-align=odd", "--number-pages=job"}},
 };
 
 struct LayoutFormats : CommandTest, testing::WithParamInterface<LayoutFormatCase> {};
@@ -679,6 +689,7 @@ struct Utf8TextCase {
   std::initializer_list<std::pair<SettingsLine, std::string>> Changes;
   std::string Line;    // a line the pages hold
   bool Marked = true;  // the file says text=utf-8
+  Args More = {};      // files of the job after the layout's input
 };
 
 const std::string Dash = "\xE2\x80\x94", Euro = "\xE2\x82\xAC",
@@ -708,6 +719,17 @@ const Utf8TextCase Utf8TextCases[] = {
      {{TopHeaderLine, "\x94 {name}"}, {InputLine, Dash + ".txt"}},
      Margin + "\xC3\xB6 " + Dash + ".txt" + std::string(53, ' '),
      false},
+    // A job of many files fills in each file's words.
+    {"a second file's words in UTF-8",
+     {{TopHeaderLine, Dash + " {name}"}, {InputLine, "a.txt"}},
+     Margin + Dash + " " + Size + ".txt" + std::string(49, ' '),
+     true,
+     {Size + ".txt"}},
+    {"a second file's words around code page 437 texts",
+     {{TopHeaderLine, "\x94 {name} {jobpage}"}, {InputLine, "a.txt"}},
+     Margin + "\xC3\xB6 " + Dash + ".txt 2" + std::string(51, ' '),
+     false,
+     {Dash + ".txt"}},
     {"dividers stay their glyphs", {{TopHeaderLine, Euro}}, Margin + Reps(60, "\xE2\x96\x91")},  // 176
 };
 
@@ -722,6 +744,11 @@ TEST_P(Utf8Texts, AreWrittenAsTheyAreInAUtf8Job) {
   WriteBytes(file[InputLine], "hello\r\n");
   ProgramRun run;
   run.Args = {"-r", "layout.dat", "-o", "-", "--encoding=utf-8"};
+  if (!c.More.empty()) run.Args.insert(run.Args.end(), {"-i", file[InputLine]});
+  for (const std::string& more : c.More) {
+    WriteBytes(more, "hello\r\n");
+    run.Args.insert(run.Args.end(), {"-i", more});
+  }
   run.Env = {"LC_ALL=C.UTF-8"};
   const ProgramResult r = RunProgram(run);
   ASSERT_EQ(r.Code, 0) << r.Err;

@@ -1,5 +1,6 @@
 #include "form/form_job.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include "support/child_run.h"
 #include "support/job_fixture.h"
 #include "support/key_script.h"
+#include "support/lines.h"
 #include "support/pages.h"
 #include "support/pdf_tools.h"
 #include "support/scratch_dir.h"
@@ -152,7 +154,7 @@ const LossCase LossCases[] = {
     {"a PDF",
      "OUT.PDF",
      {"2 LINES CUT AT 255 BYTES, THE FIRST AT LINE 2", "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT",
-      "2 lines were cut at the page's edge"}},
+      "2 LINES WERE CUT AT THE PAGE'S EDGE"}},
 };
 
 struct LostText : JobTest, testing::WithParamInterface<LossCase> {};
@@ -185,13 +187,28 @@ TEST_F(JobTest, ADocumentTakesAFirstLineOfUtf8) {
       << testing::PrintToString(lines);
 }
 
-TEST(LossNotices, SayWhatWasLost) {
-  EXPECT_EQ(LossNotices({}, PageFormat{}), std::vector<std::string>{});
-  EXPECT_EQ(LossNotices({1, 7, 0, 0}, PageFormat{PageEncoding::Utf8, PageLineEnds::Lf}),
-            std::vector<std::string>{"1 LINE CUT AT 255 BYTES, THE FIRST AT LINE 7"});
-  EXPECT_EQ(LossNotices({0, 0, 12, 1}, PageFormat{}),
-            std::vector<std::string>{"CTRL-Z ENDED THE TEXT IN LINE 12, 1 BYTE LEFT OUT"});
-}
+// Each note in the notices' words; the long pages are the preview's to show.
+struct NoteNoticeCase {
+  const char* Name;
+  JobNote Note;
+  std::string Notice;
+};
+
+const NoteNoticeCase NoteNoticeCases[] = {
+    {"one line cut in bytes", CutLinesNote{1, 7, true}, "1 LINE CUT AT 255 BYTES, THE FIRST AT LINE 7"},
+    {"lines cut in characters", CutLinesNote{3, 2, false}, "3 LINES CUT AT 255 CHARACTERS, THE FIRST AT LINE 2"},
+    {"one byte after a Ctrl-Z", TextEndNote{12, 1}, "CTRL-Z ENDED THE TEXT IN LINE 12, 1 BYTE LEFT OUT"},
+    {"bytes after a Ctrl-Z", TextEndNote{4, 6}, "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT"},
+    {"one character without a glyph", NoGlyphNote{1}, "1 CHARACTER HAD NO GLYPH IN ANY FONT"},
+    {"lines cut at the edge", EdgeCutNote{2}, "2 LINES WERE CUT AT THE PAGE'S EDGE"},
+    {"long pages", LongPagesNote{66, 60}, ""},
+};
+
+class NoteNotices : public testing::TestWithParam<NoteNoticeCase> {};
+
+TEST_P(NoteNotices, SayWhatWasLost) { EXPECT_EQ(NoteNotice(GetParam().Note), GetParam().Notice); }
+
+INSTANTIATE_TEST_SUITE_P(Table, NoteNotices, testing::ValuesIn(NoteNoticeCases), ByName());
 
 struct AnswerCase {
   const char* Name;
@@ -386,6 +403,58 @@ const RefusalCase RefusalCases[] = {
      "NEW.TXT",
      "",
      {"DIR: A FOLDER, NOT A REGULAR FILE"}},
+    {"a pattern that matches nothing", [] {}, "*.C", "NEW.TXT", "", {"*.C NOT FOUND!"}},
+    {"a pattern that matches only a folder",
+     [] { std::filesystem::create_directory("SRC.C"); },
+     "*.C",
+     "NEW.TXT",
+     "",
+     {"*.C NOT FOUND!"}},
+    {"a pattern's one file is refused by its name",
+     [] { WriteBytes("TAB.C", "a\tb\r\n"); },
+     "*.C",
+     "NEW.TXT",
+     "",
+     {"TAB.C: THE FIRST LINE HOLDS CHARACTER 9 IN COLUMN 2", "TAB.C: --encoding=utf-8 TAKES IT"}},
+    {"a pattern's second file is refused by its name before anything is written",
+     [] {
+       WriteBytes("A.C", "hello\r\n");
+       WriteBytes("B.C", "\fpage\r\n");
+     },
+     "*.C",
+     "NEW.TXT",
+     "",
+     {"B.C: THE FIRST LINE HOLDS CHARACTER 12 IN COLUMN 1"}},
+    // A document looks at each first line as UTF-8.
+    {"a pattern's document takes UTF-8 but no control character",
+     [] {
+       WriteBytes("A.C",
+                  "Gr\xC3\xB6\xC3\x9F"
+                  "e\r\n");
+       WriteBytes("B.C", "a\ab\r\n");
+     },
+     "*.C",
+     "NEW.PDF",
+     "",
+     {"B.C: THE FIRST LINE HOLDS CONTROL CHARACTER 7 IN COLUMN 2"}},
+    {"a pattern's missing file",
+     [] {
+       WriteBytes("A.C", "hello\r\n");
+       std::filesystem::create_symlink("NONE.C", "B.C");
+     },
+     "*.C",
+     "NEW.TXT",
+     "",
+     {"B.C NOT FOUND!"}},
+    {"a pattern that takes in the output",
+     [] {
+       WriteBytes("A.C", "hello\r\n");
+       WriteBytes("B.C", "hi\r\n");
+     },
+     "*.C",
+     "B.C",
+     "",
+     {"B.C: THE OUTPUT IS THE INPUT FILE"}},
     {"overwrite cancelled", [] {}, "IN.TXT", "OUT.TXT", "<Right><Right><Enter>", {"OUT.TXT LEFT AS IT WAS"}},
     {"Esc at the overwrite question", [] {}, "IN.TXT", "OUT.TXT", "<Esc>", {"OUT.TXT LEFT AS IT WAS"}},
     {"output named as the input", [] {}, "IN.TXT", "IN.TXT", "", {"IN.TXT: THE OUTPUT IS THE INPUT FILE"}},
@@ -459,6 +528,35 @@ TEST_F(JobTest, AnInputThatIsNoRegularFileGetsTheNoticeAtOnce) {
   EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
 }
 
+// The input name may be a pattern: its one file is the job's input, named
+// by the words as the file it is.
+TEST_F(JobTest, APatternsOneFileIsTheInput) {
+  WriteBytes("NOTES.TXT", "hello\r\n");
+  s.InputFile = "N*.T?T";
+  s.TopHeader = "{file}";
+  Run();
+  EXPECT_EQ(SplitLines(ReadBytes("OUT.TXT"))[3], "     NOTES.TXT" + std::string(51, ' '));
+  EXPECT_TRUE(Notices().empty());
+}
+
+// A pattern's files are one job, in name order, each from a new page and
+// named by the words as itself.
+TEST_F(JobTest, APatternsFilesAreOneJob) {
+  WriteBytes("B.C", "second\r\n");
+  WriteBytes("A.C", "first\r\n");
+  s.InputFile = "*.C";
+  s.TopHeader = "{file} {page}/{jobpages}";
+  s.BodyLength = 1;
+  s.LinesPerPage = 0;
+  Run();
+  std::vector<std::string> headers;
+  for (const std::string& line : SplitLines(ReadBytes("OUT.TXT")))
+    if (line.find(".C ") != std::string::npos) headers.push_back(line);
+  EXPECT_EQ(headers,
+            (std::vector<std::string>{"     A.C 1/2" + std::string(53, ' '), "     B.C 1/2" + std::string(53, ' ')}));
+  EXPECT_TRUE(Notices().empty());
+}
+
 TEST_F(JobTest, AnEmptyOutputNameSendsThePagesToStandardOutput) {
   WriteBytes("IN.TXT", "hello\r\n");
   s.OutputFile = "";
@@ -468,6 +566,69 @@ TEST_F(JobTest, AnEmptyOutputNameSendsThePagesToStandardOutput) {
   EXPECT_EQ(r.Out, DefaultPages({"hello"}));
   EXPECT_EQ(FolderNames(), std::set<std::string>{"IN.TXT"});
 }
+
+// A document that cannot be made says why and what it left, each once, in
+// the notices' words (the name, then the reason in capitals), with nothing
+// of --run's "leaftrim:" and nothing written. fontconfig reads its
+// configuration once per process: the child reads one that names no fonts.
+TEST_F(JobTest, ADocumentThatCannotBeMadeSaysWhyAndWhatItLeft) {
+  ScratchDir fonts;
+  WriteBytes(fonts.File("fonts.conf"), "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fonts.File("none") +
+                                           "</dir><cachedir>" + fonts.File("cache") + "</cachedir></fontconfig>\n");
+  WriteBytes("IN.TXT", "hello\r\n");
+  s.OutputFile = "OUT.PDF";
+  const ChildResult r = RunInChild([&] {
+    setenv("FONTCONFIG_FILE", fonts.File("fonts.conf").c_str(), 1);
+    FcInitReinitialize();
+    Run();
+    std::string told;
+    for (const std::string& notice : Notices()) told += "<" + notice + ">";
+    Report(told);
+  });
+  EXPECT_EQ(r.Out,
+            "<OUT.PDF: NO FONT DEJAVU SANS MONO (DEBIAN'S FONTS-DEJAVU-CORE)>"
+            "<OUT.PDF: NOT WRITTEN, THE DOCUMENT IS NOT WHOLE>");
+  EXPECT_EQ(FolderNames(), std::set<std::string>{"IN.TXT"});
+}
+
+// A document's bytes would garble the terminal the form is on: for standard
+// output on a terminal one is refused with a notice before anything is
+// written, as --run refuses it; text pages go there as ever.
+struct TerminalCase {
+  const char* Name;
+  PageKind Kind;
+  bool Pages;  // the text's pages reach the terminal
+  std::string Notices;
+};
+
+const TerminalCase TerminalCases[] = {
+    {"a PDF", PageKind::Pdf, false, "<A DOCUMENT IS NOT WRITTEN TO A TERMINAL; NAME AN OUTPUT>"},
+    {"a PostScript document", PageKind::PostScript, false, "<A DOCUMENT IS NOT WRITTEN TO A TERMINAL; NAME AN OUTPUT>"},
+    {"text pages", PageKind::ByName, true, ""},
+};
+
+struct TerminalOutput : JobTest, testing::WithParamInterface<TerminalCase> {};
+
+TEST_P(TerminalOutput, TakesTextPagesButNoDocument) {
+  const TerminalCase& c = GetParam();
+  WriteBytes("IN.TXT", "hello\r\n");
+  s.OutputFile = "";
+  format.Kind = c.Kind;
+  bool ok = false;
+  const std::string on = OnTerminal(
+      [&] {
+        RunJob(d, io, input, output, s, format);
+        std::string told;
+        for (const std::string& notice : Notices()) told += "<" + notice + ">";
+        Report(told);
+      },
+      ok);
+  if (!ok) GTEST_SKIP() << "no pseudo-terminal here";
+  EXPECT_EQ(on, (c.Pages ? DefaultPages({"hello"}) : "") + c.Notices);
+  EXPECT_EQ(FolderNames(), std::set<std::string>{"IN.TXT"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminalOutput, testing::ValuesIn(TerminalCases), ByName());
 
 // --- Jobs that stop the program --------------------------------------------------
 
