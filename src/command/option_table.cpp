@@ -339,6 +339,7 @@ constexpr OptionRow Fixed[] = {
              "page, the default) or odd (an odd page, a blank\n"
              "page before it where needed)",
      .Words = AlignWords,
+     .InSettingsFile = true,
      .Take = SetWord<&PageFormat::Align>},
     {.Long = "number-pages",
      .Argument = A::Required,
@@ -346,6 +347,7 @@ constexpr OptionRow Fixed[] = {
      .Help = "the number at the foot counts the pages of each\n"
              "file (file, the default) or of the job (job)",
      .Words = NumberingWords,
+     .InSettingsFile = true,
      .Take = SetWord<&PageFormat::Numbering>},
     {.Long = "settings",
      .Argument = A::Required,

@@ -66,6 +66,21 @@ void EncodeLayout(std::string& text, PageEncoding encoding);
 // change it.
 bool HasHighBytes(std::string_view text);
 
+// True when the settings' texts are written as they are, UTF-8 into UTF-8
+// pages (a document's too): the settings say they are UTF-8
+// (JobSettings::Utf8Texts). Otherwise they are code page 437 bytes, which
+// EncodeLayout turns into the pages' encoding.
+inline bool WritesUtf8Texts(const JobSettings& s, const PageFormat& format) {
+  return s.Utf8Texts && format.Encoding == PageEncoding::Utf8;
+}
+
+// The number of characters of UTF-8 text as the pages' columns count them
+// (a wide one two, an accent none); a byte of no character counts one.
+size_t Utf8Columns(std::string_view text);
+
+// text cut to its first most characters (UTF-8), a character never split.
+void CutUtf8(std::string& text, size_t most);
+
 // A body line as a code page 437 job writes it, of read (a short string:
 // the line's first bytes) after spaces spaces (at most a short string of
 // them): cut bytes taken from its start, and what goes past a short string

@@ -114,9 +114,9 @@ CountWatch ComposeInto(PageIndex& idx, uint64_t page, uint64_t pages, PageText* 
 }  // namespace
 
 bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format,
-                   const CountGoesOn& goesOn) {
+                   const CountGoesOn& goesOn, PageKind kind) {
   if (!FileReadable(s.InputFile)) return false;
-  const InputLook look = OpenJobInput(io, idx.Input, s.InputFile, format.Encoding);
+  const InputLook look = OpenJobInput(io, idx.Input, s.InputFile, InputEncoding(format, kind));
   if (look.Fault != InputFault::None || !OnRegularFile(idx.Input)) {
     if (idx.Input.Mode != FileMode::Closed) CloseFile(idx.Input);
     return false;

@@ -691,4 +691,18 @@ TEST_F(PreviewTest, AnInputTheJobRefusesGetsItsNotice) {
   EXPECT_TRUE(rec.KeyWaits.empty()) << "no key was waited for";
 }
 
+// The preview opens on what the job takes: a document's first line of
+// UTF-8, which a code page 437 text job refuses.
+TEST_F(PreviewTest, ShowsADocumentWhoseFirstLineIsUtf8) {
+  WriteBytes("U.TXT", "caf\xC3\xA9\r\nsecond\r\n");
+  s.InputFile = "U.TXT";
+  s.OutputFile = "OUT.PDF";
+  PushScript(p, "q");
+  Preview();
+  EXPECT_EQ(Notices(), std::vector<std::string>{});
+  ASSERT_FALSE(rec.KeyWaits.empty());
+  EXPECT_EQ(RowText(rec.KeyWaits.back(), 1).rfind("Preview U.TXT: page 1 of ", 0), 0u)
+      << RowText(rec.KeyWaits.back(), 1);
+}
+
 }  // namespace
