@@ -79,25 +79,6 @@ std::string CtimeDate(int64_t seconds) {
   return text;
 }
 
-// A name as a document's title: valid UTF-8, which a PDF's title must be
-// (each byte of broken UTF-8 becomes U+FFFD), with '?' for each control
-// character, so that none reaches a reader's terminal from the metadata.
-std::string TitleText(std::string_view name) {
-  std::string out;
-  for (size_t i = 0; i < name.size();) {
-    char32_t code = 0;
-    const size_t n = Utf8Character(name.substr(i), code);
-    if (n == 0)
-      AppendUtf8(out, U'\uFFFD');
-    else if (code < 32 || (code >= 0x7F && code < 0xA0))
-      out += '?';
-    else
-      out.append(name.substr(i, n));
-    i += n == 0 ? 1 : n;
-  }
-  return out;
-}
-
 // A title as one header comment can hold it: no control characters, cut at
 // a character's start.
 std::string CommentText(std::string_view text) {
@@ -181,7 +162,7 @@ bool CreateSurface(DocumentCanvas& c) {
   const DocumentSetup& s = c.Setup;
   if (s.Kind == DocumentKind::Pdf) {
     c.Surface = cairo_pdf_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height);
-    cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_TITLE, TitleText(s.Title).c_str());
+    cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_TITLE, PrintableUtf8(s.Title).c_str());
     cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_CREATOR, s.Creator.c_str());
     if (s.Date >= 0) {
       const PdfDateTexts date = PdfDates(s.Date);
@@ -192,7 +173,7 @@ bool CreateSurface(DocumentCanvas& c) {
     }
   } else {
     c.Surface = cairo_ps_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height);
-    cairo_ps_surface_dsc_comment(c.Surface, ("%%Title: " + CommentText(TitleText(s.Title))).c_str());
+    cairo_ps_surface_dsc_comment(c.Surface, ("%%Title: " + CommentText(PrintableUtf8(s.Title))).c_str());
     c.InHeader = true;
   }
   c.Cr = cairo_create(c.Surface);

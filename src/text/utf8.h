@@ -17,3 +17,9 @@ size_t Utf8Character(std::string_view bytes, char32_t& code);
 
 // Whether text is well-formed UTF-8 throughout (ASCII is).
 bool IsWellFormedUtf8(std::string_view text);
+
+// Any bytes as a name that metadata holds (a document's title, a print
+// job's name): well-formed UTF-8, each byte of broken UTF-8 as U+FFFD, with
+// '?' for each control character (C0, DEL and C1), so that none reaches a
+// reader's terminal.
+std::string PrintableUtf8(std::string_view bytes);
