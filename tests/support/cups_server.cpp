@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -157,7 +158,7 @@ JobState StateOf(const std::string& words) {
 
 // --- The device's other end --------------------------------------------------------
 
-CapturedDevice::CapturedDevice() {
+CapturedDevice::CapturedDevice(bool keepBytes) : keep(keepBytes) {
   listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -178,6 +179,7 @@ CapturedDevice::~CapturedDevice() {
 void CapturedDevice::Serve() {
   std::vector<pollfd> fds = {{listener, POLLIN, 0}};
   std::vector<std::string> open = {std::string()};
+  std::vector<size_t> counted = {0};
   while (!stop) {
     if (::poll(fds.data(), fds.size(), 100) <= 0) continue;
     if (fds[0].revents & POLLIN) {
@@ -185,6 +187,7 @@ void CapturedDevice::Serve() {
       if (c >= 0) {
         fds.push_back({c, POLLIN, 0});
         open.emplace_back();
+        counted.push_back(0);
       }
     }
     for (size_t i = fds.size() - 1; i > 0; --i) {
@@ -193,16 +196,19 @@ void CapturedDevice::Serve() {
       const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
       std::lock_guard<std::mutex> hold(lock);
       if (n > 0) {
-        open[i].append(buf, static_cast<size_t>(n));
+        if (keep) open[i].append(buf, static_cast<size_t>(n));
+        counted[i] += static_cast<size_t>(n);
         arriving += static_cast<size_t>(n);
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
       ::close(fds[i].fd);
-      arriving -= open[i].size();
+      arriving -= counted[i];
       done.push_back(std::move(open[i]));
+      sizes.push_back(counted[i]);
       fds.erase(fds.begin() + static_cast<std::ptrdiff_t>(i));
       open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+      counted.erase(counted.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
   for (size_t i = 1; i < fds.size(); ++i) ::close(fds[i].fd);
@@ -213,6 +219,11 @@ std::vector<std::string> CapturedDevice::Jobs() {
   return done;
 }
 
+std::vector<size_t> CapturedDevice::Sizes() {
+  std::lock_guard<std::mutex> hold(lock);
+  return sizes;
+}
+
 size_t CapturedDevice::BytesArriving() {
   std::lock_guard<std::mutex> hold(lock);
   return arriving;
@@ -221,8 +232,7 @@ size_t CapturedDevice::BytesArriving() {
 std::vector<std::string> CapturedDevice::WaitForJobs(size_t n, std::chrono::milliseconds within) {
   const auto until = std::chrono::steady_clock::now() + within;
   for (;;) {
-    std::vector<std::string> jobs = Jobs();
-    if (jobs.size() >= n || std::chrono::steady_clock::now() >= until) return jobs;
+    if (Sizes().size() >= n || std::chrono::steady_clock::now() >= until) return Jobs();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
@@ -301,6 +311,8 @@ bool CupsServer::Start() {
     const pid_t child = ::fork();
     if (child == 0) {
       ::setsid();
+      // A test or benchmark that dies leaves no server behind.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
       const int out = ::open((f + "/log/cupsd.out").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
       ::dup2(out, STDOUT_FILENO);
       ::dup2(out, STDERR_FILENO);

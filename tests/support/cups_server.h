@@ -25,18 +25,20 @@
 #include "support/scratch_dir.h"
 
 // The listener a socket device connects to: each connection one job, kept
-// whole once it closes.
+// whole once it closes (or only counted, for a benchmark's large jobs).
 class CapturedDevice {
  public:
-  CapturedDevice();
+  explicit CapturedDevice(bool keep = true);
   ~CapturedDevice();
   CapturedDevice(const CapturedDevice&) = delete;
   CapturedDevice& operator=(const CapturedDevice&) = delete;
 
   int Port() const { return port; }
   std::string Uri() const { return "socket://127.0.0.1:" + std::to_string(port); }
-  // The jobs that have arrived whole so far.
+  // The jobs that have arrived whole so far (empty ones where only counted),
+  // and their sizes.
   std::vector<std::string> Jobs();
+  std::vector<size_t> Sizes();
   // Waits until n jobs have arrived whole, or the time is up; gives those there are.
   std::vector<std::string> WaitForJobs(size_t n, std::chrono::milliseconds within = std::chrono::seconds(20));
   // Bytes of connections still open.
@@ -44,11 +46,13 @@ class CapturedDevice {
 
  private:
   void Serve();
+  const bool keep;
   int listener = -1;
   int port = 0;
   std::atomic<bool> stop{false};
   std::mutex lock;
   std::vector<std::string> done;
+  std::vector<size_t> sizes;
   size_t arriving = 0;
   std::thread server;
 };
