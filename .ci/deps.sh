@@ -9,6 +9,7 @@ packages=(
   dpkg-dev lintian man-db bash-completion                                                         # the package
   libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei           # pages as PDF
   poppler-utils qpdf fonts-droid-fallback fonts-wqy-zenhei                                        # the tests' readers, fonts
+  libcups2-dev cups-daemon cups-client cups-ipp-utils cups                                        # printing, a server for its tests
 )
 
 need=()
