@@ -14,8 +14,8 @@ enum class PrintFailure : uint8_t {
   NoDestination,  // "QUEUE: no such destination; the destinations are A, B"
   NotAccepting,   // "QUEUE: not accepting jobs: REASON"
   Unsupported,    // "QUEUE: sides=two-sided-long-edge is not supported (supported: one-sided)"
-  Refused,        // the server refused a step of the job: "QUEUE: job 7 failed: REASON"
-  Cancelled,      // called off part way: "QUEUE: job 7 cancelled"
+  Refused,        // the server refused the job, or a step of it: "QUEUE: job 7 failed: REASON"
+  Cancelled,      // called off part way, here or on the server: "QUEUE: job 7 cancelled"
 };
 
 struct PrintFault {
