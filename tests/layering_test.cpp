@@ -133,6 +133,7 @@ const ApartCase ApartCases[] = {
     {"the printing knows no screen, no job and no paper", "print", {"console", "format", "paper"}},
     {"the output both front ends share knows no screen", "output", {"console"}},
     {"the command line rests not on the form", "command", {"form"}},
+    {"the command line knows no screen", "command", {"console"}},
     {"the form rests not on the command line", "form", {"command"}},
 };
 

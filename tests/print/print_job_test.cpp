@@ -35,7 +35,7 @@ std::string InputText() {
 
 // --- What arrives ----------------------------------------------------------------------
 
-enum class Made { ComposedText, DrawnDocument, GoldenPdf, GoldenPostScript };
+enum class Made { ComposedText, DrawnDocument, PdfFile, PostScriptFile };
 
 struct ArrivesCase {
   const char* Name;
@@ -47,8 +47,8 @@ struct ArrivesCase {
 const ArrivesCase ArrivesCases[] = {
     {"text pages as the composer writes them to a file", Made::ComposedText, "raw", PrintFormat::Raw},
     {"a PDF drawn a page at a time", Made::DrawnDocument, "paper", PrintFormat::Pdf},
-    {"a PDF file as it is", Made::GoldenPdf, "paper", PrintFormat::Pdf},
-    {"a PostScript file as it is", Made::GoldenPostScript, "raw", PrintFormat::PostScript},
+    {"a PDF file as it is", Made::PdfFile, "paper", PrintFormat::Pdf},
+    {"a PostScript file as it is", Made::PostScriptFile, "raw", PrintFormat::PostScript},
 };
 
 class PrintArrives : public PrintTest, public testing::WithParamInterface<ArrivesCase> {};
@@ -76,16 +76,15 @@ TEST_P(PrintArrives, ByteForByteAsAFileWouldHoldThem) {
     BindFile(io, input, in);
     OpenRead(input);
     if (c.How == Made::ComposedText) ComposePages(s, format, input, out, 0, none);
-    if (c.How == Made::DrawnDocument) {
+    if (c.How != Made::ComposedText) {
       EXPECT_TRUE(WritePaperPages(s, setup, input, out, 0, none, report)) << report.Error;
     }
     if (input.Mode != FileMode::Closed) CloseFile(input);
     if (out.Mode != FileMode::Closed) CloseFile(out);
   };
+  if (c.How == Made::PostScriptFile) setup.Kind = DocumentKind::PostScript;
   std::string expected;
-  if (c.How == Made::GoldenPdf) expected = ReadBytes(LEAFTRIM_SOURCE_DIR "/tests/paper/golden/small.pdf");
-  if (c.How == Made::GoldenPostScript) expected = ReadBytes(LEAFTRIM_SOURCE_DIR "/tests/paper/golden/small.ps");
-  if (expected.empty()) {
+  {
     IoState io;
     TextFile out;
     BindFile(io, out, file);
@@ -101,7 +100,7 @@ TEST_P(PrintArrives, ByteForByteAsAFileWouldHoldThem) {
   IoState io;
   TextFile out;
   OpenOnSink(io, out, c.Queue, job);
-  if (c.How == Made::GoldenPdf || c.How == Made::GoldenPostScript) {
+  if (c.How == Made::PdfFile || c.How == Made::PostScriptFile) {
     PutText(out, expected);
     CloseFile(out);
   } else {
