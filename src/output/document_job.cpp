@@ -34,13 +34,8 @@ std::string NotWholeNote(std::string_view name, ReplacementWay way, bool untouch
   return "leaftrim: " + Printable(name) + ": " + std::string(what) + ", the document is not whole\n";
 }
 
-DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, PageKind kind, const std::string& title,
-                                TextFile& in, TextFile& out, const std::string& outName, uint32_t total,
-                                ProgressSink& progress, const FieldFacts& facts) {
-  IoState& io = *out.Io;
-  const bool onlyNew = out.Replacing.OnlyNew;
-  const std::string note = NotWholeNote(outName, WayOf(out));
-  SetStopNote(note);
+DocumentSetup SetUpDocument(const JobSettings& s, const PageFormat& format, PageKind kind, const std::string& title,
+                            TextFile& in, const FieldFacts& facts) {
   DocumentSetup setup;
   setup.Kind = kind == PageKind::PostScript ? DocumentKind::PostScript : DocumentKind::Pdf;
   setup.Paper = PaperOf(format);
@@ -54,7 +49,17 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
   setup.Creator = "leaftrim " + std::string(ProgramVersion);
   const SourceDate date = SourceDateOfEnvironment();
   setup.Date = date.Set ? date.Seconds : -1;
+  return setup;
+}
 
+DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, PageKind kind, const std::string& title,
+                                TextFile& in, TextFile& out, const std::string& outName, uint32_t total,
+                                ProgressSink& progress, const FieldFacts& facts) {
+  IoState& io = *out.Io;
+  const bool onlyNew = out.Replacing.OnlyNew;
+  const std::string note = NotWholeNote(outName, WayOf(out));
+  SetStopNote(note);
+  const DocumentSetup setup = SetUpDocument(s, format, kind, title, in, facts);
   PaperReport report;
   IoFault fault;
   std::string left = note;

@@ -42,6 +42,13 @@ struct DocumentJobEnd {
   JobLosses Losses = {};
 };
 
+// The setup of the job's document of kind (Pdf or PostScript), titled
+// title: the paper of format, and the grid of the largest page, for which
+// the job is surveyed first (in kept for the second read where it is
+// standard input or a pipe; it is left at its start).
+DocumentSetup SetUpDocument(const JobSettings& s, const PageFormat& format, PageKind kind, const std::string& title,
+                            TextFile& in, const FieldFacts& facts = {});
+
 // Pre: in open for reading at its start, out opened by OpenReplacement on
 // outName (empty: standard output), kind Pdf or PostScript. Writes the job's
 // pages as that document titled title, its words filled in from facts,
