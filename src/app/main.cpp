@@ -9,6 +9,7 @@
 
 #include "command/command_line.h"
 #include "command/named_layouts.h"
+#include "command/print_command.h"
 #include "command/run_job_command.h"
 #include "console/terminal.h"
 #include "form/program.h"
@@ -56,6 +57,11 @@ int main(int argc, char** argv) {
     case CommandAction::Help: return WriteText(UsageText());
     case CommandAction::Version: return WriteText(VersionText());
     case CommandAction::Layouts: return ListLayouts();
+    case CommandAction::Printers: {
+      std::string text;
+      const int code = ListPrinters(text);
+      return code == 0 ? WriteText(text) : code;
+    }
     case CommandAction::Run: StopProgram(RunJobCommand(line));
     case CommandAction::Form: break;
   }

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "format/page_format.h"
+#include "print/print_job.h"
 #include "settings/settings_table.h"
 
-enum class CommandAction : uint8_t { Form, Run, Layouts, Help, Version };
+enum class CommandAction : uint8_t { Form, Run, Layouts, Printers, Help, Version };
 
 // What --run does with an output file that exists.
 enum class ExistingOutput : uint8_t { Refuse, Overwrite, Append };
@@ -31,10 +32,21 @@ struct CommandLine {
   bool HasOutput = false;                     // --output given: Output instead of the saved name
   std::string Output;                         // "-": standard output
   ExistingOutput Existing = ExistingOutput::Refuse;
-  bool Quiet = false;  // no progress line
-  PageFormat Format;   // --encoding, --line-ends, --format and --paper, for the form's jobs or the run
+  bool Quiet = false;                  // no progress line
+  PageFormat Format;                   // --encoding, --line-ends, --format and --paper, for the form's jobs or the run
+  bool Print = false;                  // --print: to PrintQueue instead of the output
+  std::string PrintQueue;              // "": the default destination
+  std::vector<PrintOption> PrintWith;  // --copies, --sides, --print-option, in the order given
 };
+
+// The exit code of a job refused before anything was written or sent.
+constexpr int RefusedExitCode = 1;
 
 // Why --append is refused with a PDF or PostScript output (a usage error):
 // a document is whole or nothing.
 constexpr std::string_view AppendToDocument = "--append cannot add to a PDF or PostScript document";
+
+// Why --copies, --sides or --print-option is refused (a usage error) where
+// the pages go to a file.
+constexpr std::string_view PrintOptionsNeedAPrinter =
+    "--copies, --sides and --print-option need --print or the output PRN";

@@ -38,9 +38,12 @@ bool Resolve(GivenLine& given, std::string& problem) {
 
 // What the program does with what was given.
 CommandLine CommandOf(const GivenLine& given) {
-  if (given.Help || given.Version || given.Layouts) {
+  if (given.Help || given.Version || given.Layouts || given.Printers) {
     CommandLine line;  // with the pages' format too: nothing is written
-    line.Action = given.Help ? CommandAction::Help : given.Version ? CommandAction::Version : CommandAction::Layouts;
+    line.Action = given.Help      ? CommandAction::Help
+                  : given.Version ? CommandAction::Version
+                  : given.Layouts ? CommandAction::Layouts
+                                  : CommandAction::Printers;
     return line;
   }
   CommandLine line = given.Line;
@@ -74,7 +77,7 @@ std::string_view UsageText() {
   static const std::string text =
       "Usage: leaftrim [--settings=FILE | --layout=NAME] [SETTING]...   the form\n"
       "       leaftrim --run [SETTINGS | --layout=NAME] [SETTING]... [OPTION]...\n"
-      "       leaftrim --layouts | --help | --version\n"
+      "       leaftrim --layouts | --printers | --help | --version\n"
       "Lays plain text files out in pages. With --run, runs the job saved in\n"
       "SETTINGS (default: leaftrim.dat in the current folder, or the defaults\n"
       "without one) without the screen.\n"
@@ -87,19 +90,22 @@ std::string_view UsageText() {
       "one of the letters C L R P U D S T N, in either case. TEXT is in the\n"
       "locale's encoding.\n"
       "\n"
-      "--encoding, --line-ends, --format, --paper, --settings, --layout and the\n"
-      "settings serve the screen too; the other options need --run. --append\n"
-      "takes no PDF or PostScript output. Without --overwrite or --append\n"
-      "an output file that exists is left alone and the run refused. Exit status:\n"
-      "0 done; 1 refused, nothing written; 64 a wrong command line; 128 + N ended\n"
-      "by signal N; else the run-time error's number (2-5, 100-106, 203). See\n"
-      "leaftrim(1).\n"
+      "--encoding, --line-ends, --format, --paper, --copies, --sides,\n"
+      "--print-option, --settings, --layout and the settings serve the screen too;\n"
+      "the other options need --run. --append takes no PDF or PostScript output.\n"
+      "Without --overwrite or --append an output file that exists is left alone\n"
+      "and the run refused. The output PRN (PRN:QUEUE) prints, as --print\n"
+      "(--print=QUEUE) does, on the screen too. Exit status: 0 done (printed:\n"
+      "the server took the whole job); 1 refused, nothing written or sent; 64 a\n"
+      "wrong command line; 128 + N ended by signal N; else the run-time error's\n"
+      "number (2-5, 100-106, 203). See leaftrim(1).\n"
       "\n"
       "Examples:\n"
       "  for f in *.txt; do leaftrim --run layout.dat -i \"$f\" -o \"${f%.txt}.pages\" --overwrite; done\n"
       "  cmd | leaftrim -r layout.dat -i - -o - | lpr\n"
       "  leaftrim -r layout.dat -i notes.txt -o - --encoding=utf-8 --line-ends=lf | less\n"
       "  leaftrim -r layout.dat -i notes.txt -o - --format=pdf | lp\n"
+      "  leaftrim -r layout.dat -i notes.txt -P office --copies=2 --sides=two-sided-long-edge\n"
       "  leaftrim --run --layout=report -i notes.txt -o - --top-header=\"Notes\" --page-prefix=\"Page \"\n";
   return text;
 }

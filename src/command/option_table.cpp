@@ -92,6 +92,52 @@ bool TakeFormat(const OptionRow& row, Value value, GivenLine& g, std::string& pr
   return SetWord<&PageFormat::Kind>(row, value, g, problem);
 }
 
+bool TakePrint(const OptionRow&, Value value, GivenLine& g, std::string&) {
+  g.Line.Print = true;
+  g.Line.PrintQueue = std::string(value.value_or(""));
+  return true;
+}
+
+// Copies as IPP counts them: a whole number from 1.
+bool TakeCopies(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  const std::string_view text = value.value_or("");
+  uint32_t n = 0;
+  bool number = !text.empty() && text.size() <= 9;
+  for (char c : text) {
+    number = number && c >= '0' && c <= '9';
+    n = n * 10 + static_cast<uint32_t>(c - '0');
+  }
+  if (!number || n == 0) {
+    problem = "option " + Spelled(row) + " takes a number from 1, not '" + std::string(text) + "'";
+    return false;
+  }
+  g.Line.PrintWith.push_back({"copies", std::to_string(n)});
+  return true;
+}
+
+// The IPP keywords of sides, which the option's words are.
+constexpr OptionWord SidesWords[] = {Word("one-sided", 0), Word("two-sided-long-edge", 1),
+                                     Word("two-sided-short-edge", 2)};
+bool TakeSides(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  uint8_t word = 0;
+  if (!TakeWord(row, value, word, problem)) return false;
+  g.Line.PrintWith.push_back({"sides", std::string(SidesWords[word].Word)});
+  return true;
+}
+
+// NAME=VALUE, as `lp -o` takes it: any job attribute, checked against the
+// destination before the job.
+bool TakePrintOption(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  const std::string_view text = value.value_or("");
+  const size_t equals = text.find('=');
+  if (equals == 0 || equals == std::string_view::npos) {
+    problem = "option " + Spelled(row) + " takes NAME=VALUE, not '" + std::string(text) + "'";
+    return false;
+  }
+  g.Line.PrintWith.push_back({std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))});
+  return true;
+}
+
 bool TakeSettings(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
   if (!HasName(row, value, problem)) return false;
   g.Settings.push_back({std::string(*value), false});
@@ -182,6 +228,37 @@ constexpr OptionRow Fixed[] = {
      .Words = PaperWords,
      .InSettingsFile = true,
      .Take = SetWord<&PageFormat::Paper>},
+    {.Long = "print",
+     .Short = 'P',
+     .Argument = A::Optional,
+     .Value = "QUEUE",
+     .Help = "send the pages to the printer QUEUE (-P QUEUE), or to\n"
+             "the default destination, instead of writing them;\n"
+             "a PDF unless --format says text or ps",
+     .Use = U::Run,
+     .Needs = "a destination's name",
+     .Take = TakePrint},
+    {.Long = "copies",
+     .Argument = A::Required,
+     .Value = "N",
+     .Help = "print N copies (with --print or the output PRN)",
+     .Needs = "a number",
+     .Take = TakeCopies},
+    {.Long = "sides",
+     .Argument = A::Required,
+     .Value = "SIDES",
+     .Help = "print on one-sided, two-sided-long-edge or\n"
+             "two-sided-short-edge paper",
+     .Words = SidesWords,
+     .Take = TakeSides},
+    {.Long = "print-option",
+     .Argument = A::Required,
+     .Value = "NAME=VALUE",
+     .Help = "a job attribute for the printer, as lp -o takes it\n"
+             "(may be given more than once)",
+     .Needs = "NAME=VALUE",
+     .Repeats = true,
+     .Take = TakePrintOption},
     {.Long = "settings",
      .Argument = A::Required,
      .Value = "FILE",
@@ -198,6 +275,11 @@ constexpr OptionRow Fixed[] = {
      .Help = "list the named layouts, one a line",
      .Use = U::Action,
      .Take = SetFlag<&GivenLine::Layouts>},
+    {.Long = "printers",
+     .Help = "list the printers' destinations, one a line: name,\n"
+             "* for the default, state",
+     .Use = U::Action,
+     .Take = SetFlag<&GivenLine::Printers>},
     {.Long = "help", .Short = 'h', .Help = "this text", .Use = U::Action, .Take = SetFlag<&GivenLine::Help>},
     {.Long = "version", .Short = 'V', .Help = "the version", .Use = U::Action, .Take = SetFlag<&GivenLine::Version>},
 };
@@ -257,7 +339,12 @@ std::string FixedOptionsUsage() {
   for (const OptionRow& row : Fixed) {
     std::string line = std::string("  ") + (row.Short ? std::string("-") + row.Short + ", " : "    ") + "--" +
                        row.Long + ArgumentShown(row);
-    line.resize(std::max(line.size() + 2, HelpColumn), ' ');
+    // An option too long for the column has its help on the lines below.
+    if (line.size() + 2 > HelpColumn) {
+      text += line + "\n";
+      line.clear();
+    }
+    line.resize(HelpColumn, ' ');
     for (std::string_view help = row.Help;;) {
       const size_t end = help.find('\n');
       text += line + std::string(help.substr(0, end)) + "\n";

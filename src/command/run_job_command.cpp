@@ -1,15 +1,18 @@
 #include "command/run_job_command.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "command/print_command.h"
 #include "command/progress_line.h"
 #include "files/textfile.h"
 #include "format/composer.h"
 #include "format/job_start.h"
 #include "format/job_survey.h"
 #include "output/document_job.h"
+#include "output/print_pages.h"
 #include "paper/paper_job.h"
 #include "process/job_clock.h"
 #include "process/run_time_errors.h"
@@ -89,6 +92,13 @@ int RunJobCommand(const CommandLine& line) {
 
   const InputLook look = OpenJobInput(io, input, in, line.Format.Encoding);
   if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look, line.Format.Encoding));
+  // An output PRN prints as --print does; the saved one too.
+  if (const std::optional<std::string> queue = line.Print ? line.PrintQueue : PrinterQueue(out))
+    return PrintJobCommand(line, *queue, s, input, in, inShown);
+  if (!line.PrintWith.empty()) {
+    WriteStandardError("leaftrim: " + Printable(outShown) + ": " + std::string(PrintOptionsNeedAPrinter) + "\n");
+    return UsageExitCode;
+  }
   if (OutputIsInput(input, out)) return Refuse(outShown, std::string(OutputIsInputReason));
   // The command line cannot know the saved output's name.
   const PageKind kind = KindOfOutput(line.Format, out);
@@ -148,24 +158,4 @@ int RunJobCommand(const CommandLine& line) {
   // The notes of the pages the document holds, composed as DocumentPageFormat.
   WriteStandardError((end.Whole ? JobNotes(s, DocumentPageFormat, end.Losses) : std::string()) + end.Message);
   return end.Whole ? 0 : RefusedExitCode;
-}
-
-std::string JobNotes(const JobSettings& s, const PageFormat& format, const JobLosses& losses) {
-  std::string notes;
-  const uint32_t pageLines = FullPageLines(s, format);
-  if (s.LinesPerPage > 0 && pageLines > s.LinesPerPage)  // 0: pages as long as they come
-    notes += "leaftrim: pages are " + std::to_string(pageLines) + " lines, longer than the page length " +
-             std::to_string(s.LinesPerPage) + "\n";
-  if (losses.CutLines > 0) {
-    const std::string unit = format.Encoding == PageEncoding::Utf8 ? " bytes" : " characters";
-    notes += "leaftrim: " + (losses.CutLines == 1 ? "1 line was" : std::to_string(losses.CutLines) + " lines were") +
-             " cut at " + std::to_string(MaxSettingText) + unit + ", the first at line " +
-             std::to_string(losses.FirstCutLine) + "\n";
-  }
-  if (losses.EndOfTextLine > 0)
-    notes += "leaftrim: a Ctrl-Z ended the text in line " + std::to_string(losses.EndOfTextLine) + "; " +
-             (losses.AfterEndOfText == 1 ? "the byte after it was"
-                                         : "the " + std::to_string(losses.AfterEndOfText) + " bytes after it were") +
-             " left out\n";
-  return notes;
 }

@@ -6,10 +6,8 @@
 #include <string>
 
 #include "command/command_line.h"
+#include "command/job_notes.h"
 #include "format/composer.h"
-
-// The exit code of a job refused before anything was written.
-constexpr int RefusedExitCode = 1;
 
 // True, with the refusal on standard error, when SOURCE_DATE_EPOCH is set
 // to what names no time (process/job_clock.h): a job, with the screen or
@@ -20,9 +18,3 @@ bool SourceDateRefused();
 // RefusedExitCode. A run-time error stops the program with its number, a
 // stop signal with 128 plus the signal.
 int RunJobCommand(const CommandLine& line);
-
-// What a run says on standard error after its pages, a line for each: that
-// the pages are longer than the page length, that lines were cut, that a
-// Ctrl-Z ended the text before the file's end. Empty when none of these is
-// so.
-std::string JobNotes(const JobSettings& s, const PageFormat& format, const JobLosses& losses);

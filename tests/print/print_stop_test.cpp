@@ -23,56 +23,6 @@ namespace {
 
 const std::string PrintFileTool = std::string(LEAFTRIM_BUILD_DIR) + "/print_file";
 
-// The tool streaming its standard input to queue: a socket the test feeds
-// (a write to it never raises SIGPIPE in the test), its standard error kept.
-struct Streaming {
-  pid_t Pid = -1;
-  int Feed = -1;
-  int Errors = -1;
-
-  Streaming(const std::string& queue) {
-    int in[2], err[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return;
-    Pid = ::fork();
-    if (Pid == 0) {
-      ::dup2(in[1], STDIN_FILENO);
-      ::dup2(err[1], STDERR_FILENO);
-      ::execl(PrintFileTool.c_str(), "print_file", queue.c_str(), "raw", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(in[1]);
-    ::close(err[1]);
-    Feed = in[0];
-    Errors = err[0];
-  }
-  ~Streaming() {
-    if (Feed >= 0) ::close(Feed);
-    if (Errors >= 0) ::close(Errors);
-    if (Pid > 0) {
-      ::kill(Pid, SIGKILL);
-      ::waitpid(Pid, nullptr, 0);
-    }
-  }
-
-  // Sends n bytes; false once the tool no longer takes them.
-  bool Send(size_t n) {
-    const std::string chunk(64 * 1024, 'x');
-    for (size_t sent = 0; sent < n; sent += chunk.size())
-      if (::send(Feed, chunk.data(), chunk.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(chunk.size())) return false;
-    return true;
-  }
-
-  // Its status once it ends (the feed left open), and what it said.
-  int Wait(std::string& said) {
-    int status = 0;
-    ::waitpid(Pid, &status, 0);
-    Pid = -1;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(Errors, buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-};
-
 struct PartWayCase {
   const char* Name;
   int Signal;  // sent part way; 0: the server is stopped instead
@@ -91,7 +41,7 @@ class PrintPartWay : public PrintTest, public testing::WithParamInterface<PartWa
 
 TEST_P(PrintPartWay, EndsTheJobAndNothingPrints) {
   const PartWayCase& c = GetParam();
-  Streaming tool("raw");
+  Streaming tool({PrintFileTool, "raw", "raw"});
   ASSERT_GT(tool.Pid, 0);
   ASSERT_TRUE(tool.Send(4 << 20));
   ASSERT_EQ(Cups.WaitForJob(1, JobState::Held, std::chrono::seconds(5)), JobState::Held) << Cups.Log();
