@@ -78,5 +78,6 @@ int main(int argc, char** argv) {
   program->SettingsFile = line.SettingsNamed ? line.Settings : SettingsFileName;
   program->SettingsFolder = line.LayoutFolder;
   program->SettingOptions = line.SettingOptions;
+  program->PrintWith = line.PrintWith;
   return RunOnTerminal(*program);
 }

@@ -1,7 +1,7 @@
 #include "command/print_command.h"
 
-#include "command/progress_line.h"
 #include "command/job_notes.h"
+#include "command/progress_line.h"
 #include "format/job_start.h"
 #include "format/job_survey.h"
 #include "output/print_pages.h"

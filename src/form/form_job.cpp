@@ -1,15 +1,18 @@
 #include "form/form_job.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "dialogs/choice_box.h"
 #include "dialogs/notice_box.h"
+#include "form/form_print.h"
 #include "form/progress_bar.h"
 #include "format/composer.h"
 #include "format/job_start.h"
 #include "format/job_survey.h"
 #include "output/document_job.h"
+#include "output/print_pages.h"
 #include "paper/paper_job.h"
 
 uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding) {
@@ -99,12 +102,19 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s,
   return failure.Code == 0;
 }
 
-void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
-            const PageFormat& format) {
+void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format,
+            const std::vector<PrintOption>& printWith) {
   const uint32_t count = OpenInput(io, input, s, format.Encoding);
   if (count == 0) {
     if (input.Mode != FileMode::Closed) CloseFile(input);
     ShowInputRefusal(d, io, s.InputFile, format.Encoding);
+    return;
+  }
+  if (const std::optional<std::string> queue = PrinterQueue(s.OutputFile)) {
+    const FormPrinted printed = PrintFormJob(d, io, input, s, format, *queue, count, printWith);
+    if (printed.Sent)
+      for (const std::string& notice : LossNotices(printed.Losses, printed.Composed)) NoticeBox(d, notice);
+    for (const std::string& notice : printed.Notices) NoticeBox(d, notice);
     return;
   }
   // Asked before the overwrite question: no answer to it would be safe.

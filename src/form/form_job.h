@@ -14,6 +14,7 @@
 #include "format/composer.h"
 #include "format/job_start.h"
 #include "format/page_format.h"
+#include "print/print_job.h"
 #include "settings/job_settings.h"
 
 // The number of lines of the file, or 0 when it cannot be opened, when its
@@ -65,4 +66,7 @@ std::vector<std::string> LossNotices(const JobLosses& losses, const PageFormat& 
 // characters without a glyph and of cut lines, and a document that could
 // not be made. An error in the middle
 // of the job stops the program. No file is open when it returns.
-void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format);
+// An output PRN or PRN:QUEUE prints instead, with printWith
+// (form/form_print.h).
+void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format,
+            const std::vector<PrintOption>& printWith = {});

@@ -23,7 +23,7 @@ const std::vector<std::vector<std::string>> Written = {
     {
         "The fields",
         "  Input file    the text file to lay out into pages",
-        "  Output \"      the file the pages are written to",
+        "  Output \"      the file the pages are written to; PRN or PRN:QUEUE prints",
         "  Top.Header    the first header line of every page; empty: no such line",
         "  Divider       the character of the line under it, as a code (page 2)",
         "  Sub Header    a second header line, under the divider",
@@ -73,6 +73,8 @@ const std::vector<std::vector<std::string>> Written = {
         "  Left and Right choose an answer, Enter takes it, Esc says no.",
         "  Do it to it? writes the pages; What be next? starts again (RESET),",
         "  goes back to the form (EDIT) or ends the program (DOS).",
+        "  Output PRN prints to the default printer, PRN:QUEUE to QUEUE: a PDF, or",
+        "  as --format says; the notice SENT TO QUEUE AS JOB 7 tells the job's number.",
         "",
         "The preview (F2)",
     },

@@ -38,7 +38,7 @@ void MainLoop(Program& p) {
   ApplySettingOptions(p.SettingOptions, p.Settings);
   bool done = false;
   while (!done) {
-    DrawSettingsScreen(p.Con, p.Format);
+    DrawSettingsScreen(p.Con, p.Format, p.Settings.OutputFile);
     if (p.Loop.FormFieldsExist) {
       Display_Fields(p.Fields);
     } else {
@@ -51,7 +51,7 @@ void MainLoop(Program& p) {
     CopyLettersBack(p.Settings, p.Form);
 
     Ask(p, "Do it to it?", "YES   NO   EDIT");
-    if (p.Loop.MenuChoice == 1) RunJob(p.Dlg, p.Io, p.Input, p.Output, p.Settings, p.Format);
+    if (p.Loop.MenuChoice == 1) RunJob(p.Dlg, p.Io, p.Input, p.Output, p.Settings, p.Format, p.PrintWith);
     if (p.Loop.MenuChoice == 3) {
       ClearScreen(p.Con);
       continue;

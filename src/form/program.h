@@ -12,6 +12,7 @@
 #include "files/textfile.h"
 #include "form/settings_screen.h"
 #include "format/page_format.h"
+#include "print/print_job.h"
 #include "settings/job_settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
@@ -32,6 +33,7 @@ struct Program {
   std::string SettingsFile = SettingsFileName;  // what the form loads and saves
   std::string SettingsFolder;                   // a named layout's folder, which the save makes
   std::vector<SettingOption> SettingOptions;    // the command line's, over what the form starts with
+  std::vector<PrintOption> PrintWith;           // the command line's, for a job to PRN
   Dialogs Dlg;
   FieldEngine Fields;
   SettingsForm Form;

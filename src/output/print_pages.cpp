@@ -32,7 +32,8 @@ PrintFormat FormatOf(PageKind kind) {
 // The pending error of the input or of the sending, as one line.
 std::string FaultLine(const IoFault& fault) {
   const std::string file = fault.File.empty() ? std::string("standard input") : Printable(fault.File);
-  return file + ": " + (fault.Reason.empty() ? std::string(RunTimeErrorReason(fault.Code, fault.SysError)) : fault.Reason);
+  return file + ": " +
+         (fault.Reason.empty() ? std::string(RunTimeErrorReason(fault.Code, fault.SysError)) : fault.Reason);
 }
 
 }  // namespace
@@ -47,9 +48,7 @@ std::optional<std::string> PrinterQueue(std::string_view output) {
   return std::string(rest.substr(1));
 }
 
-PageKind PrintedKind(const PageFormat& format) {
-  return format.Kind == PageKind::ByName ? PageKind::Pdf : format.Kind;
-}
+PageKind PrintedKind(const PageFormat& format) { return format.Kind == PageKind::ByName ? PageKind::Pdf : format.Kind; }
 
 std::vector<PrintOption> JobOptions(const std::vector<PrintOption>& given, const PageFormat& format) {
   std::vector<PrintOption> options = given;

@@ -40,10 +40,10 @@ PrintFault ReadyToPrint(PrintJob& job, std::string_view queue, const std::vector
 
 // What a printed job came to.
 struct PrintEnd {
-  bool Sent = false;   // the server accepted the whole job (job.JobId)
-  uint64_t Pages = 0;  // the pages made
-  JobLosses Losses;    // what the pages do not hold of the input
-  std::string Report;  // a document's lines of what it could not draw (PaperReportLines)
+  bool Sent = false;    // the server accepted the whole job (job.JobId)
+  uint64_t Pages = 0;   // the pages made
+  JobLosses Losses;     // what the pages do not hold of the input
+  std::string Report;   // a document's lines of what it could not draw (PaperReportLines)
   std::string Failure;  // why it was not sent, one line without the program's name
 };
 

@@ -58,8 +58,8 @@ size_t FormFeeds(const std::string& bytes) { return static_cast<size_t>(std::cou
 
 struct ArrivesCase {
   const char* Name;
-  Args Printing;   // what sends the job
-  Args Writing;    // what writes the same pages to pages.out
+  Args Printing;  // what sends the job
+  Args Writing;   // what writes the same pages to pages.out
   const char* Queue;
 };
 
@@ -333,8 +333,7 @@ TEST_F(PrintRun, NoPrintersWithoutAServer) {
   const ProgramResult r = RunProgram({"--printers"});
   EXPECT_EQ(r.Code, 1);
   EXPECT_EQ(r.Out, "");
-  EXPECT_EQ(r.Err,
-            "leaftrim: cannot reach the print server at " + Cups.Address() + ": Connection refused\n");
+  EXPECT_EQ(r.Err, "leaftrim: cannot reach the print server at " + Cups.Address() + ": Connection refused\n");
 }
 
 }  // namespace

@@ -33,9 +33,7 @@ const QueueCase QueueCases[] = {
 
 class PrinterQueueOf : public testing::TestWithParam<QueueCase> {};
 
-TEST_P(PrinterQueueOf, IsTheDestinationTheNameSays) {
-  EXPECT_EQ(PrinterQueue(GetParam().Output), GetParam().Queue);
-}
+TEST_P(PrinterQueueOf, IsTheDestinationTheNameSays) { EXPECT_EQ(PrinterQueue(GetParam().Output), GetParam().Queue); }
 
 INSTANTIATE_TEST_SUITE_P(Table, PrinterQueueOf, testing::ValuesIn(QueueCases), ByName());
 
