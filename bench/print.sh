@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Times a 1,000,000-line text (20,000 pages) as a PDF printed to a queue of
-# a print server of its own against the same PDF written to a file, in
+# Times a 1,000,000-line text (20,000 pages) as a PDF printed (--print) to a
+# queue of a print server of its own against the same PDF written to a file, in
 # rounds side by side (build/bench/leaftrim-print-timing says how), with the
 # peak memory of each process.
 #
@@ -14,7 +14,7 @@ build=${BUILD:-$root/build}
 program=$(realpath "${LEAFTRIM:-$build/leaftrim}")
 timing=$build/bench/leaftrim-print-timing
 runs=${RUNS:-5}
-for f in "$program" "$build/print_file" "$timing"; do
+for f in "$program" "$timing"; do
   [ -x "$f" ] || { echo "no program at $f; run make bench first" >&2; exit 2; }
 done
 
@@ -28,4 +28,4 @@ cd "$work"
 make_text 1000000 in.txt
 write_settings in.txt job.dat
 echo "input: $(wc -l <in.txt) lines, $(stat -c %s in.txt) bytes; $runs rounds"
-"$timing" "$program" "$build/print_file" job.dat "$runs"
+"$timing" "$program" job.dat "$runs"

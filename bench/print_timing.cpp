@@ -1,12 +1,12 @@
 // A document job printed against the same job written to a file, side by
-// side in rounds whose order turns round: the program writes the PDF to
-// standard output and print_file streams those bytes to a queue of a print
-// server of its own (cupsd on a loopback port, a socket device whose other
-// end counts what arrives), as the program will once it prints. Gives the
-// median seconds of each way and of their ratio, the time until the device
-// has had the whole document, and the peak memory of each process.
+// side in rounds whose order turns round: the program prints the PDF with
+// --print to a queue of a print server of its own (cupsd on a loopback
+// port, a socket device whose other end counts what arrives) and writes it
+// to a file with -o. Gives the median seconds of each way and of their
+// ratio, the time until the device has had the whole document, and the
+// peak memory of the program printing and writing.
 //
-//   leaftrim-print-timing PROGRAM PRINT_FILE SETTINGS RUNS
+//   leaftrim-print-timing PROGRAM SETTINGS RUNS
 //
 // Run by bench/print.sh, which makes the input and the settings.
 #include <algorithm>
@@ -44,12 +44,12 @@ std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: leaftrim-print-timing PROGRAM PRINT_FILE SETTINGS RUNS\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: leaftrim-print-timing PROGRAM SETTINGS RUNS\n");
     return 2;
   }
-  const std::string program = Quote(argv[1]), tool = Quote(argv[2]), settings = Quote(argv[3]);
-  const int runs = std::atoi(argv[4]);
+  const std::string program = Quote(argv[1]), settings = Quote(argv[2]);
+  const int runs = std::atoi(argv[3]);
   CupsServer cups;
   if (!cups.Start()) {
     std::printf("no print server: %s\n", cups.WhyNot.c_str());
@@ -61,9 +61,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string toFile = program + " -r " + settings + " -o out.pdf --overwrite -q";
-  // Either end failing fails the round.
-  const std::string toPrinter = "bash -o pipefail -c '" + program + " -r " + settings + " -o - --format=pdf -q | " +
-                                tool + " paper pdf >/dev/null'";
+  const std::string toPrinter = program + " -r " + settings + " --print=paper -q";
   std::vector<double> file, printed, delivered, ratio;
   for (int r = 0; r < runs; ++r) {
     double f = 0, p = 0, d = 0;
@@ -100,13 +98,11 @@ int main(int argc, char** argv) {
 
   if (Have("/usr/bin/time")) {
     std::string out;
-    Shell("/usr/bin/time -f %M -o mem.program " + program + " -r " + settings +
-              " -o - --format=pdf -q | /usr/bin/time -f %M -o mem.tool " + tool + " paper pdf >/dev/null",
-          out);
+    Shell("/usr/bin/time -f %M -o mem.print " + toPrinter + " && /usr/bin/time -f %M -o mem.file " + toFile, out);
     std::string a, b;
-    Shell("tail -n 1 mem.program", a);
-    Shell("tail -n 1 mem.tool", b);
-    std::printf("peak memory (KB): the program writing the PDF %s, print_file streaming it %s   (goal: under 65536)\n",
+    Shell("tail -n 1 mem.print", a);
+    Shell("tail -n 1 mem.file", b);
+    std::printf("peak memory (KB): the program printing the PDF %s, writing it to a file %s   (goal: under 65536)\n",
                 a.substr(0, a.find('\n')).c_str(), b.substr(0, b.find('\n')).c_str());
   } else {
     std::printf("no /usr/bin/time: peak memory not measured\n");

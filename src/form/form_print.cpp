@@ -19,7 +19,8 @@ FormPrinted PrintFormJob(Dialogs& d, IoState& io, TextFile& input, const JobSett
   PrintJob job;
   if (const PrintFault f = ReadyToPrint(job, queue, printWith, format)) {
     CloseFile(input);
-    printed.Notices = {PrintNotice(s.OutputFile, job.Destination.Name.empty() ? queue : job.Destination.Name, f.Message)};
+    printed.Notices = {
+        PrintNotice(s.OutputFile, job.Destination.Name.empty() ? queue : job.Destination.Name, f.Message)};
     return printed;
   }
   const FieldFacts facts = PrepareJobFields(io, s, format, input, s.InputFile);

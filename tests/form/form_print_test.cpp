@@ -94,11 +94,20 @@ struct FailureCase {
 const FailureCase FailureCases[] = {
     {"a missing queue", "", "PRN:nope", {}, "PRN:nope: NO SUCH DESTINATION; THE DESTINATIONS ARE PAPER, RAW"},
     {"no default", "", "PRN", {}, "PRN: NO DEFAULT DESTINATION; THE DESTINATIONS ARE PAPER, RAW"},
-    {"a queue that rejects jobs", "cupsreject -r 'out of paper' raw", "PRN:raw", {},
+    {"a queue that rejects jobs",
+     "cupsreject -r 'out of paper' raw",
+     "PRN:raw",
+     {},
      "PRN:raw: NOT ACCEPTING JOBS: OUT OF PAPER"},
-    {"an option the queue does not take", "", "PRN:raw", {{"sides", "two-sided-long-edge"}},
+    {"an option the queue does not take",
+     "",
+     "PRN:raw",
+     {{"sides", "two-sided-long-edge"}},
      "PRN:raw: SIDES=TWO-SIDED-LONG-EDGE IS NOT SUPPORTED (THE DESTINATION HAS NO SIDES)"},
-    {"the server stopped", "stop", "PRN:raw", {},
+    {"the server stopped",
+     "stop",
+     "PRN:raw",
+     {},
      "PRN:raw: CANNOT REACH THE PRINT SERVER AT 127.0.0.1:{port}: CONNECTION REFUSED"},
 };
 
