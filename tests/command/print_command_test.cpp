@@ -304,20 +304,47 @@ TEST_F(PrintRun, AStoppedQueueHoldsTheJob) {
 
 // --- A stop part way ---------------------------------------------------------------------------
 
-// SIGTERM while a large job streams: the job is cancelled on the server, so
-// none of it prints.
-TEST_F(PrintRun, SigtermPartWayCancelsTheJob) {
+// A large job stopped while it streams: by a signal, the job cancelled on
+// the server; by the server going away, the run's failure. Either way none
+// of it prints.
+struct PartWayCase {
+  const char* Name;
+  int Signal;  // sent part way; 0: the server is stopped instead
+  int Code;
+  const char* Said;  // what standard error begins with
+};
+
+const PartWayCase PartWayCases[] = {
+    {"SIGTERM", SIGTERM, 143, ""},
+    {"SIGINT", SIGINT, 130, ""},
+    {"the server goes away", 0, 101, "leaftrim: raw: job 1 failed: "},
+};
+
+class PrintRunPartWay : public PrintRun, public testing::WithParamInterface<PartWayCase> {};
+
+TEST_P(PrintRunPartWay, EndsTheJobAndNothingPrints) {
+  const PartWayCase& c = GetParam();
   Streaming run({LeaftrimProgram, "-r", "layout.dat", "-i", "-", "-P", "raw", "--format=text"});
   ASSERT_GT(run.Pid, 0);
   ASSERT_TRUE(run.Send(4 << 20, "a line of the text\r\n"));
   ASSERT_EQ(Cups.WaitForJob(1, JobState::Held, std::chrono::seconds(5)), JobState::Held) << Cups.Log();
-  ::kill(run.Pid, SIGTERM);
+  if (c.Signal != 0) {
+    ::kill(run.Pid, c.Signal);
+  } else {
+    Cups.Stop();
+    run.Send(4 << 20, "a line of the text\r\n");
+  }
   std::string said;
-  EXPECT_EQ(run.Wait(said), 143) << said;
-  EXPECT_EQ(Cups.WaitForJob(1, JobState::Cancelled), JobState::Cancelled) << Cups.Log();
+  EXPECT_EQ(run.Wait(said), c.Code) << said;
+  EXPECT_TRUE(said.starts_with(c.Said)) << said;
+  if (c.Signal != 0) {
+    EXPECT_EQ(Cups.WaitForJob(1, JobState::Cancelled), JobState::Cancelled) << Cups.Log();
+  }
   EXPECT_TRUE(RawDevice.WaitForJobs(1, std::chrono::milliseconds(1000)).empty());
   EXPECT_EQ(RawDevice.BytesArriving(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PrintRunPartWay, testing::ValuesIn(PartWayCases), ByName());
 
 // --- --printers ------------------------------------------------------------------------------
 

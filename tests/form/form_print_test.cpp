@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/textfile_reader.h"
 #include "format/composer.h"
 #include "support/case_name.h"
 #include "support/cups_server.h"
@@ -132,5 +133,36 @@ TEST_P(FormPrintFails, WithANoticeAndNothingSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FormPrintFails, testing::ValuesIn(FailureCases), ByName());
+
+// The server that goes away while the pages stream: stopped at the job's
+// first read of its input once the server holds the job.
+CupsServer* goingAway = nullptr;
+void StopServerOnceTheJobIsThere(const TextFile&) {
+  if (goingAway && !goingAway->Jobs().empty()) {
+    goingAway->Stop();
+    goingAway = nullptr;
+  }
+}
+
+// A job that fails part way is a notice, the program goes on, and no
+// error is left for the form's next step.
+TEST_F(FormPrintTest, AServerGoneMidwayIsANotice) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "a line of the text, long enough to fill pages\r\n";
+  WriteBytes("IN.TXT", text);
+  s.OutputFile = "PRN:raw";
+  format.Kind = PageKind::Text;
+  goingAway = &Cups;
+  SetBeforeRead(StopServerOnceTheJobIsThere);
+  RunJob(d, io, input, output, s, format);
+  SetBeforeRead(nullptr);
+  EXPECT_EQ(goingAway, nullptr) << "the server was not stopped";
+  EXPECT_EQ(input.Mode, FileMode::Closed);
+  EXPECT_EQ(io.Pending, 0);
+  const std::vector<std::string> notices = Notices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(notices[0].starts_with("PRN:raw: JOB 1 FAILED: ")) << notices[0];
+  EXPECT_TRUE(RawDevice.WaitForJobs(1, std::chrono::milliseconds(300)).empty());
+}
 
 }  // namespace
