@@ -29,6 +29,12 @@ const OptionRow* FileOnly(const GivenLine& g) { return FirstOf(g, {"output", "ov
 constexpr CombinationRule Rules[] = {
     {[](const GivenLine& g) { return g.Line.Print && FileOnly(g); },
      [](const GivenLine& g) { return "--print and " + Spelled(*FileOnly(g)) + " exclude each other"; }},
+    {[](const GivenLine& g) {
+       return g.Line.HasOutput && PrinterQueue(g.Line.Output) && FirstOf(g, {"overwrite", "append"});
+     },
+     [](const GivenLine& g) {
+       return "the output PRN and " + Spelled(*FirstOf(g, {"overwrite", "append"})) + " exclude each other";
+     }},
     // The saved output may be PRN: only an output given says it is a file.
     {[](const GivenLine& g) {
        return g.Run && !g.Line.Print && g.Line.HasOutput && !PrinterQueue(g.Line.Output) && PrintOnly(g);
