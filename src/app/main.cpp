@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,8 +60,11 @@ int main(int argc, char** argv) {
     case CommandAction::Layouts: return ListLayouts();
     case CommandAction::Printers: {
       std::string text;
-      const int code = ListPrinters(text);
-      return code == 0 ? WriteText(text) : code;
+      if (const std::optional<JobProblem> unlisted = ListPrinters(text)) {
+        WriteStandardError(ProblemLine(*unlisted));
+        return RefusedExitCode;
+      }
+      return WriteText(text);
     }
     case CommandAction::Run: StopProgram(RunJobCommand(line));
     case CommandAction::Form: break;

@@ -39,12 +39,9 @@ struct CommandLine {
   std::vector<PrintOption> PrintWith;  // --copies, --sides, --print-option, in the order given
 };
 
-// The exit code of a job refused before anything was written or sent.
-constexpr int RefusedExitCode = 1;
-
-// Why --append is refused with a PDF or PostScript output (a usage error):
-// a document is whole or nothing.
-constexpr std::string_view AppendToDocument = "--append cannot add to a PDF or PostScript document";
+// Why --append is refused with an output that cannot be appended to (a
+// usage error): a document is whole or nothing.
+std::string AppendToDocument();
 
 // Why --copies, --sides or --print-option is refused (a usage error) where
 // the pages go to a file.

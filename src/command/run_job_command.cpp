@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "command/print_command.h"
 #include "command/progress_line.h"
@@ -11,9 +12,10 @@
 #include "format/composer.h"
 #include "format/job_start.h"
 #include "format/job_survey.h"
-#include "output/document_job.h"
+#include "output/job_notes.h"
+#include "output/output_kinds.h"
 #include "output/print_pages.h"
-#include "paper/paper_job.h"
+#include "output/write_pages.h"
 #include "process/job_clock.h"
 #include "process/run_time_errors.h"
 #include "process/standard_streams.h"
@@ -30,7 +32,7 @@ std::string Shown(const std::string& name, std::string_view stream) {
 }
 
 int Refuse(const std::string& name, const std::string& reason) {
-  WriteStandardError("leaftrim: " + Printable(name) + ": " + reason + "\n");
+  WriteStandardError(MessageLine(name, reason));
   return RefusedExitCode;
 }
 
@@ -43,11 +45,22 @@ std::string InputRefusal(const InputLook& look, PageEncoding encoding) {
   return reason;
 }
 
+// What a printed job came to, on standard error: its notes (the job's
+// number unless --quiet), or why it was not sent.
+int SayPrinted(const CommandLine& line, const JobSettings& s, const PrintEnd& end) {
+  std::string said;
+  for (const JobProblem& problem : end.Written.Problems) said += ProblemLine(problem);
+  for (const JobNote& note : NotesOf(s, end))
+    if (!line.Quiet || !std::holds_alternative<PrintedNote>(note)) said += NoteLine(note);
+  WriteStandardError(said);
+  return end.Written.End == PagesEnd::Whole ? 0 : RefusedExitCode;
+}
+
 }  // namespace
 
 bool SourceDateRefused() {
   const SourceDate date = SourceDateOfEnvironment();
-  if (!date.Problem.empty()) WriteStandardError("leaftrim: SOURCE_DATE_EPOCH: " + date.Problem + "\n");
+  if (!date.Problem.empty()) WriteStandardError(MessageLine("SOURCE_DATE_EPOCH", date.Problem));
   return !date.Problem.empty();
 }
 
@@ -94,22 +107,23 @@ int RunJobCommand(const CommandLine& line) {
   if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look, line.Format.Encoding));
   // An output PRN prints as --print does; the saved one too.
   if (const std::optional<std::string> queue = line.Print ? line.PrintQueue : PrinterQueue(out))
-    return PrintJobCommand(line, *queue, s, input, in, inShown);
+    return SayPrinted(line, s, PrintJobCommand(line, *queue, s, input, in, inShown));
   if (!line.PrintWith.empty()) {
-    WriteStandardError("leaftrim: " + Printable(outShown) + ": " + std::string(PrintOptionsNeedAPrinter) + "\n");
+    WriteStandardError(MessageLine(outShown, PrintOptionsNeedAPrinter));
     return UsageExitCode;
   }
-  if (OutputIsInput(input, out)) return Refuse(outShown, std::string(OutputIsInputReason));
   // The command line cannot know the saved output's name.
-  const PageKind kind = KindOfOutput(line.Format, out);
-  if (kind != PageKind::Text && line.Existing == ExistingOutput::Append) {
-    WriteStandardError("leaftrim: " + Printable(outShown) + ": " + std::string(AppendToDocument) + "\n");
-    return UsageExitCode;
+  const OutputKind& kind = KindOfOutput(line.Format, out);
+  switch (RefusalOfOutput(kind, input, out)) {
+    case OutputRefusal::IsInput: return Refuse(outShown, std::string(OutputIsInputReason));
+    case OutputRefusal::DocumentToTerminal:
+      WriteStandardError(MessageLine("a document is not written to a terminal; name an output or redirect"));
+      return RefusedExitCode;
+    case OutputRefusal::None: break;
   }
-  // A document's bytes would garble the terminal, as a compressor's would.
-  if (kind != PageKind::Text && out.empty() && StandardOutputIsTerminal()) {
-    WriteStandardError("leaftrim: a document is not written to a terminal; name an output or redirect\n");
-    return RefusedExitCode;
+  if (!kind.Appendable && line.Existing == ExistingOutput::Append) {
+    WriteStandardError(MessageLine(outShown, AppendToDocument()));
+    return UsageExitCode;
   }
   // A FIFO or a device (/dev/null, a terminal) is written to, not replaced:
   // it needs no --overwrite and is never emptied or cut. A socket cannot be
@@ -130,32 +144,80 @@ int RunJobCommand(const CommandLine& line) {
   // Nor over pages that go to the same terminal.
   const bool showLine =
       !line.Quiet && StandardErrorIsTerminal() && !(out.empty() && StandardOutputIsStandardErrorsTerminal());
-  const uint32_t total = showLine && !in.empty() && OnRegularFile(input) ? CountLines(io, in) : 0;
-
-  const FieldFacts facts = PrepareJobFields(io, s, line.Format, input, in);
-
   ProgressLine progressLine;
   QuietProgress quiet;
   ProgressSink& progress = showLine ? static_cast<ProgressSink&>(progressLine) : quiet;
-  if (kind == PageKind::Text) {
-    BindFile(io, output, out);
-    OpenJobOutput(output, stream                                    ? OutputOpen::Append
-                          : !exists                                 ? OutputOpen::CreateNew
-                          : line.Existing == ExistingOutput::Append ? OutputOpen::Append
-                                                                    : OutputOpen::Create);
-    const JobLosses losses = ComposePages(s, line.Format, input, output, total, progress, facts);
-    WriteStandardError(JobNotes(s, line.Format, losses));
-    return 0;
+  PagesJob job{.Settings = s,
+               .Format = line.Format,
+               .Input = input,
+               .InputName = in,
+               .Title = inShown,
+               .Output = output,
+               .OutputName = out,
+               .Progress = progress};
+  PrepareJob(job, kind, showLine);
+
+  // What nothing was at is made new: a document that finds the name taken
+  // by then leaves it to the other, unless --overwrite said to write it.
+  const bool replace = exists || line.Existing == ExistingOutput::Overwrite;
+  OpenPagesOutput(kind, io, output, out,
+                  stream || (exists && line.Existing == ExistingOutput::Append) ? OutputOpen::Append
+                  : replace                                                     ? OutputOpen::Create
+                                                                                : OutputOpen::CreateNew);
+  const PagesWritten written = WritePages(kind, job);
+  switch (written.End) {
+    case PagesEnd::Whole:
+      for (const JobNote& note : NotesOf(s, written)) WriteStandardError(NoteLine(note));
+      return 0;
+    case PagesEnd::NameTaken: return Refuse(outShown, existsReason);
+    case PagesEnd::NotMade:
+      for (const JobProblem& problem : written.Problems) WriteStandardError(ProblemLine(problem));
+      return RefusedExitCode;
   }
-  // A document is written aside and takes the name only once it is whole;
-  // without --overwrite, one that finds the name taken by then leaves it
-  // to the other.
-  OpenReplacement(io, output, out,
-                  line.Existing == ExistingOutput::Overwrite ? ReplaceMode::Overwrite : ReplaceMode::OnlyNew);
-  const DocumentJobEnd end =
-      WriteDocumentJob(s, line.Format, kind, inShown, input, output, out, total, progress, facts);
-  if (end.Taken) return Refuse(outShown, existsReason);
-  // The notes of the pages the document holds, composed as DocumentPageFormat.
-  WriteStandardError((end.Whole ? JobNotes(s, DocumentPageFormat, end.Losses) : std::string()) + end.Message);
-  return end.Whole ? 0 : RefusedExitCode;
+  return RefusedExitCode;
+}
+
+namespace {
+
+std::string Count(uint64_t n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); }
+
+// Each note as its line on standard error.
+struct NoteLines {
+  std::string operator()(const LongPagesNote& n) const {
+    return MessageLine("pages are " + std::to_string(n.Lines) + " lines, longer than the page length " +
+                       std::to_string(n.PageLength));
+  }
+  std::string operator()(const CutLinesNote& n) const {
+    return MessageLine(Count(n.Lines, " line was", " lines were") + " cut at " + std::to_string(MaxSettingText) +
+                       (n.InBytes ? " bytes" : " characters") + ", the first at line " + std::to_string(n.First));
+  }
+  std::string operator()(const TextEndNote& n) const {
+    return MessageLine(
+        "a Ctrl-Z ended the text in line " + std::to_string(n.Line) + "; " +
+        (n.Left == 1 ? "the byte after it was" : "the " + std::to_string(n.Left) + " bytes after it were") +
+        " left out");
+  }
+  // A document's counts of what it drew.
+  std::string operator()(const NoGlyphNote& n) const {
+    return Count(n.Characters, " character had", " characters had") + " no glyph in any font\n";
+  }
+  std::string operator()(const EdgeCutNote& n) const {
+    return Count(n.Lines, " line was", " lines were") + " cut at the page's edge\n";
+  }
+  std::string operator()(const PrintedNote& n) const {
+    return MessageLine(n.Queue, "job " + std::to_string(n.Job) + ", " + Count(n.Pages, " page", " pages"));
+  }
+  // A stopped destination holds its jobs until it is started again.
+  std::string operator()(const HeldJobNote& n) const {
+    return MessageLine(n.Queue, "stopped" + (n.Why.empty() ? std::string() : " (" + Printable(n.Why) + ")") +
+                                    "; the job waits until it is started");
+  }
+};
+
+}  // namespace
+
+std::string NoteLine(const JobNote& note) { return std::visit(NoteLines{}, note); }
+
+std::string ProblemLine(const JobProblem& problem) {
+  return problem.Name.empty() ? MessageLine(problem.Reason) : MessageLine(problem.Name, problem.Reason);
 }

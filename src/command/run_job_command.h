@@ -6,8 +6,10 @@
 #include <string>
 
 #include "command/command_line.h"
-#include "command/job_notes.h"
-#include "format/composer.h"
+#include "output/job_notes.h"
+
+// The exit code of a job refused before anything was written.
+constexpr int RefusedExitCode = 1;
 
 // True, with the refusal on standard error, when SOURCE_DATE_EPOCH is set
 // to what names no time (process/job_clock.h): a job, with the screen or
@@ -18,3 +20,12 @@ bool SourceDateRefused();
 // RefusedExitCode. A run-time error stops the program with its number, a
 // stop signal with 128 plus the signal.
 int RunJobCommand(const CommandLine& line);
+
+// What a run says on standard error of a note after its pages (that the
+// pages are longer than the page length, that lines were cut, that a Ctrl-Z
+// ended the text before the file's end, a document's counts), its line.
+std::string NoteLine(const JobNote& note);
+
+// A problem a run found, its line on standard error: "leaftrim: NAME:
+// REASON", or "leaftrim: REASON" where it names nothing (the print server).
+std::string ProblemLine(const JobProblem& problem);

@@ -96,8 +96,8 @@ void DrawPreview(Console& con, CellView& view, std::string_view name, const Page
     if (i < v.Cells.size()) {
       const size_t from = std::min<size_t>(v.Column, v.Cells[i].size());
       shown = std::min(v.Cells[i].size() - from, cols);
-      PutLine(con, view, v, i, from, from + shown, 1, r + 2,
-              v.Text.Lines[i].Kind == LineKind::Layout ? LayoutFore : BodyFore, Back);
+      PutLine(con, view, v, i, from, from + shown, 1, r + 2, IsLayout(v.Text.Lines[i].Kind) ? LayoutFore : BodyFore,
+              Back);
     }
     if (!v.OnView)
       Put(con, view, v, 1 + static_cast<int>(shown), r + 2, BodyFore, Back, std::string(cols - shown, ' '));

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "files/textfile_reader.h"
-#include "files/textfile_writer.h"
 #include "format/justify.h"
 #include "format/page_format.h"
+#include "format/text_writer.h"
 
 namespace {
 
@@ -27,29 +28,47 @@ std::string Justified(const std::string& text, uint8_t letter) {
   return copy;
 }
 
-// Lines are laid out in memory with the job's line end.
-void AddMargin(const JobSettings& s, std::string& to) { to.append(s.HeaderMargin, ' '); }
+// Lines laid out from the settings in the pages' format, as the text job
+// writes them (each with the pages' line end), and where each of them is,
+// for a watch that takes them one at a time.
+struct LaidLines {
+  std::string Bytes;
+  std::vector<PageLine> Lines;  // without the line end
 
-void AddTextLine(const JobSettings& s, const std::string& text, std::string_view end, std::string& to) {
-  AddMargin(s, to);
-  to += text;
-  to += end;
+  // Adds a line of text after spaces spaces, then end.
+  void Add(LineKind kind, size_t spaces, std::string_view text, std::string_view end) {
+    Lines.push_back({Bytes.size(), spaces + text.size(), kind});
+    Bytes.append(spaces, ' ');
+    Bytes += text;
+    Bytes += end;
+  }
+  void Add(const LaidLines& more) {
+    for (const PageLine& l : more.Lines) Lines.push_back({Bytes.size() + l.From, l.Length, l.Kind});
+    Bytes += more.Bytes;
+  }
+  void Clear() {
+    Bytes.clear();
+    Lines.clear();
+  }
+  uint16_t Count() const { return static_cast<uint16_t>(Lines.size()); }
+};
+
+// Text laid out from the settings, in the pages' encoding.
+std::string Encoded(std::string text, PageEncoding encoding) {
+  EncodeLayout(text, encoding);
+  return text;
 }
 
-void AddDividerLine(const JobSettings& s, uint8_t ch, std::string_view end, std::string& to) {
-  AddMargin(s, to);
-  to.append(PageTextWidth, static_cast<char>(ch));
-  to += end;
+std::string DividerText(uint8_t ch, PageEncoding encoding) {
+  return Encoded(std::string(PageTextWidth, static_cast<char>(ch)), encoding);
 }
 
 // What every page of one parity shares, laid out once per job: the header
-// block, and the footer's bottom-header and divider lines, in the job's
-// encoding. Only the fill lines and the page number differ from page to
-// page.
+// block, and the footer's bottom-header and divider lines. Only the fill
+// lines and the page number differ from page to page.
 struct ParityBlocks {
-  std::string Header;
-  uint16_t HeaderLines = 0;
-  std::string FooterTop;
+  LaidLines Header;
+  LaidLines FooterTop;
   uint8_t NumberLetter = 0;
 };
 
@@ -63,35 +82,25 @@ struct HeaderTexts {
 
 ParityBlocks LayOutParity(const JobSettings& s, const PageFormat& format, uint32_t page, const HeaderTexts& texts) {
   ParityBlocks b;
+  const PageEncoding encoding = format.Encoding;
   const std::string_view end = LineEndOf(format.LineEnds);
+  const size_t margin = s.HeaderMargin;
   const uint8_t letter = HeaderLetter(s, page);
-  for (int i = 0; i < s.HeaderRows; ++i) b.Header += end;
-  b.HeaderLines = s.HeaderRows;
-  if (!texts.Top.empty()) {
-    AddTextLine(s, Justified(texts.Top, letter), end, b.Header);
-    ++b.HeaderLines;
-  }
-  AddDividerLine(s, s.Divider, end, b.Header);
-  ++b.HeaderLines;
-  if (!texts.Sub.empty()) {
-    AddTextLine(s, Justified(texts.Sub, letter), end, b.Header);
-    ++b.HeaderLines;
-  }
-  b.Header += end;
-  b.Header += end;
-  b.HeaderLines += 2;
+  for (int i = 0; i < s.HeaderRows; ++i) b.Header.Add(LineKind::HeaderRow, 0, {}, end);
+  if (!texts.Top.empty())
+    b.Header.Add(LineKind::TopHeader, margin, Encoded(Justified(texts.Top, letter), encoding), end);
+  b.Header.Add(LineKind::Divider, margin, DividerText(s.Divider, encoding), end);
+  if (!texts.Sub.empty())
+    b.Header.Add(LineKind::SubHeader, margin, Encoded(Justified(texts.Sub, letter), encoding), end);
+  b.Header.Add(LineKind::HeaderGap, 0, {}, end);
+  b.Header.Add(LineKind::HeaderGap, 0, {}, end);
 
   // Tested after justification: an empty bottom header still gives a line
   // when its letter pads it.
   const std::string bottom = Justified(texts.Bot, letter);
-  if (!bottom.empty()) {
-    b.FooterTop.append(std::max<size_t>(s.HeaderMargin, 1), ' ');
-    b.FooterTop += bottom;
-    b.FooterTop += end;
-  }
-  AddDividerLine(s, s.FootDivider, end, b.FooterTop);
-  EncodeLayout(b.Header, format.Encoding);
-  EncodeLayout(b.FooterTop, format.Encoding);
+  if (!bottom.empty())
+    b.FooterTop.Add(LineKind::BottomHeader, std::max<size_t>(margin, 1), Encoded(bottom, encoding), end);
+  b.FooterTop.Add(LineKind::FootDivider, margin, DividerText(s.FootDivider, encoding), end);
   b.NumberLetter = IsEven(page) ? s.EvenNumberJustify : s.OddNumberJustify;
   return b;
 }
@@ -109,12 +118,14 @@ struct LayoutFields {
 // footers are made in, so that a page costs no memory request.
 struct PageLayout {
   ParityBlocks Blocks[2];
-  std::string_view End;  // the job's line end
   // The page-number text is encoded on each page only where the prefix
   // needs it: the digits, the fill and the NULs are ASCII.
   PageEncoding NumberEncoding = PageEncoding::Cp437;
-  std::string Number;  // the page-number text
-  std::string Footer;  // a page's footer block
+  std::string_view End, FeedEnd;  // the pages' line end, and their form feed's
+  std::string Number;             // the page-number text
+  LaidLines Footer;               // a page's footer block
+  std::string Joined;             // a body line put together round its form feed
+  std::string Indented;           // a body line behind its spaces, for a watch
   // Headers with words are laid out again for each page, a prefix with
   // words filled in for each; a layout without them pays one test a page.
   bool HeaderFields = false, PrefixFields = false;
@@ -145,30 +156,46 @@ void LayOutPages(const JobSettings& s, const PageFormat& format, uint32_t page, 
   if (layout.PrefixFields) f.Prefix = PrepareFields(s.PagePrefix, facts);
   layout.Blocks[Parity(page)] = LayOutPage(s, format, page, f, layout.HeaderFields);
   layout.Blocks[Parity(page + 1)] = LayOutPage(s, format, page + 1, f, layout.HeaderFields);
-  layout.End = LineEndOf(format.LineEnds);
   layout.NumberEncoding = layout.PrefixFields || HasHighBytes(s.PagePrefix) ? format.Encoding : PageEncoding::Cp437;
+  layout.End = LineEndOf(format.LineEnds);
+  layout.FeedEnd = FeedEndOf(format.LineEnds);
   layout.Number.reserve(2 * MaxSettingText);
-  layout.Footer.reserve(8 * MaxSettingText);
+  layout.Footer.Bytes.reserve(8 * MaxSettingText);
 }
 
-void PutHeader(PageLayout& layout, TextFile& out, bool& needHeader, uint32_t page, uint16_t& used) {
+// Lines laid out from the settings: the text writer takes their bytes in
+// one piece, any other watch one line at a time.
+template <class Watch>
+void PutLaid(Watch& watch, const LaidLines& laid) {
+  if constexpr (requires { watch.Laid(laid.Bytes); }) {
+    watch.Laid(laid.Bytes);
+  } else {
+    const std::string_view bytes = laid.Bytes;
+    for (const PageLine& l : laid.Lines) watch.Line(l.Kind, bytes.substr(l.From, l.Length));
+  }
+}
+
+template <class Watch>
+void PutHeader(PageLayout& layout, Watch& watch, bool& needHeader, uint32_t page, uint16_t& used) {
   LayoutFields& f = layout.Fields;
   // The footer of the page takes its bottom header from the same blocks.
   if (layout.HeaderFields) layout.Blocks[Parity(page)] = LayOutPage(*f.Settings, *f.Format, page, f, true);
   const ParityBlocks& b = layout.Blocks[Parity(page)];
-  PutText(out, b.Header);
-  used += b.HeaderLines;
+  PutLaid(watch, b.Header);
+  used += b.Header.Count();
   needHeader = false;
 }
 
-void PutFooter(const JobSettings& s, PageLayout& layout, TextFile& out, uint32_t& page, uint16_t used,
+// The footer block, the form feed its last line.
+template <class Watch>
+void PutFooter(const JobSettings& s, PageLayout& layout, Watch& watch, uint32_t& page, uint16_t used,
                bool& needHeader) {
   const ParityBlocks& b = layout.Blocks[Parity(page)];
-  std::string& foot = layout.Footer;
-  foot.clear();
+  LaidLines& foot = layout.Footer;
+  foot.Clear();
   // Three lines are kept for the bottom header, the divider and the number.
-  for (int fill = int{s.LinesPerPage} - (used + 3); fill > 0; --fill) foot += layout.End;
-  foot += b.FooterTop;
+  for (int fill = int{s.LinesPerPage} - (used + 3); fill > 0; --fill) foot.Add(LineKind::Fill, 0, {}, layout.End);
+  foot.Add(b.FooterTop);
 
   std::string& number = layout.Number;
   char digits[16];
@@ -183,33 +210,30 @@ void PutFooter(const JobSettings& s, PageLayout& layout, TextFile& out, uint32_t
   }
   Justify(b.NumberLetter, ' ', PageTextWidth, number);
   EncodeLayout(number, layout.NumberEncoding);
-  AddTextLine(s, number, layout.End, foot);
-
-  // A DOS page's form feed has its line; with LF the form feed alone ends
-  // the page, as printers' text filters and enscript expect (a line end
-  // after it would be a blank sheet).
-  foot += static_cast<char>(FormFeed);
-  if (layout.End == LineEnd) foot += layout.End;
-  PutText(out, foot);
+  foot.Add(LineKind::Number, s.HeaderMargin, number, layout.End);
+  const char formFeed = static_cast<char>(FormFeed);
+  foot.Add(LineKind::Feed, 0, std::string_view(&formFeed, 1), layout.FeedEnd);
+  PutLaid(watch, foot);
   ++page;
   needHeader = true;
 }
 
+// A body line after spaces spaces: the text writer takes the two apart, any
+// other watch the line as a page holds it.
+template <class Watch>
+void PutBody(Watch& watch, std::string_view text, size_t spaces, std::string& indented) {
+  if constexpr (requires { watch.Body(text, spaces); }) {
+    watch.Body(text, spaces);
+  } else if (spaces == 0) {
+    watch.Line(LineKind::Body, text);
+  } else {
+    indented.assign(spaces, ' ');
+    indented += text;
+    watch.Line(LineKind::Body, indented);
+  }
+}
+
 }  // namespace
-
-void WritePageHeader(const JobSettings& s, const PageFormat& format, TextFile& out, bool& needHeader, uint32_t page,
-                     uint16_t& used, const FieldFacts& facts) {
-  PageLayout layout;
-  LayOutPages(s, format, page, layout, facts);
-  PutHeader(layout, out, needHeader, page, used);
-}
-
-void WritePageFooter(const JobSettings& s, const PageFormat& format, TextFile& out, uint32_t& page, uint16_t used,
-                     bool& needHeader, const FieldFacts& facts) {
-  PageLayout layout;
-  LayOutPages(s, format, page, layout, facts);
-  PutFooter(s, layout, out, page, used, needHeader);
-}
 
 namespace {
 
@@ -220,16 +244,14 @@ namespace {
 }
 
 // The body loop, from a page's first line: the whole of a job, or the pages
-// a watch asks for. onPage(page, headerLines, bodyLines) is called at each
-// page's end with the input at the next page's first line; false stops the
-// loop there. The job's onPage is a constant true, so its loop pays nothing
-// for the watch; a code page 437 job's loop pays nothing for UTF-8's rules,
-// and one with CR LF line ends nothing for another line end. Gives the
-// lines done.
-template <bool Utf8, bool CrLf, class OnPage>
+// a watch asks for. Each line goes to watch as it is made, and at each
+// page's end watch.PageEnded, with the input at the next page's first line;
+// false stops the loop there. The text job's watch is the text writer
+// itself, so its loop calls no function through the watch; a code page 437
+// job's loop pays nothing for UTF-8's rules. Gives the lines done.
+template <bool Utf8, class Watch>
 uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, const FieldFacts& facts, TextFile& in,
-                     TextFile& out, uint32_t page, ProgressSink& progress, uint64_t nextReport, JobLosses& losses,
-                     OnPage onPage) {
+                     uint32_t page, ProgressSink& progress, uint64_t nextReport, JobLosses& losses, Watch& watch) {
   uint16_t used = 0, bodyCount = 0, headerLines = 0;
   uint64_t linesDone = 0;
   bool needHeader = true;
@@ -240,17 +262,11 @@ uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, const Field
   // put in front (at most a short string: what is pushed past its end is lost).
   const size_t cut = s.LeftControl < 0 ? static_cast<size_t>(-int{s.LeftControl}) : 0;
   const size_t spaces = s.LeftControl > 0 ? std::min<size_t>(static_cast<size_t>(s.LeftControl), MaxSettingText) : 0;
-  const auto putLine = [&out](std::string_view text, int width) {
-    if constexpr (CrLf)
-      PutLine(out, text, width);
-    else
-      PutLineLf(out, text, width);
-  };
 
   TextLine line;
   while (ReadLine(in, Utf8 ? Utf8LineRead : MaxSettingText, line)) {
     if (needHeader) {
-      PutHeader(layout, out, needHeader, page, used);
+      PutHeader(layout, watch, needHeader, page, used);
       headerLines = used;
     }
     // Only a line of the short string's length or more may have lost its
@@ -265,12 +281,13 @@ uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, const Field
     }
     // A form feed ends the page after this line; only the first one goes.
     const size_t ff = line.FormFeed ? body.find(static_cast<char>(FormFeed)) : std::string_view::npos;
-    if (ff != std::string_view::npos) {
-      PutText(out, body.substr(0, ff), static_cast<int>(spaces + ff));
-      putLine(body.substr(ff + 1), 0);
+    if (ff != std::string_view::npos) [[unlikely]] {
+      layout.Joined.assign(body.substr(0, ff));
+      layout.Joined += body.substr(ff + 1);
+      PutBody(watch, layout.Joined, spaces, layout.Indented);
       bodyCount = s.BodyLength;
     } else {
-      putLine(body, static_cast<int>(spaces + body.size()));
+      PutBody(watch, body, spaces, layout.Indented);
     }
 
     ++linesDone;
@@ -278,17 +295,17 @@ uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, const Field
     ++used;
     if (bodyCount >= s.BodyLength) {
       const uint32_t ended = page;
-      PutFooter(s, layout, out, page, used, needHeader);
+      PutFooter(s, layout, watch, page, used, needHeader);
       const uint16_t bodyLines = used - headerLines;
       bodyCount = used = 0;
-      if (!onPage(ended, headerLines, bodyLines)) return linesDone;
+      if (!watch.PageEnded(ended, headerLines, bodyLines)) return linesDone;
     }
     if (linesDone >= nextReport) nextReport = progress.Tell(linesDone);
   }
   if (used > 0) {
     const uint32_t ended = page;
-    PutFooter(s, layout, out, page, used, needHeader);
-    onPage(ended, headerLines, static_cast<uint16_t>(used - headerLines));
+    PutFooter(s, layout, watch, page, used, needHeader);
+    watch.PageEnded(ended, headerLines, static_cast<uint16_t>(used - headerLines));
   }
   return linesDone;
 }
@@ -301,34 +318,23 @@ struct NoProgress final : ProgressSink {
 };
 
 // The loop for the format.
-template <class OnPage>
+template <class Watch>
 uint64_t ComposeInFormat(const JobSettings& s, const PageFormat& format, const FieldFacts& facts, TextFile& in,
-                         TextFile& out, uint32_t page, ProgressSink& progress, uint64_t nextReport, JobLosses& losses,
-                         OnPage onPage) {
-  const bool utf8 = format.Encoding == PageEncoding::Utf8, crLf = format.LineEnds == PageLineEnds::CrLf;
-  if (utf8 && crLf)
-    return ComposeFrom<true, true>(s, format, facts, in, out, page, progress, nextReport, losses, onPage);
-  if (utf8) return ComposeFrom<true, false>(s, format, facts, in, out, page, progress, nextReport, losses, onPage);
-  if (crLf) return ComposeFrom<false, true>(s, format, facts, in, out, page, progress, nextReport, losses, onPage);
-  return ComposeFrom<false, false>(s, format, facts, in, out, page, progress, nextReport, losses, onPage);
+                         uint32_t page, ProgressSink& progress, uint64_t nextReport, JobLosses& losses, Watch& watch) {
+  if (format.Encoding == PageEncoding::Utf8)
+    return ComposeFrom<true>(s, format, facts, in, page, progress, nextReport, losses, watch);
+  return ComposeFrom<false>(s, format, facts, in, page, progress, nextReport, losses, watch);
 }
 
-// The lines of text, line ends counted.
-uint32_t LinesIn(std::string_view text) { return static_cast<uint32_t>(std::count(text.begin(), text.end(), '\n')); }
-
-}  // namespace
-
-namespace {
-
-// A whole job: the progress begun, the pages from the first, both files
-// closed, the progress ended; gives what the pages do not hold of the input.
-template <class OnPage>
+// A whole job: the progress begun, the pages from the first, the input
+// closed (and out, where the pages go to a file), the progress ended; gives
+// what the pages do not hold of the input.
+template <class Watch>
 JobLosses ComposeJob(const JobSettings& s, const PageFormat& format, const FieldFacts& facts, TextFile& in,
-                     TextFile& out, uint32_t total, ProgressSink& progress, OnPage onPage) {
+                     TextFile* out, uint32_t total, ProgressSink& progress, Watch& watch) {
   JobLosses losses;
   const uint64_t nextReport = progress.Begin(total);
-  const uint64_t linesDone =
-      ComposeInFormat(s, format, facts, in, out, s.PageStart, progress, nextReport, losses, onPage);
+  const uint64_t linesDone = ComposeInFormat(s, format, facts, in, s.PageStart, progress, nextReport, losses, watch);
   // The 26 is in the line read last, or starts the next one. One at the
   // very end (as DOS ends a text file) drops nothing.
   TextEnd end;
@@ -337,34 +343,60 @@ JobLosses ComposeJob(const JobSettings& s, const PageFormat& format, const Field
     losses.AfterEndOfText = end.After;
   }
   CloseFile(in);
-  CloseFile(out);
+  if (out != nullptr) CloseFile(*out);
   progress.End(linesDone);
   return losses;
 }
 
+// The lines of a footer, its form feed not counted.
+struct FooterLines {
+  uint32_t Lines = 0;
+  void Line(LineKind kind, std::string_view) { Lines += kind == LineKind::Feed ? 0 : 1; }
+};
+
 }  // namespace
 
 JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
-                       ProgressSink& progress, const FieldFacts& facts) {
-  return ComposeJob(s, format, facts, in, out, total, progress, [](uint32_t, uint16_t, uint16_t) { return true; });
+                       ProgressSink& progress, const FieldFacts& facts, uint64_t* pages) {
+  const auto compose = [&](auto& writer) {
+    const JobLosses losses = ComposeJob(s, format, facts, in, &out, total, progress, writer);
+    if (pages != nullptr) *pages = writer.Pages;
+    return losses;
+  };
+  if (format.LineEnds == PageLineEnds::CrLf) {
+    TextPageWriter<PageLineEnds::CrLf> writer(out);
+    return compose(writer);
+  }
+  TextPageWriter<PageLineEnds::Lf> writer(out);
+  return compose(writer);
 }
 
-JobLosses ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out,
-                              uint32_t total, ProgressSink& progress, PageWatch& watch, const FieldFacts& facts) {
-  return ComposeJob(s, format, facts, in, out, total, progress,
-                    [&](uint32_t page, uint16_t headerLines, uint16_t bodyLines) {
-                      return watch.PageEnded(page, headerLines, bodyLines);
-                    });
+JobLosses ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFile& in, uint32_t total,
+                              ProgressSink& progress, PageWatch& watch, const FieldFacts& facts) {
+  return ComposeJob(s, format, facts, in, nullptr, total, progress, watch);
 }
 
-void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t firstPage,
-                      PageWatch& watch, const FieldFacts& facts) {
+uint64_t ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, uint32_t firstPage,
+                          PageWatch& watch, const FieldFacts& facts) {
   NoProgress none;
   JobLosses unused;  // the lines count from the page, not the input's start
-  ComposeInFormat(s, format, facts, in, out, firstPage, none, ProgressNever, unused,
-                  [&](uint32_t page, uint16_t headerLines, uint16_t bodyLines) {
-                    return watch.PageEnded(page, headerLines, bodyLines);
-                  });
+  return ComposeInFormat(s, format, facts, in, firstPage, none, ProgressNever, unused, watch);
+}
+
+void ComposeLayoutOnly(const JobSettings& s, const PageFormat& format, uint32_t firstPage, uint64_t pages,
+                       PageWatch& watch, const FieldFacts& facts) {
+  PageLayout layout;
+  LayOutPages(s, format, firstPage, layout, facts);
+  uint32_t page = firstPage;
+  bool needHeader = true;
+  for (uint64_t n = 0; n < pages; ++n) {
+    const uint32_t number = page;
+    uint16_t used = 0;
+    PutHeader(layout, watch, needHeader, page, used);
+    const uint16_t headerLines = used;
+    PutFooter(s, layout, watch, page, UINT16_MAX, needHeader);  // as full as a page gets: no fill
+    if (!watch.PageEnded(number, headerLines, 0)) return;
+  }
 }
 
 uint32_t FullPageLines(const JobSettings& s, const PageFormat& format) {
@@ -374,18 +406,12 @@ uint32_t FullPageLines(const JobSettings& s, const PageFormat& format) {
     LayOutPages(s, format, page, layout, FieldFacts{});
     const ParityBlocks& b = layout.Blocks[Parity(page)];
     const uint16_t body = std::max<uint16_t>(s.BodyLength, 1);  // a page holds a line at least
-    const uint16_t used = static_cast<uint16_t>(b.HeaderLines + body);
+    const uint16_t used = static_cast<uint16_t>(b.Header.Count() + body);
     uint32_t number = page;
     bool needHeader = false;
-    IoState io;
-    TextFile foot;
-    std::string footer;
-    OpenInMemory(io, foot, &footer);
+    FooterLines foot;
     PutFooter(s, layout, foot, number, used, needHeader);
-    CloseFile(foot);
-    // The form feed's line end, if any, starts the next sheet.
-    longest = std::max(
-        longest, uint32_t{b.HeaderLines} + body + LinesIn(std::string_view(footer).substr(0, footer.rfind('\f'))));
+    longest = std::max(longest, uint32_t{b.Header.Count()} + body + foot.Lines);
   }
   return longest;
 }

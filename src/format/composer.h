@@ -1,13 +1,16 @@
-// The page composer: copies an open input text file into an open output text
-// file laid out in pages (header block, body lines, footer block with fill
-// lines, page number and form feed), telling a progress sink how far it got.
+// The page composer: lays an open input text file out in pages (header
+// block, body lines, footer block with fill lines, page number and form
+// feed), handing each line with its kind to whoever takes the pages, and
+// telling a progress sink how far it got.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "files/textfile.h"
 #include "format/header_fields.h"
 #include "format/page_format.h"
+#include "format/page_lines.h"
 #include "format/progress.h"
 #include "settings/job_settings.h"
 
@@ -26,52 +29,42 @@ struct JobLosses {
   friend bool operator==(const JobLosses&, const JobLosses&) = default;
 };
 
-// Pre: in is open for reading at its start, out open for writing, total is
-// the input's line count (0 when it was not counted). Writes the pages in
-// format's encoding and line end. Tells progress of the lines written, at
-// the counts it asks for; closes both files, then ends the progress. The
-// settings are only read. The words of the headers and the prefix are filled
-// in from facts (format/header_fields.h). Gives what the pages do not hold
-// of the input.
+// The text job. Pre: in is open for reading at its start, out open for
+// writing, total is the input's line count (0 when it was not counted).
+// Writes the pages into out in format's encoding and line end
+// (format/text_writer.h). Tells progress of the lines written, at the
+// counts it asks for; closes both files, then ends the progress. The
+// settings are only read. The words of the headers and the prefix are
+// filled in from facts (format/header_fields.h). Gives what the pages do
+// not hold of the input, and in *pages, where given, the pages made.
 JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
-                       ProgressSink& progress, const FieldFacts& facts = {});
+                       ProgressSink& progress, const FieldFacts& facts = {}, uint64_t* pages = nullptr);
+
+// The whole job as ComposePages composes it, in closed and progress told
+// the same way, with each line and each page's end handed to watch instead
+// of a file (a document drawn a page at a time); false from watch stops the
+// job after that page. Gives what the pages do not hold of the input, as
+// ComposePages does.
+JobLosses ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFile& in, uint32_t total,
+                              ProgressSink& progress, PageWatch& watch, const FieldFacts& facts = {});
+
+// Pre: in is open for reading at a page's first line. Composes the pages
+// from there, the first one numbered firstPage, as the job does, handing
+// them to watch, until the input ends or watch stops it; in stays open. At
+// a page's start the job holds nothing but the input's place and the
+// page's number, so these pages are line for line the job's. Gives the
+// input lines read.
+uint64_t ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, uint32_t firstPage,
+                          PageWatch& watch, const FieldFacts& facts = {});
+
+// The layout lines of pages pages numbered from firstPage on, as a job
+// with facts lays them out (its header block, bottom header, foot divider,
+// number and form feed; no body and no fill), each page ended, without an
+// input: what a page count found changes in them ({pages}), measured alone.
+void ComposeLayoutOnly(const JobSettings& s, const PageFormat& format, uint32_t firstPage, uint64_t pages,
+                       PageWatch& watch, const FieldFacts& facts = {});
 
 // The lines of a full page as the job writes it, up to its form feed (of
 // the longer parity where the two differ): more than s.LinesPerPage where
 // the header and body blocks leave the footer's three lines no room.
 uint32_t FullPageLines(const JobSettings& s, const PageFormat& format);
-
-// Told of each page as the composer ends it, for a reader that takes the
-// pages one at a time (the preview) rather than a whole job.
-struct PageWatch {
-  virtual ~PageWatch() = default;
-  // Page number page is written: its header block of headerLines lines,
-  // bodyLines body lines, then its footer block, the form-feed line last.
-  // The input stands at the next page's first line, or at its end. False
-  // stops the composer after this page.
-  virtual bool PageEnded(uint32_t page, uint16_t headerLines, uint16_t bodyLines) = 0;
-};
-
-// Pre: in is open for reading at a page's first line, out open for writing.
-// Composes the pages from there, the first one numbered firstPage, as the
-// job does, until the input ends or watch stops it; both files stay open.
-// At a page's start the job holds nothing but the input's place and the
-// page's number, so these pages are byte for byte the job's.
-void ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t firstPage,
-                      PageWatch& watch, const FieldFacts& facts = {});
-
-// The whole job as ComposePages composes it, out written and in closed the
-// same way and progress told the same, with watch told of each page as it
-// ends (for a writer that takes the pages one at a time, a document of
-// them); false from watch stops the job after that page. Gives what the
-// pages do not hold of the input, as ComposePages does.
-JobLosses ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out,
-                              uint32_t total, ProgressSink& progress, PageWatch& watch, const FieldFacts& facts = {});
-
-// One header block for page; adds its lines to used; needHeader := false.
-void WritePageHeader(const JobSettings& s, const PageFormat& format, TextFile& out, bool& needHeader, uint32_t page,
-                     uint16_t& used, const FieldFacts& facts = {});
-// One footer block for a page that holds used counted lines; page += 1;
-// needHeader := true.
-void WritePageFooter(const JobSettings& s, const PageFormat& format, TextFile& out, uint32_t& page, uint16_t used,
-                     bool& needHeader, const FieldFacts& facts = {});

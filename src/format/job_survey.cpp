@@ -4,42 +4,36 @@
 
 #include "files/textfile_kept.h"
 #include "files/textfile_reader.h"
-#include "files/textfile_writer.h"
 #include "format/composer.h"
-#include "format/page_index.h"
 #include "text/line_cells.h"
 
 namespace {
 
-// Each page, as the composer ends it, is taken from the memory it was
-// written into and measured; then the memory is emptied for the next.
+// Each line measured as the composer makes it, each page counted as it ends.
 struct SurveyWatch final : PageWatch {
-  TextFile& Out;
-  PageEncoding Encoding;
+  Charset Cells;
   JobSurvey Survey;
-  PageText Page;
-  SurveyWatch(TextFile& out, PageEncoding encoding) : Out(out), Encoding(encoding) {}
+  uint16_t Lines = 0;  // of the page being composed
+  explicit SurveyWatch(PageEncoding encoding) : Cells(CharsetOf(encoding)) {}
 
-  bool PageEnded(uint32_t page, uint16_t headerLines, uint16_t bodyLines) override {
-    SyncFile(Out);
-    SplitPageLines(Page, headerLines, bodyLines);
+  void Line(LineKind kind, std::string_view text) override {
+    if (kind == LineKind::Feed) return;
+    ++Lines;
+    Survey.WidestLine = std::max(Survey.WidestLine, LineCellCount(text, Cells));
+  }
+  bool PageEnded(uint32_t page, uint16_t, uint16_t) override {
     ++Survey.Pages;
     Survey.LastPage = page;
-    Survey.LongestPage = std::max(Survey.LongestPage, static_cast<uint16_t>(Page.Lines.size()));
-    for (size_t i = 0; i < Page.Lines.size(); ++i)
-      Survey.WidestLine = std::max(Survey.WidestLine, LineCellCount(Page.Line(i), CharsetOf(Encoding)));
-    Page.Bytes.clear();
+    Survey.LongestPage = std::max(Survey.LongestPage, Lines);
+    Lines = 0;
     return true;
   }
 };
 
-JobSurvey SurveyPass(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in, const FieldFacts& facts,
+JobSurvey SurveyPass(const JobSettings& s, const PageFormat& format, TextFile& in, const FieldFacts& facts,
                      uint64_t start) {
-  TextFile out;
-  SurveyWatch watch(out, format.Encoding);
-  OpenInMemory(io, out, &watch.Page.Bytes);
-  ComposePagesFrom(s, format, in, out, s.PageStart, watch, facts);
-  CloseFile(out);
+  SurveyWatch watch(format.Encoding);
+  ComposePagesFrom(s, format, in, s.PageStart, watch, facts);
   SeekRead(in, start);
   return watch.Survey;
 }
@@ -60,36 +54,32 @@ struct LastPageWatch final : PageWatch {
   }
 };
 
-LastPageWatch CountPages(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
-                         const FieldFacts& facts, uint64_t start) {
-  TextFile out;
-  OpenInMemory(io, out, nullptr);
+LastPageWatch CountPages(const JobSettings& s, const PageFormat& format, TextFile& in, const FieldFacts& facts,
+                         uint64_t start) {
   LastPageWatch watch;
-  ComposePagesFrom(s, format, in, out, s.PageStart, watch, facts);
-  CloseFile(out);
+  ComposePagesFrom(s, format, in, s.PageStart, watch, facts);
   SeekRead(in, start);
   return watch;
 }
 
 }  // namespace
 
-JobSurvey SurveyJob(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
-                    const FieldFacts& facts) {
+JobSurvey SurveyJob(IoState&, const JobSettings& s, const PageFormat& format, TextFile& in, const FieldFacts& facts) {
   const uint64_t start = ReadOffset(in);
-  if (!LayoutHasPageCount(s)) return SurveyPass(io, s, format, in, facts, start);
+  if (!LayoutHasPageCount(s)) return SurveyPass(s, format, in, facts, start);
   // The widths of the headers follow the count: it is found first.
   FieldFacts counted = facts;
-  counted.LastPage = CountPages(io, s, format, in, facts, start).Last;
-  return SurveyPass(io, s, format, in, counted, start);
+  counted.LastPage = CountPages(s, format, in, facts, start).Last;
+  return SurveyPass(s, format, in, counted, start);
 }
 
-FieldFacts PrepareJobFields(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
+FieldFacts PrepareJobFields(IoState&, const JobSettings& s, const PageFormat& format, TextFile& in,
                             std::string_view name) {
   if (!LayoutHasFields(s)) return FieldFacts{};
   FieldFacts facts = FactsOfInput(in, name);
   if (LayoutHasPageCount(s)) {
     KeepForSecondRead(in);
-    facts.LastPage = CountPages(io, s, format, in, facts, ReadOffset(in)).Last;
+    facts.LastPage = CountPages(s, format, in, facts, ReadOffset(in)).Last;
   }
   return facts;
 }

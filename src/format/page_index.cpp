@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "files/textfile_reader.h"
-#include "files/textfile_writer.h"
 #include "format/composer.h"
 #include "format/job_start.h"
 
@@ -65,37 +64,33 @@ struct IndexWatch final : PageWatch {
 // frontier on.
 struct LookWatch final : PageWatch {
   PageIndex& Idx;
-  TextFile& Out;
-  PageText& Text;
   const PageLook& Look;
   uint64_t Page;
+  PageText Text;
   bool Taken = false;
-  LookWatch(PageIndex& idx, TextFile& out, PageText& text, const PageLook& look, uint64_t page)
-      : Idx(idx), Out(out), Text(text), Look(look), Page(page) {}
+  LookWatch(PageIndex& idx, const PageLook& look, uint64_t page) : Idx(idx), Look(look), Page(page) {}
 
-  bool PageEnded(uint32_t number, uint16_t headerLines, uint16_t bodyLines) override {
-    SyncFile(Out);
+  void Line(LineKind kind, std::string_view text) override { Text.Add(kind, text); }
+  bool PageEnded(uint32_t number, uint16_t, uint16_t) override {
     Text.Number = number;
-    SplitPageLines(Text, headerLines, bodyLines);
     Taken = Look(Page, Text);
-    Text.Bytes.clear();
+    Text.Clear();
     const bool more = Page == Idx.Ended ? FrontierPageEnded(Idx, Taken) : true;
     ++Page;
     return more && !Taken;
   }
 };
 
-// Stops after Pages pages; tells the last one's blocks.
+// Stops after Pages pages, their lines kept in *Into, if any.
 struct CountWatch final : PageWatch {
   uint64_t Pages;
-  uint16_t HeaderLines = 0, BodyLines = 0;
-  explicit CountWatch(uint64_t pages) : Pages(pages) {}
+  PageText* Into;
+  CountWatch(uint64_t pages, PageText* into) : Pages(pages), Into(into) {}
 
-  bool PageEnded(uint32_t, uint16_t headerLines, uint16_t bodyLines) override {
-    HeaderLines = headerLines;
-    BodyLines = bodyLines;
-    return --Pages > 0;
+  void Line(LineKind kind, std::string_view text) override {
+    if (Into != nullptr) Into->Add(kind, text);
   }
+  bool PageEnded(uint32_t, uint16_t, uint16_t) override { return --Pages > 0; }
 };
 
 // The input ends before page (it has shrunk since it was indexed): the count
@@ -110,32 +105,13 @@ bool EndsBefore(PageIndex& idx, uint64_t page) {
 
 // Composes pages pages from where the input stands, numbered from page on,
 // into *into, or into nothing.
-CountWatch ComposeInto(PageIndex& idx, uint64_t page, uint64_t pages, std::string* into) {
-  TextFile out;
-  OpenInMemory(*idx.Io, out, into);
-  CountWatch watch(pages);
-  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, out, PageNumber(idx, page), watch, idx.Facts);
-  CloseFile(out);
+CountWatch ComposeInto(PageIndex& idx, uint64_t page, uint64_t pages, PageText* into) {
+  CountWatch watch(pages, into);
+  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, PageNumber(idx, page), watch, idx.Facts);
   return watch;
 }
 
 }  // namespace
-
-void SplitPageLines(PageText& text, uint16_t headerLines, uint16_t bodyLines) {
-  text.Lines.clear();
-  const std::string_view bytes = text.Bytes;
-  for (size_t from = 0; from < bytes.size();) {
-    size_t end = bytes.find('\n', from);
-    if (end == std::string_view::npos) end = bytes.size();
-    const size_t next = end + 1;
-    if (end > from && bytes[end - 1] == '\r') --end;
-    const size_t i = text.Lines.size();
-    const bool body = i >= headerLines && i < size_t{headerLines} + bodyLines;
-    text.Lines.push_back({from, end - from, body ? LineKind::Body : LineKind::Layout});
-    from = next;
-  }
-  if (!text.Lines.empty()) text.Lines.pop_back();  // the form feed's
-}
 
 bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format,
                    const CountGoesOn& goesOn) {
@@ -145,7 +121,6 @@ bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const Page
     if (idx.Input.Mode != FileMode::Closed) CloseFile(idx.Input);
     return false;
   }
-  idx.Io = &io;
   idx.Settings = s;
   idx.Format = format;
   if (LayoutHasFields(s)) idx.Facts = FactsOfInput(idx.Input, s.InputFile);
@@ -168,11 +143,8 @@ bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const Page
 void IndexPages(PageIndex& idx, uint64_t pages) {
   if (idx.Complete || idx.Ended >= pages) return;
   SeekRead(idx.Input, idx.Frontier);
-  TextFile out;
-  OpenInMemory(*idx.Io, out, nullptr);
   IndexWatch watch(idx, pages);
-  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, out, PageNumber(idx, idx.Ended), watch, idx.Facts);
-  CloseFile(out);
+  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, PageNumber(idx, idx.Ended), watch, idx.Facts);
   // The input ended with no page ending at its end: it ends earlier than
   // counted (the frontier lies past it), and no page is left to come.
   if (!idx.Complete && !watch.Stopped) idx.Complete = true;
@@ -192,12 +164,11 @@ bool ComposePage(PageIndex& idx, uint64_t page, PageText& text) {
     const CountWatch skipped = ComposeInto(idx, kept, page - kept, nullptr);
     if (skipped.Pages > 0) return EndsBefore(idx, page - skipped.Pages);
   }
-  std::string bytes;
-  const CountWatch last = ComposeInto(idx, page, 1, &bytes);
+  PageText composed;
+  const CountWatch last = ComposeInto(idx, page, 1, &composed);
   if (last.Pages > 0) return EndsBefore(idx, page);
-  text.Bytes = std::move(bytes);
+  text = std::move(composed);
   text.Number = PageNumber(idx, page);
-  SplitPageLines(text, last.HeaderLines, last.BodyLines);
   return true;
 }
 
@@ -207,11 +178,7 @@ uint64_t LookThroughPages(PageIndex& idx, uint64_t page, const PageLook& look) {
   const uint64_t kept = page / idx.Stride * idx.Stride;
   SeekRead(idx.Input, idx.Starts[page / idx.Stride]);
   if (kept < page) ComposeInto(idx, kept, page - kept, nullptr);
-  PageText text;
-  TextFile out;
-  OpenInMemory(*idx.Io, out, &text.Bytes);
-  LookWatch watch(idx, out, text, look, page);
-  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, out, PageNumber(idx, page), watch, idx.Facts);
-  CloseFile(out);
+  LookWatch watch(idx, look, page);
+  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, PageNumber(idx, page), watch, idx.Facts);
   return watch.Taken ? watch.Page - 1 : idx.Ended;
 }

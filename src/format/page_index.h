@@ -19,36 +19,10 @@
 #include "files/textfile.h"
 #include "format/header_fields.h"
 #include "format/page_format.h"
+#include "format/page_lines.h"
 #include "settings/job_settings.h"
 
-// What a line of a page is: made from the settings (the header and footer
-// blocks) or an input line.
-enum class LineKind : uint8_t { Layout, Body };
-
-struct PageLine {
-  size_t From = 0, Length = 0;  // in the page's bytes, without the line end
-  LineKind Kind = LineKind::Layout;
-};
-
-// One page as the job writes it.
-struct PageText {
-  std::string Bytes;            // from its first header row to the end of its form-feed line
-  std::vector<PageLine> Lines;  // its lines before the form-feed line
-  uint32_t Number = 0;          // the number printed on it
-
-  std::string_view Line(size_t i) const { return std::string_view(Bytes).substr(Lines[i].From, Lines[i].Length); }
-};
-
-// Cuts text.Bytes into text.Lines. A line ends at LF, and a CR just before
-// it belongs to the line end (the job's CR LF, or a bare LF): no line the
-// job writes holds a LF of its own, the divider of a hand-made settings file
-// aside. The last line, the form feed's, is left out; the first headerLines
-// lines are the header block's, the bodyLines after them input lines, the
-// rest the footer block's.
-void SplitPageLines(PageText& text, uint16_t headerLines, uint16_t bodyLines);
-
 struct PageIndex {
-  IoState* Io = nullptr;
   JobSettings Settings;  // the layout, taken when the index opens
   PageFormat Format;     // and how the job writes it
   FieldFacts Facts;      // what the words of the layout are filled in from

@@ -1,8 +1,7 @@
 #include "output/print_pages.h"
 
 #include "files/textfile_errors.h"
-#include "output/document_job.h"
-#include "paper/paper_job.h"
+#include "output/write_pages.h"
 #include "process/run_time_errors.h"
 #include "text/chars.h"
 
@@ -10,30 +9,13 @@ namespace {
 
 constexpr std::string_view PrinterDevice = "PRN";
 
-// Counts the pages as the composer ends them.
-struct PageCount final : PageWatch {
-  uint64_t Pages = 0;
-  bool PageEnded(uint32_t, uint16_t, uint16_t) override {
-    ++Pages;
-    return true;
-  }
-};
-
-PrintFormat FormatOf(PageKind kind) {
-  switch (kind) {
-    case PageKind::Text: return PrintFormat::Raw;
-    case PageKind::PostScript: return PrintFormat::PostScript;
-    case PageKind::Pdf:
-    case PageKind::ByName: break;
-  }
-  return PrintFormat::Pdf;
-}
-
-// The pending error of the input or of the sending, as one line.
-std::string FaultLine(const IoFault& fault) {
-  const std::string file = fault.File.empty() ? std::string("standard input") : Printable(fault.File);
-  return file + ": " +
-         (fault.Reason.empty() ? std::string(RunTimeErrorReason(fault.Code, fault.SysError)) : fault.Reason);
+// A print fault as a problem: its line past the queue's name, which the
+// print floor puts first where the fault is the queue's.
+JobProblem ProblemOf(std::string_view queue, const PrintFault& fault) {
+  const std::string named = Printable(queue) + ": ";
+  if (!queue.empty() && fault.Message.starts_with(named))
+    return {std::string(queue), fault.Message.substr(named.size())};
+  return {std::string(), fault.Message};
 }
 
 }  // namespace
@@ -48,68 +30,80 @@ std::optional<std::string> PrinterQueue(std::string_view output) {
   return std::string(rest.substr(1));
 }
 
-PageKind PrintedKind(const PageFormat& format) { return format.Kind == PageKind::ByName ? PageKind::Pdf : format.Kind; }
+const OutputKind& PrintedKind(const PageFormat& format) {
+  return OutputKindOf(format.Kind == PageKind::ByName ? PageKind::Pdf : format.Kind);
+}
 
 std::vector<PrintOption> JobOptions(const std::vector<PrintOption>& given, const PageFormat& format) {
   std::vector<PrintOption> options = given;
   bool hasMedia = false;
   for (const PrintOption& o : given) hasMedia = hasMedia || o.Name == "media";
   // Text pages are laid out for whatever paper the printer holds.
-  if (!hasMedia && PrintedKind(format) != PageKind::Text) {
+  if (!hasMedia && PrintedKind(format).OnPaper) {
     const bool letter = PaperOf(format).Width == PaperLetter.Width;
     options.push_back({"media", std::string(letter ? MediaLetter : MediaA4), false});
   }
   return options;
 }
 
-PrintFault ReadyToPrint(PrintJob& job, std::string_view queue, const std::vector<PrintOption>& given,
-                        const PageFormat& format) {
-  if (PrintFault f = FindDestination(job, queue)) return f;
-  return CheckPrintOptions(job, JobOptions(given, format));
+std::optional<JobProblem> ReadyToPrint(PrintJob& job, std::string_view queue, const std::vector<PrintOption>& given,
+                                       const PageFormat& format) {
+  PrintFault f = FindDestination(job, queue);
+  if (!f) f = CheckPrintOptions(job, JobOptions(given, format));
+  if (!f) return std::nullopt;
+  return ProblemOf(job.Destination.Name.empty() ? queue : std::string_view(job.Destination.Name), f);
 }
 
-PrintEnd PrintPages(PrintJob& job, const JobSettings& s, const PageFormat& format, const std::string& title,
-                    TextFile& in, uint32_t total, ProgressSink& progress, const FieldFacts& facts) {
-  IoState& io = *in.Io;
+PrintEnd NotSent(JobProblem problem) {
   PrintEnd end;
-  const PageKind kind = PrintedKind(format);
-  if (const PrintFault f = StartPrintJob(job, title, FormatOf(kind))) {
-    CloseFile(in);
-    end.Failure = f.Message;
+  end.Queue = problem.Name;
+  end.Written.End = PagesEnd::NotMade;
+  end.Written.Problems = {std::move(problem)};
+  return end;
+}
+
+PrintEnd PrintPages(PrintJob& job, PagesJob& pages) {
+  IoState& io = *pages.Input.Io;
+  const OutputKind& kind = PrintedKind(pages.Format);
+  const std::string queue = job.Destination.Name;
+  const auto failed = [&queue](JobProblem problem) {
+    PrintEnd end = NotSent(std::move(problem));
+    end.Queue = queue;
     return end;
+  };
+  if (const PrintFault f = StartPrintJob(job, pages.Title, kind.Printed)) {
+    CloseFile(pages.Input);
+    return failed(ProblemOf(queue, f));
   }
-  TextFile out;
-  OpenOnSink(io, out, job.Destination.Name, job);
-  if (kind == PageKind::Text) {
-    PageCount count;
-    end.Losses = ComposeWatchedPages(s, format, in, out, total, progress, count, facts);
-    end.Pages = count.Pages;
-  } else {
-    const DocumentSetup setup = SetUpDocument(s, format, kind, title, in, facts);
-    PaperReport report;
-    const bool whole = WritePaperPages(s, setup, in, out, total, progress, report, facts);
-    if (out.Mode != FileMode::Closed) CloseFile(out);
-    if (!whole && io.Pending == 0) {
-      CancelPrintJob(job);
-      end.Failure = Printable(job.Destination.Name) + ": " + report.Error + "; " + job.Reason();
-      return end;
-    }
-    end.Pages = report.Pages;
-    end.Losses = report.Losses;
-    end.Report = PaperReportLines(report);
-  }
-  if (in.Mode != FileMode::Closed) CloseFile(in);
+  OpenOnSink(io, pages.Output, queue, job);
+  pages.OutputName = queue;
+  PrintEnd end;
+  end.Queue = queue;
+  end.Written = WritePages(kind, pages);
+  if (pages.Input.Mode != FileMode::Closed) CloseFile(pages.Input);
   // Only with the I/O tests off: the job is called off, its reason told.
   if (io.Pending != 0) {
     const IoFault fault = TakeIoFault(io);
     CancelPrintJob(job);
-    end.Failure = FaultLine(fault);
-    return end;
+    return failed({fault.File.empty() ? std::string("standard input") : fault.File,
+                   fault.Reason.empty() ? std::string(RunTimeErrorReason(fault.Code, fault.SysError)) : fault.Reason});
   }
-  if (const PrintFault f = FinishPrintJob(job)) {
-    end.Failure = f.Message;
-    return end;
+  if (end.Written.End != PagesEnd::Whole) {
+    CancelPrintJob(job);
+    const std::string why = end.Written.Problems.empty() ? std::string() : end.Written.Problems.front().Reason + "; ";
+    return failed({queue, why + job.Reason()});
   }
-  end.Sent = true;
+  if (const PrintFault f = FinishPrintJob(job)) return failed(ProblemOf(queue, f));
+  end.JobId = job.JobId;
+  end.Held = job.Destination.State == PrinterState::Stopped;
+  end.HeldWhy = job.Destination.StateMessage;
   return end;
+}
+
+std::vector<JobNote> NotesOf(const JobSettings& s, const PrintEnd& end) {
+  if (end.Written.End != PagesEnd::Whole) return {};
+  std::vector<JobNote> notes = NotesOf(s, end.Written);
+  notes.push_back(PrintedNote{end.Queue, end.JobId, end.Written.Pages});
+  if (end.Held) notes.push_back(HeldJobNote{end.Queue, end.HeldWhy});
+  return notes;
 }

@@ -241,9 +241,10 @@ void PlaceMark(const Document& doc, DocumentCanvas& c, DocumentStyle& style, Doc
 }
 
 void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line, double y) {
-  DocumentStyle& style = StyleOf(c, line.Kind);
+  const LineLook look = LookOf(line.Kind);
+  DocumentStyle& style = StyleOf(c, look);
   DocumentFace& own = c.Faces[style.Primary];
-  const unsigned long space = c.Space[Index(line.Kind)];
+  const unsigned long space = c.Space[Index(look)];
   const std::u32string_view cells = line.Cells;
   const bool cut = cells.size() > c.Setup.Columns;
   const size_t limit = cut ? c.Setup.Columns - 1u : cells.size();
@@ -276,11 +277,11 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line, doubl
       if (mark->Column == col && last != nullptr) PlaceMark(doc, c, style, *last, mark->Ch, x, y);
     col += cellsTaken - 1;
   }
-  if (cut) own.Add(c.CutMark[Index(line.Kind)], left + (c.Setup.Columns - 1.0) * cell, y, CutMark);
+  if (cut) own.Add(c.CutMark[Index(look)], left + (c.Setup.Columns - 1.0) * cell, y, CutMark);
 }
 
-void SetColour(cairo_t* cr, LineKind kind) {
-  if (kind == LineKind::Layout)
+void SetColour(cairo_t* cr, LineLook look) {
+  if (look == LineLook::Layout)
     cairo_set_source_rgb(cr, LayoutRed, LayoutGreen, LayoutBlue);
   else
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -329,11 +330,11 @@ bool OpenDocument(Document& doc, const DocumentSetup& setup, DocumentSink& sink)
     return false;
   }
   if (!SizeFonts(*c, size, doc.Error)) return false;
-  for (const LineKind kind : {LineKind::Body, LineKind::Layout}) {
-    const CellGlyph& space = GlyphOf(*c, StyleOf(*c, kind), U' ');
-    c->Space[Index(kind)] = space.Glyph;
-    c->CutMark[Index(kind)] = GlyphOf(*c, StyleOf(*c, kind), CutMark).Glyph;
-    if (kind == LineKind::Body) doc.CellWidth = space.Advance;
+  for (const LineLook look : {LineLook::Body, LineLook::Layout}) {
+    const CellGlyph& space = GlyphOf(*c, StyleOf(*c, look), U' ');
+    c->Space[Index(look)] = space.Glyph;
+    c->CutMark[Index(look)] = GlyphOf(*c, StyleOf(*c, look), CutMark).Glyph;
+    if (look == LineLook::Body) doc.CellWidth = space.Advance;
   }
   doc.FontSize = size;
   doc.RowHeight = unit.Height * size;

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/page_index.h"
+#include "format/page_lines.h"
 #include "text/line_cells.h"
 
 enum class DocumentKind : uint8_t { Pdf, PostScript };

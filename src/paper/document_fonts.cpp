@@ -62,7 +62,7 @@ OwnedScaledFont ScaleFace(cairo_font_face_t* face, double size, double across = 
 
 // A face for a font fontconfig gave (with its file), at c.Size when that is
 // known; its index in c.Faces, -1 when cairo cannot open it.
-int32_t AddFace(DocumentCanvas& c, FcPattern* font, LineKind kind) {
+int32_t AddFace(DocumentCanvas& c, FcPattern* font, LineLook kind) {
   DocumentFace added;
   added.FontFace.reset(cairo_ft_font_face_create_for_pattern(font));
   if (cairo_font_face_status(added.FontFace.get()) != CAIRO_STATUS_SUCCESS) return -1;
@@ -78,10 +78,10 @@ int32_t AddFace(DocumentCanvas& c, FcPattern* font, LineKind kind) {
   return static_cast<int32_t>(c.Faces.size() - 1);
 }
 
-OwnedPattern RequestFor(LineKind kind, const char* family = PrimaryFamily) {
+OwnedPattern RequestFor(LineLook kind, const char* family = PrimaryFamily) {
   OwnedPattern request(FcPatternCreate());
   FcPatternAddString(request.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddInteger(request.get(), FC_WEIGHT, kind == LineKind::Layout ? FC_WEIGHT_BOLD : FC_WEIGHT_BOOK);
+  FcPatternAddInteger(request.get(), FC_WEIGHT, kind == LineLook::Layout ? FC_WEIGHT_BOLD : FC_WEIGHT_BOOK);
   FcPatternAddInteger(request.get(), FC_SLANT, FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
   FcDefaultSubstitute(request.get());
@@ -96,7 +96,7 @@ bool IsFamily(FcPattern* font, const char* name) {
 
 // The face of family that fontconfig matches for kind's weight; -1 when it
 // has none.
-int32_t MatchFace(DocumentCanvas& c, LineKind kind, const char* family) {
+int32_t MatchFace(DocumentCanvas& c, LineLook kind, const char* family) {
   FcResult result;
   const OwnedPattern font(FcFontMatch(nullptr, RequestFor(kind, family).get(), &result));
   return font != nullptr && IsFamily(font.get(), family) ? AddFace(c, font.get(), kind) : -1;
@@ -171,7 +171,7 @@ DocumentCanvas::~DocumentCanvas() {
 }
 
 bool FindFonts(DocumentCanvas& c, FaceMeasures& measures, std::string& error) {
-  for (const LineKind kind : {LineKind::Body, LineKind::Layout}) {
+  for (const LineLook kind : {LineLook::Body, LineLook::Layout}) {
     DocumentStyle& style = StyleOf(c, kind);
     style.Request = RequestFor(kind);
     const int32_t face = MatchFace(c, kind, PrimaryFamily);
@@ -182,7 +182,7 @@ bool FindFonts(DocumentCanvas& c, FaceMeasures& measures, std::string& error) {
     style.Primary = static_cast<uint16_t>(face);
     style.Basic.assign(0x10000, CellGlyph{});
   }
-  const OwnedScaledFont unit = ScaleFace(c.Faces[StyleOf(c, LineKind::Body).Primary].FontFace.get(), 1);
+  const OwnedScaledFont unit = ScaleFace(c.Faces[StyleOf(c, LineLook::Body).Primary].FontFace.get(), 1);
   cairo_font_extents_t extents;
   cairo_scaled_font_extents(unit.get(), &extents);
   measures.Ascent = extents.ascent;
@@ -196,7 +196,7 @@ bool FindFonts(DocumentCanvas& c, FaceMeasures& measures, std::string& error) {
   const cairo_status_t status = cairo_scaled_font_status(unit.get());
   const bool ok = status == CAIRO_STATUS_SUCCESS && measures.Advance > 0;
   if (!ok)
-    error = FaceFault(c.Faces[StyleOf(c, LineKind::Body).Primary],
+    error = FaceFault(c.Faces[StyleOf(c, LineLook::Body).Primary],
                       status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : "its characters have no width");
   return ok;
 }

@@ -13,6 +13,11 @@
 #include "paper/document_handles.h"
 #include "text/utf8.h"
 
+// How a line is drawn: the body's face and colour, or the layout's (every
+// kind of line made from the settings).
+enum class LineLook : uint8_t { Body, Layout };
+constexpr LineLook LookOf(LineKind kind) { return IsLayout(kind) ? LineLook::Layout : LineLook::Body; }
+
 // One face at the document's size, with the glyphs of the page being drawn
 // in it (all drawn in one call at the page's end) and the text they stand
 // for: a reader who copies the text gets the page's characters, whatever
@@ -22,7 +27,7 @@
 struct DocumentFace {
   OwnedFontFace FontFace;
   OwnedScaledFont Font;            // at the document's size
-  LineKind Kind = LineKind::Body;  // whose colour its glyphs take
+  LineLook Kind = LineLook::Body;  // whose colour its glyphs take
   std::string File;                // the font file and its face's index in it, for
   int FileIndex = 0;               // what a fault says
   // The page's glyphs are Glyphs[0, Used), and Clusters[0, ClustersUsed)
@@ -95,10 +100,10 @@ struct DocumentCanvas {
   // The faces scaled across, by the face scaled and the scale: the glyphs
   // of one advance share one.
   std::map<std::pair<uint16_t, double>, uint16_t> FittedFaces;
-  DocumentStyle Styles[2];       // by LineKind (Index)
+  DocumentStyle Styles[2];       // by LineLook (Index)
   double Size = 0;               // the faces' size in points
   double Baseline = 0;           // of the first row, from the paper's top
-  uint32_t Space[2] = {0, 0};    // by LineKind: the primary faces' blank glyph
+  uint32_t Space[2] = {0, 0};    // by LineLook: the primary faces' blank glyph
   uint32_t CutMark[2] = {0, 0};  // and their CutMark
   // PostScript: the header comments as cairo writes them, until their end,
   // to name the creator and the date.
@@ -114,8 +119,8 @@ struct DocumentCanvas {
   ~DocumentCanvas();
 };
 
-constexpr size_t Index(LineKind kind) { return static_cast<size_t>(kind); }
-inline DocumentStyle& StyleOf(DocumentCanvas& c, LineKind kind) { return c.Styles[Index(kind)]; }
+constexpr size_t Index(LineLook look) { return static_cast<size_t>(look); }
+inline DocumentStyle& StyleOf(DocumentCanvas& c, LineLook look) { return c.Styles[Index(look)]; }
 
 // A face's measures at size 1: its advance (every glyph's, in a monospaced
 // face) and its line's extents.

@@ -7,7 +7,7 @@
 #include "files/textfile_writer.h"
 #include "format/composer.h"
 #include "format/page_format.h"
-#include "format/page_index.h"
+#include "format/page_lines.h"
 #include "text/chars.h"
 #include "text/line_cells.h"
 
@@ -24,27 +24,27 @@ struct OutputSink final : DocumentSink {
   }
 };
 
-// Each page, as the composer ends it, read into cells and drawn.
+// Each line read into cells as the composer makes it, each page drawn as it
+// ends. The cells' buffers only grow, so a page costs no memory request.
 struct DrawPages final : PageWatch {
   Document& Doc;
-  TextFile& Page;  // the composer's output, in memory
-  PageText Text;
   std::vector<std::u32string> Cells;
   std::vector<std::vector<CellMark>> Marks;
+  std::vector<LineKind> Kinds;
+  size_t Used = 0;  // lines of the page so far
   std::vector<DocumentLine> Lines;
-  DrawPages(Document& doc, TextFile& page) : Doc(doc), Page(page) {}
+  explicit DrawPages(Document& doc) : Doc(doc) {}
 
-  bool PageEnded(uint32_t, uint16_t headerLines, uint16_t bodyLines) override {
-    SyncFile(Page);
-    SplitPageLines(Text, headerLines, bodyLines);
-    const size_t n = Text.Lines.size();
-    if (Cells.size() < n) Cells.resize(n), Marks.resize(n);
+  void Line(LineKind kind, std::string_view text) override {
+    if (kind == LineKind::Feed) return;
+    if (Cells.size() == Used) Cells.emplace_back(), Marks.emplace_back(), Kinds.emplace_back();
+    ReadLineCells(text, Charset::Utf8, Cells[Used], Marks[Used]);
+    Kinds[Used++] = kind;
+  }
+  bool PageEnded(uint32_t, uint16_t, uint16_t) override {
     Lines.clear();
-    for (size_t i = 0; i < n; ++i) {
-      ReadLineCells(Text.Line(i), Charset::Utf8, Cells[i], Marks[i]);
-      Lines.push_back({Text.Lines[i].Kind, Cells[i], Marks[i]});
-    }
-    Text.Bytes.clear();
+    for (size_t i = 0; i < Used; ++i) Lines.push_back({Kinds[i], Cells[i], Marks[i]});
+    Used = 0;
     return DrawPage(Doc, Lines);
   }
 };
@@ -63,10 +63,8 @@ bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile&
   Document doc;
   bool ok = OpenDocument(doc, setup, sink);
   if (ok) {
-    TextFile page;
-    DrawPages draw(doc, page);
-    OpenInMemory(*in.Io, page, &draw.Text.Bytes);
-    report.Losses = ComposeWatchedPages(s, DocumentPageFormat, in, page, total, progress, draw, facts);
+    DrawPages draw(doc);
+    report.Losses = ComposeWatchedPages(s, DocumentPageFormat, in, total, progress, draw, facts);
     ok = doc.Error.empty() && CloseDocument(doc);
   } else {
     CloseFile(in);
@@ -76,17 +74,6 @@ bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile&
   report.CutLines = doc.CutLines;
   report.Error = doc.Error;
   return ok;
-}
-
-std::string PaperReportLines(const PaperReport& report) {
-  std::string lines;
-  const auto count = [](uint64_t n, const char* one, const char* many) {
-    return std::to_string(n) + (n == 1 ? one : many);
-  };
-  if (report.MissingGlyphs > 0)
-    lines += count(report.MissingGlyphs, " character had", " characters had") + " no glyph in any font\n";
-  if (report.CutLines > 0) lines += count(report.CutLines, " line was", " lines were") + " cut at the page's edge\n";
-  return lines;
 }
 
 PaperSize SystemPaper(const std::string& path) {

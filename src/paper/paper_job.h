@@ -46,11 +46,6 @@ struct PaperReport {
 bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile& in, TextFile& out, uint32_t total,
                      ProgressSink& progress, PaperReport& report, const FieldFacts& facts = {});
 
-// "3 characters had no glyph in any font" and "2 lines were cut at the
-// page's edge": the lines a job's report gives after it (none when nothing
-// was missing or cut).
-std::string PaperReportLines(const PaperReport& report);
-
 // The paper the system names: the first word of path (libpaper's file,
 // /etc/papersize), "a4" or "letter"; A4 for anything else or no file.
 PaperSize SystemPaper(const std::string& path = "/etc/papersize");

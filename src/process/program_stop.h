@@ -46,6 +46,19 @@ void SetStopNote(std::string_view note);
 // it: the job's connection closes with the process.
 void SetStopCancel(void (*cancel)());
 
+// The stop note for as long as it lives: set by Say, and taken back however
+// its scope is left (a return, an exception); a stop meanwhile says it.
+class StopNote {
+ public:
+  StopNote() = default;
+  explicit StopNote(std::string_view note) { Say(note); }
+  ~StopNote() { SetStopNote({}); }
+  StopNote(const StopNote&) = delete;
+  StopNote& operator=(const StopNote&) = delete;
+
+  void Say(std::string_view note) { SetStopNote(note); }
+};
+
 // The text-file layer's clean-up: writes out what open output files still
 // hold. Run first by every stop; errors there are the stop's to ignore.
 void SetOutputWriteOut(void (*writeOut)());

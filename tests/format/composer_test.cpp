@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "files/textfile_reader.h"
 #include "format/job_start.h"
+#include "format/text_writer.h"
 #include "settings/job_settings.h"
 #include "support/case_name.h"
 #include "support/child_run.h"
@@ -378,10 +380,20 @@ void PrintTo(const PageReport& r, std::ostream* os) {
       << "}";
 }
 
+// The text job's writer for ends.
+std::unique_ptr<PageWatch> TextWriter(TextFile& out, PageLineEnds ends) {
+  if (ends == PageLineEnds::Lf) return std::make_unique<TextPageWriter<PageLineEnds::Lf>>(out);
+  return std::make_unique<TextPageWriter<PageLineEnds::CrLf>>(out);
+}
+
+// Hands each line to the text job's writer, one at a time, and stops after
+// a page.
 struct OnePageWatch final : PageWatch {
   TextFile& In;
+  std::unique_ptr<PageWatch> Writer;
   std::vector<PageReport> Reports;
-  explicit OnePageWatch(TextFile& in) : In(in) {}
+  OnePageWatch(TextFile& in, TextFile& out, PageLineEnds ends) : In(in), Writer(TextWriter(out, ends)) {}
+  void Line(LineKind kind, std::string_view text) override { Writer->Line(kind, text); }
   bool PageEnded(uint32_t page, uint16_t headerLines, uint16_t bodyLines) override {
     Reports.push_back({page, headerLines, bodyLines, ReadOffset(In)});
     return false;
@@ -399,13 +411,12 @@ std::string PagesOneAtATime(const JobSettings& s, const std::string& input, std:
   TextFile in, out;
   BindFile(io, in, dir.File("in.txt"));
   OpenRead(in);
-  OnePageWatch watch(in);
   std::string pages;
-  for (uint32_t page = s.PageStart; !AtEnd(in); page = watch.Reports.back().Page + 1) {
-    OpenInMemory(io, out, &pages);
-    ComposePagesFrom(s, format, in, out, page, watch);
-    CloseFile(out);
-  }
+  OpenInMemory(io, out, &pages);
+  OnePageWatch watch(in, out, format.LineEnds);
+  for (uint32_t page = s.PageStart; !AtEnd(in); page = watch.Reports.back().Page + 1)
+    ComposePagesFrom(s, format, in, page, watch);
+  CloseFile(out);
   CloseFile(in);
   EXPECT_EQ(io.Pending, 0);
   reports = watch.Reports;
@@ -611,6 +622,98 @@ TEST(ComposePagesFrom, TellsEachPagesBlocksAndTheNextPagesPlace) {
     EXPECT_EQ(reports, c.Expected) << c.Name;
   }
 }
+
+// --- Each line's kind ------------------------------------------------------------
+
+// The kinds of a page's lines as letters: R header row, T top header, D
+// divider, S sub header, G the gap before the body, B body, F fill, b
+// bottom header, d foot divider, N number, f form feed.
+char KindLetter(LineKind kind) {
+  switch (kind) {
+    case LineKind::HeaderRow: return 'R';
+    case LineKind::TopHeader: return 'T';
+    case LineKind::Divider: return 'D';
+    case LineKind::SubHeader: return 'S';
+    case LineKind::HeaderGap: return 'G';
+    case LineKind::Body: return 'B';
+    case LineKind::Fill: return 'F';
+    case LineKind::BottomHeader: return 'b';
+    case LineKind::FootDivider: return 'd';
+    case LineKind::Number: return 'N';
+    case LineKind::Feed: return 'f';
+  }
+  return '?';
+}
+
+// Each page's kinds, and the lines as the text job writes them.
+struct KindWatch final : PageWatch {
+  Lines Kinds{""};
+  std::string Bytes;
+  void Line(LineKind kind, std::string_view text) override {
+    Kinds.back() += KindLetter(kind);
+    Bytes += std::string(text) + "\r\n";  // the form feed's too, in CR LF pages
+  }
+  bool PageEnded(uint32_t, uint16_t, uint16_t) override {
+    Kinds.emplace_back();
+    return true;
+  }
+};
+
+struct KindCase {
+  const char* Name;
+  std::function<void(JobSettings&)> Tweak;
+  Lines Input;
+  Lines Kinds;  // a page's kinds, as letters
+};
+
+const KindCase KindCases[] = {
+    {"the small page", [](JobSettings&) {}, {"a", "b", "c"}, {"RDGGBBFbdNf", "RDGGBFFbdNf"}},
+    {"headers and rows",
+     [](JobSettings& s) {
+       s.TopHeader = "Top";
+       s.SubHeader = "Sub";
+       s.HeaderRows = 2;
+     },
+     {"a", "b"},
+     {"RRTDSGGBBbdNf"}},
+    {"a form feed ends a page", [](JobSettings&) {}, {"a\fb", "c"}, {"RDGGBFFbdNf", "RDGGBFFbdNf"}},
+    {"an empty bottom header that does not pad",
+     [](JobSettings& s) { s.OddJustify = "S"; },
+     {"a", "b"},
+     {"RDGGBBFdNf"}},
+    // A hand-made settings file may give any byte: line ends in the dividers
+    // are still one line each.
+    {"dividers of line ends",
+     [](JobSettings& s) {
+       s.Divider = '\n';
+       s.FootDivider = '\r';
+     },
+     {"a", "b", "c"},
+     {"RDGGBBFbdNf", "RDGGBFFbdNf"}},
+};
+
+class LineKinds : public testing::TestWithParam<KindCase> {};
+
+// The watch hears each line with its kind, and the lines it hears are the
+// text job's, line for line.
+TEST_P(LineKinds, AreHandedWithEachLine) {
+  JobSettings s = SmallPage();
+  GetParam().Tweak(s);
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), Join(GetParam().Input));
+  IoState io;
+  TextFile in;
+  BindFile(io, in, dir.File("in.txt"));
+  OpenRead(in);
+  KindWatch watch;
+  ComposePagesFrom(s, PageFormat{}, in, s.PageStart, watch);
+  CloseFile(in);
+  watch.Kinds.pop_back();  // after the last page's end
+  EXPECT_EQ(watch.Kinds, GetParam().Kinds);
+  EXPECT_EQ(watch.Bytes, ComposeBytes(s, Join(GetParam().Input), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LineKinds, testing::ValuesIn(KindCases), ByName());
 
 // An empty bottom header with a letter that does not pad gives no line, so
 // the page is one line shorter.

@@ -205,8 +205,19 @@ INSTANTIATE_TEST_SUITE_P(Table, LookedPages,
                          testing::Combine(testing::ValuesIn(PagesCases), testing::ValuesIn(AllFormats)), ByName());
 
 // The default page told apart: header rows, divider and the two empty lines
-// are layout, then the body, then fill, bottom header, divider and number.
-TEST_F(JobTest, APagesLinesAreLayoutOrBody) {
+// are layout, then the body, then fill, bottom header, divider and number;
+// a divider of line ends (from a hand-made settings file) is one line still.
+struct PageKindsCase {
+  const char* Name;
+  uint8_t Divider;
+};
+
+const PageKindsCase PageKindsCases[] = {{"the default divider", 176}, {"a divider of line ends", '\n'}};
+
+struct PageKinds : JobTest, testing::WithParamInterface<PageKindsCase> {};
+
+TEST_P(PageKinds, TellTheLayoutFromTheBody) {
+  s.Divider = GetParam().Divider;
   WriteBytes("IN.TXT", Numbered(3));
   PageIndex idx;
   ASSERT_TRUE(OpenPageIndex(idx, io, s, format));
@@ -216,10 +227,13 @@ TEST_F(JobTest, APagesLinesAreLayoutOrBody) {
   std::string kinds;
   for (const PageLine& l : t.Lines) kinds += l.Kind == LineKind::Body ? 'B' : 'L';
   EXPECT_EQ(kinds, std::string(6, 'L') + "BBB" + std::string(51, 'L'));
+  EXPECT_EQ(t.Lines[3].Kind, LineKind::Divider);
   EXPECT_EQ(t.Line(6), "line 1");
-  EXPECT_EQ(t.Line(3), "     " + std::string(60, '\xB0'));
+  EXPECT_EQ(t.Line(3), "     " + std::string(60, static_cast<char>(GetParam().Divider)));
   EXPECT_EQ(t.Line(59), "     " + std::string(59, ' ') + "1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PageKinds, testing::ValuesIn(PageKindsCases), ByName());
 
 // The first page needs only the first page: the index grows as far as pages
 // are asked for.
@@ -282,24 +296,6 @@ TEST_F(JobTest, AnInputTheJobRefusesOpensNoIndex) {
     EXPECT_EQ(io.Pending, 0) << name;
   }
   close(writer);
-}
-
-// The lines of a page end at LF, with or without CR before it; the form
-// feed's line is none of them.
-TEST(SplitPageLines, TakesCrLfAndLfLineEndsAlike) {
-  for (const char* end : {"\r\n", "\n"}) {
-    PageText t;
-    for (const char* line : {"", "head", "a\rb", "body", "", "foot", "\f"}) t.Bytes += std::string(line) + end;
-    SplitPageLines(t, 2, 2);
-    ASSERT_EQ(t.Lines.size(), 6u) << "line end " << (end[0] == '\r' ? "CR LF" : "LF");
-    const Lines expected = {"", "head", "a\rb", "body", "", "foot"};
-    const LineKind kinds[] = {LineKind::Layout, LineKind::Layout, LineKind::Body,
-                              LineKind::Body,   LineKind::Layout, LineKind::Layout};
-    for (size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(t.Line(i), expected[i]) << i;
-      EXPECT_EQ(t.Lines[i].Kind, kinds[i]) << i;
-    }
-  }
 }
 
 }  // namespace

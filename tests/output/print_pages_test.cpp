@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/case_name.h"
+#include "support/settings_fixture.h"
 
 namespace {
 
@@ -71,5 +72,37 @@ TEST_P(JobOptionsOf, AreTheGivenThenThePaper) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, JobOptionsOf, testing::ValuesIn(OptionsCases), ByName());
+
+// A printed job's notes: its pages', then its number, then that it waits;
+// none for a job not sent, whose problem says why.
+struct PrintedCase {
+  const char* Name;
+  PrintEnd End;
+  std::vector<JobNote> Notes;
+};
+
+PrintEnd Sent(uint64_t pages, JobLosses losses, bool held) {
+  PrintEnd end;
+  end.Queue = "raw";
+  end.JobId = 7;
+  end.Written.Pages = pages;
+  end.Written.Losses = losses;
+  end.Held = held;
+  end.HeldWhy = held ? "jammed" : "";
+  return end;
+}
+
+const PrintedCase PrintedCases[] = {
+    {"sent", Sent(14, {}, false), {PrintedNote{"raw", 7, 14}}},
+    {"its losses first", Sent(2, {1, 3, 0, 0}, false), {CutLinesNote{1, 3, false}, PrintedNote{"raw", 7, 2}}},
+    {"held by a stopped queue", Sent(1, {}, true), {PrintedNote{"raw", 7, 1}, HeldJobNote{"raw", "jammed"}}},
+    {"not sent", NotSent({"raw", "job 7 cancelled"}), {}},
+};
+
+class PrintedNotes : public testing::TestWithParam<PrintedCase> {};
+
+TEST_P(PrintedNotes, AreThePagesThenTheJob) { EXPECT_EQ(NotesOf(Defaults(), GetParam().End), GetParam().Notes); }
+
+INSTANTIATE_TEST_SUITE_P(Table, PrintedNotes, testing::ValuesIn(PrintedCases), ByName());
 
 }  // namespace

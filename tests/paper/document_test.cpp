@@ -44,7 +44,7 @@ struct TestLine {
 using TestPage = std::vector<TestLine>;
 
 TestLine Body(std::u32string cells) { return {LineKind::Body, std::move(cells)}; }
-TestLine Layout(std::u32string cells) { return {LineKind::Layout, std::move(cells)}; }
+TestLine Layout(std::u32string cells) { return {LineKind::TopHeader, std::move(cells)}; }
 
 // A character two cells wide, as a cell's caller writes it.
 std::u32string Wide(char32_t ch) { return std::u32string{ch, WideTail}; }
@@ -375,7 +375,7 @@ Picture BoldLost(const ScratchDir& dir, const Picture& reference) {
                             &drawn);
   const double dots = ReferenceDpi / 72.0, margin = GoldenSetup().Margin;
   for (size_t row = 0; row < EveryFace.size(); ++row) {
-    if (EveryFace[row].Kind != LineKind::Layout) continue;
+    if (!IsLayout(EveryFace[row].Kind)) continue;
     const int top = static_cast<int>((margin + static_cast<double>(row) * drawn.RowHeight) * dots);
     const int bottom = static_cast<int>((margin + static_cast<double>(row + 1) * drawn.RowHeight) * dots);
     for (int y = top; y < bottom; ++y)
@@ -509,7 +509,7 @@ TEST(DocumentColours, TheLayoutIsBoldAndDarkTheBodyBlack) {
   for (size_t row = 0; row < page.size(); ++row) {
     SCOPED_TRACE(row);
     ASSERT_GT(inked[row], 0);
-    if (page[row].Kind == LineKind::Layout) {
+    if (IsLayout(page[row].Kind)) {
       EXPECT_GT(coloured[row], inked[row] / 2);
       EXPECT_EQ(black[row], 0);
     } else {
