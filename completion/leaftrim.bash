@@ -132,12 +132,14 @@ _leaftrim() {
         --line-ends) _leaftrim_reply $'crlf\nlf' "$cur" "$prefix"; return ;;
         --format) _leaftrim_reply $'text\npdf\nps' "$cur" "$prefix"; return ;;
         --paper) _leaftrim_reply $'a4\nletter' "$cur" "$prefix"; return ;;
+        --file-align) _leaftrim_reply $'page\nodd' "$cur" "$prefix"; return ;;
+        --number-pages) _leaftrim_reply $'file\njob' "$cur" "$prefix"; return ;;
         --sides) _leaftrim_reply $'one-sided\ntwo-sided-long-edge\ntwo-sided-short-edge' "$cur" "$prefix"; return ;;
         -P) _leaftrim_queue_reply "$cur" ""; return ;;
         # The queue only after "=": "--print NAME" is a settings file.
         --print) [[ -n $equals ]] && { _leaftrim_queue_reply "$cur" "$prefix"; return; } ;;
         --layout) _leaftrim_layout_reply "$cur" "$prefix"; return ;;
-        -i | --input | -o | --output | --settings) ;;
+        -i | --input | -o | --output | --settings | --stdin-name) ;;
         --*)
             # Any other value (a text, a number, a letter) has no words to offer.
             if [[ $'\n'$options$'\n' == *$'\n'"$prev="$'\n'* ]]; then

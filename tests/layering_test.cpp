@@ -182,15 +182,21 @@ TEST(Layering, EachLibraryLinksTheFloorsItRestsOnAlone) {
 }
 
 // Of the system's libraries the console's alone links curses, the paper's
-// alone cairo, fontconfig and FreeType, the print floor's alone libcups;
-// the other floors link none.
+// writer (the document module, which the program loads for a document
+// alone) cairo, fontconfig, FreeType, harfbuzz and libdeflate (or zlib),
+// the print floor's alone libcups; the other floors link none, but the
+// process libdl where the C library has no dlopen of its own.
 TEST(Layering, EachSystemLibraryIsLinkedByItsOwnFloorAlone) {
-  const std::map<std::string, std::regex> system = {
-      {"console", std::regex("n?curses|formw?|tinfo")}, {"paper", std::regex("PAPER")}, {"print", std::regex("Cups")}};
-  for (const auto& [floor, items] : FloorLinks()) {
+  const std::map<std::string, std::regex> system = {{"console", std::regex("n?curses|formw?|tinfo")},
+                                                    {"paper_writer", std::regex("PAPER")},
+                                                    {"print", std::regex("Cups")}};
+  const auto links = FloorLinks();
+  ASSERT_TRUE(links.contains("paper_writer"));
+  for (const auto& [floor, items] : links) {
     bool found = false;
     for (const std::string& item : items) {
       if (item.starts_with(FloorLibrary)) continue;
+      if (floor == "process" && item == "dl") continue;
       const bool expected = system.contains(floor) && std::regex_search(item, system.at(floor));
       EXPECT_TRUE(expected) << floor << " links " << item;
       found = found || expected;
@@ -244,8 +250,9 @@ TEST(Layering, NoUnitsIncludeEachOtherRoundACircle) {
 }
 
 // A system library's headers are included where it is used alone: cairo,
-// fontconfig and FreeType draw the pages on paper in one unit, libcups is
-// the print floor's.
+// fontconfig and FreeType draw the pages on paper in one unit, the PDF
+// writer's libraries (harfbuzz's subsetter, libdeflate or zlib) are the
+// paper's too, libcups is the print floor's.
 struct OwnHeadersCase {
   const char* Name;
   std::regex Headers;
@@ -255,6 +262,7 @@ struct OwnHeadersCase {
 const OwnHeadersCase OwnHeadersCases[] = {
     {"the drawing is the paper document's", std::regex(R"(<(cairo|fontconfig/|ft2build|freetype))"),
      std::regex("paper/document(_.*)?")},
+    {"the PDF writer's libraries are the paper's", std::regex(R"(<(hb[-.]|libdeflate|zlib))"), std::regex("paper/.*")},
     {"libcups is the print floor's", std::regex(R"(<cups/)"), std::regex("print/.*")},
 };
 
@@ -274,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LayeringOwnHeaders, testing::ValuesIn(OwnHeaders
 // failed connection its reason.
 TEST(Layering, OnlyTheProcessTheFilesTheConsoleAndThePrintTouchTheSystem) {
   const std::regex curses(R"(<n?curses)"),
-      system(R"(<(unistd|fcntl|termios|csignal|signal|poll|langinfo)\.h>|<sys/|<csignal>)");
+      system(R"(<(unistd|fcntl|termios|csignal|signal|poll|langinfo|dlfcn)\.h>|<sys/|<csignal>)");
   for (const Include& inc : IncludesOfSources()) {
     const std::string folder = FolderOf(inc.From);
     if (std::regex_search(inc.To, curses)) {

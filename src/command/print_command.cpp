@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "command/progress_line.h"
+#include "output/many_files.h"
 #include "output/print_pages.h"
 #include "output/write_pages.h"
 #include "print/print_destinations.h"
@@ -20,7 +21,7 @@ std::optional<JobProblem> ListPrinters(std::string& text) {
 }
 
 PrintEnd PrintJobCommand(const CommandLine& line, const std::string& queue, const JobSettings& s, TextFile& input,
-                         const std::string& in, const std::string& inShown) {
+                         const std::string& in, const std::string& inShown, std::vector<JobInput> inputs) {
   PrintJob job;
   if (std::optional<JobProblem> problem = ReadyToPrint(job, queue, line.PrintWith, line.Format)) {
     CloseFile(input);
@@ -35,10 +36,12 @@ PrintEnd PrintJobCommand(const CommandLine& line, const std::string& queue, cons
                  .Format = line.Format,
                  .Input = input,
                  .InputName = in,
-                 .Title = inShown,
+                 .Title = inputs.size() > 1 ? FilesTitle(inputs) : inShown,
                  .Output = output,
                  .OutputName = {},
-                 .Progress = progress};
+                 .Progress = progress,
+                 .StdinName = line.StdinName};
+  if (inputs.size() > 1) pages.Inputs = std::move(inputs);
   PrepareJob(pages, PrintedKind(line.Format), showLine);
   return PrintPages(job, pages);
 }

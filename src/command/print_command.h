@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "command/command.h"
 #include "files/textfile.h"
@@ -17,11 +18,13 @@
 // in text, or the problem that kept them (the server's).
 std::optional<JobProblem> ListPrinters(std::string& text);
 
-// The job of s to queue ("" for the default destination): input open at
-// its start and looked at, in its name ("" for standard input), inShown as
-// messages give it. Not sent, with the refusal, when the destination cannot
+// The job of s to queue ("" for the default destination), one print job
+// however many files: input open at its start and looked at, in its name
+// ("" for standard input), inShown as messages give it; inputs, where more
+// than one, the job's files (output/many_files.h), the first open in input.
+// Not sent, with the refusal, when the destination cannot
 // be found, rejects jobs, or does not take an option; else what came of the
 // job (output/print_pages.h), with a progress line unless --quiet. A stop
 // part way cancels the job.
 PrintEnd PrintJobCommand(const CommandLine& line, const std::string& queue, const JobSettings& s, TextFile& input,
-                         const std::string& in, const std::string& inShown);
+                         const std::string& in, const std::string& inShown, std::vector<JobInput> inputs = {});

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "command/print_command.h"
 #include "command/progress_line.h"
@@ -13,6 +14,7 @@
 #include "format/job_start.h"
 #include "format/job_survey.h"
 #include "output/job_notes.h"
+#include "output/many_files.h"
 #include "output/output_kinds.h"
 #include "output/print_pages.h"
 #include "output/write_pages.h"
@@ -91,23 +93,42 @@ int RunJobCommand(const CommandLine& line) {
     return Refuse(line.Settings, std::string(RunTimeErrorReason(IoFileNotFound, lookUp)));
   if (fromFile)
     if (const std::string problem = ReadCheckedSettingsFile(io, input, line.Settings, s); !problem.empty())
-      return Refuse(line.Settings, problem);
+      return Refuse(line.Settings, ReadsAsText(io, line.Settings)
+                                       ? problem + "; this is a text, not a settings file: lay it out with -i " +
+                                             Printable(line.Settings)
+                                       : problem);
   ApplySettingOptions(line.SettingOptions, s);
 
-  const std::string in = line.HasInput ? FileName(line.Input) : s.InputFile;
+  const bool hasInput = !line.Inputs.empty();
+  const std::string in = hasInput ? FileName(line.Inputs.front()) : s.InputFile;
   const std::string out = line.HasOutput ? FileName(line.Output) : s.OutputFile;
   const std::string inShown = Shown(in, "standard input"), outShown = Shown(out, "standard output");
-  if (!line.HasInput && in.empty())
+  if (!hasInput && in.empty())
     return fromFile ? Refuse(line.Settings, "names no input file (give one with --input)")
                     : Refuse("no settings file", "no input file (give one with --input)");
-  if (tooLong(in)) return Refuse(in, longName);
+  // Each input as given, the saved one where the command line names none.
+  const std::vector<std::string> saved = {in};
+  std::vector<JobInput> inputs;
+  for (const std::string& given : hasInput ? line.Inputs : saved) {
+    inputs.push_back({.Name = FileName(given)});
+    if (tooLong(inputs.back().Name)) return Refuse(inputs.back().Name, longName);
+  }
   if (tooLong(out)) return Refuse(out, longName);
 
-  const InputLook look = OpenJobInput(io, input, in, line.Format.Encoding);
-  if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look, line.Format.Encoding));
   // An output PRN prints as --print does; the saved one too.
-  if (const std::optional<std::string> queue = line.Print ? line.PrintQueue : PrinterQueue(out))
-    return SayPrinted(line, s, PrintJobCommand(line, *queue, s, input, in, inShown));
+  const std::optional<std::string> queue = line.Print ? std::optional<std::string>(line.PrintQueue) : PrinterQueue(out);
+  // Every input is looked at before anything is written or sent; a printer
+  // is no file an input could be.
+  TextFile standardInput;
+  const InputsLook looked =
+      LookAtInputs(io, inputs, line.Format.Encoding, queue ? std::nullopt : std::optional<std::string_view>(out), input,
+                   standardInput, false);
+  if (looked.IsOutput) return Refuse(outShown, std::string(OutputIsInputReason));
+  if (looked.Refused != InputsLook::AllDo)
+    return Refuse(ShownName(inputs[looked.Refused]), InputRefusal(looked.Look, line.Format.Encoding));
+  for (size_t i = 1; i < inputs.size(); ++i)
+    if (inputs[i].Name.empty()) inputs[i].Open = &standardInput;
+  if (queue) return SayPrinted(line, s, PrintJobCommand(line, *queue, s, input, in, inShown, std::move(inputs)));
   if (!line.PrintWith.empty()) {
     WriteStandardError(MessageLine(outShown, PrintOptionsNeedAPrinter));
     return UsageExitCode;
@@ -151,10 +172,12 @@ int RunJobCommand(const CommandLine& line) {
                .Format = line.Format,
                .Input = input,
                .InputName = in,
-               .Title = inShown,
+               .Title = inputs.size() > 1 ? FilesTitle(inputs) : inShown,
                .Output = output,
                .OutputName = out,
-               .Progress = progress};
+               .Progress = progress,
+               .StdinName = line.StdinName};
+  if (inputs.size() > 1) job.Inputs = std::move(inputs);
   PrepareJob(job, kind, showLine);
 
   // What nothing was at is made new: a document that finds the name taken
@@ -179,6 +202,9 @@ int RunJobCommand(const CommandLine& line) {
 
 namespace {
 
+// " of a.c": the file of a job of many that a line is in.
+std::string Of(const std::string& file) { return file.empty() ? std::string() : " of " + Printable(file); }
+
 std::string Count(uint64_t n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); }
 
 // Each note as its line on standard error.
@@ -189,11 +215,12 @@ struct NoteLines {
   }
   std::string operator()(const CutLinesNote& n) const {
     return MessageLine(Count(n.Lines, " line was", " lines were") + " cut at " + std::to_string(MaxSettingText) +
-                       (n.InBytes ? " bytes" : " characters") + ", the first at line " + std::to_string(n.First));
+                       (n.InBytes ? " bytes" : " characters") + ", the first at line " + std::to_string(n.First) +
+                       Of(n.File));
   }
   std::string operator()(const TextEndNote& n) const {
     return MessageLine(
-        "a Ctrl-Z ended the text in line " + std::to_string(n.Line) + "; " +
+        "a Ctrl-Z ended the text in line " + std::to_string(n.Line) + Of(n.File) + "; " +
         (n.Left == 1 ? "the byte after it was" : "the " + std::to_string(n.Left) + " bytes after it were") +
         " left out");
   }

@@ -4,13 +4,16 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "dialogs/choice_box.h"
 #include "dialogs/notice_box.h"
+#include "files/folders.h"
 #include "form/form_print.h"
 #include "form/progress_bar.h"
 #include "format/composer.h"
 #include "format/job_start.h"
+#include "output/many_files.h"
 #include "output/print_pages.h"
 #include "output/write_pages.h"
 #include "process/run_time_errors.h"
@@ -147,43 +150,91 @@ void ShowPrinted(Dialogs& d, const JobSettings& s, const PrintEnd& end) {
 
 }  // namespace
 
+namespace {
+
+// From the input looked at on, its lines counted: the output checked, asked
+// about and opened, the pages written and their notices; or, to an output
+// PRN, the pages printed. inputs: those of a job of many files, the first
+// open in input.
+void WriteJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
+              const PageFormat& format, uint32_t lines, const std::vector<PrintOption>& printWith,
+              std::vector<JobInput> inputs = {}) {
+  if (const std::optional<std::string> queue = PrinterQueue(s.OutputFile)) {
+    ShowPrinted(d, s, PrintFormJob(d, io, input, s, format, *queue, lines, printWith, std::move(inputs)));
+    return;
+  }
+  const OutputKind& kind = KindOfOutput(format, s.OutputFile);
+  const auto closeInput = [&] {
+    if (input.Mode != FileMode::Closed) CloseFile(input);
+  };
+  // Asked before the overwrite question: no answer to it would be safe.
+  if (const OutputRefusal refusal = RefusalOfOutput(kind, input, s.OutputFile); refusal != OutputRefusal::None) {
+    closeInput();
+    NoticeBox(d, OutputRefusalNotice(refusal, s));
+    return;
+  }
+  const OpenedOutput opened = OpenOutput(d, io, output, s, kind);
+  if (opened.What != OutputOpened::Opened) {
+    closeInput();
+    NoticeBox(d, OutputNotice(opened, s, kind));
+    return;
+  }
+  ProgressBar bar(*d.Con);
+  PagesJob job = FormPagesJob(s, format, input, output, s.OutputFile, bar, std::move(inputs));
+  PrepareJob(job, kind, false);
+  job.Lines = lines;
+  ShowWritten(d, s, WritePages(kind, job));
+}
+
+// The files a pattern names, one job: each looked at before anything is
+// asked or written, the first that will not do refused by its notices.
+void RunFilesJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
+                 const PageFormat& format, const std::vector<std::string>& names,
+                 const std::vector<PrintOption>& printWith) {
+  std::vector<JobInput> inputs;
+  for (const std::string& name : names) inputs.push_back({.Name = name});
+  TextFile none;  // the form reads no standard input
+  // A printer is no file an input could be.
+  const std::optional<std::string_view> named =
+      PrinterQueue(s.OutputFile) ? std::nullopt : std::optional<std::string_view>(s.OutputFile);
+  const InputsLook looked = LookAtInputs(io, inputs, format.Encoding, named, input, none, true);
+  if (looked.IsOutput) {
+    NoticeBox(d, RefusalNotice(s.OutputFile, OutputIsInputReason));
+    return;
+  }
+  if (looked.Refused != InputsLook::AllDo) {
+    for (const std::string& notice : InputNotices(names[looked.Refused], looked.Look, format.Encoding))
+      NoticeBox(d, notice);
+    return;
+  }
+  const uint32_t lines = CountInputsLines(io, inputs);
+  WriteJob(d, io, input, output, s, format, lines, printWith, std::move(inputs));
+}
+
+}  // namespace
+
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format,
             const std::vector<PrintOption>& printWith) {
+  // A pattern is the files it names, in name order: one job of them.
+  if (HasWildcards(s.InputFile)) {
+    const std::vector<std::string> names = NamesMatching(s.InputFile);
+    if (names.empty()) {
+      NoticeBox(d, s.InputFile + " NOT FOUND!");
+      return;
+    }
+    if (names.size() > 1) return RunFilesJob(d, io, input, output, s, format, names, printWith);
+    JobSettings one = s;
+    one.InputFile = names.front();
+    RunJob(d, io, input, output, one, format, printWith);
+    return;
+  }
   const uint32_t count = OpenInput(io, input, s, format.Encoding);
   if (count == 0) {
     if (input.Mode != FileMode::Closed) CloseFile(input);
     ShowInputRefusal(d, io, s.InputFile, format.Encoding);
     return;
   }
-  if (const std::optional<std::string> queue = PrinterQueue(s.OutputFile)) {
-    ShowPrinted(d, s, PrintFormJob(d, io, input, s, format, *queue, count, printWith));
-    return;
-  }
-  const OutputKind& kind = KindOfOutput(format, s.OutputFile);
-  // Asked before the overwrite question: no answer to it would be safe.
-  if (const OutputRefusal refusal = RefusalOfOutput(kind, input, s.OutputFile); refusal != OutputRefusal::None) {
-    CloseFile(input);
-    NoticeBox(d, OutputRefusalNotice(refusal, s));
-    return;
-  }
-  const OpenedOutput opened = OpenOutput(d, io, output, s, kind);
-  if (opened.What != OutputOpened::Opened) {
-    CloseFile(input);
-    NoticeBox(d, OutputNotice(opened, s, kind));
-    return;
-  }
-  ProgressBar bar(*d.Con);
-  PagesJob job{.Settings = s,
-               .Format = format,
-               .Input = input,
-               .InputName = s.InputFile,
-               .Title = s.InputFile,
-               .Output = output,
-               .OutputName = s.OutputFile,
-               .Progress = bar};
-  PrepareJob(job, kind, false);
-  job.Lines = count;
-  ShowWritten(d, s, WritePages(kind, job));
+  WriteJob(d, io, input, output, s, format, count, printWith);
 }
 
 namespace {
@@ -195,11 +246,12 @@ struct NoteNotices {
   std::string operator()(const LongPagesNote&) const { return std::string(); }
   std::string operator()(const CutLinesNote& n) const {
     return Count(n.Lines, " LINE", " LINES") + " CUT AT " + std::to_string(MaxSettingText) +
-           (n.InBytes ? " BYTES" : " CHARACTERS") + ", THE FIRST AT LINE " + std::to_string(n.First);
+           (n.InBytes ? " BYTES" : " CHARACTERS") + ", THE FIRST AT LINE " + std::to_string(n.First) +
+           (n.File.empty() ? "" : " OF " + n.File);
   }
   std::string operator()(const TextEndNote& n) const {
-    return "CTRL-Z ENDED THE TEXT IN LINE " + std::to_string(n.Line) + ", " + Count(n.Left, " BYTE", " BYTES") +
-           " LEFT OUT";
+    return "CTRL-Z ENDED THE TEXT IN LINE " + std::to_string(n.Line) + (n.File.empty() ? "" : " OF " + n.File) + ", " +
+           Count(n.Left, " BYTE", " BYTES") + " LEFT OUT";
   }
   std::string operator()(const NoGlyphNote& n) const {
     return Count(n.Characters, " CHARACTER HAD", " CHARACTERS HAD") + " NO GLYPH IN ANY FONT";

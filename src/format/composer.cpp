@@ -334,7 +334,8 @@ JobLosses ComposeJob(const JobSettings& s, const PageFormat& format, const Field
                      TextFile* out, uint32_t total, ProgressSink& progress, Watch& watch) {
   JobLosses losses;
   const uint64_t nextReport = progress.Begin(total);
-  const uint64_t linesDone = ComposeInFormat(s, format, facts, in, s.PageStart, progress, nextReport, losses, watch);
+  const uint64_t linesDone =
+      ComposeInFormat(s, format, facts, in, FirstPageOf(s, facts), progress, nextReport, losses, watch);
   // The 26 is in the line read last, or starts the next one. One at the
   // very end (as DOS ends a text file) drops nothing.
   TextEnd end;

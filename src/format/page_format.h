@@ -27,12 +27,20 @@ enum class PageLineEnds : uint8_t { CrLf, Lf };
 enum class PageKind : uint8_t { ByName, Text, Pdf, PostScript };
 // The paper of a document: System is what the system names (or A4).
 enum class PaperChoice : uint8_t { System, A4, Letter };
+// Where each file of a job of many starts: on a new page, or on an odd one
+// of the job (a blank page before it where needed), for two-sided printing.
+enum class FileAlign : uint8_t { Page, Odd };
+// What the number at a page's foot counts: the file's pages, from the first
+// page's number in each file, or the job's.
+enum class PageNumbering : uint8_t { File, Job };
 
 struct PageFormat {
   PageEncoding Encoding = PageEncoding::Cp437;
   PageLineEnds LineEnds = PageLineEnds::CrLf;
   PageKind Kind = PageKind::ByName;
   PaperChoice Paper = PaperChoice::System;
+  FileAlign Align = FileAlign::Page;
+  PageNumbering Numbering = PageNumbering::File;
 
   friend bool operator==(const PageFormat&, const PageFormat&) = default;
 };

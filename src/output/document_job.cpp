@@ -5,6 +5,7 @@
 
 #include "files/textfile_kept.h"
 #include "format/job_survey.h"
+#include "output/many_files.h"
 #include "output/output_kinds.h"
 #include "output/write_pages.h"
 #include "paper/paper_job.h"
@@ -33,6 +34,22 @@ std::string StopLine(const std::string& name, const std::string& reason) {
   return reason.empty() ? std::string() : MessageLine(name, reason);
 }
 
+// The pages of every input, a bookmark at each one's first page, as
+// WritePaperPages draws those of one; the losses into written.
+bool WritePaperFiles(PagesJob& job, const DocumentSetup& setup, const JobSurvey& survey, PagesWritten& written,
+                     PaperReport& report) {
+  PaperPages paper(job.Output);
+  if (!paper.Open(setup)) {
+    for (size_t i = 0; i < job.Inputs.size(); ++i)
+      if (TextFile* f = i == 0 ? &job.Input : job.Inputs[i].Open; f != nullptr && f->Mode != FileMode::Closed)
+        CloseFile(*f);
+    return paper.Close(report);
+  }
+  ComposeFiles(job, DocumentPageFormat, paper, written, &survey,
+               [&](size_t file, uint64_t) { paper.Bookmark(ShownName(job.Inputs[file])); });
+  return paper.Close(report);
+}
+
 }  // namespace
 
 PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
@@ -49,8 +66,10 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
   // The grid is the largest page's: the job is surveyed first, standard
   // input or a pipe kept for the second read; the survey's last page is
   // the number {pages} is.
+  const bool many = job.Inputs.size() > 1;
   KeepForSecondRead(in);
-  const JobSurvey survey = SurveyJob(*in.Io, s, DocumentPageFormat, in, job.Facts);
+  const JobSurvey survey =
+      many ? SurveyFiles(job, DocumentPageFormat) : SurveyJob(*in.Io, s, DocumentPageFormat, in, job.Facts);
   if (LayoutHasPageCount(s)) job.Facts.LastPage = survey.LastPage;
   setup.Rows = std::max<uint16_t>(survey.LongestPage, 1);
   setup.Columns = PaperColumns(s, survey.WidestLine);
@@ -67,7 +86,8 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
   // its own stops the program or, with the I/O tests off, is left pending
   // for the one who opened it.
   const bool replacing = out.Replacing.Open;
-  if (WritePaperPages(s, setup, in, out, job.Lines, job.Progress, report, job.Facts)) {
+  if (many ? WritePaperFiles(job, setup, survey, written, report)
+           : WritePaperPages(s, setup, in, out, job.Lines, job.Progress, report, job.Facts)) {
     if (replacing) {
       IoChecksOff quiet(io);
       CommitReplacement(out);
@@ -77,7 +97,7 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
     }
     if (fault.Code == 0) {
       written.Pages = report.Pages;
-      written.Losses = report.Losses;
+      if (!many) written.Losses = report.Losses;
       written.MissingGlyphs = report.MissingGlyphs;
       written.EdgeCuts = report.CutLines;
       return written;

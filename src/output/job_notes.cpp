@@ -9,8 +9,9 @@ std::vector<JobNote> NotesOf(const JobSettings& s, const PagesWritten& written) 
     notes.push_back(LongPagesNote{pageLines, s.LinesPerPage});
   const JobLosses& lost = written.Losses;
   if (lost.CutLines > 0)
-    notes.push_back(CutLinesNote{lost.CutLines, lost.FirstCutLine, written.Composed.Encoding == PageEncoding::Utf8});
-  if (lost.EndOfTextLine > 0) notes.push_back(TextEndNote{lost.EndOfTextLine, lost.AfterEndOfText});
+    notes.push_back(
+        CutLinesNote{lost.CutLines, lost.FirstCutLine, written.Composed.Encoding == PageEncoding::Utf8, written.CutIn});
+  if (lost.EndOfTextLine > 0) notes.push_back(TextEndNote{lost.EndOfTextLine, lost.AfterEndOfText, written.TextEndIn});
   if (written.MissingGlyphs > 0) notes.push_back(NoGlyphNote{written.MissingGlyphs});
   if (written.EdgeCuts > 0) notes.push_back(EdgeCutNote{written.EdgeCuts});
   return notes;

@@ -1,9 +1,9 @@
-// The document drawn with cairo: the grid's size from the fonts' measures,
-// each page's glyphs placed on it and drawn one call per face, the bytes
-// passed on to the sink (a PostScript header naming the creator and date).
+// The document: the grid's size from the fonts' measures; a PDF written by
+// document_pdf, a PostScript document drawn with cairo, each page's glyphs
+// placed on the grid and drawn one call per face, the bytes passed on to the
+// sink (a PostScript header naming the creator and date).
 #include "paper/document.h"
 
-#include <cairo-pdf.h>
 #include <cairo-ps.h>
 
 #include <algorithm>
@@ -17,8 +17,6 @@
 namespace {
 
 constexpr double MaxFontSize = 12;
-// The layout's colour: dark, and still told apart from the body's black.
-constexpr double LayoutRed = 0.0, LayoutGreen = 0.33, LayoutBlue = 0.43;
 // The longest header comment a PostScript document may have is 255 bytes.
 constexpr size_t MaxTitleBytes = 200;
 // cairo writes a PostScript document's header comments in one piece; past
@@ -45,28 +43,6 @@ Civil CivilOf(int64_t seconds) {
           static_cast<unsigned>(clock.seconds().count())};
 }
 
-// cairo 1.16 writes a PDF date it is given without the "D:" a PDF date
-// begins with. Given with an offset of +00:00 ("2026-12-25T10:50:51+00:00",
-// the form it takes), the text it writes, "(20261225105051+00'00)", has room
-// for the prefix, so the date is put right without moving a byte that the
-// cross-reference table counts: "(D:20261225105051Z)   ". A cairo that
-// writes the prefix itself writes no such text.
-struct PdfDateTexts {
-  std::string Given, Written, Right;
-};
-
-PdfDateTexts PdfDates(int64_t seconds) {
-  const Civil t = CivilOf(seconds);
-  char given[48], written[48], right[48];
-  std::snprintf(given, sizeof given, "%04d-%02u-%02uT%02u:%02u:%02u+00:00", t.Year, t.Month, t.Day, t.Hour, t.Minute,
-                t.Second);
-  std::snprintf(written, sizeof written, "(%04d%02u%02u%02u%02u%02u+00'00)", t.Year, t.Month, t.Day, t.Hour, t.Minute,
-                t.Second);
-  std::snprintf(right, sizeof right, "(D:%04d%02u%02u%02u%02u%02uZ)   ", t.Year, t.Month, t.Day, t.Hour, t.Minute,
-                t.Second);
-  return {given, written, right};
-}
-
 // "Fri Dec 25 10:50:51 2026", the form of cairo's PostScript date.
 std::string CtimeDate(int64_t seconds) {
   static constexpr const char* Days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -76,6 +52,14 @@ std::string CtimeDate(int64_t seconds) {
   char text[64];
   std::snprintf(text, sizeof text, "%s %s %2u %02u:%02u:%02u %d", Days[t.WeekDay], Months[t.Month - 1], t.Day, t.Hour,
                 t.Minute, t.Second, t.Year);
+  return text;
+}
+
+// seconds as a PDF date: "D:20261225105051Z".
+std::string PdfDate(int64_t seconds) {
+  const Civil t = CivilOf(seconds);
+  char text[48];
+  std::snprintf(text, sizeof text, "D:%04d%02u%02u%02u%02u%02uZ", t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
   return text;
 }
 
@@ -128,21 +112,6 @@ bool PassHeader(DocumentCanvas& c, bool last) {
   return ok;
 }
 
-// The bytes cairo writes as it finishes a PDF, where its dates are: passed
-// on with the dates put right, the last few held back until the next bytes
-// (or the end, last) show whether a date's text goes on in them.
-bool PassDated(DocumentCanvas& c, std::string_view bytes, bool last) {
-  std::string& held = c.Held;
-  held += bytes;
-  const std::string &written = c.WrittenDate, &right = c.RightDate;
-  for (size_t at = 0; (at = held.find(written, at)) != std::string::npos; at += right.size())
-    held.replace(at, written.size(), right);
-  const size_t keep = last ? 0 : std::min(held.size(), written.size() - 1);
-  const bool ok = Pass(c, std::string_view(held).substr(0, held.size() - keep));
-  held.erase(0, held.size() - keep);
-  return ok;
-}
-
 cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length) {
   DocumentCanvas& c = *static_cast<DocumentCanvas*>(closure);
   const std::string_view bytes(reinterpret_cast<const char*>(data), length);
@@ -150,32 +119,25 @@ cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int l
   if (c.InHeader) {
     c.Header += bytes;
     ok = PassHeader(c, false);
-  } else if (c.Finishing && !c.WrittenDate.empty()) {
-    ok = PassDated(c, bytes, false);
   } else {
     ok = Pass(c, bytes);
   }
   return ok ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
+// What a PDF's /Info says: its title, creator and dates (the setup's, or
+// now).
+PdfInfo InfoOf(const DocumentSetup& s) {
+  using namespace std::chrono;
+  const int64_t now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+  return {PrintableUtf8(s.Title), s.Creator, PdfDate(s.Date >= 0 ? s.Date : now)};
+}
+
 bool CreateSurface(DocumentCanvas& c) {
   const DocumentSetup& s = c.Setup;
-  if (s.Kind == DocumentKind::Pdf) {
-    c.Surface.reset(cairo_pdf_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height));
-    cairo_pdf_surface_set_metadata(c.Surface.get(), CAIRO_PDF_METADATA_TITLE, PrintableUtf8(s.Title).c_str());
-    cairo_pdf_surface_set_metadata(c.Surface.get(), CAIRO_PDF_METADATA_CREATOR, s.Creator.c_str());
-    if (s.Date >= 0) {
-      const PdfDateTexts date = PdfDates(s.Date);
-      cairo_pdf_surface_set_metadata(c.Surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.Given.c_str());
-      cairo_pdf_surface_set_metadata(c.Surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.Given.c_str());
-      c.WrittenDate = date.Written;
-      c.RightDate = date.Right;
-    }
-  } else {
-    c.Surface.reset(cairo_ps_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height));
-    cairo_ps_surface_dsc_comment(c.Surface.get(), ("%%Title: " + CommentText(PrintableUtf8(s.Title))).c_str());
-    c.InHeader = true;
-  }
+  c.Surface.reset(cairo_ps_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height));
+  cairo_ps_surface_dsc_comment(c.Surface.get(), ("%%Title: " + CommentText(PrintableUtf8(s.Title))).c_str());
+  c.InHeader = true;
   c.Cr.reset(cairo_create(c.Surface.get()));
   return cairo_status(c.Cr.get()) == CAIRO_STATUS_SUCCESS;
 }
@@ -190,8 +152,6 @@ bool Healthy(Document& doc) {
     doc.Error = c.SinkFailed ? "the document could not be written" : cairo_status_to_string(status);
   return false;
 }
-
-bool IsBlank(char32_t ch) { return ch <= U' ' || (ch >= 0x7F && ch < 0xA0); }
 
 }  // namespace
 
@@ -339,7 +299,9 @@ bool OpenDocument(Document& doc, const DocumentSetup& setup, DocumentSink& sink)
   doc.FontSize = size;
   doc.RowHeight = unit.Height * size;
   c->Baseline = setup.Margin + unit.Ascent * size;
-  if (!CreateSurface(*c)) {
+  if (setup.Kind == DocumentKind::Pdf) {
+    if (!OpenPdf(doc, *c, InfoOf(setup))) return false;
+  } else if (!CreateSurface(*c)) {
     doc.Error = cairo_status_to_string(cairo_status(c->Cr.get()));
     return false;
   }
@@ -353,6 +315,11 @@ bool DrawPage(Document& doc, std::span<const DocumentLine> lines) {
     return false;
   }
   DocumentCanvas& c = *doc.Canvas;
+  if (c.Pdf) {
+    const bool drawn = doc.Error.empty() && DrawPdfPage(doc, c, lines);
+    doc.Pages += drawn;
+    return drawn;
+  }
   if (!Healthy(doc)) return false;
   const size_t rows = std::min<size_t>(lines.size(), c.Setup.Rows);
   for (size_t r = 0; r < rows; ++r) PlaceLine(doc, c, lines[r], c.Baseline + static_cast<double>(r) * doc.RowHeight);
@@ -368,13 +335,16 @@ bool CloseDocument(Document& doc) {
     return false;
   }
   DocumentCanvas& c = *doc.Canvas;
+  if (c.Pdf) {
+    const bool ok = ClosePdf(doc, c);
+    doc.Canvas.reset();
+    return ok;
+  }
   bool ok = Healthy(doc);
   c.Cr.reset();
-  c.Finishing = true;
   cairo_surface_finish(c.Surface.get());
   cairo_status_t status = cairo_surface_status(c.Surface.get());
   if (c.InHeader && !PassHeader(c, true)) status = CAIRO_STATUS_WRITE_ERROR;
-  if (!c.Held.empty() && !PassDated(c, "", true)) status = CAIRO_STATUS_WRITE_ERROR;
   if (ok && status != CAIRO_STATUS_SUCCESS) {
     doc.Error = c.SinkFailed ? "the document could not be written" : cairo_status_to_string(status);
     ok = false;
@@ -382,3 +352,5 @@ bool CloseDocument(Document& doc) {
   doc.Canvas.reset();
   return ok;
 }
+
+void AddBookmark(Document& doc, std::string_view name) { MarkOutline(doc, PrintableUtf8(name)); }

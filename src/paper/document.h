@@ -5,7 +5,9 @@
 // gives, one no font has is drawn as the missing-glyph box and counted. The
 // fonts are embedded as subsets with their Unicode map, and the glyphs are
 // drawn with the characters they stand for, so the text searched and copied
-// is the page's, whatever font drew it. Only this unit knows cairo.
+// is the page's, whatever font drew it. A PDF is written by the paper
+// floor's own writer (pdf_writer and its parts), a PostScript document by
+// cairo; only this unit knows cairo and fontconfig.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <string_view>
 
 #include "format/page_lines.h"
+#include "paper/pdf_writer.h"
 #include "text/line_cells.h"
 
 enum class DocumentKind : uint8_t { Pdf, PostScript };
@@ -47,6 +50,7 @@ struct DocumentSetup {
   std::string Title;               // any bytes: broken UTF-8 and control characters are replaced
   std::string Creator;             // UTF-8
   int64_t Date = -1;               // seconds since 1970 (UTC) for the dates; -1: now
+  int Deflate = 1;                 // PDF: its streams' deflate level, 1 to 9; 0 leaves them as they are
 };
 
 // Where the document's bytes go, in order. False when they cannot be
@@ -86,7 +90,19 @@ bool OpenDocument(Document& doc, const DocumentSetup& setup, DocumentSink& sink)
 // more can be drawn.
 bool DrawPage(Document& doc, std::span<const DocumentLine> lines);
 
+// What a reader of a PDF shows beside its pages (a PostScript document has
+// neither): the next page drawn begins an item of the outline titled title
+// (UTF-8), and from that page on the pages are numbered as label says.
+void MarkOutline(Document& doc, std::string title);
+void LabelPages(Document& doc, PdfPageLabel label);
+
 // Ends the document: the fonts and the trailer are written, the sink gets
 // its last bytes. False, with doc.Error set, when that or a page before it
 // failed. Closes the document either way.
 bool CloseDocument(Document& doc);
+
+// A bookmark (an outline entry) named name, at the top level of the
+// document's outline, that leads to the page drawn next. A PDF's reader
+// lists it; PostScript has none, so it is left out there. The name is any
+// bytes, made UTF-8 without control characters as the title is.
+void AddBookmark(Document& doc, std::string_view name);

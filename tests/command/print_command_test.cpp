@@ -38,6 +38,7 @@ class PrintRun : public PrintTest {
     PrintTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     WriteBytes("notes.txt", InputText());
+    WriteBytes("more.txt", "more\r\n" + InputText());
     JobSettings s;
     SetDefaults(s);
     s.InputFile = "notes.txt";
@@ -72,6 +73,14 @@ const ArrivesCase ArrivesCases[] = {
      "raw"},
     {"a PDF, the default", {"--print=paper"}, {"-o", "pages.out", "--format=pdf"}, "paper"},
     {"PostScript", {"-P", "raw", "--format=ps"}, {"-o", "pages.out", "--format=ps"}, "raw"},
+    {"many files as one job of text pages",
+     {"-P", "raw", "--format=text", "-i", "notes.txt", "-i", "more.txt"},
+     {"-o", "pages.out", "-i", "notes.txt", "-i", "more.txt"},
+     "raw"},
+    {"many files as one PDF",
+     {"--print=paper", "--", "notes.txt", "more.txt"},
+     {"-o", "pages.out", "--format=pdf", "--", "notes.txt", "more.txt"},
+     "paper"},
 };
 
 class PrintRunArrives : public PrintRun, public testing::WithParamInterface<ArrivesCase> {};
@@ -134,6 +143,15 @@ TEST_F(PrintRun, StandardInputPrints) {
   EXPECT_EQ(Cups.JobAttributes(1)["job-name"], "standard input");
 }
 
+// The saved output is no file a printed job writes: an input of its name
+// prints.
+TEST_F(PrintRun, AnInputNamedAsTheSavedOutputPrints) {
+  WriteBytes("pages.txt", InputText());
+  const ProgramResult r = RunProgram(Run({"-i", "pages.txt", "-P", "raw", "--format=text"}));
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(RawDevice.WaitForJobs(1).size(), 1u);
+}
+
 // --- What the server holds of the job ------------------------------------------------------
 
 struct AttributesCase {
@@ -163,6 +181,9 @@ const AttributesCase AttributesCases[] = {
      {{"media", "na_letter_8.5x11in"}}},
     {"the output PRN with copies", {"-o", "PRN:paper", "--copies=3"}, {{"copies", "3"}}},
     {"the default destination", {"--print", "--format=text"}, {{"job-printer-uri", "paper"}}},
+    {"many files named after them",
+     {"-P", "raw", "--format=text", "--", "notes.txt", "more.txt"},
+     {{"job-name", "notes.txt, more.txt"}}},
 };
 
 class PrintRunAttributes : public PrintRun, public testing::WithParamInterface<AttributesCase> {};

@@ -54,7 +54,23 @@ struct FormPrintTest : JobTest {
   }
 };
 
-TEST_F(FormPrintTest, TextPagesArriveAsTheFileHoldsThem) {
+struct ArrivesCase {
+  const char* Name;
+  const char* Input;    // the form's Input file
+  const char* JobName;  // as the server holds it
+};
+
+const ArrivesCase ArrivesCases[] = {
+    {"one file", "IN.TXT", "IN.TXT"},
+    {"a pattern's files as one job", "IN*.TXT", "IN.TXT, IN2.TXT"},
+};
+
+class FormPrintArrives : public FormPrintTest, public testing::WithParamInterface<ArrivesCase> {};
+
+TEST_P(FormPrintArrives, TextPagesAsTheFileHoldsThem) {
+  const ArrivesCase& c = GetParam();
+  WriteBytes("IN2.TXT", "more\r\n" + InputText());
+  s.InputFile = c.Input;
   format.Kind = PageKind::Text;
   const std::string expected = Written(PageKind::Text);
   s.OutputFile = "PRN:raw";
@@ -64,7 +80,11 @@ TEST_F(FormPrintTest, TextPagesArriveAsTheFileHoldsThem) {
   EXPECT_TRUE(arrived[0] == expected) << arrived[0].size() << " bytes arrived of " << expected.size();
   EXPECT_EQ(Notices(), std::vector<std::string>{"SENT TO raw AS JOB 1"});
   EXPECT_FALSE(std::filesystem::exists("PRN:raw"));
+  ASSERT_EQ(Cups.WaitForJob(1, JobState::Completed), JobState::Completed);
+  EXPECT_EQ(Cups.JobAttributes(1)["job-name"], c.JobName);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, FormPrintArrives, testing::ValuesIn(ArrivesCases), ByName());
 
 TEST_F(FormPrintTest, ThePrinterTakesADocumentWithTheCommandLinesOptions) {
   Admin("lpadmin -d paper");

@@ -511,7 +511,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UnwritableDocument, testing::ValuesIn(Unwritable
 TEST_F(DocumentCommandTest, AFullDiskLeavesNoDocumentAndSaysSo) {
   fs::create_directory("small");
   if (geteuid() != 0 || mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs to mount";
-  WriteBytes("notes.txt", Text(5000));
+  WriteBytes("notes.txt", Text(20000));  // a document of about three times the room
   const ProgramResult r = RunProgram(Args{"-r", "layout.dat", "-o", "small/out.pdf"});
   const bool left = !fs::is_empty("small");
   umount("small");

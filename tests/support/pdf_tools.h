@@ -1,10 +1,11 @@
 // The tools that read a document back, as a reader of it would: pdfinfo,
-// pdftotext, pdffonts and pdftoppm (poppler-utils) and qpdf, run as child
-// processes on a file a test wrote.
+// pdftotext, pdffonts and pdftoppm (poppler-utils), qpdf, ghostscript and
+// MuPDF's mutool, run as child processes on a file a test wrote.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Runs a shell command; its exit code (-1 when it did not exit), with what it
@@ -14,6 +15,10 @@ int RunTool(const std::string& command, std::string& output);
 // A field of pdfinfo's report ("Pages", "Page size", "Creator"), its value
 // as pdfinfo prints it; empty when there is none.
 std::string PdfInfoField(const std::string& path, const std::string& field);
+
+// The top-level entries of the document's outline (its bookmarks), each
+// its name and the page (from 1) it leads to, by qpdf.
+std::vector<std::pair<std::string, int>> PdfOutline(const std::string& path);
 
 // The text of page (from 1) by pdftotext -layout, a line each: trailing
 // spaces gone, every run of spaces one space, the empty lines at the end
@@ -40,6 +45,19 @@ struct Picture {
   std::vector<uint8_t> Rgb;  // Width * Height * 3 bytes, row by row
 };
 Picture PagePicture(const std::string& path, int page, int dpi);
+// The same by ghostscript (which reads PostScript too) and by mutool,
+// smoothed as a screen shows them.
+Picture GhostscriptPicture(const std::string& path, int page, int dpi);
+Picture MuPdfPicture(const std::string& path, int page, int dpi);
+
+// The text of page (from 1) as ghostscript's txtwrite and mutool's text
+// device give it, a line each as PageTextLines gives them, with the spaces
+// that start a line gone too (each indents the page its own way).
+std::vector<std::string> GhostscriptTextLines(const std::string& path, int page);
+std::vector<std::string> MuPdfTextLines(const std::string& path, int page);
+
+// Whether program is on the PATH.
+bool HasTool(const std::string& program);
 
 // The path quoted for a shell.
 std::string Quoted(const std::string& path);
