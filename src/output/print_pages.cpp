@@ -1,7 +1,11 @@
 #include "output/print_pages.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "files/textfile_errors.h"
 #include "output/write_pages.h"
+#include "paper/paper_sizes.h"
 #include "process/run_time_errors.h"
 #include "text/chars.h"
 
@@ -38,10 +42,17 @@ std::vector<PrintOption> JobOptions(const std::vector<PrintOption>& given, const
   std::vector<PrintOption> options = given;
   bool hasMedia = false;
   for (const PrintOption& o : given) hasMedia = hasMedia || o.Name == "media";
-  // Text pages are laid out for whatever paper the printer holds.
+  // Text pages are laid out for whatever paper the printer holds; a paper
+  // other than A4 and Letter goes as the printer's own (no media named).
   if (!hasMedia && PrintedKind(format).OnPaper) {
-    const bool letter = PaperOf(format).Width == PaperLetter.Width;
-    options.push_back({"media", std::string(letter ? MediaLetter : MediaA4), false});
+    const PaperSize paper = PaperNamed(format.Paper).value_or(PaperA4);
+    // Within a point: the paper library rounds its sizes.
+    const auto is = [&](PaperSize p) {
+      return std::abs(std::min(paper.Width, paper.Height) - p.Width) < 1 &&
+             std::abs(std::max(paper.Width, paper.Height) - p.Height) < 1;
+    };
+    if (is(PaperLetter)) options.push_back({"media", std::string(MediaLetter), false});
+    if (is(PaperA4)) options.push_back({"media", std::string(MediaA4), false});
   }
   return options;
 }

@@ -38,7 +38,7 @@ TEST_P(PrinterQueueOf, IsTheDestinationTheNameSays) { EXPECT_EQ(PrinterQueue(Get
 
 INSTANTIATE_TEST_SUITE_P(Table, PrinterQueueOf, testing::ValuesIn(QueueCases), ByName());
 
-PageFormat Pages(PageKind kind, PaperChoice paper = PaperChoice::A4) {
+PageFormat Pages(PageKind kind, const char* paper = "a4") {
   PageFormat f;
   f.Kind = kind;
   f.Paper = paper;
@@ -54,12 +54,14 @@ struct OptionsCase {
 
 const OptionsCase OptionsCases[] = {
     {"a PDF's paper as media",
-     Pages(PageKind::ByName, PaperChoice::Letter),
+     Pages(PageKind::ByName, "letter"),
      {{"copies", "2"}},
      {"copies=2", "media=na_letter_8.5x11in?"}},
     {"A4 for PostScript", Pages(PageKind::PostScript), {}, {"media=iso_a4_210x297mm?"}},
     {"a media given stands", Pages(PageKind::Pdf), {{"media", "A5"}}, {"media=A5"}},
     {"text pages have no paper", Pages(PageKind::Text), {{"sides", "one-sided"}}, {"sides=one-sided"}},
+    {"landscape A4 is the A4 loaded", Pages(PageKind::Pdf, "297x210mm"), {}, {"media=iso_a4_210x297mm?"}},
+    {"another paper is the printer's own", Pages(PageKind::Pdf, "a5"), {}, {}},
 };
 
 class JobOptionsOf : public testing::TestWithParam<OptionsCase> {};
