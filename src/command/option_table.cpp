@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "command/named_layouts.h"
+#include "command/option_table_internal.h"
 #include "output/output_kinds.h"
 #include "paper/paper_sizes.h"
 #include "settings/settings_table.h"
@@ -118,29 +119,6 @@ bool TakeStdinName(const OptionRow& row, Value value, GivenLine& g, std::string&
 constexpr OptionWord AlignWords[] = {Word("page", FileAlign::Page), Word("odd", FileAlign::Odd)};
 constexpr OptionWord NumberingWords[] = {Word("file", PageNumbering::File), Word("job", PageNumbering::Job)};
 
-bool TakePrint(const OptionRow&, Value value, GivenLine& g, std::string&) {
-  g.Line.Print = true;
-  g.Line.PrintQueue = std::string(value.value_or(""));
-  return true;
-}
-
-// Copies as IPP counts them: a whole number from 1.
-bool TakeCopies(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
-  const std::string_view text = value.value_or("");
-  uint32_t n = 0;
-  bool number = !text.empty() && text.size() <= 9;
-  for (char c : text) {
-    number = number && c >= '0' && c <= '9';
-    n = n * 10 + static_cast<uint32_t>(c - '0');
-  }
-  if (!number || n == 0) {
-    problem = "option " + Spelled(row) + " takes a number from 1, not '" + std::string(text) + "'";
-    return false;
-  }
-  g.Line.PrintWith.push_back({"copies", std::to_string(n)});
-  return true;
-}
-
 // The IPP keywords of sides, which the option's words are.
 constexpr OptionWord SidesWords[] = {Word("one-sided", 0), Word("two-sided-long-edge", 1),
                                      Word("two-sided-short-edge", 2)};
@@ -148,19 +126,6 @@ bool TakeSides(const OptionRow& row, Value value, GivenLine& g, std::string& pro
   uint8_t word = 0;
   if (!TakeWord(row, value, word, problem)) return false;
   g.Line.PrintWith.push_back({"sides", std::string(SidesWords[word].Word)});
-  return true;
-}
-
-// NAME=VALUE, as `lp -o` takes it: any job attribute, checked against the
-// destination before the job.
-bool TakePrintOption(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
-  const std::string_view text = value.value_or("");
-  const size_t equals = text.find('=');
-  if (equals == 0 || equals == std::string_view::npos) {
-    problem = "option " + Spelled(row) + " takes NAME=VALUE, not '" + std::string(text) + "'";
-    return false;
-  }
-  g.Line.PrintWith.push_back({std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))});
   return true;
 }
 
