@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev libfreetype-dev libfontconfig-dev libharfbuzz-dev libdeflate-dev libpaper-dev libpaper-utils # pages on paper
   fonts-dejavu-core fonts-wqy-microhei                                                            # and their fonts
   poppler-utils qpdf ghostscript mupdf-tools fonts-droid-fallback fonts-wqy-zenhei                # the tests' readers, fonts
+  libcups2-dev cups-daemon cups-client cups-ipp-utils cups                                        # printing, a server for its tests
 )
 
 need=()

@@ -71,6 +71,20 @@ _leaftrim_layout_reply() {
     done
 }
 
+# Sets COMPREPLY to the print server's destinations (the first word of each
+# line of --printers) that start with the word $1, each prefixed by $2 and
+# quoted as a word of the shell.
+_leaftrim_queue_reply() {
+    local line name
+    COMPREPLY=()
+    _leaftrim_dequote "$1"
+    while IFS=' ' read -r name line; do
+        [[ -n $name && $name == "$_leaftrim_word"* ]] || continue
+        printf -v name '%q' "$name"
+        COMPREPLY+=("$2$name")
+    done < <("$command" --printers 2>/dev/null)
+}
+
 # Sets COMPREPLY to the lines of $1 that start with $2, each prefixed by $3.
 _leaftrim_reply() {
     local word
@@ -81,7 +95,7 @@ _leaftrim_reply() {
 }
 
 _leaftrim() {
-    local cword=$COMP_CWORD cur prev prefix="" command="${COMP_WORDS[0]}" i
+    local cword=$COMP_CWORD cur prev prefix="" command="${COMP_WORDS[0]}" i equals=""
     cur="${COMP_WORDS[cword]}"
     prev=""
     ((cword > 0)) && prev="${COMP_WORDS[cword - 1]}"
@@ -89,12 +103,15 @@ _leaftrim() {
     # as "--encoding" "=" "u"; without it, as one word.
     if [[ $cur == "=" ]]; then
         cur=""
+        equals=1
     elif [[ $prev == "=" ]] && ((cword > 1)); then
         prev="${COMP_WORDS[cword - 2]}"
+        equals=1
     elif [[ $cur == --*=* ]]; then
         prev="${cur%%=*}"
         prefix="$prev="
         cur="${cur#*=}"
+        equals=1
     fi
     [[ $command == \~/* ]] && command="$HOME/${command#\~/}"
     type -P -- "$command" >/dev/null || command=leaftrim
@@ -125,6 +142,10 @@ _leaftrim() {
         --pages) _leaftrim_reply $'odd\neven' "$cur" "$prefix"; return ;;
         --file-align) _leaftrim_reply $'page\nodd' "$cur" "$prefix"; return ;;
         --number-pages) _leaftrim_reply $'file\njob' "$cur" "$prefix"; return ;;
+        --sides) _leaftrim_reply $'one-sided\ntwo-sided-long-edge\ntwo-sided-short-edge' "$cur" "$prefix"; return ;;
+        -P) _leaftrim_queue_reply "$cur" ""; return ;;
+        # The queue only after "=": "--print NAME" is a settings file.
+        --print) [[ -n $equals ]] && { _leaftrim_queue_reply "$cur" "$prefix"; return; } ;;
         --layout) _leaftrim_layout_reply "$cur" "$prefix"; return ;;
         -i | --input | -o | --output | --settings | --stdin-name) ;;
         --*)

@@ -2,7 +2,7 @@
 // ARCHITECTURE.md draws them: each folder of src/ includes only its own
 // floor and those it rests on, each floor's library links those alone, no
 // two units include each other round a circle, and only the floors of the
-// process, the files and the console touch the operating system.
+// process, the files, the console and the print touch the operating system.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +130,7 @@ const ApartCase ApartCases[] = {
     {"the settings know no screen", "settings", {"console"}},
     {"the job knows no screen", "format", {"console"}},
     {"the pages on paper know no screen", "paper", {"console"}},
+    {"the printing knows no screen, no job and no paper", "print", {"console", "format", "paper"}},
     {"the output both front ends share knows no screen", "output", {"console"}},
     {"the command line rests not on the form", "command", {"form"}},
     {"the command line knows no screen", "command", {"console"}},
@@ -182,12 +183,13 @@ TEST(Layering, EachLibraryLinksTheFloorsItRestsOnAlone) {
 
 // Of the system's libraries the console's alone links curses, the paper's
 // writer (the document module, which the program loads for a document
-// alone) cairo, fontconfig, FreeType, harfbuzz, libdeflate (or zlib) and libpaper;
-// the other floors link none, but the process libdl where the C library
-// has no dlopen of its own.
-TEST(Layering, OnlyTheConsoleLinksCursesAndOnlyThePaperWriterLinksItsDrawing) {
+// alone) cairo, fontconfig, FreeType, harfbuzz, libdeflate (or zlib) and
+// libpaper, the print floor's alone libcups; the other floors link none,
+// but the process libdl where the C library has no dlopen of its own.
+TEST(Layering, EachSystemLibraryIsLinkedByItsOwnFloorAlone) {
   const std::map<std::string, std::regex> system = {{"console", std::regex("n?curses|formw?|tinfo")},
-                                                    {"paper_writer", std::regex("PAPER|libpaper")}};
+                                                    {"paper_writer", std::regex("PAPER|libpaper")},
+                                                    {"print", std::regex("Cups")}};
   const auto links = FloorLinks();
   ASSERT_TRUE(links.contains("paper_writer"));
   for (const auto& [floor, items] : links) {
@@ -247,24 +249,38 @@ TEST(Layering, NoUnitsIncludeEachOtherRoundACircle) {
     if (state[unit] == 0) visit(unit);
 }
 
-// cairo, fontconfig and FreeType draw the pages on paper, in one unit; the
-// PDF writer's libraries (harfbuzz's subsetter, libdeflate or zlib) are the
-// paper's too.
-TEST(Layering, OnlyThePaperDocumentDraws) {
-  const std::regex drawing(R"(<(cairo|fontconfig/|ft2build|freetype))"), writing(R"(<(hb[-.]|libdeflate|zlib))");
+// A system library's headers are included where it is used alone: cairo,
+// fontconfig and FreeType draw the pages on paper in one unit, the PDF
+// writer's libraries (harfbuzz's subsetter, libdeflate or zlib) are the
+// paper's too, libcups is the print floor's.
+struct OwnHeadersCase {
+  const char* Name;
+  std::regex Headers;
+  std::regex Owners;  // the units that may include them
+};
+
+const OwnHeadersCase OwnHeadersCases[] = {
+    {"the drawing is the paper document's", std::regex(R"(<(cairo|fontconfig/|ft2build|freetype))"),
+     std::regex("paper/document(_.*)?")},
+    {"the PDF writer's libraries are the paper's", std::regex(R"(<(hb[-.]|libdeflate|zlib))"), std::regex("paper/.*")},
+    {"libcups is the print floor's", std::regex(R"(<cups/)"), std::regex("print/.*")},
+};
+
+class LayeringOwnHeaders : public testing::TestWithParam<OwnHeadersCase> {};
+
+TEST_P(LayeringOwnHeaders, AreIncludedByTheirOwnersAlone) {
+  const OwnHeadersCase& c = GetParam();
   for (const Include& inc : IncludesOfSources()) {
-    const std::string unit = UnitOf(inc.From);
-    if (std::regex_search(inc.To, drawing)) {
-      EXPECT_TRUE(unit == "paper/document" || unit.starts_with("paper/document_"))
-          << inc.From << " includes " << inc.To;
-    }
-    if (std::regex_search(inc.To, writing)) {
-      EXPECT_EQ(FolderOf(inc.From), "paper") << inc.From << " includes " << inc.To;
-    }
+    if (!std::regex_search(inc.To, c.Headers)) continue;
+    EXPECT_TRUE(std::regex_match(UnitOf(inc.From), c.Owners)) << inc.From << " includes " << inc.To;
   }
 }
 
-TEST(Layering, OnlyTheProcessTheFilesAndTheConsoleTouchTheSystem) {
+INSTANTIATE_TEST_SUITE_P(Table, LayeringOwnHeaders, testing::ValuesIn(OwnHeadersCases), ByName());
+
+// The print floor too: libcups's sockets want SIGPIPE kept off and a
+// failed connection its reason.
+TEST(Layering, OnlyTheProcessTheFilesTheConsoleAndThePrintTouchTheSystem) {
   const std::regex curses(R"(<n?curses)"),
       system(R"(<(unistd|fcntl|termios|csignal|signal|poll|langinfo|dlfcn)\.h>|<sys/|<csignal>)");
   for (const Include& inc : IncludesOfSources()) {
@@ -273,7 +289,7 @@ TEST(Layering, OnlyTheProcessTheFilesAndTheConsoleTouchTheSystem) {
       EXPECT_EQ(folder, "console") << inc.From << " includes " << inc.To;
     }
     if (std::regex_search(inc.To, system)) {
-      EXPECT_TRUE(folder == "process" || folder == "files" || folder == "console")
+      EXPECT_TRUE(folder == "process" || folder == "files" || folder == "console" || folder == "print")
           << inc.From << " includes " << inc.To;
     }
   }

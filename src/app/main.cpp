@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "command/command_line.h"
 #include "command/named_layouts.h"
 #include "command/option_lines.h"
+#include "command/print_command.h"
 #include "command/run_job_command.h"
 #include "console/terminal.h"
 #include "form/program.h"
@@ -57,6 +59,14 @@ int main(int argc, char** argv) {
     case CommandAction::Help: return WriteText(UsageText());
     case CommandAction::Version: return WriteText(VersionText());
     case CommandAction::Layouts: return ListLayouts();
+    case CommandAction::Printers: {
+      std::string text;
+      if (const std::optional<JobProblem> unlisted = ListPrinters(text)) {
+        WriteStandardError(ProblemLine(*unlisted));
+        return RefusedExitCode;
+      }
+      return WriteText(text);
+    }
     case CommandAction::Run: StopProgram(RunJobCommand(line));
     case CommandAction::Form: break;
   }
@@ -75,5 +85,6 @@ int main(int argc, char** argv) {
   program->SettingOptions = line.SettingOptions;
   program->OptionLines = line.KeptOptions;
   program->TakeOptionLines = TakeFormOptionLines;
+  program->PrintWith = line.PrintWith;
   return RunOnTerminal(*program);
 }

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "format/page_format.h"
+#include "print/print_job.h"
 #include "settings/settings_record.h"
 #include "settings/settings_table.h"
 
-enum class CommandAction : uint8_t { Form, Run, Layouts, Help, Version };
+enum class CommandAction : uint8_t { Form, Run, Layouts, Printers, Help, Version };
 
 // What --run does with an output file that exists.
 enum class ExistingOutput : uint8_t { Refuse, Overwrite, Append };
@@ -40,8 +41,16 @@ struct CommandLine {
   // file's lines do not override them, and the form saves them with the
   // layout (command/option_lines.h).
   std::vector<OptionLine> KeptOptions;
+  bool Print = false;                  // --print: to PrintQueue instead of the output
+  std::string PrintQueue;              // "": the default destination
+  std::vector<PrintOption> PrintWith;  // --copies, --sides, --print-option, in the order given
 };
 
 // Why --append is refused with an output that cannot be appended to (a
 // usage error): a document is whole or nothing.
 std::string AppendToDocument();
+
+// Why --copies, --sides or --print-option is refused (a usage error) where
+// the pages go to a file.
+constexpr std::string_view PrintOptionsNeedAPrinter =
+    "--copies, --sides and --print-option need --print or the output PRN";

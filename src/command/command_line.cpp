@@ -46,9 +46,12 @@ bool Resolve(GivenLine& given, std::string& problem) {
 
 // What the program does with what was given.
 CommandLine CommandOf(const GivenLine& given) {
-  if (given.Help || given.Version || given.Layouts) {
+  if (given.Help || given.Version || given.Layouts || given.Printers) {
     CommandLine line;  // with the pages' format too: nothing is written
-    line.Action = given.Help ? CommandAction::Help : given.Version ? CommandAction::Version : CommandAction::Layouts;
+    line.Action = given.Help      ? CommandAction::Help
+                  : given.Version ? CommandAction::Version
+                  : given.Layouts ? CommandAction::Layouts
+                                  : CommandAction::Printers;
     return line;
   }
   CommandLine line = given.Line;
@@ -82,7 +85,7 @@ std::string_view UsageText() {
   static const std::string text =
       "Usage: leaftrim [--settings=FILE | --layout=NAME] [SETTING]...   the form\n"
       "       leaftrim --run [SETTINGS | --layout=NAME] [SETTING]... [OPTION]...\n"
-      "       leaftrim --layouts | --help | --version\n"
+      "       leaftrim --layouts | --printers | --help | --version\n"
       "Lays plain text files out in pages. With --run, runs the job saved in\n"
       "SETTINGS (default: leaftrim.dat in the current folder, or the defaults\n"
       "without one) without the screen.\n"
@@ -97,12 +100,15 @@ std::string_view UsageText() {
       "\n"
       "--encoding, --line-ends, --format, --paper, --landscape, --nup, --borders,\n"
       "--font-size, --fit, --margins, --binding, --pages, --file-align,\n"
-      "--number-pages, --settings, --layout and the settings serve the screen too;\n"
-      "the other options need --run; after \"--\" every word is an input. --append\n"
-      "takes no PDF or PostScript output. Without --overwrite or --append\n"
-      "an output file that exists is left alone and the run refused. Exit status:\n"
-      "0 done; 1 refused, nothing written; 64 a wrong command line; 128 + N ended\n"
-      "by signal N; else the run-time error's number (2-5, 100-106, 203).\n"
+      "--number-pages, --copies, --sides, --print-option, --settings, --layout and\n"
+      "the settings serve the screen too; the other options need --run; after\n"
+      "\"--\" every word is an input. --append takes no PDF or PostScript output.\n"
+      "Without --overwrite or --append an output file that exists is left alone\n"
+      "and the run refused. The output PRN (PRN:QUEUE) prints, as --print\n"
+      "(--print=QUEUE) does, on the screen too. Exit status: 0 done (printed:\n"
+      "the server took the whole job); 1 refused, nothing written or sent; 64 a\n"
+      "wrong command line; 128 + N ended by signal N; else the run-time error's\n"
+      "number (2-5, 100-106, 203).\n"
       "A settings file keeps " +
       KeptOptionNames() +
       "\n"
@@ -115,6 +121,7 @@ std::string_view UsageText() {
       "  leaftrim -r layout.dat -o listing.pdf -- src/*.c\n"
       "  leaftrim -r layout.dat -i notes.txt -o - --encoding=utf-8 --line-ends=lf | less\n"
       "  leaftrim -r layout.dat -i notes.txt -o - --format=pdf | lp\n"
+      "  leaftrim -r layout.dat -i notes.txt -P office --copies=2 --sides=two-sided-long-edge\n"
       "  leaftrim --run --layout=report -i notes.txt -o - --top-header=\"Notes\" --page-prefix=\"Page \"\n";
   return text;
 }

@@ -1,8 +1,10 @@
 #include "command/option_checks.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "output/output_kinds.h"
+#include "output/print_pages.h"
 
 namespace {
 
@@ -13,7 +15,33 @@ const OptionRow* RunOption(const GivenLine& g) {
   return nullptr;
 }
 
+// The first option given of those named; nullptr for none.
+const OptionRow* FirstOf(const GivenLine& g, std::initializer_list<std::string_view> names) {
+  for (const OptionRow* row : g.Given)
+    for (std::string_view name : names)
+      if (name == row->Long) return row;
+  return nullptr;
+}
+
+// What a printed job takes and a file does not.
+const OptionRow* PrintOnly(const GivenLine& g) { return FirstOf(g, {"copies", "sides", "print-option"}); }
+// What writes a file, which a printed job does not.
+const OptionRow* FileOnly(const GivenLine& g) { return FirstOf(g, {"output", "overwrite", "append"}); }
+
 constexpr CombinationRule Rules[] = {
+    {[](const GivenLine& g) { return g.Line.Print && FileOnly(g); },
+     [](const GivenLine& g) { return "--print and " + Spelled(*FileOnly(g)) + " exclude each other"; }},
+    {[](const GivenLine& g) {
+       return g.Line.HasOutput && PrinterQueue(g.Line.Output) && FirstOf(g, {"overwrite", "append"});
+     },
+     [](const GivenLine& g) {
+       return "the output PRN and " + Spelled(*FirstOf(g, {"overwrite", "append"})) + " exclude each other";
+     }},
+    // The saved output may be PRN: only an output given says it is a file.
+    {[](const GivenLine& g) {
+       return g.Run && !g.Line.Print && g.Line.HasOutput && !PrinterQueue(g.Line.Output) && PrintOnly(g);
+     },
+     [](const GivenLine& g) { return "option " + Spelled(*PrintOnly(g)) + " needs --print or the output PRN"; }},
     {[](const GivenLine& g) { return g.Overwrite && g.Append; },
      [](const GivenLine&) { return std::string("--overwrite and --append exclude each other"); }},
     // A document is whole or nothing: it cannot be added to.

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "command/named_layouts.h"
+#include "command/option_table_internal.h"
 #include "output/output_kinds.h"
 #include "paper/paper_sizes.h"
 #include "settings/settings_table.h"
@@ -117,6 +118,16 @@ bool TakeStdinName(const OptionRow& row, Value value, GivenLine& g, std::string&
 
 constexpr OptionWord AlignWords[] = {Word("page", FileAlign::Page), Word("odd", FileAlign::Odd)};
 constexpr OptionWord NumberingWords[] = {Word("file", PageNumbering::File), Word("job", PageNumbering::Job)};
+
+// The IPP keywords of sides, which the option's words are.
+constexpr OptionWord SidesWords[] = {Word("one-sided", 0), Word("two-sided-long-edge", 1),
+                                     Word("two-sided-short-edge", 2)};
+bool TakeSides(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  uint8_t word = 0;
+  if (!TakeWord(row, value, word, problem)) return false;
+  g.Line.PrintWith.push_back({"sides", std::string(SidesWords[word].Word)});
+  return true;
+}
 
 bool TakeSettings(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
   if (!HasName(row, value, problem)) return false;
@@ -349,6 +360,37 @@ constexpr OptionRow Fixed[] = {
      .Words = NumberingWords,
      .InSettingsFile = true,
      .Take = SetWord<&PageFormat::Numbering>},
+    {.Long = "print",
+     .Short = 'P',
+     .Argument = A::Optional,
+     .Value = "QUEUE",
+     .Help = "send the pages to the printer QUEUE (-P QUEUE), or to\n"
+             "the default destination, instead of writing them;\n"
+             "a PDF unless --format says text or ps",
+     .Use = U::Run,
+     .Needs = "a destination's name",
+     .Take = TakePrint},
+    {.Long = "copies",
+     .Argument = A::Required,
+     .Value = "N",
+     .Help = "print N copies (with --print or the output PRN)",
+     .Needs = "a number",
+     .Take = TakeCopies},
+    {.Long = "sides",
+     .Argument = A::Required,
+     .Value = "SIDES",
+     .Help = "print on one-sided, two-sided-long-edge or\n"
+             "two-sided-short-edge paper",
+     .Words = SidesWords,
+     .Take = TakeSides},
+    {.Long = "print-option",
+     .Argument = A::Required,
+     .Value = "NAME=VALUE",
+     .Help = "a job attribute for the printer, as lp -o takes it\n"
+             "(may be given more than once)",
+     .Needs = "NAME=VALUE",
+     .Repeats = true,
+     .Take = TakePrintOption},
     {.Long = "settings",
      .Argument = A::Required,
      .Value = "FILE",
@@ -365,6 +407,11 @@ constexpr OptionRow Fixed[] = {
      .Help = "list the named layouts, one a line",
      .Use = U::Action,
      .Take = SetFlag<&GivenLine::Layouts>},
+    {.Long = "printers",
+     .Help = "list the printers' destinations, one a line: name,\n"
+             "* for the default, state",
+     .Use = U::Action,
+     .Take = SetFlag<&GivenLine::Printers>},
     {.Long = "help", .Short = 'h', .Help = "this text", .Use = U::Action, .Take = SetFlag<&GivenLine::Help>},
     {.Long = "version", .Short = 'V', .Help = "the version", .Use = U::Action, .Take = SetFlag<&GivenLine::Version>},
 };
@@ -424,7 +471,12 @@ std::string FixedOptionsUsage() {
   for (const OptionRow& row : Fixed) {
     std::string line = std::string("  ") + (row.Short ? std::string("-") + row.Short + ", " : "    ") + "--" +
                        row.Long + ArgumentShown(row);
-    line.resize(std::max(line.size() + 2, HelpColumn), ' ');
+    // An option too long for the column has its help on the lines below.
+    if (line.size() + 2 > HelpColumn) {
+      text += line + "\n";
+      line.clear();
+    }
+    line.resize(HelpColumn, ' ');
     for (std::string_view help = row.Help;;) {
       const size_t end = help.find('\n');
       text += line + std::string(help.substr(0, end)) + "\n";

@@ -50,7 +50,7 @@ struct OptionRow;
 // or the locale yet, no combination checked.
 struct GivenLine {
   CommandLine Line;  // what the options set as they are given: the names, the pages' format, --quiet
-  bool Run = false, Help = false, Version = false, Layouts = false;
+  bool Run = false, Help = false, Version = false, Layouts = false, Printers = false;
   bool Overwrite = false, Append = false;
   std::vector<NamedSettings> Settings;  // in the order given: --settings, --layout, or a name alone
   std::string Positional;               // the first settings file named alone, which only --run takes

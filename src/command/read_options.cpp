@@ -46,8 +46,9 @@ std::string ShortOptions(std::span<const OptionRow> rows) {
   for (const OptionRow& row : rows)
     if (row.Short) {
       letters += row.Short;
+      // A short option's argument, even one the long option may go
+      // without, may be the next word: -P QUEUE.
       if (row.Argument != OptionArgument::None) letters += ':';
-      if (row.Argument == OptionArgument::Optional) letters += ':';
     }
   return letters;
 }

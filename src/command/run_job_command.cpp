@@ -1,12 +1,14 @@
 #include "command/run_job_command.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "command/option_lines.h"
+#include "command/print_command.h"
 #include "command/progress_line.h"
 #include "files/textfile.h"
 #include "format/composer.h"
@@ -15,6 +17,7 @@
 #include "output/job_notes.h"
 #include "output/many_files.h"
 #include "output/output_kinds.h"
+#include "output/print_pages.h"
 #include "output/write_pages.h"
 #include "process/job_clock.h"
 #include "process/run_time_errors.h"
@@ -54,6 +57,17 @@ std::string TextHint(IoState& io, TextFile& input, const std::string& name) {
   std::string quoted = "'";
   for (const char c : Printable(name)) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return "; it is a text, not settings: to lay it out give -i " + (plain ? name : quoted + "'");
+}
+
+// What a printed job came to, on standard error: its notes (the job's
+// number unless --quiet), or why it was not sent.
+int SayPrinted(const CommandLine& line, const JobSettings& s, const PrintEnd& end) {
+  std::string said;
+  for (const JobProblem& problem : end.Written.Problems) said += ProblemLine(problem);
+  for (const JobNote& note : NotesOf(s, end))
+    if (!line.Quiet || !std::holds_alternative<PrintedNote>(note)) said += NoteLine(note);
+  WriteStandardError(said);
+  return end.Written.End == PagesEnd::Whole ? 0 : RefusedExitCode;
 }
 
 }  // namespace
@@ -122,15 +136,24 @@ int RunJobCommand(const CommandLine& given) {
   }
   if (tooLong(out)) return Refuse(out, longName);
 
-  // Every input is looked at before anything is written.
+  // An output PRN prints as --print does; the saved one too.
+  const std::optional<std::string> queue = line.Print ? std::optional<std::string>(line.PrintQueue) : PrinterQueue(out);
+  // Every input is looked at before anything is written or sent; a printer
+  // is no file an input could be.
   TextFile standardInput;
   const InputsLook looked =
-      LookAtInputs(io, inputs, InputEncoding(line.Format, kind.Kind), out, input, standardInput, false);
+      LookAtInputs(io, inputs, InputEncoding(line.Format, kind.Kind),
+                   queue ? std::nullopt : std::optional<std::string_view>(out), input, standardInput, false);
   if (looked.IsOutput) return Refuse(outShown, std::string(OutputIsInputReason));
   if (looked.Refused != InputsLook::AllDo)
     return Refuse(ShownName(inputs[looked.Refused]), InputRefusal(looked.Look, line.Format, kind.Kind));
   for (size_t i = 1; i < inputs.size(); ++i)
     if (inputs[i].Name.empty()) inputs[i].Open = &standardInput;
+  if (queue) return SayPrinted(line, s, PrintJobCommand(line, *queue, s, input, in, inShown, std::move(inputs)));
+  if (!line.PrintWith.empty()) {
+    WriteStandardError(MessageLine(outShown, PrintOptionsNeedAPrinter));
+    return UsageExitCode;
+  }
   switch (RefusalOfOutput(kind, input, out)) {
     case OutputRefusal::IsInput: return Refuse(outShown, std::string(OutputIsInputReason));
     case OutputRefusal::DocumentToTerminal:
@@ -190,7 +213,7 @@ int RunJobCommand(const CommandLine& given) {
       return 0;
     case PagesEnd::NameTaken: return Refuse(outShown, existsReason);
     case PagesEnd::NotMade:
-      for (const JobProblem& problem : written.Problems) WriteStandardError(MessageLine(problem.Name, problem.Reason));
+      for (const JobProblem& problem : written.Problems) WriteStandardError(ProblemLine(problem));
       return RefusedExitCode;
   }
   return RefusedExitCode;
@@ -227,8 +250,20 @@ struct NoteLines {
   std::string operator()(const EdgeCutNote& n) const {
     return Count(n.Lines, " line was", " lines were") + " cut at the page's edge\n";
   }
+  std::string operator()(const PrintedNote& n) const {
+    return MessageLine(n.Queue, "job " + std::to_string(n.Job) + ", " + Count(n.Pages, " page", " pages"));
+  }
+  // A stopped destination holds its jobs until it is started again.
+  std::string operator()(const HeldJobNote& n) const {
+    return MessageLine(n.Queue, "stopped" + (n.Why.empty() ? std::string() : " (" + Printable(n.Why) + ")") +
+                                    "; the job waits until it is started");
+  }
 };
 
 }  // namespace
 
 std::string NoteLine(const JobNote& note) { return std::visit(NoteLines{}, note); }
+
+std::string ProblemLine(const JobProblem& problem) {
+  return problem.Name.empty() ? MessageLine(problem.Reason) : MessageLine(problem.Name, problem.Reason);
+}

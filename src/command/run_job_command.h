@@ -25,3 +25,7 @@ int RunJobCommand(const CommandLine& line);
 // pages are longer than the page length, that lines were cut, that a Ctrl-Z
 // ended the text before the file's end, a document's counts), its line.
 std::string NoteLine(const JobNote& note);
+
+// A problem a run found, its line on standard error: "leaftrim: NAME:
+// REASON", or "leaftrim: REASON" where it names nothing (the print server).
+std::string ProblemLine(const JobProblem& problem);

@@ -225,6 +225,16 @@ void OpenInMemory(IoState& io, TextFile& f, std::string* into, SrcLoc at) {
   Check(f, at);
 }
 
+void OpenOnSink(IoState& io, TextFile& f, std::string_view name, ByteSink& sink, SrcLoc at) {
+  BindFile(io, f, name);
+  if (!Pending(f)) {
+    f.Mode = FileMode::Writing;
+    f.Out.Sink = &sink;
+    TakeWriteBuffer(f, at);
+  }
+  Check(f, at);
+}
+
 void DropReplacement(TextFile& f) {
   f.Out.Pos = 0;
   if (f.Mode != FileMode::Closed) Release(f);

@@ -51,6 +51,16 @@ constexpr size_t TextBufferSize = 256 * 1024;
 
 struct TextFile;
 
+// Where an output that is no file sends its bytes (OpenOnSink): a print job
+// streaming to its server, say. Take gets them in order, as the buffer fills
+// and at the close; false when they could not go, Reason saying why in
+// words a message can end with.
+struct ByteSink {
+  virtual ~ByteSink() = default;
+  virtual bool Take(std::string_view bytes) = 0;
+  virtual std::string Reason() const = 0;
+};
+
 // What a file open for reading holds (files/textfile_reader.h).
 struct ReadBuffer {
   unsigned char* Buf = nullptr;
@@ -82,6 +92,8 @@ struct WriteBuffer {
   // goes on the end of *Memory, or nowhere while Memory is null.
   bool InMemory = false;
   std::string* Memory = nullptr;
+  // Writing into a sink (OpenOnSink): no descriptor either.
+  ByteSink* Sink = nullptr;
 };
 
 struct TextFile {
@@ -120,6 +132,13 @@ void OpenAppend(TextFile& f, SrcLoc at = SrcLoc::current());
 // pass that wants only to know where things fall. Only f's own operations
 // touch *into, which must outlive the open file.
 void OpenInMemory(IoState& io, TextFile& f, std::string* into, SrcLoc at = SrcLoc::current());
+// An output whose bytes go to sink, as they would to a file: f is bound to
+// name (what an error's message names it by) and opened for writing. A sink
+// that refuses bytes is error 101 with its Reason, pending as any write's.
+// Nothing is on the open-file list: a stop does not write out what f still
+// holds, since the sink's owner calls off what it had begun. The sink must
+// outlive the open file.
+void OpenOnSink(IoState& io, TextFile& f, std::string_view name, ByteSink& sink, SrcLoc at = SrcLoc::current());
 // Writes out what the file holds (even while an error is pending, so the
 // output keeps what was written before it) and closes; 103 if not open.
 void CloseFile(TextFile& f, SrcLoc at = SrcLoc::current());

@@ -23,8 +23,12 @@ inline void Check(TextFile& f, const SrcLoc& at) {
 }
 
 // Standard output is looked up at each write: while the screen is on the
-// terminal it is a spool.
-inline int OutputFd(const TextFile& f) { return f.OwnsFd ? f.Fd : StandardOutputFd(); }
+// terminal it is a spool. An output into memory or a sink has no
+// descriptor (-1): it is no standard output.
+inline int OutputFd(const TextFile& f) {
+  if (f.Out.InMemory || f.Out.Sink) return -1;
+  return f.OwnsFd ? f.Fd : StandardOutputFd();
+}
 
 // The folder a path names its file in ("." for a bare name).
 std::string FolderOf(const std::string& name);

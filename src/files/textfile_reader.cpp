@@ -14,6 +14,7 @@
 #include "files/line_scan.h"
 #include "files/textfile_internal.h"
 #include "process/program_stop.h"
+#include "process/stop_signals.h"
 #include "text/number_text.h"
 
 namespace {
@@ -60,6 +61,10 @@ bool ReadMore(TextFile& f, bool mark = true) {
   if (in.SawEnd) return false;
   for (;;) {
     if (beforeRead) beforeRead(f);
+    // A pipe's producer may stall: a stop signal is acted on here, not by
+    // the alarm, which can only end the process (a print job it streams
+    // to would be left on its server).
+    if (!WaitToRead(f.Fd)) ServiceStopSignal();
     const ssize_t n = ::read(f.Fd, in.Buf + in.Len, TextBufferSize - in.Len);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {

@@ -156,6 +156,7 @@ void DropWriteBuffer(WriteBuffer& out) {
   out.Pos = 0;
   out.InMemory = false;
   out.Memory = nullptr;
+  out.Sink = nullptr;
 }
 
 void FlushWrite(TextFile& f) {
@@ -163,6 +164,12 @@ void FlushWrite(TextFile& f) {
   if (out.InMemory) {
     if (out.Memory) out.Memory->append(reinterpret_cast<const char*>(out.Buf), out.Pos);
     out.Pos = 0;
+    return;
+  }
+  if (out.Sink) {
+    const bool taken = out.Sink->Take(std::string_view(reinterpret_cast<const char*>(out.Buf), out.Pos));
+    out.Pos = 0;
+    if (!taken && f.Io) SetIoError(*f.Io, IoDiskFull, f.Name, 0, out.Sink->Reason());
     return;
   }
   size_t done = 0;

@@ -1,6 +1,7 @@
 #include "form/form_job.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -8,11 +9,14 @@
 #include "dialogs/choice_box.h"
 #include "dialogs/notice_box.h"
 #include "files/folders.h"
+#include "form/form_print.h"
 #include "form/progress_bar.h"
 #include "format/composer.h"
 #include "format/job_start.h"
 #include "output/many_files.h"
+#include "output/print_pages.h"
 #include "output/write_pages.h"
+#include "process/run_time_errors.h"
 
 uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding) {
   TextFile f;
@@ -131,15 +135,34 @@ void ShowWritten(Dialogs& d, const JobSettings& s, const PagesWritten& written) 
   }
 }
 
+// The notices of a printed job: its notes', the last "SENT TO QUEUE AS JOB
+// 7"; or the one of why it was not sent, the output as typed then the
+// reason in capitals.
+void ShowPrinted(Dialogs& d, const JobSettings& s, const PrintEnd& end) {
+  for (const JobProblem& problem : end.Written.Problems) {
+    // The queue is the output's own: only another name (the input's) is told.
+    const bool own = problem.Name.empty() || problem.Name == end.Queue;
+    NoticeBox(d, RefusalNotice(s.OutputFile, own ? problem.Reason : Printable(problem.Name) + ": " + problem.Reason));
+  }
+  for (const JobNote& note : NotesOf(s, end))
+    if (const std::string notice = NoteNotice(note); !notice.empty()) NoticeBox(d, notice);
+}
+
 }  // namespace
 
 namespace {
 
 // From the input looked at on, its lines counted: the output checked, asked
-// about and opened, the pages written and their notices. inputs: those of
-// a job of many files, the first open in input.
+// about and opened, the pages written and their notices; or, to an output
+// PRN, the pages printed. inputs: those of a job of many files, the first
+// open in input.
 void WriteJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
-              const PageFormat& format, uint32_t lines, std::vector<JobInput> inputs = {}) {
+              const PageFormat& format, uint32_t lines, const std::vector<PrintOption>& printWith,
+              std::vector<JobInput> inputs = {}) {
+  if (const std::optional<std::string> queue = PrinterQueue(s.OutputFile)) {
+    ShowPrinted(d, s, PrintFormJob(d, io, input, s, format, *queue, lines, printWith, std::move(inputs)));
+    return;
+  }
   const OutputKind& kind = KindOfOutput(format, s.OutputFile);
   const auto closeInput = [&] {
     if (input.Mode != FileMode::Closed) CloseFile(input);
@@ -157,15 +180,7 @@ void WriteJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const 
     return;
   }
   ProgressBar bar(*d.Con);
-  PagesJob job{.Settings = s,
-               .Format = format,
-               .Input = input,
-               .InputName = inputs.empty() ? s.InputFile : inputs.front().Name,
-               .Title = inputs.empty() ? s.InputFile : FilesTitle(inputs),
-               .Output = output,
-               .OutputName = s.OutputFile,
-               .Progress = bar,
-               .Inputs = std::move(inputs)};
+  PagesJob job = FormPagesJob(s, format, input, output, s.OutputFile, bar, std::move(inputs));
   PrepareJob(job, kind, false);
   job.Lines = lines;
   ShowWritten(d, s, WritePages(kind, job));
@@ -174,12 +189,16 @@ void WriteJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const 
 // The files a pattern names, one job: each looked at before anything is
 // asked or written, the first that will not do refused by its notices.
 void RunFilesJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
-                 const PageFormat& format, const std::vector<std::string>& names) {
+                 const PageFormat& format, const std::vector<std::string>& names,
+                 const std::vector<PrintOption>& printWith) {
   std::vector<JobInput> inputs;
   for (const std::string& name : names) inputs.push_back({.Name = name});
   TextFile none;  // the form reads no standard input
   const PageEncoding encoding = InputEncoding(format, KindOfOutput(format, s.OutputFile).Kind);
-  const InputsLook looked = LookAtInputs(io, inputs, encoding, s.OutputFile, input, none, true);
+  // A printer is no file an input could be.
+  const std::optional<std::string_view> named =
+      PrinterQueue(s.OutputFile) ? std::nullopt : std::optional<std::string_view>(s.OutputFile);
+  const InputsLook looked = LookAtInputs(io, inputs, encoding, named, input, none, true);
   if (looked.IsOutput) {
     NoticeBox(d, RefusalNotice(s.OutputFile, OutputIsInputReason));
     return;
@@ -189,13 +208,13 @@ void RunFilesJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, con
     return;
   }
   const uint32_t lines = CountInputsLines(io, inputs);
-  WriteJob(d, io, input, output, s, format, lines, std::move(inputs));
+  WriteJob(d, io, input, output, s, format, lines, printWith, std::move(inputs));
 }
 
 }  // namespace
 
-void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
-            const PageFormat& format) {
+void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format,
+            const std::vector<PrintOption>& printWith) {
   // A pattern is the files it names, in name order: one job of them.
   if (HasWildcards(s.InputFile)) {
     const std::vector<std::string> names = NamesMatching(s.InputFile);
@@ -203,10 +222,10 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
       NoticeBox(d, s.InputFile + " NOT FOUND!");
       return;
     }
-    if (names.size() > 1) return RunFilesJob(d, io, input, output, s, format, names);
+    if (names.size() > 1) return RunFilesJob(d, io, input, output, s, format, names, printWith);
     JobSettings one = s;
     one.InputFile = names.front();
-    RunJob(d, io, input, output, one, format);
+    RunJob(d, io, input, output, one, format, printWith);
     return;
   }
   const PageEncoding looked = InputEncoding(format, KindOfOutput(format, s.OutputFile).Kind);
@@ -216,7 +235,7 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
     ShowInputRefusal(d, io, s.InputFile, looked);
     return;
   }
-  WriteJob(d, io, input, output, s, format, count);
+  WriteJob(d, io, input, output, s, format, count, printWith);
 }
 
 namespace {
@@ -240,6 +259,12 @@ struct NoteNotices {
   }
   std::string operator()(const EdgeCutNote& n) const {
     return Count(n.Lines, " LINE WAS", " LINES WERE") + " CUT AT THE PAGE'S EDGE";
+  }
+  std::string operator()(const PrintedNote& n) const {
+    return "SENT TO " + Printable(n.Queue) + " AS JOB " + std::to_string(n.Job);
+  }
+  std::string operator()(const HeldJobNote& n) const {
+    return RefusalNotice(Printable(n.Queue), "stopped, the job waits until it is started");
   }
 };
 

@@ -16,6 +16,7 @@
 #include "format/page_format.h"
 #include "output/job_notes.h"
 #include "output/output_kinds.h"
+#include "print/print_job.h"
 #include "settings/job_settings.h"
 
 // The number of lines of the file, or 0 when it cannot be opened, when its
@@ -65,8 +66,8 @@ std::vector<std::string> InputNotices(std::string_view name, const InputLook& lo
 void ShowInputRefusal(Dialogs& d, IoState& io, std::string_view name, PageEncoding encoding);
 
 // The notice a note after a job gets (what its pages do not hold of the
-// input, a document's counts); empty for one the form leaves to the
-// preview (pages longer than the page length).
+// input, a document's counts, a printed job's number); empty for one the
+// form leaves to the preview (pages longer than the page length).
 std::string NoteNotice(const JobNote& note);
 
 // One job: opens the input and the output and writes the pages as the
@@ -77,5 +78,7 @@ std::string NoteNotice(const JobNote& note);
 // cancelled overwrite ("NAME LEFT AS IT WAS") end with a notice instead; so
 // does a document that could not be made, with why and what it left. An
 // error in the middle of the job stops the program. No file is open when
-// it returns.
-void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format);
+// it returns. An output PRN or PRN:QUEUE prints instead, with printWith
+// (form/form_print.h).
+void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format,
+            const std::vector<PrintOption>& printWith = {});

@@ -45,7 +45,7 @@ void RunFormJob(Program& p) {
       NoticeBox(p.Dlg, RefusalNotice(p.SettingsFile, problem));
       return;
     }
-  RunJob(p.Dlg, p.Io, p.Input, p.Output, s, p.Format);
+  RunJob(p.Dlg, p.Io, p.Input, p.Output, s, p.Format, p.PrintWith);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void MainLoop(Program& p) {
   ShowTexts(p.Texts, p.Settings);
   bool done = false;
   while (!done) {
-    DrawSettingsScreen(p.Con, p.Format);
+    DrawSettingsScreen(p.Con, p.Format, p.Settings.OutputFile);
     if (p.Loop.FormFieldsExist) {
       Display_Fields(p.Fields);
     } else {

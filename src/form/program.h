@@ -13,6 +13,7 @@
 #include "form/form_texts.h"
 #include "form/settings_screen.h"
 #include "format/page_format.h"
+#include "print/print_job.h"
 #include "settings/job_settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_record.h"
@@ -43,6 +44,7 @@ struct Program {
   // refused given. None: they are kept for the save as they are.
   std::vector<std::string> (*TakeOptionLines)(const std::vector<OptionLine>& lines, PageFormat& format,
                                               std::vector<OptionLine>& kept) = nullptr;
+  std::vector<PrintOption> PrintWith;  // the command line's, for a job to PRN
   Dialogs Dlg;
   FieldEngine Fields;
   SettingsForm Form;

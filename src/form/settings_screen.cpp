@@ -1,5 +1,6 @@
 #include "form/settings_screen.h"
 
+#include <optional>
 #include <variant>
 
 #include "console/console.h"
@@ -9,7 +10,9 @@
 #include "form/help_screen.h"
 #include "form/preview.h"
 #include "output/output_kinds.h"
+#include "output/print_pages.h"
 #include "paper/sheet_setup.h"
+#include "process/run_time_errors.h"
 #include "process/version.h"
 #include "settings/settings_table.h"
 
@@ -30,7 +33,9 @@ constexpr uint8_t FormatFore = 15;
 
 // How the job writes its pages, where that differs from the default; empty
 // where it does not.
-std::string FormatNotice(const PageFormat& f) {
+std::string FormatNotice(const PageFormat& f, std::string_view output) {
+  if (const std::optional<std::string> queue = PrinterQueue(output))
+    return queue->empty() ? std::string("Pages: to the default printer") : "Pages: to printer " + Printable(*queue);
   // A kind with a name of its own (a document, which has no bytes of its
   // own to name) shows it, and a document its sheets.
   if (f.Kind != PageKind::ByName)
@@ -93,7 +98,7 @@ void SetLetterCopies(const JobSettings& s, SettingsForm& form) {
 
 }  // namespace
 
-void DrawSettingsScreen(Console& con, const PageFormat& format) {
+void DrawSettingsScreen(Console& con, const PageFormat& format, std::string_view output) {
   MoveCursor(con, 1, 1);
   SetForeground(con, 0);
   SetBackground(con, 7);
@@ -105,7 +110,7 @@ void DrawSettingsScreen(Console& con, const PageFormat& format) {
     DrawLabel(con, PlaceOfField(id).Heading);
     DrawLabel(con, PlaceOfField(id).Label);
   }
-  const std::string notice = FormatNotice(format);
+  const std::string notice = FormatNotice(format, output);
   if (notice.empty()) {
     PutStringAt(con, 1, 23, 7, 0, KeysHint);
   } else {

@@ -24,8 +24,9 @@ struct SettingsForm {
 // F2 and F10 on row 23, over whatever the screen shows. Row 23 also names
 // the pages' encoding and line end when format is not the default (code
 // page 437, CR LF), in plain words that every terminal shows: "Pages:
-// UTF-8, LF line ends".
-void DrawSettingsScreen(Console& con, const PageFormat& format);
+// UTF-8, LF line ends"; where output prints (PRN:QUEUE), "Pages: to
+// printer QUEUE" instead.
+void DrawSettingsScreen(Console& con, const PageFormat& format, std::string_view output = {});
 // Places and binds the 18 fields; the four justify letters go through their
 // one-character copies, set here from the letters.
 void DefineSettingsFields(FieldEngine& eng, JobSettings& s, SettingsForm& form);

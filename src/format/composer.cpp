@@ -385,13 +385,18 @@ struct FooterLines {
 }  // namespace
 
 JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
-                       ProgressSink& progress, const FieldFacts& facts) {
+                       ProgressSink& progress, const FieldFacts& facts, uint64_t* pages) {
+  const auto compose = [&](auto& writer) {
+    const JobLosses losses = ComposeJob(s, format, facts, in, &out, total, progress, writer);
+    if (pages != nullptr) *pages = writer.Pages;
+    return losses;
+  };
   if (format.LineEnds == PageLineEnds::CrLf) {
     TextPageWriter<PageLineEnds::CrLf> writer(out);
-    return ComposeJob(s, format, facts, in, &out, total, progress, writer);
+    return compose(writer);
   }
   TextPageWriter<PageLineEnds::Lf> writer(out);
-  return ComposeJob(s, format, facts, in, &out, total, progress, writer);
+  return compose(writer);
 }
 
 JobLosses ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFile& in, uint32_t total,

@@ -36,9 +36,10 @@ struct JobLosses {
 // counts it asks for; closes both files, then ends the progress. The
 // settings are only read. The words of the headers and the prefix are
 // filled in from facts (format/header_fields.h), which number the first
-// page too (FirstPageOf). Gives what the pages do not hold of the input.
+// page too (FirstPageOf). Gives what the pages do not hold of the input,
+// and in *pages, where given, the pages made.
 JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
-                       ProgressSink& progress, const FieldFacts& facts = {});
+                       ProgressSink& progress, const FieldFacts& facts = {}, uint64_t* pages = nullptr);
 
 // The whole job as ComposePages composes it, in closed and progress told
 // the same way, with each line and each page's end handed to watch instead

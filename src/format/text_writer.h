@@ -24,7 +24,10 @@ class TextPageWriter final : public PageWatch {
     PutText(Out, text);
     PutText(Out, FeedEndOf(Ends));
   }
-  bool PageEnded(uint32_t, uint16_t, uint16_t) override { return true; }
+  bool PageEnded(uint32_t, uint16_t, uint16_t) override {
+    ++Pages;
+    return true;
+  }
 
   // The two ways the composer hands lines to this writer alone, for speed:
   // a body line after spaces spaces, written without being copied first;
@@ -32,6 +35,8 @@ class TextPageWriter final : public PageWatch {
   // ended as the pages end them, in one piece.
   void Body(std::string_view text, size_t spaces) { Put(text, static_cast<int>(spaces + text.size())); }
   void Laid(std::string_view bytes) { PutText(Out, bytes); }
+
+  uint64_t Pages = 0;  // the pages ended
 
  private:
   // Width pads with spaces in front.

@@ -90,13 +90,22 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
     CloseInputs(job);
     report.Error = problem;
   }
+  // A sink (a print job) is no replacement: it is closed, and an error of
+  // its own stops the program or, with the I/O tests off, is left pending
+  // for the one who opened it.
+  const bool replacing = out.Replacing.Open;
   if (known &&
       (many ? WritePaperFiles(job, setup, survey, written, report)
             : WritePaperPages(s, setup, in, out, job.Lines, job.Progress, report, job.Facts, job.Format.Sheet.Pages))) {
-    IoChecksOff quiet(io);
-    CommitReplacement(out);
-    fault = TakeIoFault(io);
+    if (replacing) {
+      IoChecksOff quiet(io);
+      CommitReplacement(out);
+      fault = TakeIoFault(io);
+    } else {
+      CloseFile(out);
+    }
     if (fault.Code == 0) {
+      written.Pages = report.Pages;
       if (!many) written.Losses = report.Losses;
       written.MissingGlyphs = report.MissingGlyphs;
       written.EdgeCuts = report.CutLines;
@@ -109,7 +118,7 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
   } else {
     // A write that failed aside waits here: the document is dropped first,
     // and a file in place that nothing reached yet stays as it was.
-    fault = TakeIoFault(io);
+    if (replacing) fault = TakeIoFault(io);
     left = NotWholeReason(WayOf(out), out.Replacing.Untouched);
     stop.Say(StopLine(job.OutputName, left));
     DropReplacement(out);

@@ -17,15 +17,17 @@
 // nothing was there, "written in place, ..." for a file written in place.
 std::string NotWholeReason(ReplacementWay way, bool untouched = false);
 
-// Pre: job.Output opened by OpenReplacement on job.OutputName. Writes the
-// job's pages as a document of kind, titled job.Title, and puts it at its
-// name once it is whole (CommitReplacement): Whole, with the counts of
-// characters without a glyph and of lines cut at the page's edge;
-// NameTaken where job.Output was to be new and a file took the name
+// Pre: job.Output opened by OpenReplacement on job.OutputName, or on a
+// sink (OpenOnSink: a print job). Writes the job's pages as a document of
+// kind, titled job.Title, and puts it at its name once it is whole
+// (CommitReplacement; a sink is closed): Whole, with the pages and the
+// counts of characters without a glyph and of lines cut at the page's
+// edge; NameTaken where job.Output was to be new and a file took the name
 // meanwhile; NotMade where the document could not be made, with why and
 // NotWholeReason for the name. Until the end a stop of the program says
 // NotWholeReason on standard error; a document that could not be made is
 // dropped. A write or the commit that fails stops the program with its
-// run-time error, the note first. The grid is a survey's of the whole job,
-// which gives {pages} too. Closes both files.
+// run-time error, the note first; a sink's, with the I/O tests off, is
+// left pending. The grid is a survey's of the whole job, which gives
+// {pages} too. Closes both files.
 PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job);

@@ -43,7 +43,23 @@ struct EdgeCutNote {
   friend bool operator==(const EdgeCutNote&, const EdgeCutNote&) = default;
 };
 
-using JobNote = std::variant<LongPagesNote, CutLinesNote, TextEndNote, NoGlyphNote, EdgeCutNote>;
+// The print server took the whole job: job Job on Queue, of Pages pages.
+struct PrintedNote {
+  std::string Queue;
+  int Job = 0;
+  uint64_t Pages = 0;
+  friend bool operator==(const PrintedNote&, const PrintedNote&) = default;
+};
+// Queue is stopped: the job waits on the server until it is started; Why
+// is what its keeper said (may be empty).
+struct HeldJobNote {
+  std::string Queue;
+  std::string Why;
+  friend bool operator==(const HeldJobNote&, const HeldJobNote&) = default;
+};
+
+using JobNote =
+    std::variant<LongPagesNote, CutLinesNote, TextEndNote, NoGlyphNote, EdgeCutNote, PrintedNote, HeldJobNote>;
 
 // The notes of whole pages a job with s wrote: none where nothing is to be
 // said.

@@ -82,7 +82,8 @@ TextFile& OpenedInput(PagesJob& job, size_t file, TextFile& own) {
 }  // namespace
 
 InputsLook LookAtInputs(IoState& io, std::span<const JobInput> inputs, PageEncoding encoding,
-                        std::string_view outputName, TextFile& first, TextFile& standardInput, bool formLook) {
+                        std::optional<std::string_view> outputName, TextFile& first, TextFile& standardInput,
+                        bool formLook) {
   InputsLook found;
   const auto closeAll = [&] {
     for (TextFile* f : {&first, &standardInput})
@@ -102,7 +103,7 @@ InputsLook LookAtInputs(IoState& io, std::span<const JobInput> inputs, PageEncod
         look.Kind = kind;
       }
     if (look.Fault == InputFault::None) look = OpenJobInput(io, f, inputs[i].Name, encoding);
-    const bool isOutput = look.Fault == InputFault::None && OutputIsInput(f, outputName);
+    const bool isOutput = look.Fault == InputFault::None && outputName && OutputIsInput(f, *outputName);
     if (&f == &probe && probe.Mode != FileMode::Closed) {
       IoChecksOff quiet(io);
       CloseFile(probe);
@@ -196,4 +197,5 @@ void ComposeFiles(PagesJob& job, const PageFormat& composed, PageWatch& watch, P
       written.TextEndIn = ShownName(job.Inputs[i]);
     }
   }
+  written.Pages = counted.Pages;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,13 +31,15 @@ struct InputsLook {
 
 // Opens each input of inputs in turn and looks at it (OpenJobInput; with
 // formLook first LookAtFormInput's test that it is a regular file), and
-// tests that it is not the output named outputName. The first is left
+// tests that it is not the output named outputName (none where the pages
+// go to no file: a printer). The first is left
 // open in first and standard input (not first) in standardInput, each at
 // its start; every other is closed again, to be opened once more when its
 // pages are made. At the first input that will not do, nothing is left
 // open. Leaves no error pending.
 InputsLook LookAtInputs(IoState& io, std::span<const JobInput> inputs, PageEncoding encoding,
-                        std::string_view outputName, TextFile& first, TextFile& standardInput, bool formLook);
+                        std::optional<std::string_view> outputName, TextFile& first, TextFile& standardInput,
+                        bool formLook);
 
 // The lines of every input named, for a progress that shows a share: each
 // a regular file counted in a pass of its own; 0 where one is not (it
@@ -68,6 +71,7 @@ using FileStart = std::function<void(size_t file, uint64_t pagesBefore)>;
 // closes each after its pages; tells job.Progress of the lines of the whole
 // job. Gives into written what the pages do not hold of the inputs: the cut
 // lines of all, the first of them and the first Ctrl-Z that ended a text,
-// each by its line in its file and the file (CutIn, TextEndIn).
+// each by its line in its file and the file (CutIn, TextEndIn), and the
+// pages made, blank ones among them (Pages).
 void ComposeFiles(PagesJob& job, const PageFormat& composed, PageWatch& watch, PagesWritten& written,
                   const JobSurvey* survey = nullptr, const FileStart& onFile = {});

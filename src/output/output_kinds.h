@@ -1,8 +1,8 @@
 // The kinds of output a job writes its pages as, one row each: its word for
 // --format, the endings of the names that pick it, what the form calls it,
-// whether it can be appended to, and its writer. Every choice between kinds
-// is made by this table; a new kind is a value of PageKind
-// (format/page_format.h), a row here and its writer.
+// whether it can be appended to, what a printer is told it is, and its
+// writer. Every choice between kinds is made by this table; a new kind is a
+// value of PageKind (format/page_format.h), a row here and its writer.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 #include "format/page_format.h"
 #include "output/pages_job.h"
 #include "paper/document.h"
+#include "print/print_job.h"
 
 // Writes job's pages as its kind: Pre: job.Output opened by OpenPagesOutput
 // for the kind (output/write_pages.h). Closes both files.
@@ -37,6 +38,7 @@ struct OutputKind {
   // UTF-8 (DocumentPageFormat), and its grid is the largest page's, which a
   // survey of the whole job finds first.
   bool OnPaper;
+  PrintFormat Printed;  // what a printer is told the bytes are (output/print_pages.h)
   PagesWriter Write;
 };
 
@@ -50,6 +52,7 @@ inline constexpr OutputKind OutputKinds[] = {
      .Called = "a text",
      .Appendable = true,
      .OnPaper = false,
+     .Printed = PrintFormat::Raw,  // laid out already: form feeds and code page 437 as they are
      .Write = WriteTextPages},
     {.Kind = PageKind::Pdf,
      .Word = "pdf",
@@ -58,6 +61,7 @@ inline constexpr OutputKind OutputKinds[] = {
      .Called = "a PDF",
      .Appendable = false,
      .OnPaper = true,
+     .Printed = PrintFormat::Pdf,
      .Write = WritePdfPages},
     {.Kind = PageKind::PostScript,
      .Word = "ps",
@@ -66,6 +70,7 @@ inline constexpr OutputKind OutputKinds[] = {
      .Called = "a PostScript file",
      .Appendable = false,
      .OnPaper = true,
+     .Printed = PrintFormat::PostScript,
      .Write = WritePostScriptPages},
 };
 inline constexpr size_t OutputKindCount = std::size(OutputKinds);

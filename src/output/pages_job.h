@@ -60,6 +60,7 @@ struct JobProblem {
 struct PagesWritten {
   PagesEnd End = PagesEnd::Whole;
   PageFormat Composed;         // what the pages were composed in
+  uint64_t Pages = 0;          // the pages made
   JobLosses Losses;            // what whole pages do not hold of the input
   uint64_t MissingGlyphs = 0;  // a document's characters drawn as the missing-glyph box
   uint64_t EdgeCuts = 0;       // a document's lines cut at the page's edge

@@ -63,7 +63,8 @@ PagesWritten WriteTextPages(PagesJob& job) {
   PagesWritten written;
   written.Composed = job.Format;
   if (job.Inputs.size() <= 1) {
-    written.Losses = ComposePages(job.Settings, job.Format, job.Input, job.Output, job.Lines, job.Progress, job.Facts);
+    written.Losses = ComposePages(job.Settings, job.Format, job.Input, job.Output, job.Lines, job.Progress, job.Facts,
+                                  &written.Pages);
   } else if (job.Format.LineEnds == PageLineEnds::CrLf) {
     WriteTextFiles<PageLineEnds::CrLf>(job, written);
   } else {

@@ -62,25 +62,6 @@ std::string PdfDate(int64_t seconds) {
   return text;
 }
 
-// A name as a document's title: valid UTF-8, which a PDF's title must be
-// (each byte of broken UTF-8 becomes U+FFFD), with '?' for each control
-// character, so that none reaches a reader's terminal from the metadata.
-std::string TitleText(std::string_view name) {
-  std::string out;
-  for (size_t i = 0; i < name.size();) {
-    char32_t code = 0;
-    const size_t n = Utf8Character(name.substr(i), code);
-    if (n == 0)
-      AppendUtf8(out, U'\uFFFD');
-    else if (code < 32 || (code >= 0x7F && code < 0xA0))
-      out += '?';
-    else
-      out.append(name.substr(i, n));
-    i += n == 0 ? 1 : n;
-  }
-  return out;
-}
-
 // A title as one header comment can hold it: no control characters, cut at
 // a character's start.
 std::string CommentText(std::string_view text) {
@@ -148,13 +129,13 @@ cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int l
 PdfInfo InfoOf(const DocumentSetup& s) {
   using namespace std::chrono;
   const int64_t now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-  return {TitleText(s.Title), s.Creator, PdfDate(s.Date >= 0 ? s.Date : now)};
+  return {PrintableUtf8(s.Title), s.Creator, PdfDate(s.Date >= 0 ? s.Date : now)};
 }
 
 bool CreateSurface(DocumentCanvas& c) {
   const DocumentSetup& s = c.Setup;
   c.Surface.reset(cairo_ps_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height));
-  cairo_ps_surface_dsc_comment(c.Surface.get(), ("%%Title: " + CommentText(TitleText(s.Title))).c_str());
+  cairo_ps_surface_dsc_comment(c.Surface.get(), ("%%Title: " + CommentText(PrintableUtf8(s.Title))).c_str());
   c.InHeader = true;
   c.Cr.reset(cairo_create(c.Surface.get()));
   return cairo_status(c.Cr.get()) == CAIRO_STATUS_SUCCESS;
@@ -394,4 +375,4 @@ bool CloseDocument(Document& doc) {
   return ok;
 }
 
-void AddBookmark(Document& doc, std::string_view name) { MarkOutline(doc, TitleText(name)); }
+void AddBookmark(Document& doc, std::string_view name) { MarkOutline(doc, PrintableUtf8(name)); }

@@ -16,6 +16,7 @@ namespace {
 // put right before the process ends.
 void (*terminalRestore)() = nullptr;
 void (*outputWriteOut)() = nullptr;
+void (*stopCancel)() = nullptr;
 bool stopping = false;
 // Made before the stop, which then asks for no memory to write it.
 std::string stopNote;
@@ -32,6 +33,10 @@ std::string stopNote;
   }
   if (outputWriteOut) outputWriteOut();
   RestoreTerminal();
+  if (void (*cancel)() = stopCancel) {
+    stopCancel = nullptr;
+    cancel();
+  }
   EraseStandardErrorLine();
   if (!stopNote.empty() && !StandardStreamWasClosed(STDERR_FILENO))
     WriteAll(STDERR_FILENO, stopNote.data(), stopNote.size());
@@ -87,3 +92,5 @@ void RestoreTerminal() {
 void SetStopNote(std::string_view note) { stopNote = note; }
 
 void SetOutputWriteOut(void (*writeOut)()) { outputWriteOut = writeOut; }
+
+void SetStopCancel(void (*cancel)()) { stopCancel = cancel; }

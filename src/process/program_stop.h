@@ -1,8 +1,9 @@
 // Program stop: the normal stop with an exit code, the run-time error stop
 // and the stop for a stop signal. Every stop writes out what open output
-// files still hold, restores the terminal and writes out the pages held back
-// while the screen was on standard output's terminal. The stop knows neither
-// files nor terminals: each layer hands it one clean-up call.
+// files still hold, restores the terminal, calls off a job sent elsewhere
+// and writes out the pages held back while the screen was on standard
+// output's terminal. The stop knows neither files, terminals nor jobs: each
+// layer hands it one clean-up call.
 #pragma once
 
 #include <string_view>
@@ -37,6 +38,13 @@ void RestoreTerminal();
 // finished (its file left as it was, not written, ...). The empty note:
 // none (the document finished, or went through to a stream).
 void SetStopNote(std::string_view note);
+
+// What a job sent elsewhere needs from every stop: the call that calls it
+// off (a print job on its server, so that no half job prints). Run once,
+// after the terminal is restored and before the note; nullptr: none. The
+// stop signal's alarm, stuck in a system call, ends the process without
+// it: the job's connection closes with the process.
+void SetStopCancel(void (*cancel)());
 
 // The stop note for as long as it lives: set by Say, and taken back however
 // its scope is left (a return, an exception); a stop meanwhile says it.

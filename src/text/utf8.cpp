@@ -83,3 +83,19 @@ std::string Cp437AsUtf8(std::string_view bytes) {
   }
   return utf8;
 }
+
+std::string PrintableUtf8(std::string_view bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t code = 0;
+    const size_t n = Utf8Character(bytes.substr(i), code);
+    if (n == 0)
+      AppendUtf8(out, U'\uFFFD');
+    else if (code < 32 || (code >= 0x7F && code < 0xA0))
+      out += '?';
+    else
+      out.append(bytes.substr(i, n));
+    i += n == 0 ? 1 : n;
+  }
+  return out;
+}

@@ -21,3 +21,9 @@ bool IsWellFormedUtf8(std::string_view text);
 // Code page 437 bytes as the UTF-8 of their glyphs (text/code_page.h);
 // bytes below 128 stay as they are (0 too).
 std::string Cp437AsUtf8(std::string_view bytes);
+
+// Any bytes as a name that metadata holds (a document's title, a print
+// job's name): well-formed UTF-8, each byte of broken UTF-8 as U+FFFD, with
+// '?' for each control character (C0, DEL and C1), so that none reaches a
+// reader's terminal.
+std::string PrintableUtf8(std::string_view bytes);

@@ -393,7 +393,7 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryExampleOfTheUsage) {
     EXPECT_NE(page.find("\n" + line + "\n"), std::string::npos) << line;
     EXPECT_NE(readme.find(line), std::string::npos) << line;
   }
-  EXPECT_EQ(count, 6);
+  EXPECT_EQ(count, 7);
 }
 
 }  // namespace

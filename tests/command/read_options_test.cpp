@@ -66,7 +66,8 @@ const ReadCase ReadCases[] = {
     {"an empty optional argument", {"--maybe="}, "maybe=;"},
     {"an optional argument is never the next word", {"--maybe", "5"}, "maybe;", {"5"}},
     {"a short optional argument attached", {"-y5"}, "maybe=5;"},
-    {"a short optional argument left out", {"-y", "5"}, "maybe;", {"5"}},
+    // -P QUEUE: only the long option goes without its argument.
+    {"a short optional argument is the next word", {"-y", "5"}, "maybe=5;"},
     {"a missing argument", {"--name"}, "", {}, "option --name (-n) needs a name"},
     {"an argument to a flag", {"--flag=1"}, "", {}, "option --flag (-f) takes no argument"},
     {"an exact name that prefixes another", {"--flag"}, "flag;"},

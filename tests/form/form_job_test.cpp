@@ -202,6 +202,9 @@ const NoteNoticeCase NoteNoticeCases[] = {
     {"one character without a glyph", NoGlyphNote{1}, "1 CHARACTER HAD NO GLYPH IN ANY FONT"},
     {"lines cut at the edge", EdgeCutNote{2}, "2 LINES WERE CUT AT THE PAGE'S EDGE"},
     {"long pages", LongPagesNote{66, 60}, ""},
+    {"a printed job", PrintedNote{"raw", 7, 14}, "SENT TO raw AS JOB 7"},
+    {"a queue's name escaped", PrintedNote{"a\nb", 2, 1}, "SENT TO a\\nb AS JOB 2"},
+    {"a job held by a stopped queue", HeldJobNote{"raw", "jammed"}, "raw: STOPPED, THE JOB WAITS UNTIL IT IS STARTED"},
 };
 
 class NoteNotices : public testing::TestWithParam<NoteNoticeCase> {};

@@ -123,6 +123,30 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatRowCase{"text_asked_for", {PageEncoding::Cp437, PageLineEnds::CrLf, PageKind::Text}, ""}),
     ByName());
 
+// An output that prints is named on row 23 from the pass after it is
+// typed, over the pages' format.
+struct PrinterRowCase {
+  const char* Name;
+  std::string Output;
+  std::string Notice;
+};
+
+class PrinterOnTheForm : public ProgramTest, public testing::WithParamInterface<PrinterRowCase> {};
+
+TEST_P(PrinterOnTheForm, IsNamedOnRow23) {
+  const PrinterRowCase& c = GetParam();
+  P->Format.Kind = PageKind::Pdf;
+  RunLoop("<Tab>" + c.Output + "<F10>" + Answer::EditAgain + AcceptAndLeave());
+  const std::string row = RowText(Form(1), 23);
+  EXPECT_TRUE(row.ends_with(c.Notice)) << row;
+  EXPECT_EQ(RowText(Form(0), 23).find("printer"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PrinterOnTheForm,
+                         testing::Values(PrinterRowCase{"a queue", "PRN:office", "Pages: to printer office"},
+                                         PrinterRowCase{"the default", "prn", "Pages: to the default printer"}),
+                         ByName());
+
 // Each field's id, its place and the setting it is bound to, seen from the
 // keys: a value typed into field id after (id - 1) Tabs lands in its setting.
 struct TypedCase {

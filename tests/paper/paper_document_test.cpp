@@ -164,13 +164,19 @@ TEST(DocumentModule, TheModuleIsFoundBesideTheProgramInItsBuild) {
 }
 
 // The program, and every library it loads at its start, as the system's
-// loader lists them: none of the pages' libraries is among them.
+// loader lists them: none of the pages' libraries is among them. libcups
+// (the print floor's) brings zlib of its own, so zlib is held to the
+// libraries the program itself needs.
 TEST(DocumentModule, TheProgramLoadsNoneOfThePagesLibrariesAtItsStart) {
-  std::string listed;
-  ASSERT_EQ(RunTool("ldd " + Quoted(LEAFTRIM_BUILD_DIR "/leaftrim"), listed), 0) << listed;
+  const std::string program = Quoted(LEAFTRIM_BUILD_DIR "/leaftrim");
+  std::string listed, needed;
+  ASSERT_EQ(RunTool("ldd " + program, listed), 0) << listed;
   ASSERT_NE(listed.find("libc.so"), std::string::npos) << listed;
-  const std::regex paper(R"(cairo|fontconfig|freetype|harfbuzz|deflate|libz\.|pixman|png)");
+  const std::regex paper(R"(cairo|fontconfig|freetype|harfbuzz|deflate|pixman|png)");
   EXPECT_FALSE(std::regex_search(listed, paper)) << listed;
+  ASSERT_EQ(RunTool("readelf -d " + program, needed), 0) << needed;
+  ASSERT_NE(needed.find("[libc.so"), std::string::npos) << needed;
+  EXPECT_FALSE(std::regex_search(needed, std::regex(R"(\[libz\.)"))) << needed;
 }
 
 // The program copied alone into a folder, without its module.

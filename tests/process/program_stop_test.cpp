@@ -251,6 +251,49 @@ INSTANTIATE_TEST_SUITE_P(Table, NotedStopSignal,
                                          NotedCase{"SIGPIPE then a full disk", SIGPIPE, true, 0, 101, true}),
                          ByName());
 
+// A job sent elsewhere is called off by every stop, once, with the terminal
+// given back first and before the note and the message.
+struct CancelCase {
+  const char* Name;
+  int How;       // 0: StopProgram, 1: a run-time error, 2: a stop signal serviced
+  int Code;      // the status it ends with
+  bool Message;  // the run-time error's message comes last
+};
+
+const CancelCase CancelCases[] = {
+    {"a stop", 0, 1, false},
+    {"a run-time error", 1, 101, true},
+    {"a stop signal", 2, 143, false},
+};
+
+void MarkCancel() { Report("<cancelled>"); }
+
+class StopCancel : public StopTest, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(StopCancel, CallsOffTheJobOnceAfterTheTerminal) {
+  const CancelCase& c = GetParam();
+  const ChildResult r = RunInChild([&] {
+    dup2(STDOUT_FILENO, STDERR_FILENO);
+    ReportRunTimeErrorsPlainly("leaftrim");
+    InstallStopSignals();
+    SetTerminalRestore(MarkRestore);
+    SetStopNote("<note>");
+    SetStopCancel(MarkCancel);
+    if (c.How == 1) RunTimeError(IoDiskFull, SrcLoc::current(), {"laser", 0, "gone"});
+    if (c.How == 2) {
+      ::kill(::getpid(), SIGTERM);
+      ServiceStopSignal();
+    }
+    StopProgram(1);
+  });
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, c.Code);
+  EXPECT_EQ(r.Out,
+            std::string("<restored><cancelled><note>") + (c.Message ? "leaftrim: laser: gone (error 101)\n" : ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StopCancel, testing::ValuesIn(CancelCases), ByName());
+
 // A stop says the note while its guard lives, and none once the guard's
 // scope is left, however it is left.
 struct StopNoteCase {

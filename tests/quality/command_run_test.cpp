@@ -181,9 +181,10 @@ TEST_P(SignalDuringARun, EndsWith128PlusTheSignalAndWritesOutWhatItHeld) {
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringARun, testing::ValuesIn(SignalCases), ByName());
 
 // A pipeline killed whole: the signal reaches the program while it waits for
-// more input, and the producer's death then ends that input, so the job
-// comes to its end as if done. The status is still the signal's. SIGALRM
-// from outside is one of these signals.
+// more input, and it stops there, without waiting for the producer's death
+// to end that input (a job it sends to a printer is then cancelled, which
+// the stop's alarm could not do). The status is the signal's. SIGALRM from
+// outside is one of these signals.
 class SignalThenInputEnds : public CommandPane, public testing::WithParamInterface<SignalCase> {};
 
 TEST_P(SignalThenInputEnds, EndsWith128PlusTheSignal) {
@@ -205,10 +206,9 @@ TEST_P(SignalThenInputEnds, EndsWith128PlusTheSignal) {
   // The pages are read on meanwhile: the program is to wait for its input,
   // not for its output.
   ASSERT_EQ(::kill(P.T.Pid(), c.Signal), 0);
-  const auto after = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-  ASSERT_TRUE(Pages->ReadUntil([&] { return std::chrono::steady_clock::now() >= after; }));
+  // Well within the stop's alarm, with the producer still there.
+  ASSERT_TRUE(Pages->ReadToEnd(1000));
   ::close(producer);
-  ASSERT_TRUE(Pages->ReadToEnd(10000));
   int status = -1;
   ASSERT_TRUE(P.T.WaitForExit(status)) << P.T.Screen();
   EXPECT_EQ(status, 128 + c.Signal);

@@ -16,6 +16,7 @@
 #include "command/command_line.h"
 #include "command/option_table.h"
 #include "support/case_name.h"
+#include "support/cups_server.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
 #include "support/shell.h"
@@ -189,6 +190,39 @@ TEST_P(QuotedLayouts, AreOneWordAndRunNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuotedLayouts, testing::ValuesIn(QuotedCases), ByName());
+
+// Queue names after -P and --print=, from the program's --printers against
+// a print server of the test's own; after "--print " a settings file.
+struct QueueCase {
+  const char* Name;
+  std::vector<std::string> Words;  // after the command's name
+  Replies Expected;
+};
+
+const QueueCase QueueCases[] = {
+    {"AfterTheShortOption", {"-P", ""}, {"paper", "raw"}},
+    {"AfterTheShortOptionsPrefix", {"-P", "r"}, {"raw"}},
+    {"AfterEquals", {"--print", "=", "p"}, {"paper"}},
+    {"InOneWordWhereEqualsBreaksNoWord", {"--print=r"}, {"--print=raw"}},
+    {"NoQueueAfterASpace", {"--print", "n"}, {"notes.txt"}},
+};
+
+class QueueCompletion : public testing::TestWithParam<QueueCase> {};
+
+TEST_P(QueueCompletion, OffersTheDestinations) {
+  CupsServer cups;
+  if (!cups.Start()) GTEST_SKIP() << cups.WhyNot;
+  CapturedDevice device;
+  ASSERT_TRUE(cups.AddQueue("raw", device)) << cups.Log();
+  ASSERT_TRUE(cups.AddQueue("paper", device)) << cups.Log();
+  WorkIn here;
+  WriteBytes("notes.txt", "a\n");
+  std::vector<std::string> words = {LeaftrimProgram};
+  words.insert(words.end(), GetParam().Words.begin(), GetParam().Words.end());
+  EXPECT_EQ(Complete(words), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QueueCompletion, testing::ValuesIn(QueueCases), ByName());
 
 std::string ProgramHelp() {
   const ProgramResult help = RunProgram({"--help"});

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,14 +50,15 @@ struct JobTest : DialogsTest {
   }
 
   // The text of every notice shown: a wait of the notice's time for each of
-  // its L characters, with the text on row 11 from column 40 - L/2 inside a
-  // double frame at columns 37 - L/2 and 43 + L/2.
+  // the message's characters (at most 255), with the text of L characters
+  // (at most NoticeMaxLength, NoticeText's) on row 11 from column 40 - L/2
+  // inside a double frame at columns 37 - L/2 and 43 + L/2.
   std::vector<std::string> Notices() const {
     const uint32_t each = d.NoticeMsPerCharacter;
     std::vector<std::string> notices;
     for (const RecordingPlatform::Wait& w : rec.Waits) {
-      if (w.Ms == 0 || w.Ms % each != 0 || w.Ms / each > NoticeMaxLength) continue;
-      const int len = static_cast<int>(w.Ms / each), h = len / 2;
+      if (w.Ms == 0 || w.Ms % each != 0 || w.Ms / each > 255) continue;
+      const int len = static_cast<int>(std::min<uint64_t>(w.Ms / each, NoticeMaxLength)), h = len / 2;
       const std::string row = RowText(w.Shown, 11);
       if (row[36 - h] == '\xBA' && row[42 + h] == '\xBA') notices.push_back(row.substr(39 - h, len));
     }
