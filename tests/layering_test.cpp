@@ -182,12 +182,12 @@ TEST(Layering, EachLibraryLinksTheFloorsItRestsOnAlone) {
 
 // Of the system's libraries the console's alone links curses, the paper's
 // writer (the document module, which the program loads for a document
-// alone) cairo, fontconfig, FreeType, harfbuzz and libdeflate (or zlib);
+// alone) cairo, fontconfig, FreeType, harfbuzz, libdeflate (or zlib) and libpaper;
 // the other floors link none, but the process libdl where the C library
 // has no dlopen of its own.
 TEST(Layering, OnlyTheConsoleLinksCursesAndOnlyThePaperWriterLinksItsDrawing) {
   const std::map<std::string, std::regex> system = {{"console", std::regex("n?curses|formw?|tinfo")},
-                                                    {"paper_writer", std::regex("PAPER")}};
+                                                    {"paper_writer", std::regex("PAPER|libpaper")}};
   const auto links = FloorLinks();
   ASSERT_TRUE(links.contains("paper_writer"));
   for (const auto& [floor, items] : links) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/sheet_format.h"
 #include "settings/job_settings.h"
 #include "text/line_cells.h"
 
@@ -25,8 +26,6 @@ enum class PageLineEnds : uint8_t { CrLf, Lf };
 // document of them for paper; each a row of output/output_kinds.h. ByName:
 // the kind the output's name ends as, else text.
 enum class PageKind : uint8_t { ByName, Text, Pdf, PostScript };
-// The paper of a document: System is what the system names (or A4).
-enum class PaperChoice : uint8_t { System, A4, Letter };
 // Where each file of a job of many starts: on a new page, or on an odd one
 // of the job (a blank page before it where needed), for two-sided printing.
 enum class FileAlign : uint8_t { Page, Odd };
@@ -38,7 +37,11 @@ struct PageFormat {
   PageEncoding Encoding = PageEncoding::Cp437;
   PageLineEnds LineEnds = PageLineEnds::CrLf;
   PageKind Kind = PageKind::ByName;
-  PaperChoice Paper = PaperChoice::System;
+  // The paper of a document: a name the system's paper library knows
+  // ("a4", "letter", ...) or a size ("210x148mm", "8.5x11in"); empty: the
+  // system's.
+  std::string Paper = {};
+  SheetFormat Sheet = {};  // how a document's pages go on it
   FileAlign Align = FileAlign::Page;
   PageNumbering Numbering = PageNumbering::File;
 

@@ -34,15 +34,20 @@ std::string StopLine(const std::string& name, const std::string& reason) {
   return reason.empty() ? std::string() : MessageLine(name, reason);
 }
 
+// The inputs still open, closed unread.
+void CloseInputs(PagesJob& job) {
+  for (size_t i = 0; i < job.Inputs.size(); ++i)
+    if (TextFile* f = i == 0 ? &job.Input : job.Inputs[i].Open; f != nullptr && f->Mode != FileMode::Closed)
+      CloseFile(*f);
+}
+
 // The pages of every input, a bookmark at each one's first page, as
 // WritePaperPages draws those of one; the losses into written.
 bool WritePaperFiles(PagesJob& job, const DocumentSetup& setup, const JobSurvey& survey, PagesWritten& written,
                      PaperReport& report) {
   PaperPages paper(job.Output);
-  if (!paper.Open(setup)) {
-    for (size_t i = 0; i < job.Inputs.size(); ++i)
-      if (TextFile* f = i == 0 ? &job.Input : job.Inputs[i].Open; f != nullptr && f->Mode != FileMode::Closed)
-        CloseFile(*f);
+  if (!paper.Open(setup, job.Settings, job.Format.Sheet.Pages)) {
+    CloseInputs(job);
     return paper.Close(report);
   }
   ComposeFiles(job, DocumentPageFormat, paper, written, &survey,
@@ -62,7 +67,6 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
   StopNote stop(StopLine(job.OutputName, left));
   DocumentSetup setup;
   setup.Kind = kind;
-  setup.Paper = PaperOf(job.Format);
   // The grid is the largest page's: the job is surveyed first, standard
   // input or a pipe kept for the second read; the survey's last page is
   // the number {pages} is.
@@ -71,8 +75,8 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
   const JobSurvey survey =
       many ? SurveyFiles(job, DocumentPageFormat) : SurveyJob(*in.Io, s, DocumentPageFormat, in, job.Facts);
   if (LayoutHasPageCount(s)) job.Facts.LastPage = survey.LastPage;
-  setup.Rows = std::max<uint16_t>(survey.LongestPage, 1);
-  setup.Columns = PaperColumns(s, survey.WidestLine);
+  std::string problem;
+  const bool known = SheetSetup(s, job.Format, survey, setup, problem);
   setup.Title = job.Title;
   setup.Creator = std::string(ProgramName) + " " + std::string(ProgramVersion);
   const SourceDate date = SourceDateOfEnvironment();
@@ -82,8 +86,13 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
   written.Composed = DocumentPageFormat;
   PaperReport report;
   IoFault fault;
-  if (many ? WritePaperFiles(job, setup, survey, written, report)
-           : WritePaperPages(s, setup, in, out, job.Lines, job.Progress, report, job.Facts)) {
+  if (!known) {
+    CloseInputs(job);
+    report.Error = problem;
+  }
+  if (known &&
+      (many ? WritePaperFiles(job, setup, survey, written, report)
+            : WritePaperPages(s, setup, in, out, job.Lines, job.Progress, report, job.Facts, job.Format.Sheet.Pages))) {
     IoChecksOff quiet(io);
     CommitReplacement(out);
     fault = TakeIoFault(io);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double MaxFontSize = 12;
 // The longest header comment a PostScript document may have is 255 bytes.
 constexpr size_t MaxTitleBytes = 200;
 // cairo writes a PostScript document's header comments in one piece; past
@@ -230,7 +229,7 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line, doubl
   doc.CutLines += cut;
   size_t end = limit;
   while (end > 0 && IsBlank(cells[end - 1])) --end;
-  const double left = c.Setup.Margin, cell = doc.CellWidth;
+  const double left = c.Left, cell = doc.CellWidth;
   auto mark = line.Marks.begin();
   for (size_t col = 0; col < end; ++col) {
     const char32_t ch = cells[col];
@@ -292,22 +291,14 @@ bool OpenDocument(Document& doc, const DocumentSetup& setup, DocumentSink& sink)
   auto c = std::make_unique<DocumentCanvas>();
   c->Setup = setup;
   c->Sink = &sink;
-  const double width = setup.Paper.Width - 2 * setup.Margin, height = setup.Paper.Height - 2 * setup.Margin;
-  if (setup.Rows == 0 || setup.Columns == 0 || width <= 0 || height <= 0) {
-    doc.Error = "the page has no room for the text";
+  if (!LayOutSheet(*c)) {
+    doc.Error = NoRoom;
     return false;
   }
   FaceMeasures unit;
   if (!FindFonts(*c, unit, doc.Error)) return false;
-  // The largest size at which the grid fits, in hundredths of a point, which
-  // keep the document's numbers short.
-  const double fits =
-      std::min({MaxFontSize, width / (setup.Columns * unit.Advance), height / (setup.Rows * unit.Height)});
-  const double size = std::floor(fits * 100) / 100;
-  if (size <= 0) {
-    doc.Error = "the page has no room for the text";
-    return false;
-  }
+  const double size = FontSizeOf(*c, unit, doc.Error);
+  if (size <= 0) return false;
   if (!SizeFonts(*c, size, doc.Error)) return false;
   for (const LineLook look : {LineLook::Body, LineLook::Layout}) {
     const CellGlyph& space = GlyphOf(*c, StyleOf(*c, look), U' ');
@@ -317,7 +308,7 @@ bool OpenDocument(Document& doc, const DocumentSetup& setup, DocumentSink& sink)
   }
   doc.FontSize = size;
   doc.RowHeight = unit.Height * size;
-  c->Baseline = setup.Margin + unit.Ascent * size;
+  c->Ascent = unit.Ascent * size;
   if (setup.Kind == DocumentKind::Pdf) {
     if (!OpenPdf(doc, *c, InfoOf(setup))) return false;
   } else if (!CreateSurface(*c)) {
@@ -328,25 +319,55 @@ bool OpenDocument(Document& doc, const DocumentSetup& setup, DocumentSink& sink)
   return true;
 }
 
+namespace {
+
+void DrawFrame(DocumentCanvas& c) {
+  const PageFrame f = FrameOfPage(c);
+  cairo_t* cr = c.Cr.get();
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, FrameLine);
+  cairo_rectangle(cr, f.X, f.Y, f.Width, f.Height);
+  cairo_stroke(cr);
+}
+
+// The sheet being filled, once its last page is on it or the document
+// ends.
+bool EndSheet(Document& doc, DocumentCanvas& c) {
+  c.Slot = 0;
+  if (c.Pdf) return EndPdfSheet(doc, c);
+  cairo_show_page(c.Cr.get());
+  return Healthy(doc);
+}
+
+}  // namespace
+
 bool DrawPage(Document& doc, std::span<const DocumentLine> lines) {
   if (!doc.Canvas) {
     if (doc.Error.empty()) doc.Error = "no document is open";
     return false;
   }
   DocumentCanvas& c = *doc.Canvas;
+  if (!doc.Error.empty() || (!c.Pdf && !Healthy(doc))) return false;
+  if (c.Slot == 0) c.OddSheet = ++doc.Sheets % 2 == 1;
+  PlacePage(c);
   if (c.Pdf) {
-    const bool drawn = doc.Error.empty() && DrawPdfPage(doc, c, lines);
-    doc.Pages += drawn;
-    return drawn;
+    if (!DrawPdfPage(doc, c, lines)) return false;
+  } else {
+    const size_t rows = std::min<size_t>(lines.size(), c.Setup.Rows);
+    for (size_t r = 0; r < rows; ++r) PlaceLine(doc, c, lines[r], c.Baseline + static_cast<double>(r) * doc.RowHeight);
+    ShowGlyphs(c);
+    if (c.Setup.Borders) DrawFrame(c);
   }
-  if (!Healthy(doc)) return false;
-  const size_t rows = std::min<size_t>(lines.size(), c.Setup.Rows);
-  for (size_t r = 0; r < rows; ++r) PlaceLine(doc, c, lines[r], c.Baseline + static_cast<double>(r) * doc.RowHeight);
-  ShowGlyphs(c);
-  cairo_show_page(c.Cr.get());
   ++doc.Pages;
-  return Healthy(doc);
+  if (++c.Slot < std::max<uint8_t>(c.Setup.Up, 1)) return c.Pdf || Healthy(doc);
+  return EndSheet(doc, c);
 }
+
+void SkipSheet(Document& doc) {
+  if (doc.Canvas && doc.Canvas->Slot == 0) ++doc.Sheets;
+}
+
+bool AtSheetStart(const Document& doc) { return !doc.Canvas || doc.Canvas->Slot == 0; }
 
 bool CloseDocument(Document& doc) {
   if (!doc.Canvas) {
@@ -354,6 +375,7 @@ bool CloseDocument(Document& doc) {
     return false;
   }
   DocumentCanvas& c = *doc.Canvas;
+  if (c.Slot > 0 && doc.Error.empty()) EndSheet(doc, c);
   if (c.Pdf) {
     const bool ok = ClosePdf(doc, c);
     doc.Canvas.reset();

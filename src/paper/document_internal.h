@@ -148,9 +148,17 @@ struct DocumentCanvas {
   // The faces scaled across, by the face scaled and the scale: the glyphs
   // of one advance share one.
   std::map<std::pair<uint16_t, double>, uint16_t> FittedFaces;
-  DocumentStyle Styles[2];       // by LineLook (Index)
-  double Size = 0;               // the faces' size in points
-  double Baseline = 0;           // of the first row, from the paper's top
+  DocumentStyle Styles[2];  // by LineLook (Index)
+  double Size = 0;          // the faces' size in points
+  double Ascent = 0;        // the first row's baseline below the grid's top, points
+  // The sheet: the pages' places, Across of them a row, each PageWidth x
+  // PageHeight points (their frame; the grid within it); the page being
+  // drawn is the Slot-th of its sheet, its grid's top left corner Left and
+  // Top points from the paper's, its first row's baseline at Baseline.
+  uint8_t Across = 1, Slot = 0;
+  bool OddSheet = true;  // the sheet being filled: bound on the left
+  double PageWidth = 0, PageHeight = 0;
+  double Left = 0, Top = 0, Baseline = 0;
   uint32_t Space[2] = {0, 0};    // by LineLook: the primary faces' blank glyph
   uint32_t CutMark[2] = {0, 0};  // and their CutMark
   // PostScript: the header comments as cairo writes them, until their end,
@@ -200,9 +208,36 @@ unsigned long BlankOf(DocumentFace& face);
 // grid's cell from their widths; draws a page; ends it. False, with
 // doc.Error set, when the document has failed.
 bool OpenPdf(Document& doc, DocumentCanvas& c, PdfInfo info);
+// The page's grid on the sheet being filled, at c.Left and c.Baseline;
+// the sheet's end.
 bool DrawPdfPage(Document& doc, DocumentCanvas& c, std::span<const DocumentLine> lines);
+bool EndPdfSheet(Document& doc, DocumentCanvas& c);
 bool ClosePdf(Document& doc, DocumentCanvas& c);
 
 // The face that draws g's glyph exactly room points wide: g's own scaled
 // across, looked up once per glyph and number of cells.
 uint16_t FittedFace(DocumentCanvas& c, CellGlyph& g, double room, bool wide);
+
+// The sheet's places for c.Setup's pages; false when a page's grid has no
+// room in its place.
+bool LayOutSheet(DocumentCanvas& c);
+constexpr const char* NoRoom = "the page has no room for the text";
+
+// The largest size (in hundredths of a point, at most MaxFontSize) at which
+// the grid of faces of unit's measures fits its place, or the setup's size
+// where it fits; 0, with error set, when it does not.
+constexpr double MaxFontSize = 12;
+double FontSizeOf(const DocumentCanvas& c, const FaceMeasures& unit, std::string& error);
+// A page's frame's line, in points: thin, and still a line at 100 dpi.
+constexpr double FrameLine = 0.5;
+
+// Where the grid of the page on the sheet's c.Slot-th place goes (c.Left,
+// c.Top, c.Baseline).
+void PlacePage(DocumentCanvas& c);
+
+// The frame round the page on the sheet's c.Slot-th place: x and y from
+// the paper's top left corner, in points.
+struct PageFrame {
+  double X = 0, Y = 0, Width = 0, Height = 0;
+};
+PageFrame FrameOfPage(const DocumentCanvas& c);

@@ -2,11 +2,14 @@
 // document_module.h. The module exports this table's function alone.
 #include "paper/document_module.h"
 
+#include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "paper/document.h"
+#include "paper/document_papers.h"
 
 struct DocumentModuleHandle {
   struct Sink final : DocumentSink {
@@ -32,7 +35,11 @@ DocumentModuleHandle* Open(const DocumentModuleSetup* s, DocumentModuleWrite wri
   DocumentSetup setup;
   setup.Kind = s->Kind == 0 ? DocumentKind::Pdf : DocumentKind::PostScript;
   setup.Paper = {s->Width, s->Height};
-  setup.Margin = s->Margin;
+  setup.Margins = {s->Left, s->Right, s->Top, s->Bottom};
+  setup.Binding = s->Binding;
+  setup.Up = s->Up;
+  setup.Borders = s->Borders != 0;
+  setup.FontSize = s->FontSize;
   setup.Rows = s->Rows;
   setup.Columns = s->Columns;
   setup.Title.assign(s->Title, s->TitleLength);
@@ -59,7 +66,8 @@ int DrawModulePage(DocumentModuleHandle* h, const DocumentModuleLine* lines, siz
 int Close(DocumentModuleHandle* h) { return CloseDocument(h->Doc); }
 
 void Facts(const DocumentModuleHandle* h, DocumentModuleFacts* facts) {
-  *facts = {h->Doc.Pages, h->Doc.MissingGlyphs, h->Doc.CutLines};
+  *facts = {h->Doc.Pages, h->Doc.Sheets, h->Doc.MissingGlyphs, h->Doc.CutLines,
+            static_cast<uint8_t>(AtSheetStart(h->Doc) ? 1 : 0)};
 }
 
 const char* Error(const DocumentModuleHandle* h) { return h->Doc.Error.c_str(); }
@@ -70,7 +78,32 @@ void Bookmark(DocumentModuleHandle* h, const char* name, size_t length) {
   AddBookmark(h->Doc, std::string_view(name, length));
 }
 
-constexpr DocumentModuleTable Table{DocumentModuleVersion, Open, DrawModulePage, Close, Facts, Error, Drop, Bookmark};
+void Skip(DocumentModuleHandle* h) { SkipSheet(h->Doc); }
+
+void Label(DocumentModuleHandle* h, const DocumentModuleLabel* label) {
+  LabelPages(h->Doc,
+             {static_cast<PdfLabelStyle>(label->Style), std::string(label->Prefix, label->PrefixLength), label->First});
+}
+
+int Paper(const char* name, size_t length, double* width, double* height) {
+  const std::optional<PaperSize> paper = LibraryPaper(std::string(name, length));
+  if (!paper) return 0;
+  *width = paper->Width;
+  *height = paper->Height;
+  return 1;
+}
+
+size_t SystemPaper(char* buffer, size_t size) {
+  const std::string name = LibrarySystemPaperName();
+  if (size == 0) return 0;
+  const size_t n = std::min(name.size(), size - 1);
+  name.copy(buffer, n);
+  buffer[n] = '\0';
+  return n;
+}
+
+constexpr DocumentModuleTable Table{
+    DocumentModuleVersion, Open, DrawModulePage, Close, Facts, Error, Drop, Bookmark, Skip, Label, Paper, SystemPaper};
 
 }  // namespace
 

@@ -14,7 +14,7 @@ extern "C" {
 
 // Raised with every change to what follows: a module of another build is
 // refused, not called.
-constexpr uint32_t DocumentModuleVersion = 3;
+constexpr uint32_t DocumentModuleVersion = 4;
 
 // A line's kind crosses as its LineKind's value, so the kinds' values are
 // part of the door.
@@ -27,11 +27,14 @@ static_assert(static_cast<uint8_t>(LineKind::HeaderRow) == 0 && static_cast<uint
 constexpr const char* DocumentModuleFile = "leaftrim-paper.so";
 constexpr const char* DocumentModuleEntry = "leaftrim_document_module";
 
-// DocumentSetup's fields; Kind 0 a PDF, 1 PostScript. The texts are not
-// terminated.
+// DocumentSetup's fields; Kind 0 a PDF, 1 PostScript; Borders 0 or 1. The
+// texts are not terminated.
 struct DocumentModuleSetup {
   uint8_t Kind;
-  double Width, Height, Margin;
+  double Width, Height;
+  double Left, Right, Top, Bottom, Binding;  // the margins
+  uint8_t Up, Borders;
+  double FontSize;
   uint16_t Rows, Columns;
   const char* Title;
   size_t TitleLength;
@@ -55,9 +58,19 @@ struct DocumentModuleLine {
   size_t MarkCount;
 };
 
-// What a document came to so far.
+// What a document came to so far; AtSheetStart 1 when the next page begins
+// a sheet.
 struct DocumentModuleFacts {
-  uint64_t Pages, MissingGlyphs, CutLines;
+  uint64_t Pages, Sheets, MissingGlyphs, CutLines;
+  uint8_t AtSheetStart;
+};
+
+// A run of page labels: PdfPageLabel's, its Style as a number.
+struct DocumentModuleLabel {
+  uint8_t Style;
+  const char* Prefix;
+  size_t PrefixLength;
+  uint32_t First;
 };
 
 // Where the bytes go: nonzero when written.
@@ -78,6 +91,13 @@ struct DocumentModuleTable {
   void (*Drop)(DocumentModuleHandle* doc);
   // AddBookmark: name (not terminated) at the page drawn next.
   void (*Bookmark)(DocumentModuleHandle* doc, const char* name, size_t length);
+  void (*SkipSheet)(DocumentModuleHandle* doc);
+  void (*LabelPages)(DocumentModuleHandle* doc, const DocumentModuleLabel* label);
+  // The paper library's: the size in points of the paper named name (in
+  // small letters), nonzero when it knows it; the system's paper's name
+  // into buffer (size bytes, terminated), its length, cut where longer.
+  int (*Paper)(const char* name, size_t length, double* width, double* height);
+  size_t (*SystemPaper)(char* buffer, size_t size);
 };
 
 // DocumentModuleEntry: the module's, found by name when it is loaded.

@@ -175,13 +175,27 @@ bool OpenPdf(Document& doc, DocumentCanvas& c, PdfInfo info) {
 
 bool DrawPdfPage(Document& doc, DocumentCanvas& c, std::span<const DocumentLine> lines) {
   DocumentPdf& p = *c.Pdf;
-  p.Content.Begin(c.Setup.Paper.Height, c.Setup.Margin, c.Baseline, doc.RowHeight, doc.FontSize);
+  const double height = c.Setup.Paper.Height;
+  if (c.Slot == 0)
+    p.Content.Begin(height, c.Left, c.Baseline, doc.RowHeight, doc.FontSize);
+  else
+    p.Content.Next(height, c.Left, c.Baseline, doc.RowHeight, doc.FontSize);
   const size_t rows = std::min<size_t>(lines.size(), c.Setup.Rows);
   for (size_t r = 0; r < rows && p.Error.empty(); ++r) PlaceLine(doc, c, lines[r]);
   if (!p.Error.empty()) {
     doc.Error = p.Error;
     return false;
   }
+  p.Content.End();
+  if (c.Setup.Borders) {
+    const PageFrame f = FrameOfPage(c);
+    p.Content.Frame(f.X, height - f.Y - f.Height, f.Width, f.Height, FrameLine);
+  }
+  return true;
+}
+
+bool EndPdfSheet(Document& doc, DocumentCanvas& c) {
+  DocumentPdf& p = *c.Pdf;
   if (!p.Writer.AddPage(p.Content.End())) {
     doc.Error = "the document could not be written";
     return false;

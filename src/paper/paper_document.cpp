@@ -13,6 +13,8 @@ bool Took(PaperDocument& doc, bool ok) {
   DocumentModuleFacts facts{};
   doc.Module->Facts(doc.Handle, &facts);
   doc.Pages = facts.Pages;
+  doc.Sheets = facts.Sheets;
+  doc.AtSheetStart = facts.AtSheetStart != 0;
   doc.MissingGlyphs = facts.MissingGlyphs;
   doc.CutLines = facts.CutLines;
   if (!ok && doc.Error.empty()) doc.Error = doc.Module->Error(doc.Handle);
@@ -49,7 +51,14 @@ bool OpenPaperDocument(PaperDocument& doc, const DocumentSetup& setup, DocumentS
   const DocumentModuleSetup s{setup.Kind == DocumentKind::Pdf ? uint8_t{0} : uint8_t{1},
                               setup.Paper.Width,
                               setup.Paper.Height,
-                              setup.Margin,
+                              setup.Margins.Left,
+                              setup.Margins.Right,
+                              setup.Margins.Top,
+                              setup.Margins.Bottom,
+                              setup.Binding,
+                              setup.Up,
+                              setup.Borders ? uint8_t{1} : uint8_t{0},
+                              setup.FontSize,
                               setup.Rows,
                               setup.Columns,
                               setup.Title.data(),
@@ -97,6 +106,18 @@ bool ClosePaperDocument(PaperDocument& doc) {
   const bool ok = Took(doc, doc.Module->Close(doc.Handle) != 0);
   Drop(doc);
   return ok;
+}
+
+void SkipPaperSheet(PaperDocument& doc) {
+  if (doc.Handle == nullptr) return;
+  doc.Module->SkipSheet(doc.Handle);
+  Took(doc, true);
+}
+
+void LabelPaperPages(PaperDocument& doc, const PdfPageLabel& label) {
+  if (doc.Handle == nullptr) return;
+  const DocumentModuleLabel l{static_cast<uint8_t>(label.Style), label.Prefix.data(), label.Prefix.size(), label.First};
+  doc.Module->LabelPages(doc.Handle, &l);
 }
 
 void BookmarkPaper(PaperDocument& doc, std::string_view name) {

@@ -23,7 +23,8 @@ const DocumentModuleTable* LoadDocumentModule(const std::string& path, std::stri
 struct PaperDocument {
   const DocumentModuleTable* Module = nullptr;
   DocumentModuleHandle* Handle = nullptr;  // while open
-  uint64_t Pages = 0, MissingGlyphs = 0, CutLines = 0;
+  uint64_t Pages = 0, Sheets = 0, MissingGlyphs = 0, CutLines = 0;
+  bool AtSheetStart = true;  // the next page drawn begins a sheet
   std::string Error;
   // A page's lines and marks as the module takes them.
   std::vector<DocumentModuleLine> Lines;
@@ -41,5 +42,8 @@ bool OpenPaperDocument(PaperDocument& doc, const DocumentSetup& setup, DocumentS
                        const std::string& modulePath = DocumentModulePath());
 bool DrawPaperPage(PaperDocument& doc, std::span<const DocumentLine> lines);
 bool ClosePaperDocument(PaperDocument& doc);
+// SkipSheet and LabelPages of the open document.
+void SkipPaperSheet(PaperDocument& doc);
+void LabelPaperPages(PaperDocument& doc, const PdfPageLabel& label);
 // AddBookmark through the module: name at the page drawn next.
 void BookmarkPaper(PaperDocument& doc, std::string_view name);

@@ -3,6 +3,22 @@
 void PdfContent::Begin(double height, double left, double baseline, double leading, double size,
                        const PdfPlacement& place) {
   out_.clear();
+  Next(height, left, baseline, leading, size, place);
+}
+
+void PdfContent::Frame(double x, double y, double width, double height, double line) {
+  out_ += "q 0 G ";
+  AppendPdfNumber(out_, line);
+  out_ += " w ";
+  for (const double v : {x, y, width, height}) {
+    AppendPdfNumber(out_, v);
+    out_ += ' ';
+  }
+  out_ += "re S Q\n";
+}
+
+void PdfContent::Next(double height, double left, double baseline, double leading, double size,
+                      const PdfPlacement& place) {
   run_.clear();
   open_ = moved_ = false;
   size_ = size;
@@ -28,14 +44,17 @@ void PdfContent::Begin(double height, double left, double baseline, double leadi
     out_ += " cm\n";
   }
   out_ += "BT\n";
+  inText_ = true;
   AppendPdfNumber(out_, leading);
   out_ += " TL\n";
 }
 
 std::string_view PdfContent::End() {
+  if (!inText_) return out_;
   FlushRun();
   out_ += "ET\n";
   if (placed_) out_ += "Q\n";
+  inText_ = false;
   return out_;
 }
 

@@ -28,6 +28,12 @@ class PdfContent {
   void Begin(double height, double left, double baseline, double leading, double size, const PdfPlacement& place = {});
   // The page's operators (valid until the next Begin).
   std::string_view End();
+  // After End: another page's grid on the same sheet, as Begin says; End
+  // then gives the operators of both.
+  void Next(double height, double left, double baseline, double leading, double size, const PdfPlacement& place = {});
+  // After End: a frame line points wide whose lower left corner is x and
+  // y points from the paper's, width x height points.
+  void Frame(double x, double y, double width, double height, double line);
 
   // The next row (the first, after Begin).
   void NextRow();
@@ -85,6 +91,7 @@ class PdfContent {
   bool open_ = false;            // run_ ends in an open string
   bool moved_ = false;           // run_ has a move: it is written as TJ
   bool firstRow_ = true, placed_ = false;
+  bool inText_ = false;                   // a grid begun and not ended
   bool heavy_ = false, stroked_ = false;  // drawing thicker; the stroke's width set
   double left_ = 0, top_ = 0;
   double colour_[3] = {0, 0, 0};

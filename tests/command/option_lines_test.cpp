@@ -34,8 +34,7 @@ const OptionLinesCase Cases[] = {
      {Line(19, "encoding", "utf-8"), Line(20, "line-ends", "lf"), Line(21, "format", "pdf"),
       Line(22, "paper", "letter"), Line(23, "file-align", "odd"), Line(24, "number-pages", "job")},
      [](PageFormat& f) {
-       f = {PageEncoding::Utf8,  PageLineEnds::Lf, PageKind::Pdf,
-            PaperChoice::Letter, FileAlign::Odd,   PageNumbering::Job};
+       f = {PageEncoding::Utf8, PageLineEnds::Lf, PageKind::Pdf, "letter", {}, FileAlign::Odd, PageNumbering::Job};
      },
      {},
      {"encoding", "line-ends", "format", "paper", "file-align", "number-pages"}},
@@ -53,9 +52,9 @@ const OptionLinesCase Cases[] = {
      {"format", "paper", "encoding"}},
     {"a bad value is refused by its line, the others taken",
      {},
-     {Line(19, "paper", "a5"), Line(20, "format", "ps")},
+     {Line(19, "paper", "napkin"), Line(20, "format", "ps")},
      [](PageFormat& f) { f.Kind = PageKind::PostScript; },
-     {"line 19 (paper) takes a4 or letter, not 'a5'"},
+     {"line 19 (paper) takes a paper the system knows (a4, letter, a5, legal, ...), WxHmm or WxHin, not 'napkin'"},
      {"format"}},
     {"a bad word for where files start",
      {},

@@ -64,11 +64,21 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-mul
 needed=$(objdump -p "$program" "$module" | awk '$1 == "NEEDED" { print $2 }' | sort -u)
 [ -n "$needed" ] || fail "objdump finds no library that the program links"
 objdump -p "$module" | grep -q 'NEEDED *libcairo' || fail "the document module links no cairo"
+# A package that names no least version for its libraries (no symbols file,
+# none in its shlibs line: libpaper1's) is named alone.
+says_least_version() {
+  local symbols shlibs
+  symbols=$(dpkg-query --control-path "$1" symbols 2>/dev/null)
+  shlibs=$(dpkg-query --control-path "$1" shlibs 2>/dev/null)
+  [ -n "$symbols" ] || { [ -n "$shlibs" ] && grep -q '(>=' "$shlibs"; }
+}
 for soname in $needed; do
   owner=$(dpkg -S "*/$multiarch/$soname" 2>/dev/null | head -n 1 | cut -d: -f1)
   if [ -z "$owner" ]; then
     fail "no installed package holds $soname"
-  elif [[ $depends != *", $owner (>= "* ]]; then
+  elif [[ $depends == *", $owner (>= "* ]]; then
+    :
+  elif says_least_version "$owner" || [[ $depends != *", $owner,"* ]]; then
     fail "Depends has no '$owner (>= ...)' for $soname: $(field Depends)"
   fi
 done

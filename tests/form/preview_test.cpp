@@ -406,8 +406,8 @@ TEST_F(PreviewTest, ShowsTheCharactersOfAUtf8JobsPages) {
   WriteBytes("IN.TXT",
              "plain\r\nna\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC"
              "5\tend\r\ncaf\xC3\xA9 \xFF\r\n");
-  for (const PageFormat pages : {PageFormat{PageEncoding::Utf8, PageLineEnds::CrLf},
-                                 PageFormat{PageEncoding::Utf8, PageLineEnds::Lf}, PageFormat{}}) {
+  for (const PageFormat& pages : {PageFormat{PageEncoding::Utf8, PageLineEnds::CrLf},
+                                  PageFormat{PageEncoding::Utf8, PageLineEnds::Lf}, PageFormat{}}) {
     Type("<Esc>");
     Preview(pages);
   }

@@ -167,9 +167,9 @@ TEST(DocumentColumns, EveryWordStandsAtItsColumnAndRow) {
     for (const PdfWord& f : found) {
       if (f.Text != w.Text) continue;
       seen = true;
-      EXPECT_EQ(std::lround((f.XMin - setup.Margin) / drawn.CellWidth), w.Column);
+      EXPECT_EQ(std::lround((f.XMin - setup.Margins.Left) / drawn.CellWidth), w.Column);
       // A word's box starts at the top of its row.
-      EXPECT_EQ(std::lround((f.YMin - setup.Margin) / drawn.RowHeight), w.Row);
+      EXPECT_EQ(std::lround((f.YMin - setup.Margins.Top) / drawn.RowHeight), w.Row);
     }
     EXPECT_TRUE(seen);
   }
@@ -319,7 +319,7 @@ Picture BoldLost(const ScratchDir& dir, const Picture& reference) {
                               for (TestLine& line : page) line.Kind = LineKind::Body;
                             }),
                             &drawn);
-  const double dots = ReferenceDpi / 72.0, margin = GoldenSetup().Margin;
+  const double dots = ReferenceDpi / 72.0, margin = GoldenSetup().Margins.Left;
   for (size_t row = 0; row < EveryFace.size(); ++row) {
     if (!IsLayout(EveryFace[row].Kind)) continue;
     const int top = static_cast<int>((margin + static_cast<double>(row) * drawn.RowHeight) * dots);
@@ -439,8 +439,8 @@ TEST(DocumentColours, TheLayoutIsBoldAndDarkTheBodyBlack) {
   const double dots = Dpi / 72.0;
   std::vector<int> coloured(page.size()), black(page.size()), inked(page.size());
   for (size_t row = 0; row < page.size(); ++row) {
-    const int top = static_cast<int>((setup.Margin + static_cast<double>(row) * drawn.RowHeight) * dots);
-    const int bottom = static_cast<int>((setup.Margin + static_cast<double>(row + 1) * drawn.RowHeight) * dots);
+    const int top = static_cast<int>((setup.Margins.Top + static_cast<double>(row) * drawn.RowHeight) * dots);
+    const int bottom = static_cast<int>((setup.Margins.Top + static_cast<double>(row + 1) * drawn.RowHeight) * dots);
     for (int y = top; y < bottom; ++y)
       for (int x = 0; x < picture.Width; ++x) {
         const uint8_t* p = &picture.Rgb[(static_cast<size_t>(y) * picture.Width + x) * 3];
@@ -500,8 +500,8 @@ TEST_P(DocumentWeights, TheLayoutIsDrawnBold) {
   ASSERT_GT(both.Width, 0);
   std::vector<int> ink(2);
   for (size_t row = 0; row < 2; ++row)
-    for (int y = static_cast<int>((setup.Margin + static_cast<double>(row) * drawn.RowHeight) * dots);
-         y < static_cast<int>((setup.Margin + static_cast<double>(row + 1) * drawn.RowHeight) * dots); ++y)
+    for (int y = static_cast<int>((setup.Margins.Top + static_cast<double>(row) * drawn.RowHeight) * dots);
+         y < static_cast<int>((setup.Margins.Top + static_cast<double>(row + 1) * drawn.RowHeight) * dots); ++y)
       for (int x = 0; x < both.Width; ++x) {
         const uint8_t* p = &both.Rgb[(static_cast<size_t>(y) * both.Width + x) * 3];
         ink[row] += 255 - p[0];
@@ -561,7 +561,7 @@ TEST(DocumentFailure, APageWithNoRoomIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     DocumentSetup setup = SmallSetup(c.Rows, c.Columns);
-    setup.Margin = c.Margin;
+    setup.Margins = {c.Margin, c.Margin, c.Margin, c.Margin};
     StringSink sink;
     Document doc;
     EXPECT_FALSE(OpenDocument(doc, setup, sink));

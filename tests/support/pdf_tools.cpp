@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -102,6 +103,33 @@ std::vector<std::string> PageTextLines(const std::string& path, int page) {
   const std::string p = std::to_string(page);
   RunTool("pdftotext -layout -f " + p + " -l " + p + " " + Quoted(path) + " -", out);
   return TextLines(out, false);
+}
+
+std::vector<std::string> PageTextLines(const std::string& path, int page, const PdfArea& area) {
+  std::string out;
+  const std::string p = std::to_string(page);
+  const auto whole = [](double v) { return std::to_string(static_cast<long>(std::lround(v))); };
+  RunTool("pdftotext -layout -f " + p + " -l " + p + " -x " + whole(area.X) + " -y " + whole(area.Y) + " -W " +
+              whole(area.Width) + " -H " + whole(area.Height) + " " + Quoted(path) + " -",
+          out);
+  return TextLines(out, false);
+}
+
+std::vector<PdfLabelRun> PageLabels(const std::string& path) {
+  std::string out;
+  RunTool("qpdf --json --json-key=pagelabels " + Quoted(path), out);
+  std::vector<PdfLabelRun> runs;
+  const std::regex run(R"re("index": (\d+),\s*"label": \{([^}]*)\})re");
+  const std::regex prefix(R"re("/P": "u:([^"]*)")re"), first(R"re("/St": (\d+))re");
+  for (std::sregex_iterator it(out.begin(), out.end(), run), end; it != end; ++it) {
+    PdfLabelRun r{std::stoi((*it)[1]), "", 1};
+    const std::string label = (*it)[2];
+    std::smatch m;
+    if (std::regex_search(label, m, prefix)) r.Prefix = m[1];
+    if (std::regex_search(label, m, first)) r.First = std::stoi(m[1]);
+    runs.push_back(r);
+  }
+  return runs;
 }
 
 std::vector<std::string> GhostscriptTextLines(const std::string& path, int page) {

@@ -25,6 +25,23 @@ std::vector<std::pair<std::string, int>> PdfOutline(const std::string& path);
 // gone.
 std::vector<std::string> PageTextLines(const std::string& path, int page);
 
+// The same of a part of the page: x and y points from its top left corner,
+// width x height points (pdftotext -x -y -W -H).
+struct PdfArea {
+  double X = 0, Y = 0, Width = 0, Height = 0;
+};
+std::vector<std::string> PageTextLines(const std::string& path, int page, const PdfArea& area);
+
+// The page labels as qpdf reads them: for each run, the index of its first
+// page (from 0), its prefix and its first number ("/St", 1 where none).
+struct PdfLabelRun {
+  int Index = 0;
+  std::string Prefix;
+  int First = 1;
+  friend bool operator==(const PdfLabelRun&, const PdfLabelRun&) = default;
+};
+std::vector<PdfLabelRun> PageLabels(const std::string& path);
+
 // The words of page (from 1) by pdftotext -bbox, top to bottom.
 struct PdfWord {
   double XMin = 0, YMin = 0;

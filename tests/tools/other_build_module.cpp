@@ -5,8 +5,18 @@
 
 namespace {
 
-constexpr DocumentModuleTable OtherTable{
-    DocumentModuleVersion + 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr DocumentModuleTable OtherTable{DocumentModuleVersion + 1,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr};
 
 }  // namespace
 
