@@ -34,7 +34,12 @@ const OptionLinesCase Cases[] = {
      {Line(19, "encoding", "utf-8"), Line(20, "line-ends", "lf"), Line(21, "format", "pdf"),
       Line(22, "paper", "letter"), Line(23, "file-align", "odd"), Line(24, "number-pages", "job")},
      [](PageFormat& f) {
-       f = {PageEncoding::Utf8, PageLineEnds::Lf, PageKind::Pdf, "letter", {}, FileAlign::Odd, PageNumbering::Job};
+       f.Encoding = PageEncoding::Utf8;
+       f.LineEnds = PageLineEnds::Lf;
+       f.Kind = PageKind::Pdf;
+       f.Paper = "letter";
+       f.Align = FileAlign::Odd;
+       f.Numbering = PageNumbering::Job;
      },
      {},
      {"encoding", "line-ends", "format", "paper", "file-align", "number-pages"}},
@@ -52,9 +57,9 @@ const OptionLinesCase Cases[] = {
      {"format", "paper", "encoding"}},
     {"a bad value is refused by its line, the others taken",
      {},
-     {Line(19, "paper", "napkin"), Line(20, "format", "ps")},
+     {Line(19, "paper", "a99"), Line(20, "format", "ps")},
      [](PageFormat& f) { f.Kind = PageKind::PostScript; },
-     {"line 19 (paper) takes a paper the system knows (a4, letter, a5, legal, ...), WxHmm or WxHin, not 'napkin'"},
+     {"line 19 (paper) takes a paper the system knows (a4, letter, a5, legal, ...), WxHmm or WxHin, not 'a99'"},
      {"format"}},
     {"a bad word for where files start",
      {},

@@ -464,11 +464,11 @@ const RefusalCase RefusalCases[] = {
      "",
      "layout.dat: line 19 (encoding) takes cp437 or utf-8, not 'latin1'"},
     {"an option line the command line gives is still read",
-     LayoutWithOptionLines({"paper=napkin"}),
+     LayoutWithOptionLines({"paper=a99"}),
      {"-r", "layout.dat", "-o", "-", "--encoding=utf-8"},
      "",
      "layout.dat: line 19 (paper) takes a paper the system knows (a4, letter, a5, legal, ...), WxHmm or WxHin, not "
-     "'napkin'"},
+     "'a99'"},
     // A text given where a settings file belongs, as other formatters take
     // one: the refusal says how to lay it out.
     {"a text for the settings file",
