@@ -29,14 +29,16 @@ run: deps program
 # fuzzers for a bounded time.
 test: deps test-fast test-asan fuzz
 
+# tests/run.sh keeps ctest's report short: a line of progress on a
+# terminal, only what did not pass (in full) in a log.
 test-fast: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@bash tests/run.sh $(BUILD) -j $(JOBS)
 
 test-asan:
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLEAFTRIM_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  ctest --output-on-failure -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  bash tests/run.sh $(ASAN_BUILD) -j $(JOBS)
 
 fuzz:
 	JOBS=$(JOBS) bash fuzz/run.sh

@@ -132,6 +132,7 @@ const ApartCase ApartCases[] = {
     {"the pages on paper know no screen", "paper", {"console"}},
     {"the output both front ends share knows no screen", "output", {"console"}},
     {"the command line rests not on the form", "command", {"form"}},
+    {"the command line knows no screen", "command", {"console"}},
     {"the form rests not on the command line", "form", {"command"}},
 };
 

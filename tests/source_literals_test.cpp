@@ -100,8 +100,6 @@ const LexCase LexCases[] = {
     {"an apostrophe in a comment", "// it's\nauto s = \"\xC3\xA9\";\n", {2}},
 };
 
-void PrintTo(const LexCase& c, std::ostream* os) { *os << c.Name; }
-
 class WideLiterals : public testing::TestWithParam<LexCase> {};
 
 TEST_P(WideLiterals, AreFoundInLiteralsAndNotInComments) {

@@ -1,47 +1,19 @@
-// The program's command line: no arguments for the settings screen, --run
-// for the saved job without the screen, --layouts, --help and --version; for
-// the screen and --run alike, the settings file, the settings given as
-// options and how the pages are written.
+// The program's command line: what it reads as (command/command.h), and
+// what --help and --version print.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "format/page_format.h"
-#include "settings/settings_table.h"
+#include "command/command.h"
 
-enum class CommandAction : uint8_t { Form, Run, Layouts, Help, Version };
-
-// What --run does with an output file that exists.
-enum class ExistingOutput : uint8_t { Refuse, Overwrite, Append };
-
-struct CommandLine {
-  CommandAction Action = CommandAction::Form;
-  // The settings file: for --run the one named, or leaftrim.dat; for the
-  // form the one named, or empty for leaftrim.dat.
-  std::string Settings;
-  bool SettingsNamed = false;                 // a settings file, --settings or --layout given
-  std::string LayoutFolder;                   // --layout: the folder its file is in, which a save makes
-  std::vector<SettingOption> SettingOptions;  // in the order given
-  bool HasInput = false;                      // --input given: Input instead of the saved name
-  std::string Input;                          // "-": standard input
-  bool HasOutput = false;                     // --output given: Output instead of the saved name
-  std::string Output;                         // "-": standard output
-  ExistingOutput Existing = ExistingOutput::Refuse;
-  bool Quiet = false;  // no progress line
-  PageFormat Format;   // --encoding and --line-ends, for the form's jobs or the run
-};
-
-// Reads the arguments (those after the program's name) with getopt_long.
-// True with the command in line; false with the problem, one line without
-// the program's name, in problem.
+// Reads the arguments (those after the program's name) in three steps: the
+// words by the table of options (command/option_table.h), what the
+// environment and the locale give, then the combinations. True with the
+// command in line; false with the problem, one line without the program's
+// name, in problem.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& problem);
-
-// Why --append is refused with a PDF or PostScript output (a usage error):
-// a document is whole or nothing.
-constexpr std::string_view AppendToDocument = "--append cannot add to a PDF or PostScript document";
 
 // The exit code of a command line that does not parse.
 constexpr int UsageExitCode = 64;

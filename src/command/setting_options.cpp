@@ -2,11 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <type_traits>
-#include <variant>
 
-#include "fields/fields.h"
-#include "fields/kinds.h"
 #include "text/chars.h"
 #include "text/code_page.h"
 #include "text/number_text.h"
@@ -48,33 +44,21 @@ bool TypedText(const SettingEntry& e, std::string_view given, bool utf8, std::st
   return true;
 }
 
-// The field kind a number setting is bound as, by its member's type.
-uint8_t FieldKindOf(const SettingMember& m) {
-  if (std::holds_alternative<uint8_t JobSettings::*>(m)) return KindByte;
-  if (std::holds_alternative<uint16_t JobSettings::*>(m)) return KindWord;
-  return KindInteger;
-}
-
-// The form's corrections without their "press any key".
-std::string Correction(const std::string& prompt) { return prompt.substr(0, prompt.find(" - press any key")); }
-
-// text is the number, given what the command line gave.
+// text is the number, given what the command line gave; the problems are
+// the form's corrections without their "press any key".
 bool TakeNumber(const SettingEntry& e, const std::string& text, std::string_view given, SettingValue& v,
                 std::string& problem) {
-  const FieldKind& kind = KindOf(FieldKindOf(e.Member));
   const std::string shown = "option " + Spelled(e) + "=" + std::string(given) + ": ";
-  if (text.size() > NumberFieldWidth(e)) {
-    problem = shown + "the field holds at most " + std::to_string(NumberFieldWidth(e)) + " characters";
-    return false;
-  }
   int32_t number = 0;
-  if (!ReadTypedNumber(text, number)) {
-    problem = shown + Correction(kind.Unreadable(FieldRecord{}));
-    return false;
-  }
-  if (number < e.Minimum || number > e.Maximum) {
-    problem = shown + Correction(RangePrompt(std::to_string(e.Minimum), std::to_string(e.Maximum)));
-    return false;
+  switch (ReadSettingNumber(e, text, number)) {
+    case NumberReading::TooLong:
+      problem = shown + "the field holds at most " + std::to_string(NumberFieldWidth(e)) + " characters";
+      return false;
+    case NumberReading::Unreadable: problem = shown + std::string(InvalidNumberWords); return false;
+    case NumberReading::OutOfRange:
+      problem = shown + OutOfRangeWords(std::to_string(e.Minimum), std::to_string(e.Maximum));
+      return false;
+    case NumberReading::Taken: break;
   }
   v.Number = number;
   return true;

@@ -150,66 +150,87 @@ std::optional<MouseReport> MouseReportOf(int button, int x, int y) {
   return m;
 }
 
+// The events of a mouse report: a turn of the wheel, or the direction from
+// the cell reported before and the buttons pressed.
+void MouseEvents(KeyDecoder& d, const MouseReport& m) {
+  if (m.Wheel) return PushMouse(d, m.Wheel < 0 ? MouseWheelUp : MouseWheelDown);
+  const int x = m.X - d.OriginX, y = m.Y - d.OriginY;
+  if (m.Motion && d.HaveMouseCell) {
+    if (y < d.MouseY) PushMouse(d, MouseUp);
+    if (y > d.MouseY) PushMouse(d, MouseDown);
+    if (x < d.MouseX) PushMouse(d, MouseLeft);
+    if (x > d.MouseX) PushMouse(d, MouseRight);
+  }
+  if (m.LeftPress) PushMouse(d, MouseLeftButton);
+  if (m.RightPress) PushMouse(d, MouseRightButton);
+  d.HaveMouseCell = true;
+  d.MouseX = x;
+  d.MouseY = y;
+}
+
 // The sequences, one rule each, by what follows the ESC:
-//   ESC ESC              the Esc key, and a new sequence starts
 //   ESC x                Alt with x
 //   ESC O x              SS3: keypad-mode cursor keys, F1-F4, keypad Enter
 //   ESC [ [ x            the Linux console's F1-F5
 //   ESC [ M b x y        an X10 mouse report, three raw bytes
 //   ESC [ < b;x;y M|m    an SGR mouse report
 //   ESC [ params final   any other control sequence
-// Each rule finishes its sequence once it is complete and clears Pending;
-// until then it leaves Pending as it is.
+// (ESC ESC, the Esc key with a new sequence begun, DecodeChar takes.) A rule
+// reads the sequence so far and says what it is; what a complete one means
+// it has given. Only the caller changes Pending.
+enum class Sequence : uint8_t {
+  More,  // not complete: the next byte goes on it
+  Done,  // complete, its key given
+  Drop,  // complete, or broken off, and meaning no PC key: nothing given
+};
 
-// Pre: ESC ESC has just been read.
-void EscThenEsc(KeyDecoder& d, uint64_t nowMs) {
-  d.Pending.assign(1, KeyEsc);
-  PushChar(d, KeyEsc);
-  d.PendingSinceMs = nowMs;
+// A complete sequence's key: Done with it, Drop where the PC has none.
+Sequence Give(KeyDecoder& d, uint8_t scan) {
+  if (scan == ScanNone) return Sequence::Drop;
+  PushScan(d, scan);
+  return Sequence::Done;
 }
 
-// Pre: ESC and a byte other than ESC, '[' and 'O' have just been read. Alt
-// with a key the PC has no Alt code for (Alt-, say) is skipped.
-void AltKey(KeyDecoder& d) {
-  PushScan(d, AltScan(static_cast<unsigned char>(d.Pending[1])));
-  d.Pending.clear();
+// A mouse report within a sequence: Drop where it reports nothing the PC's
+// mouse has.
+Sequence GiveMouse(KeyDecoder& d, const std::optional<MouseReport>& m) {
+  if (!m) return Sequence::Drop;
+  MouseEvents(d, *m);
+  return Sequence::Done;
 }
 
-// Pre: ESC O and one more byte have just been read.
-void Ss3Key(KeyDecoder& d) {
-  const char last = d.Pending.back();
-  if (last >= 'P' && last <= 'S')
-    PushScan(d, FunctionScan(last - 'P' + 1, 1));
-  else if (last == 'M')
-    PushChar(d, KeyEnter);
-  else
-    PushScan(d, CursorScan(last, false));
-  d.Pending.clear();
+// Pre: ESC and a byte other than ESC, '[' and 'O'. Alt with a key the PC
+// has no Alt code for (Alt-, say) is skipped.
+Sequence AltKey(KeyDecoder& d, std::string_view s) { return Give(d, AltScan(static_cast<unsigned char>(s[1]))); }
+
+// Pre: ESC O and one more byte.
+Sequence Ss3Key(KeyDecoder& d, std::string_view s) {
+  const char last = s.back();
+  if (last >= 'P' && last <= 'S') return Give(d, FunctionScan(last - 'P' + 1, 1));
+  if (last != 'M') return Give(d, CursorScan(last, false));
+  PushChar(d, KeyEnter);
+  return Sequence::Done;
 }
 
-// Pre: ESC [ [ has been read; the letter after it (A-E: F1-F5) completes it.
-void LinuxFunctionKey(KeyDecoder& d) {
-  if (d.Pending.size() < 4) return;
-  PushScan(d, FunctionScan(d.Pending.back() - 'A' + 1, 1));
-  d.Pending.clear();
+// Pre: ESC [ [; the letter after it (A-E: F1-F5) completes it.
+Sequence LinuxFunctionKey(KeyDecoder& d, std::string_view s) {
+  if (s.size() < 4) return Sequence::More;
+  return Give(d, FunctionScan(s.back() - 'A' + 1, 1));
 }
 
-// Pre: ESC [ M has been read; the button code and the cell (from 1) follow
-// as three raw bytes, each 32 more than its value.
-void X10Mouse(KeyDecoder& d, uint64_t nowMs) {
-  const std::string& s = d.Pending;
-  if (s.size() < 6) return;
-  const auto value = [&s](size_t i) { return static_cast<unsigned char>(s[i]) - 32; };
-  const std::optional<MouseReport> m = MouseReportOf(value(3), value(4) - 1, value(5) - 1);
-  d.Pending.clear();
-  if (m) DecodeMouse(d, *m, nowMs);
+// Pre: ESC [ M; the button code and the cell (from 1) follow as three raw
+// bytes, each 32 more than its value.
+Sequence X10Mouse(KeyDecoder& d, std::string_view s) {
+  if (s.size() < 6) return Sequence::More;
+  const auto value = [s](size_t i) { return static_cast<unsigned char>(s[i]) - 32; };
+  return GiveMouse(d, MouseReportOf(value(3), value(4) - 1, value(5) - 1));
 }
 
 // Pre: a complete ESC [ < b;x;y M (a press or movement) or m (a release,
-// which the PC does not report) has been read, its numbers in p.
-void SgrMouse(KeyDecoder& d, const std::vector<int>& p, bool release, uint64_t nowMs) {
-  if (p.size() < 3 || release) return;
-  if (const std::optional<MouseReport> m = MouseReportOf(p[0], p[1] - 1, p[2] - 1)) DecodeMouse(d, *m, nowMs);
+// which the PC does not report), its numbers in p.
+Sequence SgrMouse(KeyDecoder& d, const std::vector<int>& p, bool release) {
+  if (p.size() < 3 || release) return Sequence::Drop;
+  return GiveMouse(d, MouseReportOf(p[0], p[1] - 1, p[2] - 1));
 }
 
 // A complete CSI key: its final byte and its parameters (a key number, then
@@ -222,35 +243,39 @@ uint8_t CsiKeyScan(char final, const std::vector<int>& p) {
   return CursorScan(final, mod > 1 && ((mod - 1) & 4));
 }
 
-// Pre: ESC [ and a byte other than '[' and 'M' have been read; parameter
-// bytes go on until a final byte (@ to ~) completes it.
-void ControlSequence(KeyDecoder& d, uint64_t nowMs) {
-  const char final = d.Pending.back();
-  if (final < 0x40 || final > 0x7E) return;  // parameters still coming
-  // Complete; unknown sequences are dropped, as the PC drops unknown keys.
-  const std::string seq = std::move(d.Pending);
-  d.Pending.clear();
-  const std::string_view body(seq.data() + 2, seq.size() - 3);
+// Pre: ESC [ and a byte other than '[' and 'M'; parameter bytes go on until
+// a final byte (@ to ~) completes it. Unknown sequences are dropped, as the
+// PC drops unknown keys.
+Sequence ControlSequence(KeyDecoder& d, std::string_view s) {
+  const char final = s.back();
+  if (final < 0x40 || final > 0x7E) return Sequence::More;
+  const std::string_view body = s.substr(2, s.size() - 3);
   const bool sgr = !body.empty() && body[0] == '<';
   std::vector<int> p;
-  if (!Params(sgr ? body.substr(1) : body, p)) return;
-  if (sgr && (final == 'M' || final == 'm'))
-    SgrMouse(d, p, final == 'm', nowMs);
-  else
-    PushScan(d, CsiKeyScan(final, p));
+  if (!Params(sgr ? body.substr(1) : body, p)) return Sequence::Drop;
+  if (sgr && (final == 'M' || final == 'm')) return SgrMouse(d, p, final == 'm');
+  return Give(d, CsiKeyScan(final, p));
 }
 
-// Pre: Pending holds ESC and at least one more byte. Hands the sequence to
-// its rule by the bytes that tell them apart.
-void FinishSequence(KeyDecoder& d, uint64_t nowMs) {
-  const std::string& s = d.Pending;
-  if (s[1] == KeyEsc) return EscThenEsc(d, nowMs);
-  if (s[1] != '[' && s[1] != 'O') return AltKey(d);
-  if (s.size() < 3) return;  // ESC [ or ESC O: the rule comes with the next byte
-  if (s[1] == 'O') return Ss3Key(d);
-  if (s[2] == '[') return LinuxFunctionKey(d);
-  if (s[2] == 'M') return X10Mouse(d, nowMs);
-  ControlSequence(d, nowMs);
+// Pre: s holds ESC and at least one more byte, not ESC ESC. Hands the
+// sequence to its rule by the bytes that tell them apart.
+Sequence SequenceRule(KeyDecoder& d, std::string_view s) {
+  if (s[1] != '[' && s[1] != 'O') return AltKey(d, s);
+  if (s.size() < 3) return Sequence::More;  // ESC [ or ESC O: the rule comes with the next byte
+  if (s[1] == 'O') return Ss3Key(d, s);
+  if (s[2] == '[') return LinuxFunctionKey(d, s);
+  if (s[2] == 'M') return X10Mouse(d, s);
+  return ControlSequence(d, s);
+}
+
+// Longer than any sequence a terminal sends: garbage, dropped.
+constexpr size_t LongestSequence = 32;
+
+// What the rule says of Pending, done: a complete sequence goes, one under
+// way stays unless it has run away.
+void FinishSequence(KeyDecoder& d) {
+  const Sequence seq = SequenceRule(d, d.Pending);
+  if (seq != Sequence::More || d.Pending.size() > LongestSequence) d.Pending.clear();
 }
 
 struct NamedScan {
@@ -318,15 +343,14 @@ int DecoderWaitMs(const KeyDecoder& d, uint64_t nowMs) {
 
 void DecodeChar(KeyDecoder& d, char32_t ch, uint64_t nowMs) {
   DecodeIdle(d, nowMs);
-  if (d.Pending.empty()) {
-    if (ch == KeyEsc) {
-      d.Pending.assign(1, KeyEsc);
-      d.PendingSinceMs = nowMs;
-    } else {
-      PlainChar(d, ch);
-    }
+  if (ch == KeyEsc && d.Pending.size() <= 1) {
+    // A sequence begins; ESC ESC: the first is the Esc key.
+    if (!d.Pending.empty()) PushChar(d, KeyEsc);
+    d.Pending.assign(1, KeyEsc);
+    d.PendingSinceMs = nowMs;
     return;
   }
+  if (d.Pending.empty()) return PlainChar(d, ch);
   // Sequences are printable ASCII, except the raw bytes of an X10 mouse report.
   const bool x10 = d.Pending.size() >= 3 && d.Pending.compare(0, 3, "\x1b[M") == 0;
   if (ch != KeyEsc && (x10 ? ch > 0xFF : (ch < 0x20 || ch > 0x7E))) {
@@ -339,8 +363,7 @@ void DecodeChar(KeyDecoder& d, char32_t ch, uint64_t nowMs) {
     return;
   }
   d.Pending.push_back(static_cast<char>(ch));
-  FinishSequence(d, nowMs);
-  if (d.Pending.size() > 32) d.Pending.clear();  // runaway garbage
+  FinishSequence(d);
 }
 
 void DecodeNamedKey(KeyDecoder& d, std::string_view name, uint64_t nowMs) {
@@ -359,19 +382,7 @@ void DecodeNamedKey(KeyDecoder& d, std::string_view name, uint64_t nowMs) {
 void DecodeMouse(KeyDecoder& d, const MouseReport& m, uint64_t nowMs) {
   DecodeIdle(d, nowMs);
   FlushLoneEsc(d);
-  if (m.Wheel) return PushMouse(d, m.Wheel < 0 ? MouseWheelUp : MouseWheelDown);
-  const int x = m.X - d.OriginX, y = m.Y - d.OriginY;
-  if (m.Motion && d.HaveMouseCell) {
-    if (y < d.MouseY) PushMouse(d, MouseUp);
-    if (y > d.MouseY) PushMouse(d, MouseDown);
-    if (x < d.MouseX) PushMouse(d, MouseLeft);
-    if (x > d.MouseX) PushMouse(d, MouseRight);
-  }
-  if (m.LeftPress) PushMouse(d, MouseLeftButton);
-  if (m.RightPress) PushMouse(d, MouseRightButton);
-  d.HaveMouseCell = true;
-  d.MouseX = x;
-  d.MouseY = y;
+  MouseEvents(d, m);
 }
 
 bool TakeKey(KeyDecoder& d, KeyEvent& ev) {

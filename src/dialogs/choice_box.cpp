@@ -1,6 +1,7 @@
 #include "dialogs/choice_box.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "console/keys.h"
 #include "dialogs/colour_scheme.h"
@@ -13,15 +14,15 @@ namespace {
 
 std::string ShortString(std::string_view s) { return std::string(s.substr(0, ShortStringMax)); }
 
-[[noreturn]] void FirstOptionMissing(Dialogs& d, const OptionList& list, bool saved, uint8_t curX, uint8_t curY,
-                                     SaveHandle handle) {
+// The stop ends the process where it is: the screen saved goes back first.
+[[noreturn]] void FirstOptionMissing(Dialogs& d, const OptionList& list, std::optional<SavedScreen>& saved) {
   Console& con = *d.Con;
   SetWindow(con, 1, 1, ScreenCols, ScreenRows);
   SetColors(d, 15, 0);
   ClearWindow(con);
   WriteText(con, std::string(OptionText(list, 1)) + " not located on screen!");
   WaitMs(con, 2500);
-  if (saved) RestoreScreen(d, curX, curY, handle);
+  if (saved) saved->Restore();
   SetCursorShape(d, 0, 13);
   StopProgram(0);
 }
@@ -151,9 +152,10 @@ void ReadChoiceKey(Dialogs& d, uint8_t& key) {
 void ChoiceBox(Dialogs& d, std::string_view title, std::string_view options, uint8_t boxColor, uint8_t titleColor,
                uint8_t optionColor, uint8_t highlightColor, bool saveFlag, uint8_t& choice) {
   const std::string titleText = ShortString(title), optionsText = ShortString(options);
-  uint8_t curX = 0, curY = 0;
-  SaveHandle handle;
-  if (saveFlag) SaveScreen(d, 1, 1, ScreenCols, ScreenRows, curX, curY, handle);
+  // Put back as the box returns; neither the cursor's shape nor the colours
+  // set below are part of it.
+  std::optional<SavedScreen> saved;
+  if (saveFlag) saved.emplace(d, PutBack::Snapshot);
 
   OptionList list;
   uint8_t count = 0;
@@ -165,7 +167,7 @@ void ChoiceBox(Dialogs& d, std::string_view title, std::string_view options, uin
 
   uint8_t col = 0, row = 0;
   FindOnScreen(d, OptionText(list, 1), false, col, row);
-  if (row == 0) FirstOptionMissing(d, list, saveFlag, curX, curY, handle);
+  if (row == 0) FirstOptionMissing(d, list, saved);
 
   choice = 1;
   // Enter and Esc, as characters, or the scan code of an extended key. Alt+D's
@@ -181,7 +183,6 @@ void ChoiceBox(Dialogs& d, std::string_view title, std::string_view options, uin
     if (choice > count) choice = 1;
   } while (key != KeyEnter && key != KeyEsc && key != ScanAltD);
 
-  if (saveFlag) RestoreScreen(d, curX, curY, handle);
   SetCursorShape(d, 0, 13);
   if (key == KeyEsc) choice = 0;
   SetColors(d, 7, 0);

@@ -46,9 +46,7 @@ void NoticeBox(Dialogs& d, std::string_view msg) {
   const int h = static_cast<int>(text.size()) / 2;
 
   SetCursorShape(d, 0, 0);
-  uint8_t curX = 0, curY = 0;
-  SaveHandle handle;
-  SaveScreen(d, 1, 1, ScreenCols, ScreenRows, curX, curY, handle);
+  const SavedScreen saved(d, PutBack::Snapshot);
 
   const int x1 = 37 - h, x2 = 43 + h;
   FillArea(d, 8, static_cast<uint8_t>(x1 - 4), 15, static_cast<uint8_t>(x2 + 4), LightShade, 13);
@@ -63,6 +61,4 @@ void NoticeBox(Dialogs& d, std::string_view msg) {
   // Timed by the whole message, also where only its ends are shown.
   const size_t length = std::min(msg.size(), ShortStringMax);
   WaitTakingKeys(con, static_cast<uint32_t>(length) * d.NoticeMsPerCharacter, d.NoticeGraceMs);
-
-  RestoreScreen(d, curX, curY, handle);
 }

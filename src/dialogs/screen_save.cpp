@@ -35,3 +35,37 @@ void RestoreScreen(Dialogs& d, uint8_t curX, uint8_t curY, SaveHandle handle) {
   SetWindow(con, 1, 1, ScreenCols, WindowBottom(con));
   MoveCursor(con, curX, curY);
 }
+
+SavedScreen::SavedScreen(Dialogs& d, PutBack what) : D(d), What(what) {
+  const Console& con = *d.Con;
+  Was = {.WinX1 = con.WinX1,
+         .WinY1 = con.WinY1,
+         .WinX2 = con.WinX2,
+         .WinY2 = con.WinY2,
+         .CurX = con.CurX,
+         .CurY = con.CurY,
+         .TextAttr = con.TextAttr,
+         .CursorStart = con.CursorStart,
+         .CursorEnd = con.CursorEnd,
+         .View = con.View,
+         .ViewKeys = con.ViewKeys};
+  SaveScreen(d, 1, 1, ScreenCols, ScreenRows, CurX, CurY, Handle);
+}
+
+SavedScreen::~SavedScreen() {
+  Restore();
+  if (What != PutBack::All) return;
+  Console& con = *D.Con;
+  SetWindow(con, Was.WinX1, Was.WinY1, Was.WinX2, Was.WinY2);
+  MoveCursor(con, Was.CurX, Was.CurY);
+  con.TextAttr = Was.TextAttr;
+  SetCursorLines(con, Was.CursorStart, Was.CursorEnd);
+  con.View = Was.View;
+  con.ViewKeys = Was.ViewKeys;
+}
+
+void SavedScreen::Restore() {
+  if (Restored) return;
+  Restored = true;
+  RestoreScreen(D, CurX, CurY, Handle);
+}

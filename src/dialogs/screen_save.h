@@ -22,3 +22,42 @@ void SaveScreen(Dialogs& d, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint
 // cursor goes to (curX, curY) in it when that position lies inside.
 // Colours and cursor shape stay as they are.
 void RestoreScreen(Dialogs& d, uint8_t curX, uint8_t curY, SaveHandle handle);
+
+// What a saved screen gives back when it ends.
+enum class PutBack : uint8_t {
+  // The snapshot, by RestoreScreen's rules: what a dialog leaves.
+  Snapshot,
+  // The snapshot, then the window, the cursor, the colours, the cursor's
+  // shape, the cell view and the keys asked for as they were: what a screen
+  // of its own over the form leaves (the help, the preview).
+  All,
+};
+
+// The whole screen saved while it lives: SaveScreen(1, 1, 80, 25) when it is
+// made (the window is then the whole screen), RestoreScreen and what else
+// what asks for when it ends, however the scope is left. Saved screens nest
+// and end in the reverse order.
+struct SavedScreen {
+  SavedScreen(Dialogs& d, PutBack what);
+  ~SavedScreen();
+  SavedScreen(const SavedScreen&) = delete;
+  SavedScreen& operator=(const SavedScreen&) = delete;
+
+  // Puts the snapshot back now, for what is shown over the screen as it was
+  // (a notice); the rest comes back at the end. Once: later calls, and the
+  // end, put nothing back again.
+  void Restore();
+
+  Dialogs& D;
+  const PutBack What;
+  uint8_t CurX = 0, CurY = 0;
+  SaveHandle Handle;
+  bool Restored = false;
+  // The console as it was, for PutBack::All.
+  struct {
+    uint8_t WinX1, WinY1, WinX2, WinY2, CurX, CurY;
+    uint8_t TextAttr, CursorStart, CursorEnd;
+    const CellView* View;
+    bool ViewKeys;
+  } Was;
+};

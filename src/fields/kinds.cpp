@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::string_view InvalidNumberPrompt = "Invalid number - press any key ... and make correction!";
-
 std::string NoPicture(const FieldRecord&) { return std::string(); }
 std::string ShowNothing(const FieldRecord&) { return std::string(); }
 FieldReading ReadsAnything(FieldEngine&, const FieldRecord&) { return FieldReading{}; }
@@ -20,7 +18,9 @@ bool AlwaysInRange(const FieldRecord&, const FieldReading&) { return true; }
 std::pair<std::string, std::string> NoRange(const FieldRecord&) { return {}; }
 void StoreNothing(const FieldRecord&, const FieldReading&) {}
 
-std::string InvalidNumber(const FieldRecord&) { return std::string(InvalidNumberPrompt); }
+std::string InvalidNumber(const FieldRecord&) {
+  return std::string(InvalidNumberWords) + " - press any key ... and make correction!";
+}
 
 // Text fields.
 std::string ShowText(const FieldRecord& f) { return *f.Variable.Text; }

@@ -3,6 +3,7 @@
 #include "console/keys.h"
 #include "fields/fields.h"
 #include "fields/kinds.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ std::string Complaint(FieldEngine& eng, const FieldRecord& f) {
 }  // namespace
 
 std::string RangePrompt(const std::string& min, const std::string& max) {
-  return ("Error value must be in the range " + min + " to " + max + " - press any key & correct")
-      .substr(0, ScreenCols);
+  return (OutOfRangeWords(min, max) + " - press any key & correct").substr(0, ScreenCols);
 }
 
 uint8_t Validate_Field(FieldEngine& eng, uint8_t id) {

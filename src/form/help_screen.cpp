@@ -4,6 +4,7 @@
 #include "console/keys.h"
 #include "dialogs/colour_scheme.h"
 #include "dialogs/screen_save.h"
+#include "form/pager_keys.h"
 
 namespace {
 
@@ -16,8 +17,9 @@ constexpr std::string_view Title = "LEAFTRIM - Help";
 constexpr std::string_view KeysRow = "PgDn PgUp turn the pages of the help     Esc or F1 goes back";
 
 // A line that starts in the first column is a heading. The dividers are
-// drawn with their own code page 437 characters.
-const std::vector<std::vector<std::string>> Pages = {
+// drawn with their own code page 437 characters. The preview's keys follow
+// the last page's text, from their table.
+const std::vector<std::vector<std::string>> Written = {
     {
         "The fields",
         "  Input file    the text file to lay out into pages",
@@ -73,26 +75,24 @@ const std::vector<std::vector<std::string>> Pages = {
         "  goes back to the form (EDIT) or ends the program (DOS).",
         "",
         "The preview (F2)",
-        "  PgDn, Space       the next page        PgUp, b         the page before",
-        "  Home, g           the first page       End, G          the last page",
-        "  Ctrl-PgDn         ten pages on         Ctrl-PgUp       ten pages back",
-        "  Down, Up          a line               Right, Left     eight columns",
-        "  The mouse wheel   three lines",
-        "  /TEXT Enter       finds TEXT from the line at the top on",
-        "  n, N              the next match, the match before",
-        "  F1, ?             this page",
-        "  Esc, q, F2        back to the form",
-        "",
-        "  Nothing is written while the preview shows the pages.",
     },
 };
 
+std::vector<std::vector<std::string>> WithPreviewKeys() {
+  std::vector<std::vector<std::string>> pages = Written;
+  std::vector<std::string>& last = pages.back();
+  for (std::string& line : PagerKeysHelp()) last.push_back(std::move(line));
+  last.push_back("");
+  last.push_back("  Nothing is written while the preview shows the pages.");
+  return pages;
+}
+
 void DrawPage(Console& con, size_t page) {
-  const std::string count = "page " + std::to_string(page + 1) + " of " + std::to_string(Pages.size());
+  const std::string count = "page " + std::to_string(page + 1) + " of " + std::to_string(HelpPages().size());
   std::string title(Title);
   title.resize(ScreenCols - count.size(), ' ');
   PutStringAt(con, 1, 1, TitleFore, TitleBack, title + count);
-  const std::vector<std::string>& lines = Pages[page];
+  const std::vector<std::string>& lines = HelpPages()[page];
   for (int r = 0; r < TextRows; ++r) {
     std::string text = size_t(r) < lines.size() ? lines[size_t(r)] : std::string();
     const bool heading = !text.empty() && text[0] != ' ';
@@ -106,23 +106,24 @@ void DrawPage(Console& con, size_t page) {
 
 }  // namespace
 
-const std::vector<std::vector<std::string>>& HelpPages() { return Pages; }
+const std::vector<std::vector<std::string>>& HelpPages() {
+  static const std::vector<std::vector<std::string>> pages = WithPreviewKeys();
+  return pages;
+}
 
-size_t HelpPageOf(HelpTopic topic) { return topic == HelpTopic::Preview ? Pages.size() - 1 : 0; }
+size_t HelpPageOf(HelpTopic topic) { return topic == HelpTopic::Preview ? HelpPages().size() - 1 : 0; }
 
 void ShowHelp(Dialogs& d, HelpTopic topic) {
   Console& con = *d.Con;
-  const Console was = con;
-  uint8_t curX = 0, curY = 0;
-  SaveHandle handle;
-  SaveScreen(d, 1, 1, ScreenCols, ScreenRows, curX, curY, handle);
+  const SavedScreen saved(d, PutBack::All);
+  con.View = nullptr;  // the form's size, on the screen memory, over a cell view too
   SetCursorShape(d, 0, 0);
   size_t page = HelpPageOf(topic);
   for (;;) {
     DrawPage(con, page);
     const uint8_t key = ReadKeyCode(con);
     if (key == KeyEsc || key == KeyF1) break;
-    if ((key == KeyPgDn || key == KeyDown) && page + 1 < Pages.size())
+    if ((key == KeyPgDn || key == KeyDown) && page + 1 < HelpPages().size())
       ++page;
     else if ((key == KeyPgUp || key == KeyUp) && page > 0)
       --page;
@@ -130,9 +131,4 @@ void ShowHelp(Dialogs& d, HelpTopic topic) {
              key != TerminalResized)
       Beep(con);
   }
-  RestoreScreen(d, curX, curY, handle);
-  SetWindow(con, was.WinX1, was.WinY1, was.WinX2, was.WinY2);
-  MoveCursor(con, was.CurX, was.CurY);
-  con.TextAttr = was.TextAttr;
-  SetCursorLines(con, was.CursorStart, was.CursorEnd);
 }

@@ -18,7 +18,8 @@ const std::vector<std::vector<std::string>>& HelpPages();
 // The page topic opens on, from 0.
 size_t HelpPageOf(HelpTopic topic);
 
-// Shows the help from topic's page until Esc or F1; PgDn and PgUp (and Down
-// and Up) turn its pages, any other key beeps. The screen, the window, the
-// cursor, its shape and the colours come back as they were.
+// Shows the help from topic's page until Esc or F1, on the screen memory
+// (over a cell view too); PgDn and PgUp (and Down and Up) turn its pages,
+// any other key beeps. The screen, the window, the cursor, its shape, the
+// colours and the view come back as they were.
 void ShowHelp(Dialogs& d, HelpTopic topic);

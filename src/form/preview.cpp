@@ -10,6 +10,7 @@
 #include "dialogs/screen_save.h"
 #include "form/form_job.h"
 #include "form/help_screen.h"
+#include "form/pager_keys.h"
 #include "form/preview_internal.h"
 #include "form/preview_search.h"
 #include "form/progress_bar.h"
@@ -21,20 +22,12 @@
 
 namespace {
 
-constexpr int WheelLines = 3;
 constexpr std::string_view NotFound = "not found";
 constexpr std::string_view SearchStopped = "search stopped";
 constexpr std::string_view CountCaption = "Counting the pages... (Esc: back to the form)";
-constexpr uint64_t PageJump = 10;
 // Pages indexed between two looks for a key: a few milliseconds' work.
 constexpr uint64_t IndexStep = 256;
 
-// The keys on the status row, and the fewest of them where that is too long.
-constexpr std::string_view KeysText = "PgUp PgDn Home End Esc";
-// Where the row is wider than the screen, the pager's keys as well (never
-// in 80 columns: the place alone takes 44).
-constexpr std::string_view LongKeysText = "PgUp PgDn Home End  Space b g G  / n N  F1 keys  q Esc";
-constexpr std::string_view ShortKeysText = "PgUp PgDn Esc";
 // The shortest cut name: ".." and a few characters of its end.
 constexpr size_t ShortestName = 8;
 
@@ -134,63 +127,6 @@ void IndexUpTo(Console& con, PageIndex& idx, uint64_t pages) {
   }
 }
 
-// The page a page key asks for, or the page shown for any other key.
-uint64_t PageAskedFor(Console& con, PageIndex& idx, const PreviewView& v, uint8_t key) {
-  uint64_t page = v.Page;
-  switch (key) {
-    case KeyPgDn: page = v.Page + 1; break;
-    case KeyCtrlPgDn: page = v.Page + PageJump; break;
-    case KeyEnd: page = UINT64_MAX - 1; break;
-    case KeyPgUp: return v.Page > 0 ? v.Page - 1 : 0;
-    case KeyCtrlPgUp: return v.Page > PageJump ? v.Page - PageJump : 0;
-    case KeyHome: return 0;
-    default: return v.Page;
-  }
-  // Forwards, as far as there are pages.
-  IndexUpTo(con, idx, page + 1);
-  return idx.Ended > 0 ? std::min(page, idx.Ended - 1) : 0;
-}
-
-// Acts on key; false when it cannot move.
-bool MoveBy(Console& con, PageIndex& idx, PreviewView& v, uint8_t key) {
-  switch (key) {
-    case KeyDown:
-      if (size_t{v.Line} + size_t(BodyRows(v)) >= v.Cells.size()) return false;
-      ++v.Line;
-      return true;
-    case KeyUp:
-      if (v.Line == 0) return false;
-      --v.Line;
-      return true;
-    case KeyRight:
-      if (v.Column >= LastColumn(v)) return false;
-      v.Column += ScrollColumns;
-      return true;
-    case KeyLeft:
-      if (v.Column == 0) return false;
-      v.Column -= ScrollColumns;
-      return true;
-    case KeyHome:
-      // On the first page already: its first line.
-      if (v.Page == 0 && v.Line > 0) {
-        v.Line = 0;
-        return true;
-      }
-      [[fallthrough]];
-    case KeyPgDn:
-    case KeyPgUp:
-    case KeyCtrlPgDn:
-    case KeyCtrlPgUp:
-    case KeyEnd: {
-      const uint64_t page = PageAskedFor(con, idx, v, key);
-      if (page == v.Page) return false;
-      LoadPage(idx, v, page);
-      return true;
-    }
-    default: return false;
-  }
-}
-
 // The preview's size from the terminal's: the cell view where that is
 // larger than the screen or the body's characters show as themselves, else
 // the screen memory. True when it changed.
@@ -214,60 +150,84 @@ bool FitTerminal(Console& con, CellView& view, PreviewView& v) {
   return changed;
 }
 
-// The pager's keys for the page keys they stand for.
-uint8_t PageKeyOf(uint8_t key) {
-  switch (key) {
-    case ' ': return KeyPgDn;
-    case 'b': return KeyPgUp;
-    case 'g': return KeyHome;
-    case 'G': return KeyEnd;
-    default: return key;
-  }
-}
+// The preview as its keys move it (form/pager_keys.h).
+struct PreviewPager final : Pager {
+  PreviewPager(Dialogs& d, CellView& view, std::string_view name, PageIndex& idx, PreviewView& v)
+      : D(d), Con(*d.Con), View(view), Name(name), Idx(idx), V(v) {}
 
-// The wheel moves up to three lines, as far as the page goes.
-bool Wheel(Console& con, PageIndex& idx, PreviewView& v, uint8_t key) {
-  bool moved = false;
-  for (int i = 0; i < WheelLines; ++i) moved |= MoveBy(con, idx, v, key == MouseWheelUp ? KeyUp : KeyDown);
-  return moved;
-}
-
-// A key the pager acts on; false for one that does nothing here.
-bool Act(Dialogs& d, CellView& view, std::string_view name, PageIndex& idx, PreviewView& v, uint8_t key) {
-  Console& con = *d.Con;
-  switch (key) {
-    case KeyF1:
-    case '?': {
-      // The help is the form's size, on the screen memory.
-      const CellView* shown = con.View;
-      con.View = nullptr;
-      ShowHelp(d, HelpTopic::Preview);
-      con.View = shown;
-      return true;
-    }
-    case MouseWheelUp:
-    case MouseWheelDown: Wheel(con, idx, v, key); return true;
-    case '/': {
-      std::string text;
-      if (ReadFindText(con, view, v, text)) {
-        v.Find = text;
-        v.HasMatch = false;
-        FindAndShow(con, view, name, idx, v, {v.Page, v.Line, 0}, true);
-      }
-      return true;
-    }
-    case 'n':
-    case 'N': {
-      if (v.Find.empty()) return false;
-      const bool forward = key == 'n';
-      PagePlace from = v.HasMatch ? v.Match : PagePlace{v.Page, v.Line, 0};
-      if (forward && v.HasMatch) ++from.Cell;
-      FindAndShow(con, view, name, idx, v, from, forward);
-      return true;
-    }
-    default: return MoveBy(con, idx, v, PageKeyOf(key));
+  bool TurnPages(int by) override {
+    const uint64_t pages = static_cast<uint64_t>(by < 0 ? -by : by);
+    if (by < 0) return ShowPage(V.Page > pages ? V.Page - pages : 0);
+    return ShowPage(Forwards(V.Page + pages));
   }
-}
+  bool FirstPage() override {
+    if (V.Page == 0 && V.Line > 0) {
+      V.Line = 0;
+      return true;
+    }
+    return ShowPage(0);
+  }
+  bool LastPage() override { return ShowPage(Forwards(UINT64_MAX - 1)); }
+  bool ScrollLines(int by) override {
+    bool moved = false;
+    for (int i = 0; i < by; ++i) moved |= LineDown();
+    for (int i = 0; i > by; --i) moved |= LineUp();
+    return moved;
+  }
+  bool ScrollColumns(int by) override {
+    if (by > 0) {
+      if (V.Column >= LastColumn(V)) return false;
+      V.Column += ::ScrollColumns;
+    } else {
+      if (V.Column == 0) return false;
+      V.Column -= ::ScrollColumns;
+    }
+    return true;
+  }
+  void Find() override {
+    std::string text;
+    if (!ReadFindText(Con, View, V, text)) return;
+    V.Find = text;
+    V.HasMatch = false;
+    FindAndShow(Con, View, Name, Idx, V, {V.Page, V.Line, 0}, true);
+  }
+  bool FindAgain(bool forward) override {
+    if (V.Find.empty()) return false;
+    PagePlace from = V.HasMatch ? V.Match : PagePlace{V.Page, V.Line, 0};
+    if (forward && V.HasMatch) ++from.Cell;
+    FindAndShow(Con, View, Name, Idx, V, from, forward);
+    return true;
+  }
+  void ShowKeys() override { ShowHelp(D, HelpTopic::Preview); }
+
+  // page, as far as there are pages, indexing on to it.
+  uint64_t Forwards(uint64_t page) {
+    IndexUpTo(Con, Idx, page + 1);
+    return Idx.Ended > 0 ? std::min(page, Idx.Ended - 1) : 0;
+  }
+  bool ShowPage(uint64_t page) {
+    if (page == V.Page) return false;
+    LoadPage(Idx, V, page);
+    return true;
+  }
+  bool LineDown() {
+    if (size_t{V.Line} + size_t(BodyRows(V)) >= V.Cells.size()) return false;
+    ++V.Line;
+    return true;
+  }
+  bool LineUp() {
+    if (V.Line == 0) return false;
+    --V.Line;
+    return true;
+  }
+
+  Dialogs& D;
+  Console& Con;
+  CellView& View;
+  std::string_view Name;
+  PageIndex& Idx;
+  PreviewView& V;
+};
 
 }  // namespace
 
@@ -282,9 +242,12 @@ std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place,
                           : std::string();
   const std::string left = "Preview " + std::string(inputName) + where + longer;
   // The keys stand at the right end; the whole name comes before all of them.
-  const std::vector<std::string_view> ends = note.empty()
-                                                 ? std::vector<std::string_view>{LongKeysText, KeysText, ShortKeysText}
-                                                 : std::vector<std::string_view>{note};
+  // Where the row is wider than the screen, the pager's letters as well
+  // (never in 80 columns: the place alone takes 44).
+  const std::vector<std::string_view> ends =
+      note.empty() ? std::vector<std::string_view>{StatusKeys(OnStatusRow::Wide), StatusKeys(OnStatusRow::Screen),
+                                                   StatusKeys(OnStatusRow::Fewest)}
+                   : std::vector<std::string_view>{note};
   for (const std::string_view keys : ends)
     if (left.size() + 1 + keys.size() <= cols)
       return left + std::string(cols - left.size() - keys.size(), ' ') + std::string(keys);
@@ -309,19 +272,10 @@ std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place,
 
 void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat& format) {
   Console& con = *d.Con;
-  // The notice and the pages change the window, the cursor, the colours and
-  // the cursor's shape: they are put back for the screen underneath.
-  const Console was = con;
-  const auto putBack = [&] {
-    SetWindow(con, was.WinX1, was.WinY1, was.WinX2, was.WinY2);
-    MoveCursor(con, was.CurX, was.CurY);
-    con.TextAttr = was.TextAttr;
-    SetCursorLines(con, was.CursorStart, was.CursorEnd);
-    con.ViewKeys = was.ViewKeys;
-  };
-  uint8_t curX = 0, curY = 0;
-  SaveHandle handle;
-  SaveScreen(d, 1, 1, ScreenCols, ScreenRows, curX, curY, handle);
+  // The notice and the pages change the window, the cursor, the colours,
+  // the cursor's shape and the view: they come back for the screen
+  // underneath.
+  SavedScreen saved(d, PutBack::All);
   // A layout with {pages} counts the whole job before its first page: the
   // form shows the job's bar meanwhile, and keys typed then are read and
   // dropped, but for Esc, which goes back to the form.
@@ -336,9 +290,8 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
   };
   PageIndex idx;
   if (!OpenPageIndex(idx, io, s, format, countGoesOn)) {
-    RestoreScreen(d, curX, curY, handle);
+    saved.Restore();  // the notice stands over the form
     if (!idx.CountStopped) ShowInputRefusal(d, io, s.InputFile, format.Encoding);
-    putBack();
     return;
   }
   SetCursorShape(d, 0, 0);
@@ -349,6 +302,7 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
   v.Real = format.Encoding == PageEncoding::Utf8 && con.Backend->ShowsUnicode();
   if (const uint32_t lines = FullPageLines(s, format); s.LinesPerPage > 0 && lines > s.LinesPerPage)
     v.PageLines = lines;
+  PreviewPager pager(d, view, s.InputFile, idx, v);
   FitTerminal(con, view, v);
   LoadPage(idx, v, 0);
   DrawPreview(con, view, s.InputFile, idx, v);
@@ -362,18 +316,16 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
       if (KeyWaiting(con)) break;
     }
     const uint8_t key = ReadKeyCode(con);
-    if (key == KeyEsc || key == KeyF2 || key == 'q') break;
     const bool noted = !v.Note.empty();
     v.Note.clear();
-    const bool acted = Act(d, view, s.InputFile, idx, v, key);
+    const PagerKey* k = PagerKeyOf(key);
+    const PagerDid did = k ? k->Act(pager) : PagerDid::Stuck;
+    if (did == PagerDid::Leave) break;
     // A resize while the key was awaited shows at the next key.
     const bool resized = FitTerminal(con, view, v);
-    if (acted || noted || resized)
+    if (did == PagerDid::Moved || noted || resized)
       DrawPreview(con, view, s.InputFile, idx, v);
     else if (!IsMouse(key))
       Beep(con);
   }
-  con.View = was.View;
-  RestoreScreen(d, curX, curY, handle);
-  putBack();
 }

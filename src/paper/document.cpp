@@ -180,30 +180,30 @@ cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int l
 bool CreateSurface(DocumentCanvas& c) {
   const DocumentSetup& s = c.Setup;
   if (s.Kind == DocumentKind::Pdf) {
-    c.Surface = cairo_pdf_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height);
-    cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_TITLE, TitleText(s.Title).c_str());
-    cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_CREATOR, s.Creator.c_str());
+    c.Surface.reset(cairo_pdf_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height));
+    cairo_pdf_surface_set_metadata(c.Surface.get(), CAIRO_PDF_METADATA_TITLE, TitleText(s.Title).c_str());
+    cairo_pdf_surface_set_metadata(c.Surface.get(), CAIRO_PDF_METADATA_CREATOR, s.Creator.c_str());
     if (s.Date >= 0) {
       const PdfDateTexts date = PdfDates(s.Date);
-      cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_CREATE_DATE, date.Given.c_str());
-      cairo_pdf_surface_set_metadata(c.Surface, CAIRO_PDF_METADATA_MOD_DATE, date.Given.c_str());
+      cairo_pdf_surface_set_metadata(c.Surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.Given.c_str());
+      cairo_pdf_surface_set_metadata(c.Surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.Given.c_str());
       c.WrittenDate = date.Written;
       c.RightDate = date.Right;
     }
   } else {
-    c.Surface = cairo_ps_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height);
-    cairo_ps_surface_dsc_comment(c.Surface, ("%%Title: " + CommentText(TitleText(s.Title))).c_str());
+    c.Surface.reset(cairo_ps_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height));
+    cairo_ps_surface_dsc_comment(c.Surface.get(), ("%%Title: " + CommentText(TitleText(s.Title))).c_str());
     c.InHeader = true;
   }
-  c.Cr = cairo_create(c.Surface);
-  return cairo_status(c.Cr) == CAIRO_STATUS_SUCCESS;
+  c.Cr.reset(cairo_create(c.Surface.get()));
+  return cairo_status(c.Cr.get()) == CAIRO_STATUS_SUCCESS;
 }
 
 // False, with doc.Error set, once the document has failed.
 bool Healthy(Document& doc) {
   DocumentCanvas& c = *doc.Canvas;
-  cairo_status_t status = cairo_status(c.Cr);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(c.Surface);
+  cairo_status_t status = cairo_status(c.Cr.get());
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(c.Surface.get());
   if (status == CAIRO_STATUS_SUCCESS) return true;
   if (doc.Error.empty())
     doc.Error = c.SinkFailed ? "the document could not be written" : cairo_status_to_string(status);
@@ -310,9 +310,9 @@ void SetColour(cairo_t* cr, LineLook look) {
 void ShowGlyphs(DocumentCanvas& c) {
   for (DocumentFace& face : c.Faces) {
     if (face.Used == 0) continue;
-    cairo_set_scaled_font(c.Cr, face.Font);
-    SetColour(c.Cr, face.Kind);
-    cairo_show_text_glyphs(c.Cr, face.Text.data(), static_cast<int>(face.Text.size()), face.Glyphs.data(),
+    cairo_set_scaled_font(c.Cr.get(), face.Font.get());
+    SetColour(c.Cr.get(), face.Kind);
+    cairo_show_text_glyphs(c.Cr.get(), face.Text.data(), static_cast<int>(face.Text.size()), face.Glyphs.data(),
                            static_cast<int>(face.Used), face.Clusters.data(), static_cast<int>(face.ClustersUsed),
                            cairo_text_cluster_flags_t{});
     face.Used = face.ClustersUsed = 0;
@@ -359,7 +359,7 @@ bool OpenDocument(Document& doc, const DocumentSetup& setup, DocumentSink& sink)
   doc.RowHeight = unit.Height * size;
   c->Baseline = setup.Margin + unit.Ascent * size;
   if (!CreateSurface(*c)) {
-    doc.Error = cairo_status_to_string(cairo_status(c->Cr));
+    doc.Error = cairo_status_to_string(cairo_status(c->Cr.get()));
     return false;
   }
   doc.Canvas = std::move(c);
@@ -376,7 +376,7 @@ bool DrawPage(Document& doc, std::span<const DocumentLine> lines) {
   const size_t rows = std::min<size_t>(lines.size(), c.Setup.Rows);
   for (size_t r = 0; r < rows; ++r) PlaceLine(doc, c, lines[r], c.Baseline + static_cast<double>(r) * doc.RowHeight);
   ShowGlyphs(c);
-  cairo_show_page(c.Cr);
+  cairo_show_page(c.Cr.get());
   ++doc.Pages;
   return Healthy(doc);
 }
@@ -388,11 +388,10 @@ bool CloseDocument(Document& doc) {
   }
   DocumentCanvas& c = *doc.Canvas;
   bool ok = Healthy(doc);
-  cairo_destroy(c.Cr);
-  c.Cr = nullptr;
+  c.Cr.reset();
   c.Finishing = true;
-  cairo_surface_finish(c.Surface);
-  cairo_status_t status = cairo_surface_status(c.Surface);
+  cairo_surface_finish(c.Surface.get());
+  cairo_status_t status = cairo_surface_status(c.Surface.get());
   if (c.InHeader && !PassHeader(c, true)) status = CAIRO_STATUS_WRITE_ERROR;
   if (!c.Held.empty() && !PassDated(c, "", true)) status = CAIRO_STATUS_WRITE_ERROR;
   if (ok && status != CAIRO_STATUS_SUCCESS) {

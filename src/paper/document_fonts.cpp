@@ -23,12 +23,12 @@ const char* FreeTypeErrorText(FT_Error error) {
 // Why FreeType cannot open a face of a font file, in its words; empty when
 // it can.
 std::string FontFileFault(const std::string& file, int index) {
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return std::string();
+  FT_Library made = nullptr;
+  if (FT_Init_FreeType(&made) != 0) return std::string();
+  const Owned<FT_LibraryRec_, FT_Done_FreeType> library(made);
   FT_Face face = nullptr;
-  const FT_Error error = FT_New_Face(library, file.c_str(), index, &face);
-  if (error == 0) FT_Done_Face(face);
-  FT_Done_FreeType(library);
+  const FT_Error error = FT_New_Face(library.get(), file.c_str(), index, &face);
+  const Owned<FT_FaceRec_, FT_Done_Face> opened(error == 0 ? face : nullptr);
   if (error == 0) return std::string();
   const char* text = FreeTypeErrorText(error);
   return text != nullptr ? text : "FreeType error " + std::to_string(error);
@@ -47,54 +47,44 @@ std::string FaceFault(const DocumentFace& face, const std::string& otherwise) {
 constexpr const char* PrimaryFamily = "DejaVu Sans Mono";
 constexpr const char* BoxFamily = "DejaVu Sans";
 
-cairo_scaled_font_t* ScaleFace(cairo_font_face_t* face, double size, double across = 1) {
+OwnedScaledFont ScaleFace(cairo_font_face_t* face, double size, double across = 1) {
   cairo_matrix_t matrix, identity;
   cairo_matrix_init_scale(&matrix, size * across, size);
   cairo_matrix_init_identity(&identity);
   // The outlines as they are, and advances not rounded to whole points:
   // every glyph then ends where the next cell begins, and cairo writes no
   // position of its own between them.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_scaled_font_t* font = cairo_scaled_font_create(face, &matrix, &identity, options);
-  cairo_font_options_destroy(options);
-  return font;
+  const OwnedFontOptions options(cairo_font_options_create());
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  return OwnedScaledFont(cairo_scaled_font_create(face, &matrix, &identity, options.get()));
 }
 
 // A face for a font fontconfig gave (with its file), at c.Size when that is
 // known; its index in c.Faces, -1 when cairo cannot open it.
 int32_t AddFace(DocumentCanvas& c, FcPattern* font, LineLook kind) {
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(font);
-  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(face);
-    return -1;
-  }
   DocumentFace added;
-  added.FontFace = face;
+  added.FontFace.reset(cairo_ft_font_face_create_for_pattern(font));
+  if (cairo_font_face_status(added.FontFace.get()) != CAIRO_STATUS_SUCCESS) return -1;
   added.Kind = kind;
   FcChar8* file = nullptr;
   if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) added.File = reinterpret_cast<const char*>(file);
   FcPatternGetInteger(font, FC_INDEX, 0, &added.FileIndex);
   if (c.Size > 0) {
-    added.Font = ScaleFace(face, c.Size);
-    if (cairo_scaled_font_status(added.Font) != CAIRO_STATUS_SUCCESS) {
-      cairo_scaled_font_destroy(added.Font);
-      cairo_font_face_destroy(face);
-      return -1;
-    }
+    added.Font = ScaleFace(added.FontFace.get(), c.Size);
+    if (cairo_scaled_font_status(added.Font.get()) != CAIRO_STATUS_SUCCESS) return -1;
   }
   c.Faces.push_back(std::move(added));
   return static_cast<int32_t>(c.Faces.size() - 1);
 }
 
-FcPattern* RequestFor(LineLook kind, const char* family = PrimaryFamily) {
-  FcPattern* request = FcPatternCreate();
-  FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddInteger(request, FC_WEIGHT, kind == LineLook::Layout ? FC_WEIGHT_BOLD : FC_WEIGHT_BOOK);
-  FcPatternAddInteger(request, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, request, FcMatchPattern);
-  FcDefaultSubstitute(request);
+OwnedPattern RequestFor(LineLook kind, const char* family = PrimaryFamily) {
+  OwnedPattern request(FcPatternCreate());
+  FcPatternAddString(request.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddInteger(request.get(), FC_WEIGHT, kind == LineLook::Layout ? FC_WEIGHT_BOLD : FC_WEIGHT_BOOK);
+  FcPatternAddInteger(request.get(), FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
+  FcDefaultSubstitute(request.get());
   return request;
 }
 
@@ -107,20 +97,16 @@ bool IsFamily(FcPattern* font, const char* name) {
 // The face of family that fontconfig matches for kind's weight; -1 when it
 // has none.
 int32_t MatchFace(DocumentCanvas& c, LineLook kind, const char* family) {
-  FcPattern* request = RequestFor(kind, family);
   FcResult result;
-  FcPattern* font = FcFontMatch(nullptr, request, &result);
-  FcPatternDestroy(request);
-  const int32_t face = font != nullptr && IsFamily(font, family) ? AddFace(c, font, kind) : -1;
-  if (font != nullptr) FcPatternDestroy(font);
-  return face;
+  const OwnedPattern font(FcFontMatch(nullptr, RequestFor(kind, family).get(), &result));
+  return font != nullptr && IsFamily(font.get(), family) ? AddFace(c, font.get(), kind) : -1;
 }
 
 uint16_t GlyphIndex(DocumentFace& face, char32_t ch) {
-  FT_Face ft = cairo_ft_scaled_font_lock_face(face.Font);
+  FT_Face ft = cairo_ft_scaled_font_lock_face(face.Font.get());
   if (ft == nullptr) return 0;
   const FT_UInt index = FcFreeTypeCharIndex(ft, ch);
-  cairo_ft_scaled_font_unlock_face(face.Font);
+  cairo_ft_scaled_font_unlock_face(face.Font.get());
   return index <= UINT16_MAX ? static_cast<uint16_t>(index) : 0;
 }
 
@@ -135,7 +121,7 @@ CellGlyph Found(const DocumentCanvas& c, size_t face, uint16_t glyph) {
   CellGlyph found;
   found.Face = static_cast<uint16_t>(face);
   found.Glyph = glyph;
-  found.Advance = static_cast<float>(AdvanceOf(c.Faces[face].Font, glyph));
+  found.Advance = static_cast<float>(AdvanceOf(c.Faces[face].Font.get(), glyph));
   return found;
 }
 
@@ -153,7 +139,7 @@ CellGlyph LookUp(DocumentCanvas& c, DocumentStyle& style, char32_t ch) {
   if (const uint16_t glyph = GlyphIndex(c.Faces[style.Primary], ch)) return Found(c, style.Primary, glyph);
   if (style.Fallbacks == nullptr) {
     FcResult result;
-    style.Fallbacks = FcFontSort(nullptr, style.Request, FcTrue, nullptr, &result);
+    style.Fallbacks.reset(FcFontSort(nullptr, style.Request.get(), FcTrue, nullptr, &result));
     style.FallbackFaces.assign(style.Fallbacks ? static_cast<size_t>(style.Fallbacks->nfont) : 0, -1);
   }
   for (size_t i = 0; i < style.FallbackFaces.size(); ++i) {
@@ -161,10 +147,9 @@ CellGlyph LookUp(DocumentCanvas& c, DocumentStyle& style, char32_t ch) {
     FcCharSet* chars = nullptr;
     if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !FcCharSetHasChar(chars, ch)) continue;
     if (style.FallbackFaces[i] < 0) {
-      FcPattern* prepared = FcFontRenderPrepare(nullptr, style.Request, font);
+      const OwnedPattern prepared(FcFontRenderPrepare(nullptr, style.Request.get(), font));
       if (prepared == nullptr) continue;
-      style.FallbackFaces[i] = AddFace(c, prepared, c.Faces[style.Primary].Kind);
-      FcPatternDestroy(prepared);
+      style.FallbackFaces[i] = AddFace(c, prepared.get(), c.Faces[style.Primary].Kind);
       if (style.FallbackFaces[i] < 0) continue;
     }
     const auto face = static_cast<size_t>(style.FallbackFaces[i]);
@@ -177,18 +162,12 @@ CellGlyph LookUp(DocumentCanvas& c, DocumentStyle& style, char32_t ch) {
 
 DocumentCanvas::~DocumentCanvas() {
   // A document dropped unfinished writes nothing more: cairo's finish, which
-  // the destruction of the surface runs, finds its sink gone.
+  // the destruction of the surface runs, finds its sink gone. The surface
+  // goes first, while what its writer reads (the header, the held bytes)
+  // is still there; the faces and patterns go with their owners.
   Sink = nullptr;
-  if (Cr != nullptr) cairo_destroy(Cr);
-  if (Surface != nullptr) cairo_surface_destroy(Surface);
-  for (DocumentFace& face : Faces) {
-    if (face.Font != nullptr) cairo_scaled_font_destroy(face.Font);
-    cairo_font_face_destroy(face.FontFace);
-  }
-  for (DocumentStyle& style : Styles) {
-    if (style.Fallbacks != nullptr) FcFontSetDestroy(style.Fallbacks);
-    if (style.Request != nullptr) FcPatternDestroy(style.Request);
-  }
+  Cr.reset();
+  Surface.reset();
 }
 
 bool FindFonts(DocumentCanvas& c, FaceMeasures& measures, std::string& error) {
@@ -203,21 +182,19 @@ bool FindFonts(DocumentCanvas& c, FaceMeasures& measures, std::string& error) {
     style.Primary = static_cast<uint16_t>(face);
     style.Basic.assign(0x10000, CellGlyph{});
   }
-  cairo_scaled_font_t* unit = ScaleFace(c.Faces[StyleOf(c, LineLook::Body).Primary].FontFace, 1);
+  const OwnedScaledFont unit = ScaleFace(c.Faces[StyleOf(c, LineLook::Body).Primary].FontFace.get(), 1);
   cairo_font_extents_t extents;
-  cairo_scaled_font_extents(unit, &extents);
+  cairo_scaled_font_extents(unit.get(), &extents);
   measures.Ascent = extents.ascent;
   measures.Height = extents.height;
-  cairo_glyph_t* glyphs = nullptr;
+  cairo_glyph_t* made = nullptr;
   int count = 0;
-  if (cairo_scaled_font_text_to_glyphs(unit, 0, 0, "M", 1, &glyphs, &count, nullptr, nullptr, nullptr) ==
-          CAIRO_STATUS_SUCCESS &&
-      count == 1)
-    measures.Advance = AdvanceOf(unit, glyphs[0].index);
-  cairo_glyph_free(glyphs);
-  const cairo_status_t status = cairo_scaled_font_status(unit);
+  const cairo_status_t shaped =
+      cairo_scaled_font_text_to_glyphs(unit.get(), 0, 0, "M", 1, &made, &count, nullptr, nullptr, nullptr);
+  const OwnedGlyphs glyphs(made);
+  if (shaped == CAIRO_STATUS_SUCCESS && count == 1) measures.Advance = AdvanceOf(unit.get(), glyphs.get()[0].index);
+  const cairo_status_t status = cairo_scaled_font_status(unit.get());
   const bool ok = status == CAIRO_STATUS_SUCCESS && measures.Advance > 0;
-  cairo_scaled_font_destroy(unit);
   if (!ok)
     error = FaceFault(c.Faces[StyleOf(c, LineLook::Body).Primary],
                       status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : "its characters have no width");
@@ -227,9 +204,9 @@ bool FindFonts(DocumentCanvas& c, FaceMeasures& measures, std::string& error) {
 bool SizeFonts(DocumentCanvas& c, double size, std::string& error) {
   c.Size = size;
   for (DocumentFace& face : c.Faces) {
-    face.Font = ScaleFace(face.FontFace, size);
-    if (cairo_scaled_font_status(face.Font) != CAIRO_STATUS_SUCCESS) {
-      error = FaceFault(face, cairo_status_to_string(cairo_scaled_font_status(face.Font)));
+    face.Font = ScaleFace(face.FontFace.get(), size);
+    if (cairo_scaled_font_status(face.Font.get()) != CAIRO_STATUS_SUCCESS) {
+      error = FaceFault(face, cairo_status_to_string(cairo_scaled_font_status(face.Font.get())));
       return false;
     }
   }
@@ -255,9 +232,9 @@ uint16_t FittedFace(DocumentCanvas& c, CellGlyph& g, double room, bool wide) {
   if (added) {
     const DocumentFace& source = c.Faces[g.Face];
     DocumentFace face;
-    face.FontFace = cairo_font_face_reference(source.FontFace);
+    face.FontFace.reset(cairo_font_face_reference(source.FontFace.get()));
     face.Kind = source.Kind;
-    face.Font = ScaleFace(face.FontFace, c.Size, across);
+    face.Font = ScaleFace(face.FontFace.get(), c.Size, across);
     c.Faces.push_back(std::move(face));
     at->second = static_cast<uint16_t>(c.Faces.size() - 1);
   }

@@ -2,9 +2,6 @@
 // faces and the table of where each character's glyph comes from.
 #pragma once
 
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "paper/document.h"
+#include "paper/document_handles.h"
 #include "text/utf8.h"
 
 // How a line is drawn: the body's face and colour, or the layout's (every
@@ -27,11 +25,11 @@ constexpr LineLook LookOf(LineKind kind) { return IsLayout(kind) ? LineLook::Lay
 // the glyph of U+65E5 back to the Kangxi radical U+2F47, and every
 // character no font has is the same missing-glyph box).
 struct DocumentFace {
-  cairo_font_face_t* FontFace = nullptr;
-  cairo_scaled_font_t* Font = nullptr;  // at the document's size
-  LineLook Kind = LineLook::Body;       // whose colour its glyphs take
-  std::string File;                     // the font file and its face's index in it, for
-  int FileIndex = 0;                    // what a fault says
+  OwnedFontFace FontFace;
+  OwnedScaledFont Font;            // at the document's size
+  LineLook Kind = LineLook::Body;  // whose colour its glyphs take
+  std::string File;                // the font file and its face's index in it, for
+  int FileIndex = 0;               // what a fault says
   // The page's glyphs are Glyphs[0, Used), and Clusters[0, ClustersUsed)
   // (never more) map Text onto them in order: the buffers only grow, so
   // that a glyph placed is a few plain stores.
@@ -81,8 +79,8 @@ struct CellGlyph {
 // first needs it.
 struct DocumentStyle {
   uint16_t Primary = 0;                // face index
-  FcPattern* Request = nullptr;        // what was asked of fontconfig
-  FcFontSet* Fallbacks = nullptr;      // best first; null until a character needs one
+  OwnedPattern Request;                // what was asked of fontconfig
+  OwnedFontSet Fallbacks;              // best first; null until a character needs one
   std::vector<int32_t> FallbackFaces;  // per Fallbacks entry: face index, -1 not opened
   // The missing-glyph box's face: DejaVu Sans, whose box cairo embeds with
   // its width (it gives the box no width in a face that also draws Latin
@@ -96,8 +94,8 @@ struct DocumentCanvas {
   DocumentSetup Setup;
   DocumentSink* Sink = nullptr;
   bool SinkFailed = false;
-  cairo_surface_t* Surface = nullptr;
-  cairo_t* Cr = nullptr;
+  OwnedSurface Surface;
+  OwnedCairo Cr;
   std::deque<DocumentFace> Faces;  // a face added keeps the others in place
   // The faces scaled across, by the face scaled and the scale: the glyphs
   // of one advance share one.

@@ -11,7 +11,6 @@
 #include "files/textfile_writer.h"
 #include "process/run_time_errors.h"
 #include "settings/settings_table.h"
-#include "text/number_text.h"
 
 namespace {
 
@@ -50,12 +49,15 @@ void ReadLineInto(TextFile& f, const SettingEntry& e, SettingValue& v) {
 std::string NumberLineProblem(const SettingEntry& e, const std::string& line, int32_t& number) {
   if (line.find_first_not_of(" \t") == std::string::npos) return " holds no number";
   const std::string quoted = "'" + Printable(line) + "'";
-  if (line.size() > NumberFieldWidth(e))
-    return ": " + quoted + " is longer than the field's " + std::to_string(NumberFieldWidth(e)) + " characters";
-  if (!ReadTypedNumber(line, number)) return ": " + quoted + " is not a number";
-  if (number < e.Minimum || number > e.Maximum)
-    return ": " + std::to_string(number) + " is not in " + std::to_string(e.Minimum) + " to " +
-           std::to_string(e.Maximum);
+  switch (ReadSettingNumber(e, line, number)) {
+    case NumberReading::TooLong:
+      return ": " + quoted + " is longer than the field's " + std::to_string(NumberFieldWidth(e)) + " characters";
+    case NumberReading::Unreadable: return ": " + quoted + " is not a number";
+    case NumberReading::OutOfRange:
+      return ": " + std::to_string(number) + " is not in " + std::to_string(e.Minimum) + " to " +
+             std::to_string(e.Maximum);
+    case NumberReading::Taken: break;
+  }
   return std::string();
 }
 

@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "text/number_text.h"
+
 namespace {
 
 constexpr bool EachMemberOnce() {
@@ -49,6 +51,13 @@ uint8_t NumberFieldWidth(const SettingEntry& e) {
   if (std::holds_alternative<uint8_t JobSettings::*>(e.Member)) return 3;
   if (std::holds_alternative<uint16_t JobSettings::*>(e.Member)) return 5;
   return 6;
+}
+
+NumberReading ReadSettingNumber(const SettingEntry& e, std::string_view text, int32_t& number) {
+  if (text.size() > NumberFieldWidth(e)) return NumberReading::TooLong;
+  if (!ReadTypedNumber(text, number)) return NumberReading::Unreadable;
+  if (number < e.Minimum || number > e.Maximum) return NumberReading::OutOfRange;
+  return NumberReading::Taken;
 }
 
 void SetDefaults(JobSettings& s) {

@@ -190,6 +190,14 @@ constexpr std::string_view OptionValue(const SettingEntry& e) {
 // integer 6).
 uint8_t NumberFieldWidth(const SettingEntry& e);
 
+// A number (or character code) setting's text read as its field on the form
+// reads what is typed into it: at most the field's width, a number as
+// text/number_text.h's ReadTypedNumber reads one, within the limits. The
+// settings file and the options word what is wrong each their own way.
+enum class NumberReading : uint8_t { Taken, TooLong, Unreadable, OutOfRange };
+// number is the value read (with OutOfRange too).
+NumberReading ReadSettingNumber(const SettingEntry& e, std::string_view text, int32_t& number);
+
 // The letters a header or page-number letter means something by.
 constexpr std::string_view JustifyLetters = "CLRPUDSTN";
 

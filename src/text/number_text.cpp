@@ -45,3 +45,7 @@ bool ReadNumberText(std::string_view text, const NumberRules& rules, int32_t& va
 bool ReadTypedNumber(std::string_view text, int32_t& value) {
   return text.find_first_not_of(NumberFieldKeys) == std::string_view::npos && ReadNumberText(text, FieldNumbers, value);
 }
+
+std::string OutOfRangeWords(std::string_view min, std::string_view max) {
+  return "Error value must be in the range " + std::string(min) + " to " + std::string(max);
+}

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 struct NumberRules {
@@ -38,3 +39,9 @@ constexpr std::string_view NumberFieldKeys = "-.0123456789Ee";
 // decimal digits). The one reading of a number that the form, an option and
 // the checked settings file share. False, with value untouched, otherwise.
 bool ReadTypedNumber(std::string_view text, int32_t& value);
+
+// What is said of a number that does not read, and of one outside its
+// range: the number fields' corrections begin with these, the settings'
+// options give them alone.
+constexpr std::string_view InvalidNumberWords = "Invalid number";
+std::string OutOfRangeWords(std::string_view min, std::string_view max);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "command/option_table.h"
 #include "process/run_time_errors.h"
 #include "process/version.h"
 #include "settings/settings_table.h"
@@ -147,8 +148,6 @@ const LineCase BadLines[] = {
     {"a run's option with the form's pages", {"--encoding=utf-8", "-q"}, {}, "option --quiet (-q) needs --run"},
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.Name; }
-
 class CommandLines : public testing::TestWithParam<LineCase> {};
 
 TEST_P(CommandLines, ReadAsTheCommandOrTheProblem) {
@@ -241,8 +240,6 @@ const PackageVersionCase PackageVersionCases[] = {
     {"the largest", "FFFF", "0.255.255"},
 };
 
-void PrintTo(const PackageVersionCase& c, std::ostream* os) { *os << c.Name; }
-
 class PackageVersions : public testing::TestWithParam<PackageVersionCase> {};
 
 TEST_P(PackageVersions, AreThePairsOfHexDigitsInDecimal) {
@@ -251,54 +248,105 @@ TEST_P(PackageVersions, AreThePairsOfHexDigitsInDecimal) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PackageVersions, testing::ValuesIn(PackageVersionCases), ByName());
 
-// The manual page and the README give every option of the usage and its
-// examples, word for word.
-TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionAndExampleOfTheUsage) {
+// The manual page as the tests read it: roff's spellings of the characters
+// the usage shows made plain.
+std::string ManualPage() {
   std::string page = ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/doc/leaftrim.1");
-  const std::string readme = ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/README.md");
-  ASSERT_FALSE(page.empty());
-  // roff's spellings of the characters the usage shows
   for (const auto& [roff, plain] : {std::pair<std::string, std::string>{"\\-", "-"}, {"\\(dq", "\""}})
     for (size_t at; (at = page.find(roff)) != std::string::npos;) page.replace(at, roff.size(), plain);
+  return page;
+}
 
-  // An entry of the page's lists: a line tagged by the .TP line before it.
-  const auto tagged = [&page](const std::string& line) {
-    for (size_t at = page.find("\n" + line + "\n"); at != std::string::npos; at = page.find("\n" + line + "\n", at + 1))
-      if (const size_t before = page.rfind('\n', at - 1);
-          before != std::string::npos && page.compare(before + 1, 3, ".TP") == 0)
-        return true;
-    return false;
-  };
+// The entries of a section's list, in order: each line that a .TP line
+// tags.
+std::vector<std::string> TaggedIn(const std::string& page, const std::string& section) {
+  const size_t from = page.find("\n.SH " + section + "\n");
+  const size_t to = page.find("\n.SH ", from + 1);
+  std::istringstream lines(page.substr(from, to - from));
+  std::vector<std::string> tagged;
+  for (std::string line, before; std::getline(lines, line); before = line)
+    if (before.rfind(".TP", 0) == 0) tagged.push_back(line);
+  return tagged;
+}
+
+// An option's entry in the manual page's OPTIONS: ".BR -i \", \" --input
+// \" \fINAME\fR\"", ".BI --encoding= ENC", ".B --overwrite".
+std::string ManualEntry(const OptionRow& row) {
+  const std::string name = std::string("--") + row.Long, value(row.Value);
+  if (row.Short) {
+    std::string entry = ".BR -" + std::string(1, row.Short) + " \", \" " + name;
+    if (row.Argument == OptionArgument::Required) entry += " \" \\fI" + value + "\\fR\"";
+    if (row.Argument == OptionArgument::Optional) entry += " \"[=\\fI" + value + "\\fR]\"";
+    return entry;
+  }
+  switch (row.Argument) {
+    case OptionArgument::None: return ".B " + name;
+    case OptionArgument::Required: return ".BI " + name + "= " + value;
+    case OptionArgument::Optional: return ".BI " + name + "[= " + value + " ]";
+  }
+  return "";
+}
+
+// The manual page's OPTIONS are the table's options, one entry each, in
+// --help's order; the README names each as --help shows it.
+TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionOfTheTable) {
+  const std::string page = ManualPage();
+  const std::string readme = ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/README.md");
+  ASSERT_FALSE(page.empty());
+  std::vector<std::string> entries;
+  for (const OptionRow& row : FixedOptions()) {
+    entries.push_back(ManualEntry(row));
+    const std::string name = std::string("--") + row.Long;
+    if (row.Short) {
+      for (const std::string& word : {"-" + std::string(1, row.Short), name})
+        EXPECT_TRUE(readme.find(word + " ") != std::string::npos || readme.find(word + ",") != std::string::npos)
+            << word;
+    } else {
+      const std::string shown = name + (row.Argument == OptionArgument::None ? "" : "=" + std::string(row.Value));
+      EXPECT_TRUE(readme.find(" " + shown + " ") != std::string::npos ||
+                  readme.find(" " + shown + "\n") != std::string::npos)
+          << shown;
+    }
+  }
+  EXPECT_EQ(TaggedIn(page, "OPTIONS"), entries);
+}
+
+// The options named between from and to in text, in order.
+std::vector<std::string> OptionsNamed(const std::string& text, const std::string& from, const std::string& to) {
+  const size_t start = text.find(from), end = text.find(to, start);
+  EXPECT_NE(end, std::string::npos) << from << " ... " << to;
+  if (end == std::string::npos) return {};
+  const std::string part = text.substr(start, end - start);
+  const std::regex option("--[a-z][a-z-]*");
+  std::vector<std::string> names;
+  for (auto it = std::sregex_iterator(part.begin(), part.end(), option); it != std::sregex_iterator(); ++it)
+    names.push_back(it->str());
+  return names;
+}
+
+// What --help and the manual page say serves the screen as well as --run is
+// what the table says.
+TEST(CommandLineText, TheUsageAndTheManualPageNameTheOptionsTheScreenTakes) {
+  std::vector<std::string> both;
+  for (const OptionRow& row : FixedOptions())
+    if (row.Use == OptionUse::Both) both.push_back(std::string("--") + row.Long);
   const std::string usage(UsageText());
-  const std::regex both(R"(\n  (-[a-zA-Z]), (--[a-z]+))"), longOnly(R"(\n      (--[a-z-]+)(=[A-Z]+)?)");
-  int options = 0;
-  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), both); it != std::sregex_iterator();
-       ++it, ++options) {
-    const std::string entry = ".BR " + (*it)[1].str() + " \", \" " + (*it)[2].str();
-    EXPECT_TRUE(tagged(entry) || tagged(entry + " \" \\fINAME\\fR\"")) << entry;
-    for (const std::string& word : {(*it)[1].str(), (*it)[2].str()})
-      EXPECT_TRUE(readme.find(word + " ") != std::string::npos || readme.find(word + ",") != std::string::npos) << word;
-  }
-  // A long option with a value shows it as --encoding=ENC.
-  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), longOnly); it != std::sregex_iterator();
-       ++it, ++options) {
-    const std::string name = (*it)[1].str(), value = (*it)[2].str();
-    EXPECT_TRUE(value.empty() ? tagged(".B " + name) : tagged(".BI " + name + "= " + value.substr(1))) << name;
-    EXPECT_TRUE(readme.find(" " + name + value + " ") != std::string::npos ||
-                readme.find(" " + name + value + "\n") != std::string::npos)
-        << name + value;
-  }
-  // The usage's own options and one for each setting of the table that has
-  // one, each with its value.
-  int settingOptions = 0;
+  EXPECT_EQ(OptionsNamed(usage, "\n\n--", " serve the screen too"), both);
+  EXPECT_EQ(OptionsNamed(ManualPage(), "need it, except", "which serve the screen as well"), both);
+}
+
+// The manual page, the README and --help give the usage's examples word for
+// word; --help gives every setting's option with its value.
+TEST(CommandLineText, TheManualPageAndReadmeHaveEveryExampleOfTheUsage) {
+  const std::string page = ManualPage();
+  const std::string readme = ReadBytes(std::string(LEAFTRIM_SOURCE_DIR) + "/README.md");
+  const std::string usage(UsageText());
   for (const SettingEntry& e : SettingsTable())
     if (e.Option) {
-      ++settingOptions;
       EXPECT_NE(usage.find(std::string("\n      --") + e.Option + "=" + std::string(OptionValue(e)) + " "),
                 std::string::npos)
           << e.Option;
     }
-  EXPECT_EQ(options, 15 + settingOptions);
 
   const size_t examples = usage.find("Examples:\n");
   ASSERT_NE(examples, std::string::npos);

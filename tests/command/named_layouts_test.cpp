@@ -52,8 +52,6 @@ struct LayoutLineCase {
   std::string Problem;
 };
 
-void PrintTo(const LayoutLineCase& c, std::ostream* os) { *os << c.Name; }
-
 constexpr CommandAction Form = CommandAction::Form, Run = CommandAction::Run;
 
 const LayoutLineCase LayoutLines[] = {
@@ -220,8 +218,6 @@ struct LayoutRefusalCase {
   std::string Message;  // after "leaftrim: "; CONFIG and FOLDER stand for those paths
   bool Unprivileged = false;
 };
-
-void PrintTo(const LayoutRefusalCase& c, std::ostream* os) { *os << c.Name; }
 
 const fs::perms ReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 const Args RunReport = {"--run", "--layout=report", "-o", "-"};

@@ -85,8 +85,6 @@ struct RunCase {
   bool FromStandardInput = false;
 };
 
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.Name; }
-
 const std::vector<std::pair<std::string, const char*>> Utc = {{"TZ", "UTC"}, {"SOURCE_DATE_EPOCH", "86400"}};
 
 const RunCase RunCases[] = {

@@ -20,6 +20,7 @@
 #include "support/answers.h"
 #include "support/case_name.h"
 #include "support/job_fixture.h"
+#include "support/job_layouts.h"
 #include "support/key_script.h"
 #include "support/page_formats.h"
 #include "support/pages.h"
@@ -44,72 +45,31 @@ std::string Rep(size_t n, char c) { return std::string(n, c); }
 
 // --- The same pages as the form's job ------------------------------------------
 
-struct BothPathsCase {
-  const char* Name;
-  std::function<void(JobSettings&)> Tweak;
-  std::string Input;
-  std::string OldOutput;  // not empty: the output holds this, and both append to it
-  // What the command line says of it after the pages, "UNIT" standing for
-  // the unit of the cut (characters, or bytes in UTF-8).
+// A layout, or a case of the suite's own: an output already there, what
+// the command line says of the input after the pages, a UTF-8 line's cut.
+struct BothPathsCase : JobLayout {
+  std::string OldOutput = "";  // not empty: the output holds this, and both append to it
+  // What the command line says after the pages, "UNIT" standing for the
+  // unit of the cut (characters, or bytes in UTF-8).
   std::string Notes = "";
 };
 
-void PrintTo(const BothPathsCase& c, std::ostream* os) { *os << c.Name; }
-
-const BothPathsCase BothPathsCases[] = {
-    {"defaults", [](JobSettings&) {}, Text(120), ""},
-    {"form feeds", [](JobSettings& s) { s.BodyLength = 5; },
-     "first\r\nsecond\fsame line\r\n\fat the start\r\ntwo\f\ffeeds\r\n" + Text(12) + "last\f\r\n", ""},
-    {"left control adds spaces", [](JobSettings& s) { s.LeftControl = 7; },
-     Text(30) + Rep(250, 'w') + "\r\n" + Rep(255, 'x') + "\r\n", ""},
-    {"left control cuts characters", [](JobSettings& s) { s.LeftControl = -4; }, "abc\r\n\r\nabcdefgh\r\n" + Text(60),
-     ""},
-    {"long lines", [](JobSettings&) {},
-     "short\r\n" + Rep(254, 'a') + "\r\n" + Rep(255, 'b') + "\r\n" + Rep(256, 'c') + "\r\n" + Rep(70000, 'd') + "\n",
-     "", "leaftrim: 2 lines were cut at 255 UNIT, the first at line 4\n"},
-    {"empty headers with padding letters",
-     [](JobSettings& s) {
-       s.OddJustify = "C";
-       s.EvenJustify = "N";
-       s.OddNumberJustify = 'P';
-       s.EvenNumberJustify = 'N';
-     },
-     Text(130), ""},
-    {"headers, prefix and margin 0",
-     [](JobSettings& s) {
-       s.TopHeader = "Quarterly report";
-       s.SubHeader = "  draft  ";
-       s.BotHeader = "the end of the page";
-       s.PagePrefix = "Page ";
-       s.OddJustify = "R";
-       s.EvenJustify = "S";
-       s.HeaderMargin = 0;
-       s.HeaderRows = 0;
-       s.Divider = '=';
-       s.FootDivider = '-';
-     },
-     Text(130), ""},
-    {"page start 0", [](JobSettings& s) { s.PageStart = 0; }, Text(120), ""},
-    {"page start 65535", [](JobSettings& s) { s.PageStart = 65535; }, Text(120), ""},
-    {"lines per page 0", [](JobSettings& s) { s.LinesPerPage = 0; }, Text(120), ""},
-    {"lines per page 80", [](JobSettings& s) { s.LinesPerPage = 80; }, Text(120), ""},
-    {"body length 1", [](JobSettings& s) { s.BodyLength = 1; }, Text(20), ""},
-    {"append onto a file with a 26 in its tail", [](JobSettings&) {}, Text(70),
+const BothPathsCase OwnCases[] = {
+    {{"long lines", [](JobSettings&) {},
+      "short\r\n" + Rep(254, 'a') + "\r\n" + Rep(255, 'b') + "\r\n" + Rep(256, 'c') + "\r\n" + Rep(70000, 'd') + "\n"},
+     "",
+     "leaftrim: 2 lines were cut at 255 UNIT, the first at line 4\n"},
+    {{"append onto a file with a 26 in its tail", [](JobSettings&) {}, Text(70)},
      "old pages\r\n" + Rep(200, 'o') +
          "\r\nkept\x1A"
          "cut from here\r\n"},
-    {"code page characters in the settings, UTF-8 in the text",
-     [](JobSettings& s) {
-       s.TopHeader = "R\x82sum\x82 \xAE\xAF";
-       s.PagePrefix = "\xF0 ";
-       s.LeftControl = -2;
-       s.Divider = 205;
-     },
-     "plain first line\r\ncaf\xC3\xA9\r\n\xE2\x82\xAC"
-     "5\r\n" +
-         Text(60),
-     ""},
+    {{"left control cuts UTF-8 characters", [](JobSettings& s) { s.LeftControl = -2; },
+      "plain first line\r\ncaf\xC3\xA9\r\n\xE2\x82\xAC"
+      "5\r\n" +
+          Text(60)}},
 };
+
+const std::vector<BothPathsCase> BothPathsCases = WithJobLayouts(OwnCases);
 
 struct BothPaths : JobTest, testing::WithParamInterface<std::tuple<BothPathsCase, FormatCase>> {};
 
@@ -123,7 +83,7 @@ TEST_P(BothPaths, WriteTheSamePages) {
   JobSettings saved = Defaults();
   saved.InputFile = "IN.TXT";
   saved.OutputFile = "FORM.OUT";
-  c.Tweak(saved);
+  c.Apply(saved);
   WriteSettingsFile(saved, "layout.dat");
   WriteBytes("IN.TXT", c.Input);
   Args args = {"--run", "layout.dat", "-o", "CLI.OUT"};
@@ -189,7 +149,11 @@ struct RefusalCase {
   std::string Message;  // after "leaftrim: "
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
+// Writes layout.dat as the default file with IN.TXT as its input and line
+// holding text.
+std::function<void()> LayoutWithLine(SettingsLine line, std::string text) {
+  return [line, text] { WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {line, text}}))); };
+}
 
 const std::string NotPlain = "; a first line holds only characters 32 to 126";
 // A first line that a UTF-8 job would take.
@@ -361,58 +325,42 @@ const RefusalCase RefusalCases[] = {
      "",
      "no settings file: no input file (give one with --input)"},
     {"a number out of its field's range",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {BodyLengthLine, "200"}})));
-     },
+     LayoutWithLine(BodyLengthLine, "200"),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 10 (body length): 200 is not in 1 to 70"},
     {"a number past its setting's bits",  // the form would show 44
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {HeaderRowsLine, "300"}})));
-     },
+     LayoutWithLine(HeaderRowsLine, "300"),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 6 (header rows): 300 is not in 0 to 60"},
     {"a divider below 33",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {DividerLine, "32"}})));
-     },
+     LayoutWithLine(DividerLine, "32"),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 4 (divider): 32 is not in 33 to 255"},
     {"a left shift below its range",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {LeftControlLine, "-61"}})));
-     },
+     LayoutWithLine(LeftControlLine, "-61"),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 11 (left shift): -61 is not in -60 to 60"},
     {"a number in hex, which the field does not take",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {LeftControlLine, "-$3D"}})));
-     },
+     LayoutWithLine(LeftControlLine, "-$3D"),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 11 (left shift): '-$3D' is not a number"},
     {"a number longer than its field",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {BodyLengthLine, "0050"}})));
-     },
+     LayoutWithLine(BodyLengthLine, "0050"),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 10 (body length): '0050' is longer than the field's 3 characters"},
     {"a number line's control characters escaped",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {BodyLengthLine, "5\x1B"}})));
-     },
+     LayoutWithLine(BodyLengthLine, "5\x1B"),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 10 (body length): '5\\x1B' is not a number"},
     {"an empty number line",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {FootDividerLine, " "}})));
-     },
+     LayoutWithLine(FootDividerLine, " "),
      {"-r", "layout.dat"},
      "",
      "layout.dat: line 17 (foot divider) holds no number"},
@@ -456,9 +404,7 @@ const RefusalCase RefusalCases[] = {
      "",
      "layout.dat: line 14 (odd number justify) is missing"},
     {"the options do not mend the file",
-     [] {
-       WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {BodyLengthLine, "0"}})));
-     },
+     LayoutWithLine(BodyLengthLine, "0"),
      {"-r", "layout.dat", "--body-length=20"},
      "",
      "layout.dat: line 10 (body length): 0 is not in 1 to 70"},
@@ -498,8 +444,6 @@ struct SourceDateRefusalCase {
   const char* Value;
   std::string Shown;  // the value as the message quotes it
 };
-
-void PrintTo(const SourceDateRefusalCase& c, std::ostream* os) { *os << c.Name; }
 
 const SourceDateRefusalCase SourceDateRefusalCases[] = {
     {"a negative number", "-1", "-1"},
@@ -579,8 +523,6 @@ struct StreamOutputCase {
   Args Extra;
 };
 
-void PrintTo(const StreamOutputCase& c, std::ostream* os) { *os << c.Name; }
-
 const StreamOutputCase StreamOutputCases[] = {
     {"without an option", {}},
     {"with --append", {"--append"}},
@@ -640,8 +582,6 @@ struct TerminalOutputCase {
   std::string Err;
 };
 
-void PrintTo(const TerminalOutputCase& c, std::ostream* os) { *os << c.Name; }
-
 const std::string NoDocumentOnATerminal =
     "leaftrim: a document is not written to a terminal; name an output or redirect\n";
 
@@ -699,8 +639,6 @@ struct StreamCase {
   bool ToStandardOutput;   // the pages go to standard output; else to PAGES.OUT
 };
 
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.Name; }
-
 const StreamCase StreamCases[] = {
     {"input from standard input", {"-r", "layout.dat", "-i", "-", "-o", "PAGES.OUT"}, true, false},
     {"output to standard output", {"-r", "layout.dat", "-o", "-"}, false, true},
@@ -749,8 +687,6 @@ struct ExistingCase {
   std::string KeptOfOld;  // what of it comes before the pages
 };
 
-void PrintTo(const ExistingCase& c, std::ostream* os) { *os << c.Name; }
-
 const ExistingCase ExistingCases[] = {
     {"overwrite empties it", {"--overwrite"}, "old page\r\nold end\r\n", ""},
     {"append keeps it", {"--append"}, "old page\r\nold end\r\n", "old page\r\nold end\r\n"},
@@ -793,8 +729,6 @@ struct ErrorCase {
   int Code;
   std::string Message;  // after "leaftrim: "
 };
-
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.Name; }
 
 const ErrorCase ErrorCases[] = {
     {"full disk",
@@ -866,8 +800,6 @@ struct NotesCase {
   std::string Err;
 };
 
-void PrintTo(const NotesCase& c, std::ostream* os) { *os << c.Name; }
-
 const NotesCase NotesCases[] = {
     {"nothing lost, nothing said", [](JobSettings&) {}, Text(200) + Rep(255, 'x') + "\r\n\x1a", {}, ""},
     {"one line cut",
@@ -925,8 +857,6 @@ struct ClosedCase {
   std::string Message;  // standard error; empty: nothing
   bool Pages;           // NEW.OUT holds the pages; else there is none
 };
-
-void PrintTo(const ClosedCase& c, std::ostream* os) { *os << c.Name; }
 
 const ClosedCase ClosedCases[] = {
     // The input file took descriptor 1 and was refused as the output.

@@ -31,8 +31,6 @@ struct OptionCase {
   std::string Problem = {};
 };
 
-void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.Name; }
-
 std::string Rep(size_t n, char c) { return std::string(n, c); }
 
 // The most characters a text option takes, from the table.

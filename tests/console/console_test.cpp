@@ -48,8 +48,6 @@ struct WriteCase {
   int Bells;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.Name; }
-
 class WriteTextTest : public ConsoleTest, public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(WriteTextTest, WrapsScrollsAndHandlesControlCharacters) {

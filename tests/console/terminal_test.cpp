@@ -257,8 +257,6 @@ struct StopCase {
   int Status;
 };
 
-void PrintTo(const StopCase& c, std::ostream* os) { *os << c.Name; }
-
 class TerminalStop : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(TerminalStop, RestoresTheTerminalAndKeepsOpenOutput) {
@@ -547,8 +545,6 @@ struct FailedStartCase {
   const char* Error;  // how the reason starts
   const char* Sent;   // what reached the terminal
 };
-
-void PrintTo(const FailedStartCase& c, std::ostream* os) { *os << c.Name; }
 
 // The descriptors open in this process.
 std::set<std::string> OpenDescriptors() {

@@ -77,8 +77,6 @@ struct KeysCase {
   int Choice;
 };
 
-void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.Name; }
-
 class ChoiceBoxKeys : public testing::TestWithParam<KeysCase> {};
 
 TEST_P(ChoiceBoxKeys, MoveTheHighlightAndGiveTheChosenOption) {

@@ -38,11 +38,10 @@ void Push(HeadlessPlatform& p, const std::vector<Key>& keys) {
 }
 
 struct LayoutCase {
-  const char* name;
+  const char* Name;
   bool mono;
   uint8_t box, title, option, highlight;  // ChoiceBox's colour arguments
   uint8_t pattern, boxAttr, titleAttr, optionAttr, highAttr;
-  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ChoiceLayout : public DialogsTest, public testing::WithParamInterface<LayoutCase> {};
@@ -109,12 +108,11 @@ INSTANTIATE_TEST_SUITE_P(ChoiceBox, ChoiceLayout,
                          ByName());
 
 struct KeysCase {
-  const char* name;
+  const char* Name;
   std::vector<Key> keys;
   uint8_t result;
   int highCol, highLen;  // the highlight left on row 14
   int beeps;
-  friend void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ChoiceKeys : public DialogsTest, public testing::WithParamInterface<KeysCase> {};
@@ -153,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
     ByName());
 
 struct OptionsCase {
-  const char* name;
+  const char* Name;
   std::string title, options;
   std::vector<Key> keys;
   uint8_t result;
@@ -161,7 +159,6 @@ struct OptionsCase {
   std::string highText;
   int optionsCol;       // where the options line stands on highRow (redrawn there)
   std::string rowText;  // what highRow reads from optionsCol on
-  friend void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ChoiceOptions : public DialogsTest, public testing::WithParamInterface<OptionsCase> {};
@@ -290,10 +287,9 @@ TEST_F(ChoiceBoxTest, MoreThanTwentyBurstsBecomeTwo) {
 }
 
 struct SplitCase {
-  const char* name;
+  const char* Name;
   std::string text;
   std::vector<std::string> expect;
-  friend void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SplitOptionsTest : public testing::TestWithParam<SplitCase> {};
@@ -320,12 +316,11 @@ INSTANTIATE_TEST_SUITE_P(ChoiceBox, SplitOptionsTest,
                          ByName());
 
 struct FindCase {
-  const char* name;
+  const char* Name;
   std::string text;
   bool exact;
   uint8_t startRow;
   uint8_t col, row;
-  friend void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FindOnScreenTest : public DialogsTest, public testing::WithParamInterface<FindCase> {};

@@ -12,11 +12,10 @@ namespace {
 using ColourScheme = DialogsTest;
 
 struct ChoiceColorsCase {
-  const char* name;
+  const char* Name;
   bool mono;
   uint8_t box, title, option, highlight;
   ChoiceColors expect;
-  friend void PrintTo(const ChoiceColorsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ChoiceColorsTest : public DialogsTest, public testing::WithParamInterface<ChoiceColorsCase> {};

@@ -51,11 +51,10 @@ INSTANTIATE_TEST_SUITE_P(Frames, FramedWindowCells,
                          testing::Values(DisplayCase{"Colour", false}, DisplayCase{"Mono", true}), ByName());
 
 struct StyleCase {
-  const char* name;
+  const char* Name;
   int earlierStyle;  // -1: no earlier frame
   uint8_t style;
   FrameChars expect;
-  friend void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FrameStyles : public DialogsTest, public testing::WithParamInterface<StyleCase> {};
@@ -85,10 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
     ByName());
 
 struct FillRowsCase {
-  const char* name;
+  const char* Name;
   uint8_t first, last;
   int filledFrom, filledTo;  // screen rows from 1; from > to: none
-  friend void PrintTo(const FillRowsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FillRowsTest : public DialogsTest, public testing::WithParamInterface<FillRowsCase> {};

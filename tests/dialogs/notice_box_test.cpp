@@ -14,7 +14,7 @@ namespace {
 using NoticeBoxTest = DialogsTest;
 
 struct NoticeCase {
-  const char* name;
+  const char* Name;
   bool mono;
   std::string msg;
   int bandLeft, bandRight;    // rows 8-15
@@ -22,7 +22,6 @@ struct NoticeCase {
   std::string shown;          // text on row 11
   int textCol;
   uint32_t ms;
-  friend void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NoticeLayout : public DialogsTest, public testing::WithParamInterface<NoticeCase> {};
@@ -129,8 +128,6 @@ const RefusalCase RefusalCases[] = {
      "..." + Name16.substr(3) + ": THE FIRST LINE HOLDS CHARACTER 195 IN COLUMN 13"},
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
-
 class Refusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusal, NamesTheFileAndTheReasonInCapitals) {
@@ -143,12 +140,11 @@ TEST_P(Refusal, NamesTheFileAndTheReasonInCapitals) {
 INSTANTIATE_TEST_SUITE_P(NoticeBox, Refusal, testing::ValuesIn(RefusalCases), ByName());
 
 struct AfterCase {
-  const char* name;
+  const char* Name;
   bool mono;
   uint8_t savedX, savedY;
   uint8_t expectX, expectY;
   uint8_t expectAttr;
-  friend void PrintTo(const AfterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NoticeAfter : public DialogsTest, public testing::WithParamInterface<AfterCase> {};
@@ -196,8 +192,6 @@ struct TypedCase {
   uint64_t EndsAtMs;
   std::string Left;  // the raw keys still there afterwards
 };
-
-void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.Name; }
 
 const TypedCase TypedCases[] = {
     {"typed ahead", 0, "<Enter>", 2850, ""},

@@ -47,6 +47,39 @@ std::string AllOf(TextFile& f) {
   return got;
 }
 
+// A FIFO in the scratch folder that a thread of its own feeds, as a pipe
+// feeds standard input, with the folder's tmp the temporary folder
+// meanwhile: where the copy is kept.
+struct KeptFromAPipe : TextFileTest {
+  const std::string Tmp = Path("tmp"), Fifo = Path("fifo");
+  TemporaryFolderIs Folder{Tmp};
+  std::string Input;
+  std::thread Writer;
+
+  void SetUp() override {
+    std::filesystem::create_directory(Tmp);
+    ASSERT_EQ(mkfifo(Fifo.c_str(), 0644), 0);
+  }
+  void TearDown() override { JoinWriter(); }
+
+  // Writes input into the FIFO once its reader opens it.
+  void Feed(std::string input) {
+    Input = std::move(input);
+    Writer = std::thread([this] {
+      const int fd = open(Fifo.c_str(), O_WRONLY);
+      for (size_t done = 0; fd >= 0 && done < Input.size();) {
+        const ssize_t n = write(fd, Input.data() + done, Input.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+      close(fd);
+    });
+  }
+  void JoinWriter() {
+    if (Writer.joinable()) Writer.join();
+  }
+};
+
 struct KeptCase {
   const char* Name;
   std::string Input;
@@ -70,36 +103,23 @@ const KeptCase KeptCases[] = {
      false},
 };
 
-class KeptInput : public TextFileTest, public testing::WithParamInterface<KeptCase> {};
+class KeptInput : public KeptFromAPipe, public testing::WithParamInterface<KeptCase> {};
 
 TEST_P(KeptInput, ReadsTheSameFromTheStartTwice) {
   const KeptCase& c = GetParam();
-  const std::string tmp = Path("tmp");
-  std::filesystem::create_directory(tmp);
-  TemporaryFolderIs folder(tmp);
-  const std::string fifo = Path("fifo");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  std::thread writer([&] {
-    const int fd = open(fifo.c_str(), O_WRONLY);
-    for (size_t done = 0; fd >= 0 && done < c.Input.size();) {
-      const ssize_t n = write(fd, c.Input.data() + done, c.Input.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    close(fd);
-  });
+  Feed(c.Input);
   TextFile f;
-  BindFile(io, f, fifo);
+  BindFile(io, f, Fifo);
   OpenRead(f);
   if (c.LookFirst) {
     std::string first;
     PeekText(f, 255, first);
   }
   KeepForSecondRead(f);
-  writer.join();
+  JoinWriter();
   EXPECT_EQ(io.Pending, 0);
   EXPECT_TRUE(OnRegularFile(f));
-  EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the kept input has a name";
+  EXPECT_TRUE(std::filesystem::is_empty(Tmp)) << "the kept input has a name";
 
   const std::string first = AllOf(f);
   SeekRead(f, 0);
@@ -161,8 +181,6 @@ struct LimitCase {
   bool Kept;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.Name; }
-
 const LimitCase LimitCases[] = {
     {"short of the limit", 999, 1000, false, true},
     {"at the limit", 1000, 1000, false, true},
@@ -171,29 +189,15 @@ const LimitCase LimitCases[] = {
     {"past it in what was looked at", 5000, 100, true, false},
 };
 
-struct KeptLimit : TextFileTest, testing::WithParamInterface<LimitCase> {};
+struct KeptLimit : KeptFromAPipe, testing::WithParamInterface<LimitCase> {};
 
 TEST_P(KeptLimit, StopsTheCopyWithAClearError) {
   const LimitCase& c = GetParam();
-  const std::string tmp = Path("tmp");
-  std::filesystem::create_directory(tmp);
-  TemporaryFolderIs folder(tmp);
-  const std::string fifo = Path("fifo");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  const std::string input = ManyLines(c.Bytes).substr(0, c.Bytes);
   std::signal(SIGPIPE, SIG_IGN);  // the copy stops reading before the writer ends
-  std::thread writer([&] {
-    const int fd = open(fifo.c_str(), O_WRONLY);
-    for (size_t done = 0; fd >= 0 && done < input.size();) {
-      const ssize_t n = write(fd, input.data() + done, input.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    close(fd);
-  });
+  Feed(ManyLines(c.Bytes).substr(0, c.Bytes));
   IoChecksOff quiet(io);
   TextFile f;
-  BindFile(io, f, fifo);
+  BindFile(io, f, Fifo);
   OpenRead(f);
   if (c.LookFirst) {
     std::string first;
@@ -202,16 +206,16 @@ TEST_P(KeptLimit, StopsTheCopyWithAClearError) {
   KeepForSecondRead(f, c.Limit);
   const IoFault fault = TakeIoFault(io);
   CloseFile(f);
-  writer.join();
+  JoinWriter();
   if (c.Kept) {
     EXPECT_EQ(fault.Code, 0) << fault.Reason;
   } else {
     EXPECT_EQ(fault.Code, IoDiskFull);
-    EXPECT_EQ(fault.File, fifo);
+    EXPECT_EQ(fault.File, Fifo);
     EXPECT_EQ(fault.Reason,
               "over " + std::to_string(c.Limit) + " bytes, more than is kept for a second read; give it as a file");
   }
-  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+  EXPECT_TRUE(std::filesystem::is_empty(Tmp));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeptLimit, testing::ValuesIn(LimitCases), ByName());

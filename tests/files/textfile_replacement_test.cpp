@@ -163,8 +163,6 @@ struct KeepCase {
   const char* Also = nullptr;  // another name that must show the text
 };
 
-void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.Name; }
-
 const KeepCase KeepCases[] = {
     {"a plain file is replaced whole", false,
      [](const Layout& l) {
@@ -292,8 +290,6 @@ struct FailCase {
   bool InPlace;
 };
 
-void PrintTo(const FailCase& c, std::ostream* os) { *os << c.Name; }
-
 const FailCase FailCases[] = {
     {"a symbolic link's target keeps its old text",
      [](const Layout& l) {
@@ -391,8 +387,6 @@ struct EndCase {
   std::function<void()> End;
 };
 
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.Name; }
-
 const EndCase EndCases[] = {
     {"killed, with no name", false, [] { kill(getpid(), SIGKILL); }},
     {"a stop signal's stop, with no name", false, [] { StopProgram(128 + SIGTERM); }},
@@ -459,8 +453,6 @@ struct TakenCase {
   bool NoProc;
   std::function<void(const std::string&)> Take;
 };
-
-void PrintTo(const TakenCase& c, std::ostream* os) { *os << c.Name; }
 
 const TakenCase TakenCases[] = {
     {"a file, with no name", false, [](const std::string& p) { WriteBytes(p, "theirs"); }},

@@ -76,8 +76,6 @@ struct ManyWritersCase {
   bool Exists;
 };
 
-void PrintTo(const ManyWritersCase& c, std::ostream* os) { *os << c.Name; }
-
 class ManyWriters : public TextFileTest, public testing::WithParamInterface<ManyWritersCase> {};
 
 TEST_P(ManyWriters, AppendingAtOnceKeepEveryByte) {

@@ -53,8 +53,6 @@ std::string Input(const ViewCase& c) {
   return "x         y\r\na" + c.Character + " | " + std::string(Dashes, '-') + "\r\n";
 }
 
-void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.Name; }
-
 // The page's first body line is its seventh, the ruler, shown on the
 // screen's eighth row under the status row; the case's line is the next.
 constexpr uint32_t Line = 7;

@@ -57,8 +57,6 @@ const CountCase CountCases[] = {
      0},
 };
 
-void PrintTo(const CountCase& c, std::ostream* os) { *os << c.Name; }
-
 class CountInputLinesTable : public testing::TestWithParam<CountCase> {};
 
 TEST_P(CountInputLinesTable, CountsOrRefuses) {
@@ -155,8 +153,6 @@ const LossCase LossCases[] = {
       "2 lines were cut at the page's edge"}},
 };
 
-void PrintTo(const LossCase& c, std::ostream* os) { *os << c.Name; }
-
 struct LostText : JobTest, testing::WithParamInterface<LossCase> {};
 
 TEST_P(LostText, GetsANoticeAfterTheJob) {
@@ -192,8 +188,6 @@ const AnswerCase AnswerCases[] = {
     {"Esc", "<Esc>", false, false},
     {"Esc after moving to APPEND", "<Right><Esc>", false, false},
 };
-
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.Name; }
 
 struct ExistingOutput : JobTest, testing::WithParamInterface<AnswerCase> {};
 
@@ -240,8 +234,6 @@ const DocumentAnswerCase DocumentAnswerCases[] = {
      {"OUT.TXT: A POSTSCRIPT FILE CANNOT BE APPENDED TO"}},
     {"OVERWRITE a PDF", "out.pdf", PageKind::ByName, "<Enter>", true, {}},
 };
-
-void PrintTo(const DocumentAnswerCase& c, std::ostream* os) { *os << c.Name; }
 
 struct ExistingDocument : JobTest, testing::WithParamInterface<DocumentAnswerCase> {};
 
@@ -380,8 +372,6 @@ const RefusalCase RefusalCases[] = {
      {"OUT.TXT: THE OUTPUT IS THE INPUT FILE"}},
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
-
 struct RefusedJob : JobTest, testing::WithParamInterface<RefusalCase> {
   void Prepare(const RefusalCase& c) {
     WriteBytes("IN.TXT", "hello\r\n");
@@ -463,8 +453,6 @@ const StopCase StopCases[] = {
     {"output grows past the size limit", "OUT.TXT", "", 3000, IoDiskFull},
 };
 
-void PrintTo(const StopCase& c, std::ostream* os) { *os << c.Name; }
-
 struct StoppedJob : JobTest, testing::WithParamInterface<StopCase> {};
 
 TEST_P(StoppedJob, StopsWithTheRunTimeErrorAndKeepsWhatWasWritten) {
@@ -508,8 +496,6 @@ struct UnopenedCase {
   std::string OutputFile;
   std::string Notice;
 };
-
-void PrintTo(const UnopenedCase& c, std::ostream* os) { *os << c.Name; }
 
 const UnopenedCase UnopenedCases[] = {
     {"output folder missing", "NOWHERE/OUT.TXT", "NOWHERE/OUT.TXT: NO SUCH FILE OR DIRECTORY"},

@@ -50,8 +50,6 @@ struct StartCase {
   int BodyLength;
 };
 
-void PrintTo(const StartCase& c, std::ostream* os) { *os << c.Name; }
-
 class StartOfTheLoop : public ProgramTest, public testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartOfTheLoop, AsksToLoadOnlyWhenThereIsASettingsFile) {
@@ -121,8 +119,6 @@ struct ReturnCase {
   Kinds Shown;       // from the first "Do it to it?" to the second form
 };
 
-void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.Name; }
-
 class BackToTheForm : public ProgramTest, public testing::WithParamInterface<ReturnCase> {};
 
 TEST_P(BackToTheForm, KeepsTheValuesAsLastEditedOnAClearedScreen) {
@@ -168,8 +164,6 @@ struct JobCase {
   bool OutputWritten;
   bool NoticeShown;
 };
-
-void PrintTo(const JobCase& c, std::ostream* os) { *os << c.Name; }
 
 class DoItToIt : public ProgramTest, public testing::WithParamInterface<JobCase> {};
 
@@ -220,8 +214,6 @@ struct SaveCase {
   std::string Answer;
   bool Written;
 };
-
-void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.Name; }
 
 class SaveAtTheEnd : public ProgramTest, public testing::WithParamInterface<SaveCase> {};
 
@@ -322,8 +314,6 @@ struct MemoryCase {
   const char* Name;
   std::string Path;  // from "Do it to it?" back to the form
 };
-
-void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.Name; }
 
 class ReturnsToTheForm : public testing::TestWithParam<MemoryCase> {};
 

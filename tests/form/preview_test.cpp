@@ -51,8 +51,6 @@ const CellsCase CellsCases[] = {
      std::string("\0\x01\f", 3)},
 };
 
-void PrintTo(const CellsCase& c, std::ostream* os) { *os << c.Name; }
-
 class PageLineCells : public testing::TestWithParam<CellsCase> {};
 
 TEST_P(PageLineCells, AreTheCharactersAsTheScreenShowsThem) {
@@ -119,8 +117,6 @@ const StatusCase StatusCases[] = {
      Padded("Preview ..ty-characters.tx: page 123 of 20000, no. 123, line 37 col 25", "not found"),
      "not found"},
 };
-
-void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.Name; }
 
 class StatusRow : public testing::TestWithParam<StatusCase> {};
 
@@ -527,8 +523,6 @@ struct SearchKeysCase {
   std::string Note;  // at the status row's end after the search
 };
 
-void PrintTo(const SearchKeysCase& c, std::ostream* os) { *os << c.Name; }
-
 const SearchKeysCase SearchKeysCases[] = {
     {"keys typed meanwhile are dropped", "G<PgDn> <End>", "not found"},
     {"Esc stops it", "<Esc>", "search stopped"},
@@ -566,8 +560,6 @@ struct CountKeysCase {
   std::string TypedMeanwhile;
   bool Shown;  // the preview came after the count
 };
-
-void PrintTo(const CountKeysCase& c, std::ostream* os) { *os << c.Name; }
 
 const CountKeysCase CountKeysCases[] = {
     {"keys typed meanwhile are dropped", "G<PgDn>", true},

@@ -58,8 +58,6 @@ const CharactersCase CharactersCases[] = {
      std::string("\xFF\x01\0", 3)},
 };
 
-void PrintTo(const CharactersCase& c, std::ostream* os) { *os << c.Name; }
-
 class LineCharactersTable : public testing::TestWithParam<CharactersCase> {};
 
 TEST_P(LineCharactersTable, CountTheCellsTheTerminalGivesThem) {
@@ -85,8 +83,6 @@ const SizeCase SizeCases[] = {
     // 59 rows: one line to scroll.
     {"200x60", 200, 60, "PgUp PgDn Home End  Space b g G  / n N  F1 keys  q Esc", 1},
 };
-
-void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.Name; }
 
 class PreviewSizes : public PreviewViewTest, public testing::WithParamInterface<SizeCase> {};
 

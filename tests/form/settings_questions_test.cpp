@@ -38,8 +38,6 @@ const LoadCase LoadCases[] = {
     {"Esc after moving to NO", "<Right><Esc>", false},
 };
 
-void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.Name; }
-
 struct LoadAnswer : SettingsTest, testing::WithParamInterface<LoadCase> {};
 
 TEST_P(LoadAnswer, ReadsTheFileOnlyForYesAndClearsTheScreenAlways) {
@@ -78,8 +76,6 @@ const SaveCase SaveCases[] = {
     {"NOPE without a file", "<Right><Enter>", false, false},
     {"Esc", "<Esc>", true, false},
 };
-
-void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.Name; }
 
 struct SaveAnswer : SettingsTest, testing::WithParamInterface<SaveCase> {};
 

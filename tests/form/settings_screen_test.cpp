@@ -79,8 +79,6 @@ struct FormatRowCase {
   std::string Notice;  // empty: the hint alone
 };
 
-void PrintTo(const FormatRowCase& c, std::ostream* os) { *os << c.Name; }
-
 class FormatOnTheForm : public ProgramTest, public testing::WithParamInterface<FormatRowCase> {};
 
 TEST_P(FormatOnTheForm, IsNamedOnRow23) {
@@ -125,8 +123,6 @@ struct TypedCase {
   int Col, Row;  // where the field shows the value
   const char* Shown;
 };
-
-void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.Name; }
 
 class FormField : public ProgramTest, public testing::WithParamInterface<TypedCase> {};
 
@@ -184,8 +180,6 @@ struct RefusedCase {
   const char* Typed;
   const char* Prompt;
 };
-
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.Name; }
 
 class OutOfRange : public ProgramTest, public testing::WithParamInterface<RefusedCase> {};
 
@@ -247,8 +241,6 @@ struct LetterPlace {
   int Id, Col, Row;
   char Kept;  // the default letter
 };
-
-void PrintTo(const LetterPlace& c, std::ostream* os) { *os << c.Name; }
 
 class EmptiedLetter : public ProgramTest, public testing::WithParamInterface<LetterPlace> {};
 

@@ -17,6 +17,7 @@
 #include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/compose_job.h"
+#include "support/job_layouts.h"
 #include "support/lines.h"
 #include "support/page_formats.h"
 #include "support/pages.h"
@@ -355,8 +356,6 @@ const LayoutCase LayoutCases[] = {
       M + Right60("1"), "\f"}},
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.Name; }
-
 class ComposeLayout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ComposeLayout, WritesThePages) {
@@ -404,10 +403,10 @@ struct OnePageWatch final : PageWatch {
 // The pages of input composed one call at a time, each started where the
 // last one left the input with the next number, into memory; with what the
 // watch heard of each.
-std::string PagesOneAtATime(const JobSettings& s, const Lines& input, std::vector<PageReport>& reports,
+std::string PagesOneAtATime(const JobSettings& s, const std::string& input, std::vector<PageReport>& reports,
                             const PageFormat& format = {}) {
   ScratchDir dir;
-  WriteBytes(dir.File("in.txt"), Join(input));
+  WriteBytes(dir.File("in.txt"), input);
   IoState io;
   TextFile in, out;
   BindFile(io, in, dir.File("in.txt"));
@@ -428,7 +427,7 @@ TEST_P(ComposeLayout, GivesTheSamePagesOneAtATime) {
   JobSettings s = SmallPage();
   GetParam().Tweak(s);
   std::vector<PageReport> reports;
-  EXPECT_EQ(SplitLines(PagesOneAtATime(s, GetParam().Input, reports)), GetParam().Expected);
+  EXPECT_EQ(SplitLines(PagesOneAtATime(s, Join(GetParam().Input), reports)), GetParam().Expected);
   size_t bodyLines = 0;
   for (const PageReport& r : reports) bodyLines += r.BodyLines;
   EXPECT_EQ(bodyLines, GetParam().Input.size());
@@ -436,22 +435,19 @@ TEST_P(ComposeLayout, GivesTheSamePagesOneAtATime) {
 
 // --- Pages for Linux tools: UTF-8 and LF ----------------------------------------
 
-class ComposeLayoutInFormat : public testing::TestWithParam<std::tuple<LayoutCase, FormatCase>> {};
-
-// The layout cases in another format are the same pages: cut at the
-// format's line end, with the lines made from the settings converted back
-// from UTF-8 to code page 437 (and the body lines as they are), they are the
-// default pages; valid UTF-8 text gives valid UTF-8 pages.
-TEST_P(ComposeLayoutInFormat, AreTheSamePagesInItsCharactersAndLineEnds) {
-  const auto& [c, f] = GetParam();
-  JobSettings s = SmallPage();
-  c.Tweak(s);
-  const Lines written = Compose(s, c.Input, f.Format);
+// The pages of input in format are the same pages as expected, which are
+// the default format's: a page at a time as the job writes them, and, cut
+// at the format's line end with the lines made from the settings converted
+// back from UTF-8 to code page 437 (and the body lines as they are), the
+// expected ones; valid UTF-8 text gives valid UTF-8 pages.
+void ExpectTheSamePagesIn(const PageFormat& format, const JobSettings& s, const std::string& input,
+                          const Lines& expected) {
+  const uint32_t total = static_cast<uint32_t>(TextLines(input).size());
+  const Lines written = SplitPages(ComposeBytes(s, input, total, format), format);
   std::vector<PageReport> reports;
-  EXPECT_EQ(SplitPages(PagesOneAtATime(s, c.Input, reports, f.Format), f.Format), written)
-      << "a page at a time as the job";
+  EXPECT_EQ(SplitPages(PagesOneAtATime(s, input, reports, format), format), written) << "a page at a time as the job";
 
-  const bool utf8 = f.Format.Encoding == PageEncoding::Utf8;
+  const bool utf8 = format.Encoding == PageEncoding::Utf8;
   const auto back = [&](std::string& line) {
     if (utf8) line = Cp437Of(line);
   };
@@ -466,16 +462,41 @@ TEST_P(ComposeLayoutInFormat, AreTheSamePagesInItsCharactersAndLineEnds) {
     }
   }
   EXPECT_EQ(at, lines.size());
-  EXPECT_EQ(lines, c.Expected);
-  if (utf8 && IsUtf8(Join(c.Input))) {
+  EXPECT_EQ(lines, expected);
+  if (utf8 && IsUtf8(input)) {
     EXPECT_TRUE(IsUtf8(Join(written))) << "valid UTF-8 text in, valid UTF-8 pages out";
   }
+}
+
+class ComposeLayoutInFormat : public testing::TestWithParam<std::tuple<LayoutCase, FormatCase>> {};
+
+TEST_P(ComposeLayoutInFormat, AreTheSamePagesInItsCharactersAndLineEnds) {
+  const auto& [c, f] = GetParam();
+  JobSettings s = SmallPage();
+  c.Tweak(s);
+  ExpectTheSamePagesIn(f.Format, s, Join(c.Input), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ComposeLayoutInFormat,
                          testing::Combine(testing::ValuesIn(LayoutCases),
                                           testing::ValuesIn(std::begin(AllFormats) + 1, std::end(AllFormats))),
                          ByName());
+
+// The layouts every job suite runs through, on the default page: in each
+// format the job's pages, a page at a time too, and the default format's
+// pages in its characters and line ends.
+class ComposeJobLayout : public testing::TestWithParam<std::tuple<JobLayout, FormatCase>> {};
+
+TEST_P(ComposeJobLayout, GivesTheSamePagesInEachFormatAndOneAtATime) {
+  const auto& [c, f] = GetParam();
+  JobSettings s = Defaults();
+  c.Apply(s);
+  const Lines pages = SplitLines(ComposeBytes(s, c.Input, static_cast<uint32_t>(TextLines(c.Input).size())));
+  ExpectTheSamePagesIn(f.Format, s, c.Input, pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ComposeJobLayout,
+                         testing::Combine(testing::ValuesIn(JobLayouts()), testing::ValuesIn(AllFormats)), ByName());
 
 // What the pages of a UTF-8 job hold of the settings, byte for byte: each
 // character from 128 on as the UTF-8 of its glyph (176 ░, 196 ─, 130 é,
@@ -556,8 +577,6 @@ const CutCase CutCases[] = {
     {"a byte that is no UTF-8 past the cut", 0, X(254) + E2 + "\xFF", X(254), X(254) + "\xC3"},
 };
 
-void PrintTo(const CutCase& c, std::ostream* os) { *os << c.Name; }
-
 class Utf8Cuts : public testing::TestWithParam<CutCase> {};
 
 TEST_P(Utf8Cuts, KeepWholeCharactersOfAUtf8Line) {
@@ -599,7 +618,7 @@ TEST(ComposePagesFrom, TellsEachPagesBlocksAndTheNextPagesPlace) {
   };
   for (const auto& c : cases) {
     std::vector<PageReport> reports;
-    PagesOneAtATime(c.Settings, c.Input, reports);
+    PagesOneAtATime(c.Settings, Join(c.Input), reports);
     EXPECT_EQ(reports, c.Expected) << c.Name;
   }
 }
@@ -818,8 +837,6 @@ struct LossCase {
   JobLosses Losses;
 };
 
-void PrintTo(const LossCase& c, std::ostream* os) { *os << c.Name; }
-
 const LossCase LossCases[] = {
     {"nothing lost", "one\r\ntwo\r\n" + Rep(255, 'x') + "\r\n", PageEncoding::Cp437, {}},
     {"lines past 255 characters",
@@ -914,8 +931,6 @@ struct PageLinesCase {
   std::function<void(JobSettings&)> Tweak;
   uint32_t Lines;
 };
-
-void PrintTo(const PageLinesCase& c, std::ostream* os) { *os << c.Name; }
 
 const PageLinesCase PageLinesCases[] = {
     // 6 header lines, 50 body lines, a fill line, the bottom header, the

@@ -61,8 +61,6 @@ struct FieldCase {
   PageFormat Format = {};
 };
 
-void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.Name; }
-
 // Settings with pages of one body line and nothing but the layout's lines:
 // no margin, no header rows, no fill.
 JobSettings BarePages(uint16_t firstPage) {
@@ -227,8 +225,6 @@ const TimeCase TimeCases[] = {
     {"a zone's offset, which takes twice its width", "%600z", Rep(255, ' ')},
     {"text past 255", Rep(300, 'x') + "%Y", Rep(255, 'x')},
 };
-
-void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.Name; }
 
 class Times : public testing::TestWithParam<TimeCase> {};
 

@@ -76,8 +76,6 @@ const LookCase LookCases[] = {
     {"later lines may hold anything", "plain\r\n\t\f\xB0\r\n", InputFault::None, 0, 0},
 };
 
-void PrintTo(const LookCase& c, std::ostream* os) { *os << c.Name; }
-
 class LookAtInputTable : public testing::TestWithParam<LookCase> {};
 
 // The look finds the fault and leaves the input at its start: reading it
@@ -132,8 +130,6 @@ const Utf8LookCase Utf8LookCases[] = {
     {"overlong form", "\xC0\xAF\r\n", InputFault::FirstLine, 0xC0, 1, true},
     {"byte-order mark past the start counts as a character", "a\xEF\xBB\xBF\t\x01", InputFault::FirstLine, 1, 4, false},
 };
-
-void PrintTo(const Utf8LookCase& c, std::ostream* os) { *os << c.Name; }
 
 class LookAtUtf8Input : public testing::TestWithParam<Utf8LookCase> {};
 
@@ -211,8 +207,6 @@ struct OpenOutputCase {
   std::string Old;  // empty: no file
   std::string Expected;
 };
-
-void PrintTo(const OpenOutputCase& c, std::ostream* os) { *os << c.Name; }
 
 const OpenOutputCase OpenOutputCases[] = {
     {"create makes a new file", OutputOpen::Create, "", "new\r\n"},

@@ -103,8 +103,6 @@ const SurveyCase SurveyCases[] = {
      }()},
 };
 
-void PrintTo(const SurveyCase& c, std::ostream* os) { *os << c.Name; }
-
 class Survey : public JobTest, public testing::WithParamInterface<std::tuple<SurveyCase, FormatCase>> {};
 
 TEST_P(Survey, TellsWhatTheJobsPagesAre) {

@@ -57,8 +57,6 @@ const JustifyCase Cases[] = {
     {"control character is no mode", '\r', ' ', 60, " ab", " ab"},
 };
 
-void PrintTo(const JustifyCase& c, std::ostream* os) { *os << c.Name; }
-
 class JustifyModes : public testing::TestWithParam<JustifyCase> {};
 
 TEST_P(JustifyModes, CapitalAndSmallLetterGiveTheSameLayout) {

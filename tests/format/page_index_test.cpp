@@ -18,6 +18,7 @@
 
 #include "support/case_name.h"
 #include "support/job_fixture.h"
+#include "support/job_layouts.h"
 #include "support/page_formats.h"
 #include "support/pages.h"
 #include "support/scratch_dir.h"
@@ -47,67 +48,24 @@ std::string Numbered(int n, const std::string& end = "\r\n") {
   return text;
 }
 
-struct PagesCase {
-  const char* Name;
-  std::function<void(JobSettings&)> Tweak;
-  std::string Input;
-};
-
-const PagesCase PagesCases[] = {
-    {"defaults, three pages", [](JobSettings&) {}, Numbered(120)},
+// What only the index shows, beside the layouts: pages that end at their
+// last body line, lines cut past the read buffer, every line end, the end
+// of text mark.
+const JobLayout OwnCases[] = {
     {"defaults, exactly two full pages", [](JobSettings&) {}, Numbered(100)},
     {"form feeds end pages early, a second one stays", [](JobSettings& s) { s.BodyLength = 5; },
      "a\r\nb\fc\r\n\fd\r\ne\r\n\f\f\r\nf\r\ng\r\n"},
     {"long lines are cut at 255, even past a buffer", [](JobSettings& s) { s.BodyLength = 3; },
      std::string(300, 'x') + "\r\nshort\r\n" + std::string(70000, 'y') + "\r\n" + std::string(256, 'z') +
          "\r\nend\r\n"},
-    {"left control adds spaces", [](JobSettings& s) { s.LeftControl = 60; },
-     std::string(250, 'w') + "\r\n" + Numbered(7)},
-    {"left control cuts characters", [](JobSettings& s) { s.LeftControl = -6; }, "ab\r\n" + Numbered(60)},
-    {"page numbers from near 65535 on", [](JobSettings& s) { s.PageStart = 65534, s.BodyLength = 2; }, Numbered(9)},
-    {"lines per page 0", [](JobSettings& s) { s.LinesPerPage = 0, s.BodyLength = 4; }, Numbered(10)},
-    {"lines per page 80", [](JobSettings& s) { s.LinesPerPage = 80; }, Numbered(75)},
-    {"body length 1", [](JobSettings& s) { s.BodyLength = 1; }, Numbered(30)},
-    {"headers, null and centre letters, page 0",
-     [](JobSettings& s) {
-       s.TopHeader = "Top of it";
-       s.SubHeader = " sub ";
-       s.BotHeader = "bottom";
-       s.EvenJustify = "N";
-       s.OddJustify = "C";
-       s.PagePrefix = "p.";
-       s.PageStart = 0;
-       s.HeaderRows = 0;
-       s.HeaderMargin = 0;
-       s.BodyLength = 3;
-     },
-     Numbered(8)},
-    {"header words filled in, the page count too",
-     [](JobSettings& s) {
-       s.TopHeader = "{name} {page} of {pages}";
-       s.BotHeader = "{file} {mtime:%Y}";
-       s.PagePrefix = "Page {page}/{pages}";
-       s.OddJustify = "R";
-       s.BodyLength = 4;
-     },
-     Numbered(30)},
     {"CR, LF and CR LF line ends, a last line without one", [](JobSettings& s) { s.BodyLength = 2; },
      "one\rtwo\nthree\r\nfour\n\nsix"},
     {"the end of text mark ends the input", [](JobSettings& s) { s.BodyLength = 2; },
      "a\r\nb\r\nc\r\n\x1A"
      "d\r\n"},
-    {"code page characters in the settings, UTF-8 in the text",
-     [](JobSettings& s) {
-       s.TopHeader = "\x9B\x9C\x9D \xE0\xE1";
-       s.BotHeader = "\xC9\xCD\xBB";
-       s.PagePrefix = "\x10 ";
-       s.FootDivider = 223;
-       s.BodyLength = 3;
-     },
-     "plain\r\nna\xC3\xAFve\r\n\xE2\x94\x80\xE2\x96\x91\r\n" + Numbered(5)},
 };
 
-void PrintTo(const PagesCase& c, std::ostream* os) { *os << c.Name; }
+const std::vector<JobLayout> PagesCases = WithJobLayouts(OwnCases);
 
 // How the pages are asked for: in order, backwards, at random, and with an
 // index allowed only a few starts.
@@ -139,16 +97,14 @@ const Order Orders[] = {
      }},
 };
 
-void PrintTo(const Order& o, std::ostream* os) { *os << o.Name; }
-
-class JobPages : public JobTest, public testing::WithParamInterface<std::tuple<PagesCase, Order, FormatCase>> {};
+class JobPages : public JobTest, public testing::WithParamInterface<std::tuple<JobLayout, Order, FormatCase>> {};
 
 // Every page's lines, joined with the job's line ends and form feeds (a line
 // of its own with CR LF, bare with LF), are the job's output byte for byte, in each of the job's formats; the body
 // lines are the input's lines.
 TEST_P(JobPages, AreTheJobsPagesByteForByte) {
   const auto& [c, order, pagesFormat] = GetParam();
-  c.Tweak(s);
+  c.Apply(s);
   format = pagesFormat.Format;
   const std::string end = format.LineEnds == PageLineEnds::Lf ? "\n" : "\r\n";
   WriteBytes("IN.TXT", c.Input);
@@ -190,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Table, JobPages,
                                           testing::ValuesIn(AllFormats)),
                          ByName());
 
-class LookedPages : public JobTest, public testing::WithParamInterface<std::tuple<PagesCase, FormatCase>> {};
+class LookedPages : public JobTest, public testing::WithParamInterface<std::tuple<JobLayout, FormatCase>> {};
 
 // A look goes through the pages in one pass and sees each as ComposePage
 // makes it; stopped half way, and with few starts kept, it leaves the index
@@ -198,7 +154,7 @@ class LookedPages : public JobTest, public testing::WithParamInterface<std::tupl
 // to the end completes it.
 TEST_P(LookedPages, AreThePagesComposePageMakes) {
   const auto& [c, pagesFormat] = GetParam();
-  c.Tweak(s);
+  c.Apply(s);
   format = pagesFormat.Format;
   WriteBytes("IN.TXT", c.Input);
   PageIndex whole;

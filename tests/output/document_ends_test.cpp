@@ -81,8 +81,6 @@ struct EndCase {
   Fault Ends;
 };
 
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.Name; }
-
 std::vector<EndCase> EndCases() {
   const std::pair<Fault, const char*> faults[] = {
       {Fault::Term, "SIGTERM"}, {Fault::Kill, "SIGKILL"}, {Fault::DiskFull, "disk full"}, {Fault::NoFont, "no font"}};
@@ -289,8 +287,6 @@ struct RaceCase {
   std::string HeldErr;  // the held run's standard error
 };
 
-void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.Name; }
-
 const RaceCase RaceCases[] = {
     {"with --overwrite the last one wins whole", true, 0, "held", ""},
     {"without it the later one is refused", false, 1, "quick",
@@ -384,8 +380,6 @@ struct InPlaceCase {
   std::string Note;
   bool Old;  // the file keeps its old text
 };
-
-void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.Name; }
 
 const InPlaceCase InPlaceCases[] = {
     {"no font leaves it as it was", Fault::NoFont, 1, "left as it was", true},

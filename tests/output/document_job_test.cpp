@@ -25,7 +25,9 @@
 #include "process/version.h"
 #include "support/case_name.h"
 #include "support/fonts.h"
+#include "support/job_layouts.h"
 #include "support/pdf_tools.h"
+#include "support/pictures.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
 #include "support/settings_fixture.h"
@@ -102,49 +104,24 @@ std::vector<std::string> PdfLines(const std::string& path, int page) {
   return lines;
 }
 
-struct PagesCase {
-  const char* Name;
-  std::function<void(JobSettings&)> Tweak;
-  std::string Input;
-  size_t Columns = 80;  // the grid's: the widest line's, 80 to 132
-};
-
-const PagesCase PagesCases[] = {
-    {"defaults", [](JobSettings&) {}, Text(120)},
+// What only a document shows, beside the layouts: the characters a font
+// draws, the grid's width, a UTF-8 line's cut.
+const JobLayout OwnCases[] = {
     {"code page 437 bytes", [](JobSettings&) {}, "plain\r\ncaf\x82 \xB0\xB1\xB2 \xC4\xC4 \xE9\r\n" + Text(3)},
     {"UTF-8 text and wide characters", [](JobSettings&) {},
      "plain\r\ncaf\xC3\xA9 \xE2\x94\x80 \xE6\x97\xA5\xE6\x9C\xAC end\r\n\xC3\xA9t\xC3\xA9\r\n" + Text(3)},
     {"tabs and control bytes", [](JobSettings&) {}, "plain\r\na\tb\tc\r\n\tx\x01y\x7Fz\r\n" + Text(3)},
-    {"form feeds", [](JobSettings& s) { s.BodyLength = 5; },
-     "first\r\nsecond\fsame line\r\n\fat the start\r\ntwo\f\ffeeds\r\n" + Text(12) + "last\f\r\n"},
     {"lines up to 132 columns widen the grid", [](JobSettings&) {},
      "short\r\n" + std::string(79, 'a') + "\r\n" + std::string(100, 'b') + "\r\n", 100},
     {"a line past 132 columns is cut", [](JobSettings&) {},
      "short\r\n" + std::string(132, 'c') + "\r\n" + std::string(133, 'd') + "\r\n" + std::string(300, 'e') + "\r\n",
      132},
     {"a tab's columns count", [](JobSettings&) {}, "short\r\n" + std::string(80, 'f') + "\tx\r\n", 89},
-    {"left control adds spaces", [](JobSettings& s) { s.LeftControl = 7; }, "plain\r\n\tx\r\n" + Text(30)},
-    {"left control cuts characters", [](JobSettings& s) { s.LeftControl = -4; },
+    {"left control cuts whole UTF-8 characters", [](JobSettings& s) { s.LeftControl = -4; },
      "plain\r\n\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9x\r\nabcdefgh\r\n" + Text(3)},
-    {"words in the headers, the page count among them",
-     [](JobSettings& s) {
-       s.TopHeader = "{name}: page {page} of {pages}";
-       s.OddJustify = "R";
-     },
-     Text(130)},
-    {"headers, prefix and code page characters in the settings",
-     [](JobSettings& s) {
-       s.TopHeader = "R\x82sum\x82 \xAE\xAF";
-       s.SubHeader = "draft";
-       s.BotHeader = "the end of the page";
-       s.PagePrefix = "\xF0 Page ";
-       s.Divider = 205;
-       s.OddJustify = "R";
-     },
-     Text(70)},
 };
 
-void PrintTo(const PagesCase& c, std::ostream* os) { *os << c.Name; }
+const std::vector<JobLayout> PagesCases = WithJobLayouts(OwnCases);
 
 // The job of layout.dat run as UTF-8 text and as a PDF (with env in the
 // PDF's environment): every page of the PDF reads as the text job's page,
@@ -168,14 +145,14 @@ std::string ExpectPdfReadsAsTheTextJob(size_t columns, const std::vector<std::st
   return pdf.Err;
 }
 
-class DocumentPagesRun : public testing::TestWithParam<PagesCase> {};
+class DocumentPagesRun : public testing::TestWithParam<JobLayout> {};
 
 TEST_P(DocumentPagesRun, EveryPageIsTheTextJobsPage) {
-  const PagesCase& c = GetParam();
+  const JobLayout& c = GetParam();
   WorkIn here;
   JobSettings s = Defaults();
   s.InputFile = "IN.TXT";
-  c.Tweak(s);
+  c.Apply(s);
   WriteSettingsFile(s, "layout.dat");
   WriteBytes("IN.TXT", c.Input);
   ExpectPdfReadsAsTheTextJob(c.Columns);
@@ -215,8 +192,6 @@ const FontCase FontCases[] = {
     {"WenQuanYi Micro Hei", {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"}, "fonts-wqy-microhei", 0},
     {"no CJK font", {}, "", 13},
 };
-
-void PrintTo(const FontCase& c, std::ostream* os) { *os << c.Name; }
 
 class DocumentFontsRun : public testing::TestWithParam<FontCase> {};
 
@@ -311,8 +286,6 @@ const TitleCase TitleCases[] = {
      "a?b?.txt"},
 };
 
-void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.Name; }
-
 class DocumentTitle : public DocumentCommandTest, public testing::WithParamInterface<TitleCase> {};
 
 TEST_P(DocumentTitle, IsTheInputsNameMadeReadable) {
@@ -381,8 +354,6 @@ const DateCase DateCases[] = {
     {"the last second of 9999", "253402300799", "(D:99991231235959Z)", "Fri Dec 31 23:59:59 9999"},
 };
 
-void PrintTo(const DateCase& c, std::ostream* os) { *os << c.Name; }
-
 class DocumentDates : public DocumentCommandTest, public testing::WithParamInterface<DateCase> {};
 
 TEST_P(DocumentDates, AreWrittenAsTheFormatAsks) {
@@ -403,7 +374,6 @@ TEST_P(DocumentDates, AreWrittenAsTheFormatAsks) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DocumentDates, testing::ValuesIn(DateCases), ByName());
 
-// A small job's PDF is a golden file.
 TEST_F(DocumentCommandTest, TheSameJobWithSourceDateEpochGivesTheSameBytes) {
   setenv("SOURCE_DATE_EPOCH", "1766620800", 1);
   const ProgramResult a = RunProgram(Args{"-r", "layout.dat", "-o", "a.pdf"});
@@ -413,11 +383,18 @@ TEST_F(DocumentCommandTest, TheSameJobWithSourceDateEpochGivesTheSameBytes) {
   ASSERT_EQ(a.Code, 0);
   ASSERT_EQ(b.Code, 0);
   EXPECT_TRUE(ReadBytes("a.pdf") == ReadBytes("b.pdf"));
-  const std::string golden = std::string(LEAFTRIM_SOURCE_DIR) + "/tests/output/golden/notes.pdf";
-  if (std::getenv("LEAFTRIM_WRITE_GOLDEN") != nullptr) WriteBytes(golden, ReadBytes("a.pdf"));
-  EXPECT_TRUE(ReadBytes("a.pdf") == ReadBytes(golden)) << golden << " differs";
   EXPECT_EQ(PdfInfoField("a.pdf", "CreationDate").substr(0, 3), "Thu");  // 2025-12-25 (UTC)
   EXPECT_EQ(PdfInfoField("a.pdf", "Creator"), "leaftrim " + std::string(ProgramVersion));
+}
+
+// A small job's page looks as its reference picture (LEAFTRIM_WRITE_GOLDEN=1
+// writes it anew after a deliberate change).
+TEST_F(DocumentCommandTest, ASmallJobsPageIsTheReferencePicture) {
+  WriteBytes("notes.txt", Text(12));
+  const ProgramResult r = RunProgram(Args{"-r", "layout.dat", "-o", "notes.pdf"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(PdfInfoField("notes.pdf", "Pages"), "1");
+  ExpectPageAsReference("notes.pdf", 1, std::string(LEAFTRIM_SOURCE_DIR) + "/tests/output/golden/notes-1-ref.png");
 }
 
 TEST_F(DocumentCommandTest, MissingGlyphsAndCutLinesAreCountedOnStandardError) {
@@ -447,8 +424,6 @@ const NotesCase NotesCases[] = {
     {"pages longer than the page length", [](JobSettings& s) { s.LinesPerPage = 20; }, Text(30),
      "leaftrim: pages are 59 lines, longer than the page length 20\n", ""},
 };
-
-void PrintTo(const NotesCase& c, std::ostream* os) { *os << c.Name; }
 
 class DocumentNotes : public DocumentCommandTest, public testing::WithParamInterface<NotesCase> {};
 

@@ -2,7 +2,8 @@
 // pages' count and size, the text of every page line for line and column for
 // column, the fonts embedded as subsets with their Unicode maps, a document
 // qpdf accepts, the layout bold and coloured, the same bytes for the same
-// job, and a sink that fails stops the document.
+// job and pages that look as their reference pictures (and the comparison
+// that says so), and a sink that fails stops the document.
 #include "paper/document.h"
 
 #include <fontconfig/fontconfig.h>
@@ -11,12 +12,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "support/case_name.h"
 #include "support/child_run.h"
 #include "support/pdf_tools.h"
+#include "support/pictures.h"
 #include "support/scratch_dir.h"
 #include "text/utf8.h"
 
@@ -193,8 +196,6 @@ const TextCase TextCases[] = {
      2},
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.Name; }
-
 class DocumentText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(DocumentText, EveryPageReadsAsItsLines) {
@@ -304,23 +305,177 @@ TEST(DocumentPostScript, TheSamePagesWithTheirHeader) {
   EXPECT_TRUE(d.Bytes.ends_with("%%EOF\n"));
 }
 
-// The same job gives the same bytes, and they are the golden file's
-// (LEAFTRIM_WRITE_GOLDEN=1 writes it anew after a deliberate change).
+// The golden job: two small pages of every face.
+DocumentSetup GoldenSetup() {
+  DocumentSetup setup = SmallSetup(6, 40);
+  setup.Creator = "leaftrim golden";
+  setup.Date = 1700000000;
+  return setup;
+}
+
+const std::vector<TestPage> GoldenPages = {EveryFace, {Body(U"page two"), Body(std::u32string(50, U'y'))}};
+
 TEST(DocumentGolden, TheSameJobGivesTheSameBytes) {
   for (const DocumentKind kind : {DocumentKind::Pdf, DocumentKind::PostScript}) {
-    DocumentSetup setup = SmallSetup(6, 40);
+    SCOPED_TRACE(kind == DocumentKind::Pdf ? "PDF" : "PostScript");
+    DocumentSetup setup = GoldenSetup();
     setup.Kind = kind;
-    setup.Creator = "leaftrim golden";
-    setup.Date = 1700000000;
-    const std::vector<TestPage> pages = {EveryFace, {Body(U"page two"), Body(std::u32string(50, U'y'))}};
-    const Drawn first = Draw(pages, setup), second = Draw(pages, setup);
+    const Drawn first = Draw(GoldenPages, setup), second = Draw(GoldenPages, setup);
     ASSERT_TRUE(first.Ok) << first.Error;
     EXPECT_TRUE(first.Bytes == second.Bytes);
-    const std::string golden =
-        std::string(LEAFTRIM_SOURCE_DIR) + "/tests/paper/golden/small." + (kind == DocumentKind::Pdf ? "pdf" : "ps");
-    if (std::getenv("LEAFTRIM_WRITE_GOLDEN") != nullptr) WriteBytes(golden, first.Bytes);
-    EXPECT_TRUE(first.Bytes == ReadBytes(golden)) << golden << " differs (" << first.Bytes.size() << " bytes drawn)";
   }
+}
+
+// Its pages look as their reference pictures (LEAFTRIM_WRITE_GOLDEN=1
+// writes them anew after a deliberate change); the bytes that draw them are
+// cairo's to choose.
+TEST(DocumentGolden, ItsPagesAreTheReferencePictures) {
+  ScratchDir dir;
+  const std::string path = DrawFile(dir, GoldenPages, GoldenSetup());
+  for (int page = 1; page <= 2; ++page)
+    ExpectPageAsReference(
+        path, page,
+        std::string(LEAFTRIM_SOURCE_DIR) + "/tests/paper/golden/small-" + std::to_string(page) + "-ref.png");
+}
+
+// --- The comparison of a page with its reference ------------------------------
+
+// The first golden page drawn with a change, as a picture.
+Picture GoldenPicture(const ScratchDir& dir, const TestPage& page, Drawn* drawn = nullptr) {
+  return PagePicture(DrawFile(dir, {page}, GoldenSetup(), drawn), 1, ReferenceDpi);
+}
+
+TestPage Changed(const std::function<void(TestPage&)>& change) {
+  TestPage page = EveryFace;
+  change(page);
+  return page;
+}
+
+// Every pixel moved right by one, the first column left white.
+Picture OnePixelOver(Picture p) {
+  for (int y = 0; y < p.Height; ++y) {
+    uint8_t* row = &p.Rgb[static_cast<size_t>(y) * static_cast<size_t>(p.Width) * 3];
+    std::copy_backward(row, row + (p.Width - 1) * 3, row + p.Width * 3);
+    std::fill(row, row + 3, uint8_t{255});
+  }
+  return p;
+}
+
+// The layout drawn in the book face with its own colour: the page with its
+// layout as body (black book strokes), those rows' ink then turned from
+// black to the colour of the reference's layout.
+Picture BoldLost(const ScratchDir& dir, const Picture& reference) {
+  uint8_t colour[3] = {255, 255, 255};
+  for (size_t at = 0; at < reference.Rgb.size(); at += 3)
+    if (reference.Rgb[at + 2] - reference.Rgb[at] > colour[2] - colour[0]) std::copy_n(&reference.Rgb[at], 3, colour);
+  Drawn drawn;
+  Picture p = GoldenPicture(dir, Changed([](TestPage& page) {
+                              for (TestLine& line : page) line.Kind = LineKind::Body;
+                            }),
+                            &drawn);
+  const double dots = ReferenceDpi / 72.0, margin = GoldenSetup().Margin;
+  for (size_t row = 0; row < EveryFace.size(); ++row) {
+    if (!IsLayout(EveryFace[row].Kind)) continue;
+    const int top = static_cast<int>((margin + static_cast<double>(row) * drawn.RowHeight) * dots);
+    const int bottom = static_cast<int>((margin + static_cast<double>(row + 1) * drawn.RowHeight) * dots);
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < p.Width; ++x) {
+        uint8_t* pixel = &p.Rgb[(static_cast<size_t>(y) * static_cast<size_t>(p.Width) + static_cast<size_t>(x)) * 3];
+        const int ink = 255 - pixel[0];
+        for (int i = 0; i < 3; ++i) pixel[i] = static_cast<uint8_t>(255 - ink * (255 - colour[i]) / 255);
+      }
+  }
+  return p;
+}
+
+struct ChangeCase {
+  const char* Name;
+  std::function<Picture(const ScratchDir&, const Picture& reference)> Drawn;
+  bool Same;  // whether it passes for the reference page
+};
+
+const ChangeCase ChangeCases[] = {
+    {"the same page drawn again", [](const ScratchDir& dir, const Picture&) { return GoldenPicture(dir, EveryFace); },
+     true},
+    {"the same page in other bytes",
+     [](const ScratchDir& dir, const Picture&) {
+       const std::string path = DrawFile(dir, {EveryFace}, GoldenSetup()), other = dir.File("other.pdf");
+       std::string out;
+       EXPECT_EQ(
+           RunTool("qpdf --object-streams=generate --compress-streams=n " + Quoted(path) + " " + Quoted(other), out), 0)
+           << out;
+       EXPECT_FALSE(ReadBytes(other) == ReadBytes(path));
+       return PagePicture(other, 1, ReferenceDpi);
+     },
+     true},
+    {"every edge a pixel over", [](const ScratchDir&, const Picture& reference) { return OnePixelOver(reference); },
+     true},
+    {"the ink a quarter lighter",
+     [](const ScratchDir&, const Picture& reference) {
+       Picture p = reference;
+       for (uint8_t& c : p.Rgb) c = static_cast<uint8_t>(c + (255 - c) / 4);
+       return p;
+     },
+     true},
+    {"a line moved down a row",
+     [](const ScratchDir& dir, const Picture&) {
+       return GoldenPicture(dir, Changed([](TestPage& page) { page.insert(page.begin() + 1, Body(U"")); }));
+     },
+     false},
+    {"a word moved a column",
+     [](const ScratchDir& dir, const Picture&) {
+       return GoldenPicture(dir, Changed([](TestPage& page) { page[0].Cells = U" " + page[0].Cells; }));
+     },
+     false},
+    {"a letter changed",
+     [](const ScratchDir& dir, const Picture&) {
+       return GoldenPicture(dir, Changed([](TestPage& page) { page[1].Cells[3] = U'v'; }));
+     },
+     false},
+    {"an accent lost",
+     [](const ScratchDir& dir, const Picture&) {
+       return GoldenPicture(dir, Changed([](TestPage& page) { page[1].Cells[5] = U'e'; }));
+     },
+     false},
+    {"the layout drawn as the body",
+     [](const ScratchDir& dir, const Picture&) {
+       return GoldenPicture(dir, Changed([](TestPage& page) { page[0].Kind = LineKind::Body; }));
+     },
+     false},
+    {"the bold lost, the colour kept", BoldLost, false},
+    {"the layout a lighter blue",
+     [](const ScratchDir&, const Picture& reference) {
+       Picture p = reference;
+       // Two thirds of the blue ink where the ink is the layout's.
+       for (size_t at = 0; at < p.Rgb.size(); at += 3)
+         if (p.Rgb[at + 2] > p.Rgb[at] + 20) p.Rgb[at + 2] = static_cast<uint8_t>(255 - (255 - p.Rgb[at + 2]) * 2 / 3);
+       return p;
+     },
+     false},
+};
+
+class PageAgainstReference : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(PageAgainstReference, PassesOnlyWhatAReaderSeesAsTheSamePage) {
+  ScratchDir dir;
+  const Picture reference = GoldenPicture(dir, EveryFace);
+  ASSERT_GT(reference.Width, 0);
+  const std::string difference = PictureDifference(GetParam().Drawn(dir, reference), reference);
+  EXPECT_EQ(difference.empty(), GetParam().Same) << difference;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PageAgainstReference, testing::ValuesIn(ChangeCases), ByName());
+
+// A reference kept as a PNG is the picture it was made of.
+TEST(PageAgainstReference, AReferenceReadsBackAsItWasWritten) {
+  ScratchDir dir;
+  const Picture picture = GoldenPicture(dir, EveryFace);
+  ASSERT_TRUE(WritePng(dir.File("page-ref.png"), picture));
+  const Picture back = ReadPng(dir.File("page-ref.png"));
+  EXPECT_EQ(back.Width, picture.Width);
+  EXPECT_EQ(back.Height, picture.Height);
+  EXPECT_TRUE(back.Rgb == picture.Rgb);
+  EXPECT_EQ(ReadPng(dir.File("none.png")).Width, 0);
 }
 
 // The layout's rows hold the dark colour and no black; the body's black and
@@ -442,8 +597,6 @@ const DamagedFontCase DamagedFontCases[] = {
     {"the bold face", "DejaVuSansMono-Bold.ttf", "Bold"},
     {"the book face", "DejaVuSansMono.ttf", "Book"},
 };
-
-void PrintTo(const DamagedFontCase& c, std::ostream* os) { *os << c.Name; }
 
 // The system's file of DejaVu Sans Mono in style; empty when it has none.
 std::string SystemFontFile(const char* style) {

@@ -37,8 +37,6 @@ const SourceDateCase SourceDateCases[] = {
     {"a word", "soon", false, 0, true},
 };
 
-void PrintTo(const SourceDateCase& c, std::ostream* os) { *os << c.Name; }
-
 class SourceDates : public testing::TestWithParam<SourceDateCase> {};
 
 TEST_P(SourceDates, AreAPlainNumberOfSecondsOrRefused) {

@@ -88,8 +88,6 @@ struct SpoolFailCase {
   const char* Message;  // the start of what standard error gets
 };
 
-void PrintTo(const SpoolFailCase& c, std::ostream* os) { *os << c.Name; }
-
 class HeldPagesLost : public StopTest, public testing::WithParamInterface<SpoolFailCase> {};
 
 // The pages held for standard output cannot be written out at the stop (a
@@ -171,8 +169,6 @@ struct GoneCase {
   int StopCode;  // the stop's own status, for a spooled case
 };
 
-void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.Name; }
-
 class ReaderOfThePagesGone : public StopTest, public testing::WithParamInterface<GoneCase> {};
 
 // Where the child's restore reports, standard output being the pipe.
@@ -222,8 +218,6 @@ struct NotedCase {
   int Code;      // the status it ends with
   bool Message;  // the run-time error's message is written
 };
-
-void PrintTo(const NotedCase& c, std::ostream* os) { *os << c.Name; }
 
 class NotedStopSignal : public StopTest, public testing::WithParamInterface<NotedCase> {};
 

@@ -117,8 +117,6 @@ struct StreamCase {
   std::string Start, End;  // of the message
 };
 
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.Name; }
-
 const StreamCase StreamCases[] = {
     {"the run-time's own", false, "Runtime error 101 at ", ".\r\n"},
     {"reported plainly", true, "leaftrim: /dev/full: No space left on device (error 101)\n", ""},

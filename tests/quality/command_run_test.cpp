@@ -149,8 +149,6 @@ struct SignalCase {
   const char* More;  // more arguments
 };
 
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.Name; }
-
 const SignalCase SignalCases[] = {
     {"sigint with the progress line", SIGINT, ""},
     {"sigterm quiet", SIGTERM, "--quiet"},

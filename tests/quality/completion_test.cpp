@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "command/command_line.h"
+#include "command/option_table.h"
 #include "support/case_name.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
@@ -85,8 +86,6 @@ struct CompletionCase {
   bool Xdg = true;             // XDG_CONFIG_HOME set; else the layouts are under HOME
 };
 
-void PrintTo(const CompletionCase& c, std::ostream* os) { *os << c.Name; }
-
 const Replies FilesHere = {"notes.txt", "-dash.txt", "sub"};
 
 const CompletionCase CompletionCases[] = {
@@ -154,8 +153,6 @@ struct QuotedCase {
   std::string Typed;   // the word being completed, as typed
   Replies Expected;
 };
-
-void PrintTo(const QuotedCase& c, std::ostream* os) { *os << c.Name; }
 
 const QuotedCase QuotedCases[] = {
     {"ASpaceIsOneWord", "sp ace", "sp", {R"(sp\ ace)"}},
@@ -226,15 +223,14 @@ TEST(CompletionOfTheProgram, EndsAnOptionWithEqualsExactlyWhenItTakesAValue) {
   }
 }
 
-// The words offered after an option of words are those the program takes:
-// each one is taken, and its refusal of another word lists the same words
-// ("takes cp437 or utf-8, not 'x'"). An option that --help does not name yet
-// is left out.
+// The words offered after each option of words in the options' table are
+// those the program takes: each one is taken, and its refusal of another
+// word lists the same words ("takes cp437 or utf-8, not 'x'").
 TEST(CompletionOfTheProgram, OffersTheWordsThatTheProgramTakes) {
-  const std::string help = ProgramHelp();
   std::vector<std::string> checked;
-  for (const std::string option : {"--encoding", "--line-ends", "--format", "--paper"}) {
-    if (!OptionsNamedIn(help).count(option)) continue;
+  for (const OptionRow& row : FixedOptions()) {
+    if (row.Words.empty()) continue;
+    const std::string option = std::string("--") + row.Long;
     checked.push_back(option);
     const Replies offered = Complete({LeaftrimProgram, option, "="});
     for (const std::string& word : offered) {
@@ -253,7 +249,7 @@ TEST(CompletionOfTheProgram, OffersTheWordsThatTheProgramTakes) {
       taken.insert(*w);
     EXPECT_EQ(offered, taken) << option;
   }
-  EXPECT_NE(std::find(checked.begin(), checked.end(), "--encoding"), checked.end()) << "--help names no --encoding";
+  EXPECT_NE(std::find(checked.begin(), checked.end(), "--encoding"), checked.end()) << "the table has no --encoding";
 }
 
 }  // namespace

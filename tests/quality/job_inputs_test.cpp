@@ -93,8 +93,6 @@ struct InputCase {
   std::string Bytes;
 };
 
-void PrintTo(const InputCase& c, std::ostream* os) { *os << c.Name; }
-
 const InputCase InputCases[] = {
     {"every byte after a clean first line", "clean first line\r\n" + AllOtherBytes() + "\r\nlast\r\n"},
     {"the end mark inside a later line",
@@ -145,8 +143,6 @@ struct ChangeCase {
   std::function<void()> Change;  // IN.TXT held the original text when it was counted and opened
   bool ReadsOriginal;            // the job reads the original text; otherwise what IN.TXT holds now
 };
-
-void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.Name; }
 
 const std::string Original = NumberedLines(120);
 

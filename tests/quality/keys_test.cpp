@@ -53,8 +53,6 @@ struct PasteCase {
   std::function<bool(ProgramPane&)> Done;    // what they did
 };
 
-void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.Name; }
-
 class RefusedPaste : public testing::TestWithParam<PasteCase> {};
 
 TEST_P(RefusedPaste, RingsButDoesNotHoldUpTheKeysAfterIt) {

@@ -47,8 +47,6 @@ struct PaneCase {
   bool Utf8;
 };
 
-void PrintTo(const PaneCase& c, std::ostream* os) { *os << c.Name; }
-
 class PreviewInAPane : public testing::TestWithParam<PaneCase> {};
 
 TEST_P(PreviewInAPane, ShowsPageOneAsTheJobWritesItAndMovesOn) {

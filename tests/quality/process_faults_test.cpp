@@ -100,8 +100,6 @@ struct HangUpCase {
   int WithinMs;  // the program ends this soon after the hang-up
 };
 
-void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.Name; }
-
 const std::string Blocked = SighupBlocked + " STATUS " + Program;
 // The program with a short stop alarm, for where only the alarm can end it.
 const std::string QuickStop = Tmux::Quote(LeaftrimQuickStop);
@@ -167,8 +165,6 @@ struct SuspendCase {
   std::string Command;  // typed at the shell's prompt
 };
 
-void PrintTo(const SuspendCase& c, std::ostream* os) { *os << c.Name; }
-
 const SuspendCase SuspendCases[] = {
     {"started directly", Program},
     {"under sh -c", "sh -c " + Tmux::Quote(Program + "; true")},
@@ -225,8 +221,6 @@ struct FatalCase {
   std::string Name;
   int Signal;
 };
-
-void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.Name; }
 
 const std::vector<FatalCase> FatalCases = {
     {"SIGUSR1", SIGUSR1},   {"SIGUSR2", SIGUSR2},   {"SIGXCPU", SIGXCPU},     {"SIGVTALRM", SIGVTALRM},

@@ -32,8 +32,6 @@ struct StopCase {
   int Code;
 };
 
-void PrintTo(const StopCase& c, std::ostream* os) { *os << c.Name; }
-
 class JobStop : public testing::TestWithParam<StopCase> {};
 
 TEST_P(JobStop, GivesTheRunTimeErrorOnARestoredTerminal) {
@@ -165,8 +163,6 @@ struct SignalCase {
   const char* Key;  // typed instead: the terminal sends the signal
   int Status;
 };
-
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.Name; }
 
 const SignalCase SignalCases[] = {
     {"ctrl c", 0, "C-c", 128 + SIGINT},

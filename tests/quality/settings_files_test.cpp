@@ -75,8 +75,6 @@ struct FileCase {
   uint16_t Error = IoBadNumber;
 };
 
-void PrintTo(const FileCase& c, std::ostream* os) { *os << c.Name; }
-
 const FileCase FileCases[] = {
     // Numbers at and past the 32-bit limits.
     {"largest number", Join(WithLine(11, "2147483647")), [](JobSettings& s) { s.PageStart = 0xFFFF; }},

@@ -118,8 +118,6 @@ const ReadCase ReadCases[] = {
      }},
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.Name; }
-
 class SettingsFileRead : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(SettingsFileRead, StoresWhatTheLinesHold) {

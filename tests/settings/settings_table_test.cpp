@@ -116,8 +116,6 @@ struct NumberTextCase {
   bool Corrected = false;        // the form refuses it with a correction, to be dismissed with Esc
 };
 
-void PrintTo(const NumberTextCase& c, std::ostream* os) { *os << c.Name; }
-
 const NumberTextCase NumberTextCases[] = {
     {"digits", "body-length", "7", 7},
     {"leading zeros within the field", "body-length", "007", 7},

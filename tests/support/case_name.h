@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -15,6 +16,21 @@ inline std::string CaseName(std::string_view text) {
   for (const char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 }
+
+// A case with a Name prints as it, in a failure's message and in the
+// parameter a test lists, where gtest would show the struct's bytes; a case
+// with a PrintTo of its own prints as that. gtest finds a PrintTo only by
+// argument-dependent lookup, so it is declared where the cases are: the
+// global namespace and each test file's unnamed one.
+namespace case_print {
+template <class Case>
+requires requires(const Case& c, std::ostream& os) { os << c.Name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
+}  // namespace case_print
+using case_print::PrintTo;
+namespace {
+using case_print::PrintTo;
+}  // namespace
 
 // What a case says it is: its Name field, the text it is, the names of the
 // cases of a combination (testing::Combine) joined by '_', or else the case

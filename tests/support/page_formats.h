@@ -2,19 +2,17 @@
 // format and the command-line options that ask for it.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "format/page_format.h"
+#include "support/case_name.h"
 
 struct FormatCase {
   const char* Name;
   PageFormat Format;
   std::vector<std::string> Options;
 };
-
-inline void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.Name; }
 
 // The default first.
 inline const FormatCase AllFormats[] = {

@@ -71,8 +71,6 @@ const CellsCase CellsCases[] = {
     {"code page 437 bytes that look like UTF-8 stay bytes", Cp437, "\xC3\xA9", U"\u251c\u2310"},
 };
 
-void PrintTo(const CellsCase& c, std::ostream* os) { *os << c.Name; }
-
 class LineCellsTable : public testing::TestWithParam<CellsCase> {};
 
 TEST_P(LineCellsTable, AreTheCharactersInTheirColumns) {

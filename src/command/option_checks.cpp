@@ -1,0 +1,39 @@
+#include "command/option_checks.h"
+
+namespace {
+
+// The first option given that only --run takes; nullptr for none.
+const OptionRow* RunOption(const GivenLine& g) {
+  for (const OptionRow* row : g.Given)
+    if (row->Use == OptionUse::Run) return row;
+  return nullptr;
+}
+
+constexpr CombinationRule Rules[] = {
+    {[](const GivenLine& g) { return g.Overwrite && g.Append; },
+     [](const GivenLine&) { return std::string("--overwrite and --append exclude each other"); }},
+    // A document is whole or nothing: it cannot be added to.
+    {[](const GivenLine& g) { return g.Append && KindOfOutput(g.Line.Format, g.Line.Output) != PageKind::Text; },
+     [](const GivenLine&) { return std::string(AppendToDocument); }},
+    {[](const GivenLine& g) { return !g.Run && RunOption(g); },
+     [](const GivenLine& g) { return "option " + Spelled(*RunOption(g)) + " needs --run"; }},
+    {[](const GivenLine& g) { return g.Settings.size() > 1; },
+     [](const GivenLine& g) {
+       return "more than one settings file: '" + g.Settings[0].Name + "' and '" + g.Settings[1].Name + "'";
+     }},
+    {[](const GivenLine& g) { return !g.Run && !g.Positional.empty(); },
+     [](const GivenLine& g) { return "a settings file ('" + g.Positional + "') needs --run"; }},
+    // The empty name would read standard input.
+    {[](const GivenLine& g) { return !g.Settings.empty() && g.Settings[0].Name.empty(); },
+     [](const GivenLine&) { return std::string("the settings file needs a name"); }},
+};
+
+}  // namespace
+
+std::span<const CombinationRule> CombinationRules() { return Rules; }
+
+std::string CheckCombinations(const GivenLine& given) {
+  for (const CombinationRule& rule : Rules)
+    if (rule.Trips(given)) return rule.Problem(given);
+  return std::string();
+}

@@ -1,0 +1,270 @@
+#include "command/option_table.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "command/named_layouts.h"
+#include "settings/settings_table.h"
+#include "text/chars.h"
+
+namespace {
+
+using A = OptionArgument;
+using U = OptionUse;
+using Value = std::optional<std::string_view>;
+
+// Where a take's member is: in what was given, in its command line or in
+// the pages' format.
+template <class T>
+T& At(GivenLine& g, T GivenLine::*m) {
+  return g.*m;
+}
+template <class T>
+T& At(GivenLine& g, T CommandLine::*m) {
+  return g.Line.*m;
+}
+template <class T>
+T& At(GivenLine& g, T PageFormat::*m) {
+  return g.Line.Format.*m;
+}
+
+template <auto Member>
+bool SetFlag(const OptionRow&, Value, GivenLine& g, std::string&) {
+  At(g, Member) = true;
+  return true;
+}
+
+// An empty name is none: it would read or write standard input or output.
+bool HasName(const OptionRow& row, Value value, std::string& problem) {
+  if (value && !value->empty()) return true;
+  problem = "option " + Spelled(row) + " needs " + NeedsOf(row);
+  return false;
+}
+
+template <auto Has, auto Name>
+bool SetName(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  if (!HasName(row, value, problem)) return false;
+  At(g, Has) = true;
+  At(g, Name) = std::string(*value);
+  return true;
+}
+
+// "cp437 or utf-8", "text, pdf or ps".
+std::string Choices(std::span<const OptionWord> words) {
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i)
+    text += (i == 0 ? "" : i + 1 < words.size() ? ", " : " or ") + std::string(words[i].Word);
+  return text;
+}
+
+// Takes value as one of the row's words; in capitals too, as UTF-8 is often
+// spelled, and "utf8" for "utf-8", as most tools spell it.
+bool TakeWord(const OptionRow& row, Value value, uint8_t& into, std::string& problem) {
+  const std::string given(value.value_or(""));
+  std::string lower = given;
+  for (char& c : lower) c = LowerAscii(c);
+  if (lower == "utf8") lower = "utf-8";
+  for (const OptionWord& w : row.Words)
+    if (w.Word == lower) {
+      into = w.Value;
+      return true;
+    }
+  problem = "option " + Spelled(row) + " takes " + Choices(row.Words) + ", not '" + given + "'";
+  return false;
+}
+
+template <auto Member>
+bool SetWord(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  uint8_t word = 0;
+  if (!TakeWord(row, value, word, problem)) return false;
+  At(g, Member) = static_cast<std::remove_reference_t<decltype(At(g, Member))>>(word);
+  return true;
+}
+
+constexpr OptionWord EncodingWords[] = {Word("cp437", PageEncoding::Cp437), Word("utf-8", PageEncoding::Utf8)};
+constexpr OptionWord LineEndWords[] = {Word("crlf", PageLineEnds::CrLf), Word("lf", PageLineEnds::Lf)};
+constexpr OptionWord PaperWords[] = {Word("a4", PaperChoice::A4), Word("letter", PaperChoice::Letter)};
+
+// --format: what the pages are written as, by its word.
+constexpr OptionWord KindWords[] = {Word("text", PageKind::Text), Word("pdf", PageKind::Pdf),
+                                    Word("ps", PageKind::PostScript)};
+bool TakeFormat(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  return SetWord<&PageFormat::Kind>(row, value, g, problem);
+}
+
+bool TakeSettings(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  if (!HasName(row, value, problem)) return false;
+  g.Settings.push_back({std::string(*value), false});
+  return true;
+}
+
+bool TakeLayout(const OptionRow&, Value value, GivenLine& g, std::string& problem) {
+  const std::string_view name = value.value_or("");
+  if (problem = LayoutNameProblem(name); !problem.empty()) return false;
+  g.Settings.push_back({std::string(name), true});
+  return true;
+}
+
+// A setting's value is read in the locale's encoding, which is looked up
+// only once the options are read.
+bool TakeSettingText(const OptionRow& row, Value value, GivenLine& g, std::string&) {
+  for (uint8_t i = 0; i < SettingCount; ++i)
+    if (const char* option = SettingsTable()[i].Option; option && std::string_view(option) == row.Long)
+      g.SettingTexts.push_back({i, std::string(value.value_or(""))});
+  return true;
+}
+
+constexpr OptionRow Fixed[] = {
+    {.Long = "run",
+     .Short = 'r',
+     .Help = "run the saved job without the screen",
+     .Use = U::Action,
+     .Take = SetFlag<&GivenLine::Run>},
+    {.Long = "input",
+     .Short = 'i',
+     .Argument = A::Required,
+     .Value = "NAME",
+     .Help = "read NAME instead of the saved input file\n"
+             "(\"-\": standard input)",
+     .Use = U::Run,
+     .Needs = "a file name",
+     .Take = SetName<&CommandLine::HasInput, &CommandLine::Input>},
+    {.Long = "output",
+     .Short = 'o',
+     .Argument = A::Required,
+     .Value = "NAME",
+     .Help = "write NAME instead of the saved output file\n"
+             "(\"-\": standard output)",
+     .Use = U::Run,
+     .Needs = "a file name",
+     .Take = SetName<&CommandLine::HasOutput, &CommandLine::Output>},
+    {.Long = "overwrite",
+     .Help = "an output file that exists is emptied first (a\n"
+             "document replaces it once it is whole)",
+     .Use = U::Run,
+     .Take = SetFlag<&GivenLine::Overwrite>},
+    {.Long = "append",
+     .Help = "an output file that exists is appended to (its old\n"
+             "text ends at a Ctrl-Z in its last 128 bytes)",
+     .Use = U::Run,
+     .Take = SetFlag<&GivenLine::Append>},
+    {.Long = "quiet", .Short = 'q', .Help = "no progress line", .Use = U::Run, .Take = SetFlag<&CommandLine::Quiet>},
+    {.Long = "encoding",
+     .Argument = A::Required,
+     .Value = "ENC",
+     .Help = "the characters of the pages: cp437 (code page 437,\n"
+             "the default) or utf-8 (the same characters in UTF-8)",
+     .Words = EncodingWords,
+     .InSettingsFile = true,
+     .Take = SetWord<&PageFormat::Encoding>},
+    {.Long = "line-ends",
+     .Argument = A::Required,
+     .Value = "END",
+     .Help = "the end of each line of the pages: crlf (CR LF, the\n"
+             "default) or lf",
+     .Words = LineEndWords,
+     .InSettingsFile = true,
+     .Take = SetWord<&PageFormat::LineEnds>},
+    {.Long = "format",
+     .Argument = A::Required,
+     .Value = "FMT",
+     .Help = "what the pages are written as: text (the default),\n"
+             "pdf or ps (PostScript); without it an output name\n"
+             "ending in .pdf or .ps gives that",
+     .Words = KindWords,
+     .InSettingsFile = true,
+     .Take = TakeFormat},
+    {.Long = "paper",
+     .Argument = A::Required,
+     .Value = "P",
+     .Help = "the paper of a PDF or PostScript: a4 or letter\n"
+             "(default: /etc/papersize, else a4)",
+     .Words = PaperWords,
+     .InSettingsFile = true,
+     .Take = SetWord<&PageFormat::Paper>},
+    {.Long = "settings",
+     .Argument = A::Required,
+     .Value = "FILE",
+     .Help = "the settings file FILE instead of leaftrim.dat",
+     .Needs = "a file name",
+     .Take = TakeSettings},
+    {.Long = "layout",
+     .Argument = A::Required,
+     .Value = "NAME",
+     .Help = "the named layout NAME, kept in ~/.config/leaftrim",
+     .Needs = "a name",
+     .Take = TakeLayout},
+    {.Long = "layouts",
+     .Help = "list the named layouts, one a line",
+     .Use = U::Action,
+     .Take = SetFlag<&GivenLine::Layouts>},
+    {.Long = "help", .Short = 'h', .Help = "this text", .Use = U::Action, .Take = SetFlag<&GivenLine::Help>},
+    {.Long = "version", .Short = 'V', .Help = "the version", .Use = U::Action, .Take = SetFlag<&GivenLine::Version>},
+};
+
+constexpr bool EachArgumentIsNamed() {
+  for (const OptionRow& row : Fixed)
+    if ((row.Argument == A::None) != row.Value.empty() ||
+        (row.Argument == A::Required && row.Needs.empty() == row.Words.empty()))
+      return false;
+  return true;
+}
+static_assert(EachArgumentIsNamed(), "an option with an argument names it, and what it lacks without one it needs");
+
+// The argument as --help shows it after the option: a short option's as -i
+// takes it, after a space; a long one's after "=".
+std::string ArgumentShown(const OptionRow& row) {
+  switch (row.Argument) {
+    case A::None: return "";
+    case A::Required: return (row.Short ? " " : "=") + std::string(row.Value);
+    case A::Optional: return "[=" + std::string(row.Value) + "]";
+  }
+  return "";
+}
+
+constexpr size_t HelpColumn = 23;
+
+}  // namespace
+
+std::span<const OptionRow> FixedOptions() { return Fixed; }
+
+std::span<const OptionRow> AllOptions() {
+  static const std::vector<OptionRow> all = [] {
+    std::vector<OptionRow> rows(std::begin(Fixed), std::end(Fixed));
+    for (const SettingEntry& e : SettingsTable())
+      if (e.Option)
+        rows.push_back({.Long = e.Option,
+                        .Argument = A::Required,
+                        .Value = OptionValue(e),
+                        .Help = e.Help,
+                        .Needs = "a value",
+                        .Take = TakeSettingText});
+    return rows;
+  }();
+  return all;
+}
+
+std::string Spelled(const OptionRow& row) {
+  std::string text = std::string("--") + row.Long;
+  if (row.Short) text += std::string(" (-") + row.Short + ")";
+  return text;
+}
+
+std::string NeedsOf(const OptionRow& row) { return row.Words.empty() ? std::string(row.Needs) : Choices(row.Words); }
+
+std::string FixedOptionsUsage() {
+  std::string text;
+  for (const OptionRow& row : Fixed) {
+    std::string line = std::string("  ") + (row.Short ? std::string("-") + row.Short + ", " : "    ") + "--" +
+                       row.Long + ArgumentShown(row);
+    line.resize(std::max(line.size() + 2, HelpColumn), ' ');
+    for (std::string_view help = row.Help;;) {
+      const size_t end = help.find('\n');
+      text += line + std::string(help.substr(0, end)) + "\n";
+      if (end == std::string_view::npos) break;
+      help.remove_prefix(end + 1);
+      line.assign(HelpColumn, ' ');
+    }
+  }
+  return text;
+}
