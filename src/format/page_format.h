@@ -28,11 +28,24 @@ enum class PageKind : uint8_t { ByName, Text, Pdf, PostScript };
 // The paper of a document: System is what the system names (or A4).
 enum class PaperChoice : uint8_t { System, A4, Letter };
 
+// What a body line too long for the body's width becomes: cut (by the 255
+// characters a line keeps, or a document's edge), or wrapped onto the body
+// lines after it, at the width (Char) or at the last blank before it (Word).
+enum class WrapMode : uint8_t { Cut, Char, Word };
+constexpr uint8_t DefaultWrapWidth = 80, MinWrapWidth = 20;
+
 struct PageFormat {
   PageEncoding Encoding = PageEncoding::Cp437;
   PageLineEnds LineEnds = PageLineEnds::CrLf;
   PageKind Kind = PageKind::ByName;
   PaperChoice Paper = PaperChoice::System;
+  // How the body lists its lines: every NumberStep-th line numbered (0:
+  // none), wrapped at Width columns of its text, and terminal colour and
+  // overstrike dropped (Strip; a document always drops them).
+  uint16_t NumberStep = 0;
+  WrapMode Wrap = WrapMode::Cut;
+  uint8_t Width = DefaultWrapWidth;
+  bool Strip = false;
 
   friend bool operator==(const PageFormat&, const PageFormat&) = default;
 };
