@@ -32,6 +32,7 @@ struct FieldFacts {
   std::time_t Now = 0;       // {date}
   std::time_t Modified = 0;  // {mtime}
   uint32_t LastPage = 0;     // {pages}
+  uint64_t LastLine = 0;     // the input's lines, for the width of line numbers (0: not counted)
   bool Utf8Locale = false;   // the names and the dates are UTF-8
 };
 
