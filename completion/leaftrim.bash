@@ -6,7 +6,8 @@
 # on the first Tab after "leaftrim"; it needs nothing of bash-completion.
 
 # Prints the long options that a --help text lists, one a line: "--name" for
-# an option without a value, "--name=" for one with a value. An option is a
+# an option without a value or with one it may go without ("--name[=N]"),
+# "--name=" for one that needs a value. An option is a
 # cell of the option table: a line indented and starting with "-", cut into
 # cells at runs of two or more spaces ("  -i, --input NAME     read NAME").
 _leaftrim_options() {
@@ -21,7 +22,7 @@ _leaftrim_options() {
             [[ $cell == -* ]] || continue
             while [[ $cell =~ --([[:alnum:]][[:alnum:]-]*)(\[?=| [A-Z])? ]]; do
                 option="--${BASH_REMATCH[1]}"
-                [[ -n ${BASH_REMATCH[2]} ]] && option+="="
+                [[ -n ${BASH_REMATCH[2]} && ${BASH_REMATCH[2]} != "[=" ]] && option+="="
                 printf '%s\n' "$option"
                 cell="${cell#*"${BASH_REMATCH[0]}"}"
             done
@@ -115,6 +116,7 @@ _leaftrim() {
         --line-ends) _leaftrim_reply $'crlf\nlf' "$cur" "$prefix"; return ;;
         --format) _leaftrim_reply $'text\npdf\nps' "$cur" "$prefix"; return ;;
         --paper) _leaftrim_reply $'a4\nletter' "$cur" "$prefix"; return ;;
+        --wrap) _leaftrim_reply $'cut\nchar\nword' "$cur" "$prefix"; return ;;
         --layout) _leaftrim_layout_reply "$cur" "$prefix"; return ;;
         -i | --input | -o | --output | --settings) ;;
         --*)
