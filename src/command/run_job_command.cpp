@@ -87,11 +87,11 @@ int RunJobCommand(const CommandLine& line) {
   if (tooLong(in)) return Refuse(in, longName);
   if (tooLong(out)) return Refuse(out, longName);
 
-  const InputLook look = OpenJobInput(io, input, in, line.Format.Encoding);
-  if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look, line.Format.Encoding));
-  if (OutputIsInput(input, out)) return Refuse(outShown, std::string(OutputIsInputReason));
   // The command line cannot know the saved output's name.
   const PageKind kind = KindOfOutput(line.Format, out);
+  const InputLook look = OpenJobInput(io, input, in, line.Format.Encoding, StripsInput(line.Format, kind));
+  if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look, line.Format.Encoding));
+  if (OutputIsInput(input, out)) return Refuse(outShown, std::string(OutputIsInputReason));
   if (kind != PageKind::Text && line.Existing == ExistingOutput::Append) {
     WriteStandardError("leaftrim: " + Printable(outShown) + ": " + std::string(AppendToDocument) + "\n");
     return UsageExitCode;
@@ -146,7 +146,8 @@ int RunJobCommand(const CommandLine& line) {
       WriteDocumentJob(s, line.Format, kind, inShown, input, output, out, total, progress, facts);
   if (end.Taken) return Refuse(outShown, existsReason);
   // The notes of the pages the document holds, composed as DocumentPageFormat.
-  WriteStandardError((end.Whole ? JobNotes(s, DocumentPageFormat, end.Losses) : std::string()) + end.Message);
+  WriteStandardError((end.Whole ? JobNotes(s, DocumentPageFormat(line.Format), end.Losses) : std::string()) +
+                     end.Message);
   return end.Whole ? 0 : RefusedExitCode;
 }
 

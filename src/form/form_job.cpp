@@ -12,14 +12,14 @@
 #include "output/document_job.h"
 #include "paper/paper_job.h"
 
-uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding) {
+uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding, bool strip) {
   {
     TextFile f;
     BindFile(io, f, name);
     IoChecksOff quiet(io);
     OpenRead(f);
     if (LastIoError(io) != 0) return 0;
-    const InputLook look = LookAtInput(f, encoding);
+    const InputLook look = LookAtInput(f, encoding, strip);
     CloseFile(f);
     if (look.Fault != InputFault::None) return 0;
   }
@@ -42,9 +42,9 @@ std::string ExistsQuestion(const std::string& name) {
 
 }  // namespace
 
-uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding) {
+uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding, bool strip) {
   if (!FileReadable(s.InputFile)) return 0;
-  const uint32_t count = CountInputLines(io, s.InputFile, encoding);
+  const uint32_t count = CountInputLines(io, s.InputFile, encoding, strip);
   BindFile(io, input, s.InputFile);
   OpenRead(input);
   return count;
@@ -66,8 +66,8 @@ std::vector<std::string> InputNotices(std::string_view name, const InputLook& lo
   return notices;
 }
 
-void ShowInputRefusal(Dialogs& d, IoState& io, std::string_view name, PageEncoding encoding) {
-  for (const std::string& notice : InputNotices(name, LookAtFormInput(io, name, encoding), encoding))
+void ShowInputRefusal(Dialogs& d, IoState& io, std::string_view name, PageEncoding encoding, bool strip) {
+  for (const std::string& notice : InputNotices(name, LookAtFormInput(io, name, encoding, strip), encoding))
     NoticeBox(d, notice);
 }
 
@@ -101,10 +101,12 @@ bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s,
 
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
             const PageFormat& format) {
-  const uint32_t count = OpenInput(io, input, s, format.Encoding);
+  const PageKind kind = KindOfOutput(format, s.OutputFile);
+  const bool strip = StripsInput(format, kind);
+  const uint32_t count = OpenInput(io, input, s, format.Encoding, strip);
   if (count == 0) {
     if (input.Mode != FileMode::Closed) CloseFile(input);
-    ShowInputRefusal(d, io, s.InputFile, format.Encoding);
+    ShowInputRefusal(d, io, s.InputFile, format.Encoding, strip);
     return;
   }
   // Asked before the overwrite question: no answer to it would be safe.
@@ -113,7 +115,6 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
     NoticeBox(d, RefusalNotice(s.OutputFile, OutputIsInputReason));
     return;
   }
-  const PageKind kind = KindOfOutput(format, s.OutputFile);
   bool appendRefused = false;
   IoFault failure;
   if (!OpenOutput(d, io, output, s, failure, kind, &appendRefused)) {
@@ -134,7 +135,7 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
   const DocumentJobEnd end =
       WriteDocumentJob(s, format, kind, s.InputFile, input, output, s.OutputFile, count, bar, facts);
   if (end.Whole)
-    for (const std::string& notice : LossNotices(end.Losses, DocumentPageFormat)) NoticeBox(d, notice);
+    for (const std::string& notice : LossNotices(end.Losses, DocumentPageFormat(format))) NoticeBox(d, notice);
   if (end.Taken) NoticeBox(d, RefusalNotice(s.OutputFile, "made meanwhile by another program, left as it was"));
   // One notice a line, without the program's name the command line gives.
   std::string_view lines = end.Message;

@@ -17,18 +17,20 @@
 #include "settings/job_settings.h"
 
 // The number of lines of the file, or 0 when it cannot be opened, when its
-// first line does not pass the look of LookAtInput for encoding, or when it
-// has no lines.
+// first line does not pass the look of LookAtInput for encoding (and
+// strip), or when it has no lines.
 // The first look takes its open error instead of stopping; an error in its
 // read or close stays pending for the next I/O test. The counting pass runs
 // the I/O test after each step.
-uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding = PageEncoding::Cp437);
+uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding = PageEncoding::Cp437,
+                         bool strip = false);
 
-// Counts the lines of s.InputFile, looked at for encoding, and opens it as
+// Counts the lines of s.InputFile, looked at for encoding and strip, and opens it as
 // input, at its first line.
 // 0 when FileReadable is false for it; the input is then not opened. With a
 // count of 0 for a file that exists, the input is open all the same.
-uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding = PageEncoding::Cp437);
+uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding = PageEncoding::Cp437,
+                   bool strip = false);
 
 // Opens s.OutputFile as output: a file that exists is first offered
 // OVERWRITE, APPEND or CANCEL; a new file, or the empty name (standard
@@ -49,7 +51,7 @@ std::string_view AppendRefusal(PageKind kind);
 // that the UTF-8 look passes a second notice saying Utf8TakesIt.
 std::vector<std::string> InputNotices(std::string_view name, const InputLook& look, PageEncoding encoding);
 // Looks at the refused input named name again and shows its notices.
-void ShowInputRefusal(Dialogs& d, IoState& io, std::string_view name, PageEncoding encoding);
+void ShowInputRefusal(Dialogs& d, IoState& io, std::string_view name, PageEncoding encoding, bool strip = false);
 
 // The notices after a job for what its pages do not hold of the input,
 // one for each kind of loss: lines cut, text after a Ctrl-Z. None where

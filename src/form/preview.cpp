@@ -291,7 +291,7 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
   PageIndex idx;
   if (!OpenPageIndex(idx, io, s, format, countGoesOn)) {
     saved.Restore();  // the notice stands over the form
-    if (!idx.CountStopped) ShowInputRefusal(d, io, s.InputFile, format.Encoding);
+    if (!idx.CountStopped) ShowInputRefusal(d, io, s.InputFile, format.Encoding, format.Strip);
     return;
   }
   SetCursorShape(d, 0, 0);

@@ -220,17 +220,19 @@ void PutFooter(const JobSettings& s, PageLayout& layout, Watch& watch, uint32_t&
 }
 
 // A body line after spaces spaces: the text writer takes the two apart, any
-// other watch the line as a page holds it.
+// other watch the line as a page holds it, and of which kind (a wrapped
+// line's that goes on in the next one, for a document's mark).
 template <class Watch>
-void PutBody(Watch& watch, std::string_view text, size_t spaces, std::string& indented) {
+void PutBody(Watch& watch, std::string_view text, size_t spaces, std::string& indented,
+             LineKind kind = LineKind::Body) {
   if constexpr (requires { watch.Body(text, spaces); }) {
     watch.Body(text, spaces);
   } else if (spaces == 0) {
-    watch.Line(LineKind::Body, text);
+    watch.Line(kind, text);
   } else {
     indented.assign(spaces, ' ');
     indented += text;
-    watch.Line(LineKind::Body, indented);
+    watch.Line(kind, indented);
   }
 }
 
@@ -326,7 +328,7 @@ uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, const Field
       const size_t pieces = lister.Lay(body, spaces, from.Line + linesDone + 1);
       for (size_t i = skip; i < pieces; ++i) {
         header();
-        PutBody(watch, lister.Piece(i), 0, layout.Indented);
+        PutBody(watch, lister.Piece(i), 0, layout.Indented, i + 1 < pieces ? LineKind::BodyGoesOn : LineKind::Body);
         ++bodyCount;
         ++used;
         if (i + 1 < pieces && bodyCount >= s.BodyLength && !endPage(static_cast<uint32_t>(i + 1))) return linesDone + 1;

@@ -54,6 +54,10 @@ struct PageFormat {
 // PostScript.
 PageKind KindOfOutput(const PageFormat& format, std::string_view output);
 
+// Whether pages of kind drop a terminal's colour and overstrike: text pages
+// with Strip, a document always.
+constexpr bool StripsInput(const PageFormat& format, PageKind kind) { return format.Strip || kind != PageKind::Text; }
+
 // What ends every line of the pages; and what ends the form feed that ends
 // a page: a DOS page's form feed has its line, but with LF the form feed
 // alone ends the page, as printers' text filters and enscript expect (a

@@ -136,7 +136,7 @@ const BodyPlace& SeekKept(PageIndex& idx, uint64_t page) {
 bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format,
                    const CountGoesOn& goesOn) {
   if (!FileReadable(s.InputFile)) return false;
-  const InputLook look = OpenJobInput(io, idx.Input, s.InputFile, format.Encoding);
+  const InputLook look = OpenJobInput(io, idx.Input, s.InputFile, format.Encoding, format.Strip);
   if (look.Fault != InputFault::None || !OnRegularFile(idx.Input)) {
     if (idx.Input.Mode != FileMode::Closed) CloseFile(idx.Input);
     return false;

@@ -20,6 +20,7 @@ enum class LineKind : uint8_t {
   SubHeader,     // only where its text is not empty
   HeaderGap,     // one of the two empty lines before the body
   Body,          // an input line, with the spaces a left shift puts in front
+  BodyGoesOn,    // a body line of a wrapped input line that the next body line goes on with
   Fill,          // an empty line that fills a short page to its length
   BottomHeader,  // only where its text, justified, is not empty
   FootDivider,   // the row of foot-divider characters
@@ -27,8 +28,10 @@ enum class LineKind : uint8_t {
   Feed,          // the form feed that ends the page ("\f")
 };
 
-// A line made from the settings: drawn in the layout's colour and face.
-constexpr bool IsLayout(LineKind kind) { return kind != LineKind::Body; }
+// A line of the input's text, and a line made from the settings (drawn in
+// the layout's colour and face).
+constexpr bool IsBody(LineKind kind) { return kind == LineKind::Body || kind == LineKind::BodyGoesOn; }
+constexpr bool IsLayout(LineKind kind) { return !IsBody(kind); }
 
 // Where a page's body begins in the input: the line after Line lines, which
 // starts at Offset; Piece body lines of it are on the pages before (a

@@ -47,9 +47,11 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
   // The grid is the largest page's: the job is surveyed first, standard
   // input or a pipe kept for the second read.
   KeepForSecondRead(in);
-  const JobSurvey survey = SurveyJob(*in.Io, s, DocumentPageFormat, in, facts);
+  const PageFormat pages = DocumentPageFormat(format);
+  const JobSurvey survey = SurveyJob(*in.Io, s, pages, in, facts);
   setup.Rows = std::max<uint16_t>(survey.LongestPage, 1);
-  setup.Columns = PaperColumns(s, survey.WidestLine);
+  setup.GoesOnColumn = GoesOnColumn(pages, facts);
+  setup.Columns = PaperColumns(s, survey.WidestLine, setup.GoesOnColumn);
   setup.Title = title;
   setup.Creator = "leaftrim " + std::string(ProgramVersion);
   const SourceDate date = SourceDateOfEnvironment();
@@ -58,7 +60,7 @@ DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, 
   PaperReport report;
   IoFault fault;
   std::string left = note;
-  if (WritePaperPages(s, setup, in, out, total, progress, report, facts)) {
+  if (WritePaperPages(s, pages, setup, in, out, total, progress, report, facts)) {
     IoChecksOff quiet(io);
     CommitReplacement(out);
     fault = TakeIoFault(io);

@@ -19,6 +19,7 @@ namespace {
 constexpr double MaxFontSize = 12;
 // The layout's colour: dark, and still told apart from the body's black.
 constexpr double LayoutRed = 0.0, LayoutGreen = 0.33, LayoutBlue = 0.43;
+constexpr double GoesOnGrey = 0.6, GoesOnScale = 0.75;
 // The longest header comment a PostScript document may have is 255 bytes.
 constexpr size_t MaxTitleBytes = 200;
 // cairo writes a PostScript document's header comments in one piece; past
@@ -297,6 +298,34 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line, doubl
     col += cellsTaken - 1;
   }
   if (cut) own.Add(c.CutMark[Index(look)], left + (c.Setup.Columns - 1.0) * cell, y, CutMark);
+  if (line.Kind == LineKind::BodyGoesOn) {
+    const size_t at = c.Setup.GoesOnColumn > 0 ? c.Setup.GoesOnColumn : limit;
+    c.GoesOn.emplace_back(left + static_cast<double>(std::min<size_t>(at, c.Setup.Columns - 1u)) * cell, y);
+  }
+}
+
+// The page's GoesOnMarks, small and grey in the body's face (or the one that
+// has the arrow), as ink alone: the page's text stays the input's.
+void ShowGoesOnMarks(DocumentCanvas& c) {
+  if (c.GoesOn.empty()) return;
+  const CellGlyph& g = GlyphOf(c, StyleOf(c, LineLook::Body), GoesOnMark);
+  cairo_t* cr = c.Cr.get();
+  if (g.Glyph != 0) {
+    cairo_save(cr);
+    cairo_set_scaled_font(cr, c.Faces[g.Face].Font.get());
+    cairo_set_source_rgb(cr, GoesOnGrey, GoesOnGrey, GoesOnGrey);
+    for (const auto& [x, y] : c.GoesOn) {
+      cairo_save(cr);
+      cairo_translate(cr, x, y);
+      cairo_scale(cr, GoesOnScale, GoesOnScale);
+      cairo_glyph_t glyph{g.Glyph, 0, 0};
+      cairo_text_cluster_t none{0, 1};  // a glyph of no text
+      cairo_show_text_glyphs(cr, "", 0, &glyph, 1, &none, 1, cairo_text_cluster_flags_t{});
+      cairo_restore(cr);
+    }
+    cairo_restore(cr);
+  }
+  c.GoesOn.clear();
 }
 
 void SetColour(cairo_t* cr, LineLook look) {
@@ -376,6 +405,7 @@ bool DrawPage(Document& doc, std::span<const DocumentLine> lines) {
   const size_t rows = std::min<size_t>(lines.size(), c.Setup.Rows);
   for (size_t r = 0; r < rows; ++r) PlaceLine(doc, c, lines[r], c.Baseline + static_cast<double>(r) * doc.RowHeight);
   ShowGlyphs(c);
+  ShowGoesOnMarks(c);
   cairo_show_page(c.Cr.get());
   ++doc.Pages;
   return Healthy(doc);

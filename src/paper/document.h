@@ -26,8 +26,11 @@ struct PaperSize {
 constexpr PaperSize PaperA4{595.2756, 841.8898};  // 210 x 297 mm
 constexpr PaperSize PaperLetter{612, 792};        // 8.5 x 11 inches
 
-// What the last cell of a line cut at the grid's edge shows.
+// What the last cell of a line cut at the grid's edge shows; and what a
+// BodyGoesOn line, a wrapped line that goes on in the next one, shows after
+// the wrapping width, small and grey (not part of the page's text).
 constexpr char32_t CutMark = U'\u00bb';
+constexpr char32_t GoesOnMark = U'\u21a9';
 
 // One line of a page, its cells from the first column on, as ReadLineCells
 // (text/line_cells.h) gives them: a cell holds a Unicode character, 0 (and
@@ -44,6 +47,7 @@ struct DocumentSetup {
   PaperSize Paper = PaperA4;
   double Margin = 36;              // points on every side
   uint16_t Rows = 0, Columns = 0;  // every page's grid
+  uint16_t GoesOnColumn = 0;       // where GoesOnMark stands (0: after the line's cells)
   std::string Title;               // any bytes: broken UTF-8 and control characters are replaced
   std::string Creator;             // UTF-8
   int64_t Date = -1;               // seconds since 1970 (UTC) for the dates; -1: now

@@ -105,6 +105,8 @@ struct DocumentCanvas {
   double Baseline = 0;           // of the first row, from the paper's top
   uint32_t Space[2] = {0, 0};    // by LineLook: the primary faces' blank glyph
   uint32_t CutMark[2] = {0, 0};  // and their CutMark
+  // Where the page's GoesOnMarks go (x, baseline), drawn after its text.
+  std::vector<std::pair<double, double>> GoesOn;
   // PostScript: the header comments as cairo writes them, until their end,
   // to name the creator and the date.
   bool InHeader = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "files/textfile_writer.h"
+#include "format/body_listing.h"
 #include "format/composer.h"
 #include "format/page_format.h"
 #include "format/page_lines.h"
@@ -51,20 +52,28 @@ struct DrawPages final : PageWatch {
 
 }  // namespace
 
-uint16_t PaperColumns(const JobSettings& s, size_t widestLine) {
+uint16_t PaperColumns(const JobSettings& s, size_t widestLine, uint16_t goesOnColumn) {
   const size_t header = size_t{s.HeaderMargin} + 60;
-  return static_cast<uint16_t>(std::max({size_t{80}, header, std::min(widestLine, MaxPaperColumns)}));
+  const size_t widest = std::max<size_t>(widestLine, goesOnColumn > 0 ? goesOnColumn + 1u : 0);
+  return static_cast<uint16_t>(std::max({size_t{80}, header, std::min(widest, MaxPaperColumns)}));
 }
 
-bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile& in, TextFile& out, uint32_t total,
-                     ProgressSink& progress, PaperReport& report, const FieldFacts& facts) {
+uint16_t GoesOnColumn(const PageFormat& format, const FieldFacts& facts) {
+  if (format.Wrap == WrapMode::Cut) return 0;
+  const size_t number = format.NumberStep > 0 ? NumberDigits(facts.LastLine) + 1 : 0;
+  return static_cast<uint16_t>(number + std::max<size_t>(format.Width, MinWrapWidth));
+}
+
+bool WritePaperPages(const JobSettings& s, const PageFormat& format, const DocumentSetup& setup, TextFile& in,
+                     TextFile& out, uint32_t total, ProgressSink& progress, PaperReport& report,
+                     const FieldFacts& facts) {
   report = PaperReport{};
   OutputSink sink(out);
   Document doc;
   bool ok = OpenDocument(doc, setup, sink);
   if (ok) {
     DrawPages draw(doc);
-    report.Losses = ComposeWatchedPages(s, DocumentPageFormat, in, total, progress, draw, facts);
+    report.Losses = ComposeWatchedPages(s, format, in, total, progress, draw, facts);
     ok = doc.Error.empty() && CloseDocument(doc);
   } else {
     CloseFile(in);

@@ -18,13 +18,20 @@
 
 // The pages of a document are composed in UTF-8 (a document holds
 // characters, not bytes: a body line that is not UTF-8 is read as code page
-// 437), whatever the text job's encoding.
-constexpr PageFormat DocumentPageFormat{PageEncoding::Utf8, PageLineEnds::Lf};
+// 437), whatever the text job's encoding, as a listing of given's and
+// stripped: no terminal's escape or backspace reaches a page as a glyph.
+constexpr PageFormat DocumentPageFormat(const PageFormat& given) {
+  PageFormat f = given;
+  f.Encoding = PageEncoding::Utf8;
+  f.LineEnds = PageLineEnds::Lf;
+  f.Strip = true;
+  return f;
+}
 
 // The grid's columns: 80 at least, the header texts' (margin and 60), and
-// the widest line up to 132; a wider line is cut.
+// the widest line (or a wrapped line's mark) up to 132; a wider line is cut.
 constexpr size_t MaxPaperColumns = 132;
-uint16_t PaperColumns(const JobSettings& s, size_t widestLine);
+uint16_t PaperColumns(const JobSettings& s, size_t widestLine, uint16_t goesOnColumn = 0);
 
 // What a document of a job came to.
 struct PaperReport {
@@ -38,13 +45,19 @@ struct PaperReport {
 // Pre: in is open for reading at its start, out open for writing, total as
 // for ComposePages. Draws the pages of the job with s on setup's grid into
 // out (its words filled in from facts), telling progress as the text job
-// does; the pages are composed in DocumentPageFormat. Closes in; out is
+// does; the pages are composed in format (a DocumentPageFormat). Closes in; out is
 // left open, for the caller to close or to put in place. True when the
 // document is whole; false with report.Error when it could not be made. A
 // write that fails stops the program as any output's does, or, for a
 // replacement written aside, stops the document with the error pending.
-bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile& in, TextFile& out, uint32_t total,
-                     ProgressSink& progress, PaperReport& report, const FieldFacts& facts = {});
+bool WritePaperPages(const JobSettings& s, const PageFormat& format, const DocumentSetup& setup, TextFile& in,
+                     TextFile& out, uint32_t total, ProgressSink& progress, PaperReport& report,
+                     const FieldFacts& facts = {});
+
+// The column of a document's grid where a wrapped line's mark stands: after
+// the number and the width of the body's text; 0 for a job that does not
+// wrap.
+uint16_t GoesOnColumn(const PageFormat& format, const FieldFacts& facts);
 
 // "3 characters had no glyph in any font" and "2 lines were cut at the
 // page's edge": the lines a job's report gives after it (none when nothing

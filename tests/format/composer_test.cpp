@@ -636,6 +636,7 @@ char KindLetter(LineKind kind) {
     case LineKind::SubHeader: return 'S';
     case LineKind::HeaderGap: return 'G';
     case LineKind::Body: return 'B';
+    case LineKind::BodyGoesOn: return 'W';
     case LineKind::Fill: return 'F';
     case LineKind::BottomHeader: return 'b';
     case LineKind::FootDivider: return 'd';
@@ -976,7 +977,7 @@ struct BodyWatch final : PageWatch {
   std::vector<Lines> Pages{{}};
   std::string Bytes;
   void Line(LineKind kind, std::string_view text) override {
-    if (kind == LineKind::Body) Pages.back().emplace_back(text);
+    if (IsBody(kind)) Pages.back().emplace_back(text);
     Bytes += std::string(text) + "\r\n";
   }
   bool PageEnded(uint32_t, uint16_t, uint16_t) override {

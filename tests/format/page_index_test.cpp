@@ -132,7 +132,7 @@ TEST_P(JobPages, AreTheJobsPagesByteForByte) {
     EXPECT_EQ(t.Number, static_cast<uint32_t>(s.PageStart + page));
     for (size_t i = 0; i < t.Lines.size(); ++i) {
       joined += std::string(t.Line(i)) + end;
-      if (t.Lines[i].Kind == LineKind::Body) body.push_back(std::string(t.Line(i)));
+      if (IsBody(t.Lines[i].Kind)) body.push_back(std::string(t.Line(i)));
     }
     joined += format.LineEnds == PageLineEnds::Lf ? "\f" : "\f" + end;
   }
@@ -294,7 +294,7 @@ TEST_P(PageKinds, TellTheLayoutFromTheBody) {
   ASSERT_TRUE(ComposePage(idx, 0, t));
   ASSERT_EQ(t.Lines.size(), 60u);
   std::string kinds;
-  for (const PageLine& l : t.Lines) kinds += l.Kind == LineKind::Body ? 'B' : 'L';
+  for (const PageLine& l : t.Lines) kinds += IsBody(l.Kind) ? 'B' : 'L';
   EXPECT_EQ(kinds, std::string(6, 'L') + "BBB" + std::string(51, 'L'));
   EXPECT_EQ(t.Lines[3].Kind, LineKind::Divider);
   EXPECT_EQ(t.Line(6), "line 1");
