@@ -6,6 +6,7 @@
 
 #include "command/progress_line.h"
 #include "files/textfile.h"
+#include "format/body_listing.h"
 #include "format/composer.h"
 #include "format/job_start.h"
 #include "format/job_survey.h"
@@ -158,10 +159,12 @@ std::string JobNotes(const JobSettings& s, const PageFormat& format, const JobLo
     notes += "leaftrim: pages are " + std::to_string(pageLines) + " lines, longer than the page length " +
              std::to_string(s.LinesPerPage) + "\n";
   if (losses.CutLines > 0) {
-    const std::string unit = format.Encoding == PageEncoding::Utf8 ? " bytes" : " characters";
+    // A wrapping job cuts only what the reader does not keep of a line.
+    const bool wraps = format.Wrap != WrapMode::Cut;
+    const std::string unit = wraps || format.Encoding == PageEncoding::Utf8 ? " bytes" : " characters";
     notes += "leaftrim: " + (losses.CutLines == 1 ? "1 line was" : std::to_string(losses.CutLines) + " lines were") +
-             " cut at " + std::to_string(MaxSettingText) + unit + ", the first at line " +
-             std::to_string(losses.FirstCutLine) + "\n";
+             " cut at " + std::to_string(wraps ? WrappedLineRead : MaxSettingText) + unit + ", the first at line " +
+             std::to_string(losses.FirstCutLine) + (wraps ? "" : "; " + std::string(WrapKeepsThem)) + "\n";
   }
   if (losses.EndOfTextLine > 0)
     notes += "leaftrim: a Ctrl-Z ended the text in line " + std::to_string(losses.EndOfTextLine) + "; " +

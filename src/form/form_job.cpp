@@ -6,6 +6,7 @@
 #include "dialogs/choice_box.h"
 #include "dialogs/notice_box.h"
 #include "form/progress_bar.h"
+#include "format/body_listing.h"
 #include "format/composer.h"
 #include "format/job_start.h"
 #include "format/job_survey.h"
@@ -137,22 +138,28 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
   if (end.Whole)
     for (const std::string& notice : LossNotices(end.Losses, DocumentPageFormat(format))) NoticeBox(d, notice);
   if (end.Taken) NoticeBox(d, RefusalNotice(s.OutputFile, "made meanwhile by another program, left as it was"));
-  // One notice a line, without the program's name the command line gives.
+  // One notice a line, without the program's name the command line gives;
+  // what a line says after "; " (the way out of a loss) is a notice of its
+  // own, as the text job's are.
   std::string_view lines = end.Message;
   for (size_t cut; (cut = lines.find('\n')) != std::string_view::npos; lines.remove_prefix(cut + 1)) {
     std::string_view line = lines.substr(0, cut);
     if (line.starts_with("leaftrim: ")) line.remove_prefix(10);
-    NoticeBox(d, line);
+    const size_t then = line.find("; ");
+    NoticeBox(d, line.substr(0, then));
+    if (then != std::string_view::npos) NoticeBox(d, line.substr(then + 2));
   }
 }
 
 std::vector<std::string> LossNotices(const JobLosses& losses, const PageFormat& format) {
   std::vector<std::string> notices;
+  const bool wraps = format.Wrap != WrapMode::Cut;
   if (losses.CutLines > 0)
     notices.push_back(std::to_string(losses.CutLines) + (losses.CutLines == 1 ? " LINE" : " LINES") + " CUT AT " +
-                      std::to_string(MaxSettingText) +
-                      (format.Encoding == PageEncoding::Utf8 ? " BYTES" : " CHARACTERS") + ", THE FIRST AT LINE " +
-                      std::to_string(losses.FirstCutLine));
+                      std::to_string(wraps ? WrappedLineRead : MaxSettingText) +
+                      (wraps || format.Encoding == PageEncoding::Utf8 ? " BYTES" : " CHARACTERS") +
+                      ", THE FIRST AT LINE " + std::to_string(losses.FirstCutLine));
+  if (losses.CutLines > 0 && !wraps) notices.push_back("--wrap=word KEEPS THEM WHOLE");
   if (losses.EndOfTextLine > 0)
     notices.push_back("CTRL-Z ENDED THE TEXT IN LINE " + std::to_string(losses.EndOfTextLine) + ", " +
                       std::to_string(losses.AfterEndOfText) + (losses.AfterEndOfText == 1 ? " BYTE" : " BYTES") +

@@ -146,11 +146,13 @@ struct LossCase {
 const LossCase LossCases[] = {
     {"text",
      "OUT.TXT",
-     {"2 LINES CUT AT 255 CHARACTERS, THE FIRST AT LINE 2", "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT"}},
+     {"2 LINES CUT AT 255 CHARACTERS, THE FIRST AT LINE 2", "--wrap=word KEEPS THEM WHOLE",
+      "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT"}},
     {"a PDF",
      "OUT.PDF",
-     {"2 LINES CUT AT 255 BYTES, THE FIRST AT LINE 2", "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT",
-      "2 lines were cut at the page's edge"}},
+     {"2 LINES CUT AT 255 BYTES, THE FIRST AT LINE 2", "--wrap=word KEEPS THEM WHOLE",
+      "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT", "2 lines were cut at the page's edge",
+      "--wrap=word keeps them whole"}},
 };
 
 struct LostText : JobTest, testing::WithParamInterface<LossCase> {};
@@ -169,7 +171,11 @@ INSTANTIATE_TEST_SUITE_P(Table, LostText, testing::ValuesIn(LossCases), ByName()
 TEST(LossNotices, SayWhatWasLost) {
   EXPECT_EQ(LossNotices({}, PageFormat{}), std::vector<std::string>{});
   EXPECT_EQ(LossNotices({1, 7, 0, 0}, PageFormat{PageEncoding::Utf8, PageLineEnds::Lf}),
-            std::vector<std::string>{"1 LINE CUT AT 255 BYTES, THE FIRST AT LINE 7"});
+            (std::vector<std::string>{"1 LINE CUT AT 255 BYTES, THE FIRST AT LINE 7", "--wrap=word KEEPS THEM WHOLE"}));
+  PageFormat wrapped;
+  wrapped.Wrap = WrapMode::Word;
+  EXPECT_EQ(LossNotices({1, 7, 0, 0}, wrapped),
+            std::vector<std::string>{"1 LINE CUT AT 65536 BYTES, THE FIRST AT LINE 7"});
   EXPECT_EQ(LossNotices({0, 0, 12, 1}, PageFormat{}),
             std::vector<std::string>{"CTRL-Z ENDED THE TEXT IN LINE 12, 1 BYTE LEFT OUT"});
 }

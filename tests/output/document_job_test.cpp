@@ -463,7 +463,15 @@ TEST_F(DocumentCommandTest, MissingGlyphsAndCutLinesAreCountedOnStandardError) {
                               std::string(133, 'y') + "\r\n");
   const ProgramResult r = RunProgram(Args{"-r", "layout.dat", "-o", "out.pdf"});
   ASSERT_EQ(r.Code, 0);
-  EXPECT_EQ(r.Err, "2 characters had no glyph in any font\n2 lines were cut at the page's edge\n");
+  EXPECT_EQ(r.Err,
+            "2 characters had no glyph in any font\n2 lines were cut at the page's edge; --wrap=word keeps them "
+            "whole\n");
+  const ProgramResult wrapped =
+      RunProgram(Args{"-r", "layout.dat", "-o", "out.pdf", "--overwrite", "--wrap=char", "--width=200"});
+  ASSERT_EQ(wrapped.Code, 0);
+  EXPECT_EQ(wrapped.Err,
+            "2 characters had no glyph in any font\n2 lines were cut at the page's edge; a smaller --width keeps "
+            "them whole\n");
 }
 
 // A wrapped line's mark: the page of a line of 60 characters wrapped at 40
@@ -507,7 +515,8 @@ const NotesCase NotesCases[] = {
      "leaftrim: a Ctrl-Z ended the text in line 4; the 6 bytes after it were left out\n", ""},
     {"lines cut at 255 bytes", [](JobSettings&) {},
      "first\r\n" + std::string(300, 'x') + "\r\nthird\r\n" + std::string(4000, 'y') + "\r\n",
-     "leaftrim: 2 lines were cut at 255 bytes, the first at line 2\n", "2 lines were cut at the page's edge\n"},
+     "leaftrim: 2 lines were cut at 255 bytes, the first at line 2; --wrap=word keeps them whole\n",
+     "2 lines were cut at the page's edge; --wrap=word keeps them whole\n"},
     {"pages longer than the page length", [](JobSettings& s) { s.LinesPerPage = 20; }, Text(30),
      "leaftrim: pages are 59 lines, longer than the page length 20\n", ""},
 };
