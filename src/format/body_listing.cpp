@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "text/cell_width.h"
 #include "text/utf8.h"
@@ -12,6 +13,9 @@ constexpr char Escape = 27, Backspace = 8, Bell = 7;
 constexpr size_t TabStop = 8;
 
 bool IsContinuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+}
 
 // The character text begins with: its bytes and cells. In code page 437 (or
 // where UTF-8 breaks) a byte is a character of one cell.
@@ -75,8 +79,7 @@ std::string_view StrippedLine(std::string_view line, Charset charset, std::strin
   return room;
 }
 
-std::string_view CutLineStart(std::string_view text, size_t cut, Charset charset) {
-  if (cut == 0) return text;
+std::string_view CutCharacters(std::string_view text, size_t cut, Charset charset) {
   charset = CharsetOfLine(text, charset);
   size_t from = 0, cells = 0;
   for (size_t n = 0; n < cut && from < text.size(); ++n) from += NextCharacter(text.substr(from), charset, cells);
@@ -89,8 +92,14 @@ void WrapBody(std::string_view text, Charset charset, WrapMode mode, size_t widt
     pieces.push_back({0, text.size(), 0});
     return;
   }
-  charset = CharsetOfLine(text, charset);
   width = std::max<size_t>(width, MinWrapWidth);
+  // Most lines fit: a line of bytes (or of ASCII) no longer than the width
+  // is not walked through.
+  if (text.size() <= width && (charset == Charset::Cp437 || IsAscii(text))) {
+    pieces.push_back({0, text.size(), 0});
+    return;
+  }
+  charset = CharsetOfLine(text, charset);
   const size_t lead = std::min(std::min(text.find_first_not_of(' '), text.size()), width / 2);
   size_t at = 0, indent = 0;
   for (;;) {
@@ -146,8 +155,13 @@ BodyLister::BodyLister(const PageFormat& format, uint64_t lastLine)
 
 size_t BodyLister::Lay(std::string_view text, size_t spaces, uint64_t number) {
   Number = number;
+  const bool tabs = text.find('\t') != std::string_view::npos;
+  if (spaces == 0 && !tabs) {
+    Text = text;  // as it came: most lines
+    return Split();
+  }
   Expanded.assign(spaces, ' ');
-  if (text.find('\t') == std::string_view::npos) {
+  if (!tabs) {
     Expanded += text;
   } else {
     // Tabs run to the next multiple of 8 columns of the text, as a terminal
@@ -170,26 +184,35 @@ size_t BodyLister::Lay(std::string_view text, size_t spaces, uint64_t number) {
       i += length;
     }
   }
-  WrapBody(Expanded, Cells, Wrap, Width, Pieces);
+  Text = Expanded;
+  return Split();
+}
+
+size_t BodyLister::Split() {
+  // A line of bytes (or of ASCII) within the width is one piece, told
+  // without a walk through it.
+  Whole = Wrap == WrapMode::Cut ||
+          (Text.size() <= std::max<size_t>(Width, MinWrapWidth) && (Cells == Charset::Cp437 || IsAscii(Text)));
+  if (Whole) return 1;
+  WrapBody(Text, Cells, Wrap, Width, Pieces);
   return Pieces.size();
 }
 
 std::string_view BodyLister::Piece(size_t i) {
-  const BodyPiece& p = Pieces[i];
-  Line.clear();
-  if (Step > 0) {
-    if (i == 0 && Number % Step == 0) {
-      char digits[24];
-      const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, Number);
-      const size_t length = static_cast<size_t>(end - digits);
-      if (length < Digits) Line.append(Digits - length, ' ');
-      Line.append(digits, end);
-    } else {
-      Line.append(Digits, ' ');
-    }
-    Line += ' ';
-  }
-  Line.append(p.Indent, ' ');
-  Line.append(Expanded, p.From, p.Length);
-  return Line;
+  const BodyPiece p = Whole ? BodyPiece{0, Text.size(), 0} : Pieces[i];
+  if (Step == 0 && p.Indent == 0) return Text.substr(p.From, p.Length);
+  // The number (when this one is shown), right-aligned in its digits, and
+  // its space; or as many blanks.
+  char digits[24];
+  size_t length = 0;
+  if (Step > 0 && i == 0 && Number % Step == 0)
+    length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, Number).ptr - digits);
+  const size_t field = Step > 0 ? std::max(Digits, length) + 1 : 0;
+  const size_t size = field + p.Indent + p.Length;
+  if (Line.size() < size) Line.resize(size);  // only grows: no request a line
+  char* out = Line.data();
+  std::memset(out, ' ', field + p.Indent);
+  if (length > 0) std::memcpy(out + field - 1 - length, digits, length);
+  std::memcpy(out + field + p.Indent, Text.data() + p.From, p.Length);
+  return std::string_view(out, size);
 }

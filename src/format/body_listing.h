@@ -36,7 +36,10 @@ std::string_view StrippedLine(std::string_view line, Charset charset, std::strin
 // text without its first cut characters (bytes, where it is not UTF-8),
 // as a negative left shift takes them from a wrapped line, which keeps all
 // the rest.
-std::string_view CutLineStart(std::string_view text, size_t cut, Charset charset);
+std::string_view CutCharacters(std::string_view text, size_t cut, Charset charset);
+inline std::string_view CutLineStart(std::string_view text, size_t cut, Charset charset) {
+  return cut == 0 ? text : CutCharacters(text, cut, charset);
+}
 
 // One body line of an input line: Indent spaces, then the text's bytes
 // [From, From + Length).
@@ -66,20 +69,25 @@ class BodyLister {
   BodyLister(const PageFormat& format, uint64_t lastLine);
 
   // Lays out line number (from 1), text after spaces spaces; text is what
-  // the plain copy would write of it, or (wrapping) the whole line kept.
-  // Gives how many body lines it makes: 1 at least.
+  // the plain copy would write of it, or (wrapping) the whole line kept, and
+  // must live until the pieces are taken. Gives how many body lines it
+  // makes: 1 at least.
   size_t Lay(std::string_view text, size_t spaces, uint64_t number);
   // The i-th of them, as the page holds it; lives until the next call.
   std::string_view Piece(size_t i);
 
  private:
+  size_t Split();  // Text into pieces: their count
+
   Charset Cells;
   WrapMode Wrap;
   size_t Width;
   uint16_t Step;
   size_t Digits;
   uint64_t Number = 0;
-  std::string Expanded;  // the spaces and the text, tabs run out
+  std::string Expanded;   // the spaces and the text, tabs run out, where either is there
+  std::string_view Text;  // what the pieces are of: the text, or Expanded
+  bool Whole = false;     // one piece, all of Text (most lines): Pieces is not filled
   std::vector<BodyPiece> Pieces;
   std::string Line;  // a piece as the page holds it
 };
