@@ -1091,6 +1091,23 @@ TEST_P(ListedJob, LaysTheBodyOut) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ListedJob, testing::ValuesIn(ListedCases), ByName());
 
+// A wrapped line's body lines but the last go on in the next, over a page's
+// end too; an unwrapped line's does not.
+TEST(ListedJob, TellsWhichBodyLinesGoOn) {
+  JobSettings s = SmallPage();
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), Join({"short", "the quick brown fox jumps over the lazy dog", "end"}));
+  IoState io;
+  TextFile in;
+  BindFile(io, in, dir.File("in.txt"));
+  OpenRead(in);
+  KindWatch watch;
+  ComposePagesFrom(s, Listed(0, WrapMode::Word, 20), in, s.PageStart, watch);
+  CloseFile(in);
+  watch.Kinds.pop_back();
+  EXPECT_EQ(watch.Kinds, (Lines{"RDGGBWFbdNf", "RDGGWBFbdNf", "RDGGBFFbdNf"}));
+}
+
 // Without --strip a text job keeps a terminal's bytes; with it they go.
 TEST(ListedJob, StripsColourAndOverstrikeOnlyWhenAsked) {
   const std::string line = "\x1b[1;32mok\x1b[0m B\bBo\bol\bld _\bu";
