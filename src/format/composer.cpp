@@ -274,11 +274,12 @@ uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, const Field
   // A listing's lines: a wrapped one is read whole (up to WrappedLineRead)
   // and may end a page within it, where a watch that keeps places is told
   // where it starts.
-  const bool listing = ListsBody(format), wraps = format.Wrap != WrapMode::Cut;
+  // A line that is stripped is read whole too, and cut only as it is left.
+  const bool listing = ListsBody(format), wraps = format.Wrap != WrapMode::Cut, strips = listing && format.Strip;
   const bool places = wraps && watch.KeepsPlaces();
   BodyLister lister(format, facts.LastLine);
   std::string stripped;
-  const size_t readMax = wraps ? WrappedLineRead : Utf8 ? Utf8LineRead : MaxSettingText;
+  const size_t readMax = wraps || strips ? WrappedLineRead : Utf8 ? Utf8LineRead : MaxSettingText;
   uint32_t skip = from.Piece;
   uint64_t lineStart = from.Offset;
   const auto endPage = [&](uint32_t piece) {
@@ -302,9 +303,16 @@ uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, const Field
     // Only a line of the short string's length or more may have lost its
     // end: the reader's cut, or (in UTF-8) the cut at 255 bytes.
     if (line.Text.size() >= MaxSettingText) [[unlikely]]
-      if (line.Cut || (!wraps && line.Text.size() > MaxSettingText)) NoteCutLine(losses, from.Line + linesDone + 1);
+      if (line.Cut || (readMax < WrappedLineRead && line.Text.size() > MaxSettingText))
+        NoteCutLine(losses, from.Line + linesDone + 1);
     std::string_view body = line.Text;
-    if (listing && format.Strip) body = StrippedLine(body, CharsetOf(format.Encoding), stripped);
+    if (strips) [[unlikely]] {
+      body = StrippedLine(body, CharsetOf(format.Encoding), stripped);
+      if (!wraps && body.size() > MaxSettingText) {
+        if (!line.Cut) NoteCutLine(losses, from.Line + linesDone + 1);
+        body = body.substr(0, Utf8 ? Utf8LineRead : MaxSettingText);
+      }
+    }
     if (wraps) {
       body = CutLineStart(body, cut, CharsetOf(format.Encoding));
     } else if constexpr (Utf8) {

@@ -996,6 +996,11 @@ PageFormat Listed(uint16_t step, WrapMode wrap = WrapMode::Cut, uint8_t width = 
   return f;
 }
 
+PageFormat Stripped(PageFormat f) {
+  f.Strip = true;
+  return f;
+}
+
 struct ListedCase {
   const char* Name;
   uint8_t BodyLength;
@@ -1056,6 +1061,19 @@ const ListedCase ListedCases[] = {
      Listed(0, WrapMode::Char, 21, PageEncoding::Utf8),
      {Times(Sun, 10) + Times(Book, 5)},
      {{Times(Sun, 10), Times(Book, 5)}}},
+    {"colour does not count toward the 255 characters",
+     70,
+     0,
+     Stripped(Listed(0)),
+     {"\x1b[1m" + std::string(250, 'c') + "\x1b[0m\x1b[38;5;208m\x1b[0m" + std::string(5, ' ')},
+     {{std::string(250, 'c') + std::string(5, ' ')}}},
+    {"a stripped line is cut at 255 of what stays, counted once",
+     70,
+     0,
+     Stripped(Listed(0)),
+     {"\x1b[1m" + std::string(300, 'c') + "\x1b[0m"},
+     {{std::string(255, 'c')}},
+     1},
     {"continuations keep the indentation and get no number",
      70,
      0,
