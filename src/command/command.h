@@ -35,6 +35,6 @@ struct CommandLine {
   PageFormat Format;   // --encoding, --line-ends, --format and --paper, for the form's jobs or the run
 };
 
-// Why --append is refused with a PDF or PostScript output (a usage error):
-// a document is whole or nothing.
-constexpr std::string_view AppendToDocument = "--append cannot add to a PDF or PostScript document";
+// Why --append is refused with an output that cannot be appended to (a
+// usage error): a document is whole or nothing.
+std::string AppendToDocument();

@@ -1,5 +1,7 @@
 #include "command/option_checks.h"
 
+#include "output/output_kinds.h"
+
 namespace {
 
 // The first option given that only --run takes; nullptr for none.
@@ -13,8 +15,8 @@ constexpr CombinationRule Rules[] = {
     {[](const GivenLine& g) { return g.Overwrite && g.Append; },
      [](const GivenLine&) { return std::string("--overwrite and --append exclude each other"); }},
     // A document is whole or nothing: it cannot be added to.
-    {[](const GivenLine& g) { return g.Append && KindOfOutput(g.Line.Format, g.Line.Output) != PageKind::Text; },
-     [](const GivenLine&) { return std::string(AppendToDocument); }},
+    {[](const GivenLine& g) { return g.Append && !KindOfOutput(g.Line.Format, g.Line.Output).Appendable; },
+     [](const GivenLine&) { return AppendToDocument(); }},
     {[](const GivenLine& g) { return !g.Run && RunOption(g); },
      [](const GivenLine& g) { return "option " + Spelled(*RunOption(g)) + " needs --run"; }},
     {[](const GivenLine& g) { return g.Settings.size() > 1; },
@@ -29,6 +31,8 @@ constexpr CombinationRule Rules[] = {
 };
 
 }  // namespace
+
+std::string AppendToDocument() { return "--append cannot add to a " + WholeKindNames() + " document"; }
 
 std::span<const CombinationRule> CombinationRules() { return Rules; }
 

@@ -1,10 +1,12 @@
 #include "command/option_table.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <type_traits>
 
 #include "command/named_layouts.h"
+#include "output/output_kinds.h"
 #include "settings/settings_table.h"
 #include "text/chars.h"
 
@@ -86,9 +88,12 @@ constexpr OptionWord EncodingWords[] = {Word("cp437", PageEncoding::Cp437), Word
 constexpr OptionWord LineEndWords[] = {Word("crlf", PageLineEnds::CrLf), Word("lf", PageLineEnds::Lf)};
 constexpr OptionWord PaperWords[] = {Word("a4", PaperChoice::A4), Word("letter", PaperChoice::Letter)};
 
-// --format: what the pages are written as, by its word.
-constexpr OptionWord KindWords[] = {Word("text", PageKind::Text), Word("pdf", PageKind::Pdf),
-                                    Word("ps", PageKind::PostScript)};
+// --format: what the pages are written as, by the output kinds' words.
+constexpr auto KindWords = [] {
+  std::array<OptionWord, OutputKindCount> words{};
+  for (size_t i = 0; i < OutputKindCount; ++i) words[i] = Word(OutputKinds[i].Word, OutputKinds[i].Kind);
+  return words;
+}();
 bool TakeFormat(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
   return SetWord<&PageFormat::Kind>(row, value, g, problem);
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "command/progress_line.h"
 #include "files/textfile.h"
@@ -10,8 +11,9 @@
 #include "format/composer.h"
 #include "format/job_start.h"
 #include "format/job_survey.h"
-#include "output/document_job.h"
-#include "paper/paper_job.h"
+#include "output/job_notes.h"
+#include "output/output_kinds.h"
+#include "output/write_pages.h"
 #include "process/job_clock.h"
 #include "process/run_time_errors.h"
 #include "process/standard_streams.h"
@@ -28,7 +30,7 @@ std::string Shown(const std::string& name, std::string_view stream) {
 }
 
 int Refuse(const std::string& name, const std::string& reason) {
-  WriteStandardError("leaftrim: " + Printable(name) + ": " + reason + "\n");
+  WriteStandardError(MessageLine(name, reason));
   return RefusedExitCode;
 }
 
@@ -45,7 +47,7 @@ std::string InputRefusal(const InputLook& look, PageEncoding encoding) {
 
 bool SourceDateRefused() {
   const SourceDate date = SourceDateOfEnvironment();
-  if (!date.Problem.empty()) WriteStandardError("leaftrim: SOURCE_DATE_EPOCH: " + date.Problem + "\n");
+  if (!date.Problem.empty()) WriteStandardError(MessageLine("SOURCE_DATE_EPOCH", date.Problem));
   return !date.Problem.empty();
 }
 
@@ -89,18 +91,19 @@ int RunJobCommand(const CommandLine& line) {
   if (tooLong(out)) return Refuse(out, longName);
 
   // The command line cannot know the saved output's name.
-  const PageKind kind = KindOfOutput(line.Format, out);
-  const InputLook look = OpenJobInput(io, input, in, line.Format.Encoding, StripsInput(line.Format, kind));
+  const OutputKind& kind = KindOfOutput(line.Format, out);
+  const InputLook look = OpenJobInput(io, input, in, line.Format.Encoding, StripsInput(line.Format, kind.OnPaper));
   if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look, line.Format.Encoding));
-  if (OutputIsInput(input, out)) return Refuse(outShown, std::string(OutputIsInputReason));
-  if (kind != PageKind::Text && line.Existing == ExistingOutput::Append) {
-    WriteStandardError("leaftrim: " + Printable(outShown) + ": " + std::string(AppendToDocument) + "\n");
-    return UsageExitCode;
+  switch (RefusalOfOutput(kind, input, out)) {
+    case OutputRefusal::IsInput: return Refuse(outShown, std::string(OutputIsInputReason));
+    case OutputRefusal::DocumentToTerminal:
+      WriteStandardError(MessageLine("a document is not written to a terminal; name an output or redirect"));
+      return RefusedExitCode;
+    case OutputRefusal::None: break;
   }
-  // A document's bytes would garble the terminal, as a compressor's would.
-  if (kind != PageKind::Text && out.empty() && StandardOutputIsTerminal()) {
-    WriteStandardError("leaftrim: a document is not written to a terminal; name an output or redirect\n");
-    return RefusedExitCode;
+  if (!kind.Appendable && line.Existing == ExistingOutput::Append) {
+    WriteStandardError(MessageLine(outShown, AppendToDocument()));
+    return UsageExitCode;
   }
   // A FIFO or a device (/dev/null, a terminal) is written to, not replaced:
   // it needs no --overwrite and is never emptied or cut. A socket cannot be
@@ -121,55 +124,70 @@ int RunJobCommand(const CommandLine& line) {
   // Nor over pages that go to the same terminal.
   const bool showLine =
       !line.Quiet && StandardErrorIsTerminal() && !(out.empty() && StandardOutputIsStandardErrorsTerminal());
-  const uint32_t total = showLine && !in.empty() && OnRegularFile(input) ? CountLines(io, in) : 0;
-
-  const FieldFacts facts = PrepareJobFields(io, s, line.Format, input, in);
-
   ProgressLine progressLine;
   QuietProgress quiet;
   ProgressSink& progress = showLine ? static_cast<ProgressSink&>(progressLine) : quiet;
-  if (kind == PageKind::Text) {
-    BindFile(io, output, out);
-    OpenJobOutput(output, stream                                    ? OutputOpen::Append
-                          : !exists                                 ? OutputOpen::CreateNew
-                          : line.Existing == ExistingOutput::Append ? OutputOpen::Append
-                                                                    : OutputOpen::Create);
-    const JobLosses losses = ComposePages(s, line.Format, input, output, total, progress, facts);
-    WriteStandardError(JobNotes(s, line.Format, losses));
-    return 0;
+  PagesJob job{.Settings = s,
+               .Format = line.Format,
+               .Input = input,
+               .InputName = in,
+               .Title = inShown,
+               .Output = output,
+               .OutputName = out,
+               .Progress = progress};
+  PrepareJob(job, kind, showLine);
+
+  // What nothing was at is made new: a document that finds the name taken
+  // by then leaves it to the other, unless --overwrite said to write it.
+  const bool replace = exists || line.Existing == ExistingOutput::Overwrite;
+  OpenPagesOutput(kind, io, output, out,
+                  stream || (exists && line.Existing == ExistingOutput::Append) ? OutputOpen::Append
+                  : replace                                                     ? OutputOpen::Create
+                                                                                : OutputOpen::CreateNew);
+  const PagesWritten written = WritePages(kind, job);
+  switch (written.End) {
+    case PagesEnd::Whole:
+      for (const JobNote& note : NotesOf(s, written)) WriteStandardError(NoteLine(note));
+      return 0;
+    case PagesEnd::NameTaken: return Refuse(outShown, existsReason);
+    case PagesEnd::NotMade:
+      for (const JobProblem& problem : written.Problems) WriteStandardError(MessageLine(problem.Name, problem.Reason));
+      return RefusedExitCode;
   }
-  // A document is written aside and takes the name only once it is whole;
-  // without --overwrite, one that finds the name taken by then leaves it
-  // to the other.
-  OpenReplacement(io, output, out,
-                  line.Existing == ExistingOutput::Overwrite ? ReplaceMode::Overwrite : ReplaceMode::OnlyNew);
-  const DocumentJobEnd end =
-      WriteDocumentJob(s, line.Format, kind, inShown, input, output, out, total, progress, facts);
-  if (end.Taken) return Refuse(outShown, existsReason);
-  // The notes of the pages the document holds, composed as DocumentPageFormat.
-  WriteStandardError((end.Whole ? JobNotes(s, DocumentPageFormat(line.Format), end.Losses) : std::string()) +
-                     end.Message);
-  return end.Whole ? 0 : RefusedExitCode;
+  return RefusedExitCode;
 }
 
-std::string JobNotes(const JobSettings& s, const PageFormat& format, const JobLosses& losses) {
-  std::string notes;
-  const uint32_t pageLines = FullPageLines(s, format);
-  if (s.LinesPerPage > 0 && pageLines > s.LinesPerPage)  // 0: pages as long as they come
-    notes += "leaftrim: pages are " + std::to_string(pageLines) + " lines, longer than the page length " +
-             std::to_string(s.LinesPerPage) + "\n";
-  if (losses.CutLines > 0) {
-    // A wrapping job cuts only what the reader does not keep of a line.
-    const bool wraps = format.Wrap != WrapMode::Cut;
-    const std::string unit = wraps || format.Encoding == PageEncoding::Utf8 ? " bytes" : " characters";
-    notes += "leaftrim: " + (losses.CutLines == 1 ? "1 line was" : std::to_string(losses.CutLines) + " lines were") +
-             " cut at " + std::to_string(wraps ? WrappedLineRead : MaxSettingText) + unit + ", the first at line " +
-             std::to_string(losses.FirstCutLine) + (wraps ? "" : "; " + std::string(WrapKeepsThem)) + "\n";
+namespace {
+
+std::string Count(uint64_t n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); }
+
+// Each note as its line on standard error.
+struct NoteLines {
+  std::string operator()(const LongPagesNote& n) const {
+    return MessageLine("pages are " + std::to_string(n.Lines) + " lines, longer than the page length " +
+                       std::to_string(n.PageLength));
   }
-  if (losses.EndOfTextLine > 0)
-    notes += "leaftrim: a Ctrl-Z ended the text in line " + std::to_string(losses.EndOfTextLine) + "; " +
-             (losses.AfterEndOfText == 1 ? "the byte after it was"
-                                         : "the " + std::to_string(losses.AfterEndOfText) + " bytes after it were") +
-             " left out\n";
-  return notes;
-}
+  std::string operator()(const CutLinesNote& n) const {
+    return MessageLine(Count(n.Lines, " line was", " lines were") + " cut at " + std::to_string(n.At) +
+                       (n.InBytes ? " bytes" : " characters") + ", the first at line " + std::to_string(n.First) +
+                       (n.Wrapped ? "" : "; " + std::string(WrapKeepsThem)));
+  }
+  std::string operator()(const TextEndNote& n) const {
+    return MessageLine(
+        "a Ctrl-Z ended the text in line " + std::to_string(n.Line) + "; " +
+        (n.Left == 1 ? "the byte after it was" : "the " + std::to_string(n.Left) + " bytes after it were") +
+        " left out");
+  }
+  // A document's counts of what it drew.
+  std::string operator()(const NoGlyphNote& n) const {
+    return Count(n.Characters, " character had", " characters had") + " no glyph in any font\n";
+  }
+  std::string operator()(const EdgeCutNote& n) const {
+    return Count(n.Lines, " line was", " lines were") + " cut at the page's edge; " +
+           std::string(n.Wrapped ? NarrowerKeepsThem : WrapKeepsThem) + "\n";
+  }
+};
+
+}  // namespace
+
+std::string NoteLine(const JobNote& note) { return std::visit(NoteLines{}, note); }

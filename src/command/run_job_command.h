@@ -6,7 +6,7 @@
 #include <string>
 
 #include "command/command_line.h"
-#include "format/composer.h"
+#include "output/job_notes.h"
 
 // The exit code of a job refused before anything was written.
 constexpr int RefusedExitCode = 1;
@@ -21,8 +21,7 @@ bool SourceDateRefused();
 // stop signal with 128 plus the signal.
 int RunJobCommand(const CommandLine& line);
 
-// What a run says on standard error after its pages, a line for each: that
-// the pages are longer than the page length, that lines were cut, that a
-// Ctrl-Z ended the text before the file's end. Empty when none of these is
-// so.
-std::string JobNotes(const JobSettings& s, const PageFormat& format, const JobLosses& losses);
+// What a run says on standard error of a note after its pages (that the
+// pages are longer than the page length, that lines were cut, that a Ctrl-Z
+// ended the text before the file's end, a document's counts), its line.
+std::string NoteLine(const JobNote& note);

@@ -2,29 +2,38 @@
 
 #include <cerrno>
 #include <string>
+#include <variant>
 
 #include "dialogs/choice_box.h"
 #include "dialogs/notice_box.h"
 #include "form/progress_bar.h"
-#include "format/body_listing.h"
 #include "format/composer.h"
 #include "format/job_start.h"
-#include "format/job_survey.h"
-#include "output/document_job.h"
-#include "paper/paper_job.h"
+#include "output/write_pages.h"
 
 uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding, bool strip) {
+  TextFile f;
+  const uint32_t count = OpenCountedInput(io, f, name, encoding, strip);
+  if (f.Mode != FileMode::Closed) CloseFile(f);
+  return count;
+}
+
+uint32_t OpenCountedInput(IoState& io, TextFile& input, std::string_view name, PageEncoding encoding, bool strip) {
+  BindFile(io, input, name);
+  InputLook look;
   {
-    TextFile f;
-    BindFile(io, f, name);
     IoChecksOff quiet(io);
-    OpenRead(f);
+    OpenRead(input);
     if (LastIoError(io) != 0) return 0;
-    const InputLook look = LookAtInput(f, encoding, strip);
-    CloseFile(f);
-    if (look.Fault != InputFault::None) return 0;
+    look = LookAtInput(input, encoding, strip);
+    if (look.Fault != InputFault::None) {
+      CloseFile(input);
+      return 0;
+    }
   }
-  return CountLines(io, name);
+  // The look read nothing: the count starts at the first line, and the job
+  // reads on from this open.
+  return CountOpenLines(input);
 }
 
 namespace {
@@ -45,14 +54,7 @@ std::string ExistsQuestion(const std::string& name) {
 
 uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding, bool strip) {
   if (!FileReadable(s.InputFile)) return 0;
-  const uint32_t count = CountInputLines(io, s.InputFile, encoding, strip);
-  BindFile(io, input, s.InputFile);
-  OpenRead(input);
-  return count;
-}
-
-std::string_view AppendRefusal(PageKind kind) {
-  return kind == PageKind::PostScript ? "a PostScript file cannot be appended to" : "a PDF cannot be appended to";
+  return OpenCountedInput(io, input, s.InputFile, encoding, strip);
 }
 
 std::vector<std::string> InputNotices(std::string_view name, const InputLook& look, PageEncoding encoding) {
@@ -72,38 +74,68 @@ void ShowInputRefusal(Dialogs& d, IoState& io, std::string_view name, PageEncodi
     NoticeBox(d, notice);
 }
 
-bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, IoFault& failure, PageKind kind,
-                bool* appendRefused) {
-  BindFile(io, output, s.OutputFile);
-  OutputOpen how = OutputOpen::Create;
-  const bool exists = FileExists(s.OutputFile);
-  if (exists) {
+OpenedOutput OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, const OutputKind& kind) {
+  OutputOpen how = OutputOpen::CreateNew;
+  if (FileExists(s.OutputFile)) {
     uint8_t choice = 0;
     ChoiceBox(d, ExistsQuestion(s.OutputFile), "OVERWRITE   APPEND   CANCEL", 0, 0, 0, 0, false, choice);
-    if (choice != 1 && choice != 2) return false;  // CANCEL, or Esc
-    if (choice == 2 && kind != PageKind::Text) {
-      NoticeBox(d, RefusalNotice(s.OutputFile, AppendRefusal(kind)));
-      if (appendRefused != nullptr) *appendRefused = true;
-      return false;
-    }
+    if (choice != 1 && choice != 2) return {OutputOpened::LeftAsItWas, {}};  // CANCEL, or Esc
+    if (choice == 2 && !kind.Appendable) return {OutputOpened::NotAppendable, {}};
     how = choice == 1 ? OutputOpen::Create : OutputOpen::Append;
+  } else if (NameInUse(s.OutputFile)) {
+    how = OutputOpen::Create;  // what it may not write says why itself
   }
   // Where the name typed meets the file system: a failure is the user's to
   // mend, not the end of the session.
   IoChecksOff quiet(io);
-  if (kind == PageKind::Text)
-    OpenJobOutput(output, how);
-  else  // aside until it is whole; what it may not write says why itself
-    OpenReplacement(io, output, s.OutputFile,
-                    exists || NameInUse(s.OutputFile) ? ReplaceMode::Overwrite : ReplaceMode::OnlyNew);
-  failure = TakeIoFault(io);
-  return failure.Code == 0;
+  OpenPagesOutput(kind, io, output, s.OutputFile, how);
+  const IoFault fault = TakeIoFault(io);
+  return {fault.Code == 0 ? OutputOpened::Opened : OutputOpened::Failed, fault};
 }
+
+std::string OutputNotice(const OpenedOutput& opened, const JobSettings& s, const OutputKind& kind) {
+  switch (opened.What) {
+    case OutputOpened::LeftAsItWas: return s.OutputFile + " LEFT AS IT WAS";
+    case OutputOpened::NotAppendable:
+      return RefusalNotice(s.OutputFile, std::string(kind.Called) + " cannot be appended to");
+    case OutputOpened::Failed: return FaultNotice(opened.Fault);
+    case OutputOpened::Opened: break;
+  }
+  return std::string();
+}
+
+namespace {
+
+// An output refused before it is asked about.
+std::string OutputRefusalNotice(OutputRefusal refusal, const JobSettings& s) {
+  if (refusal == OutputRefusal::DocumentToTerminal) return "A DOCUMENT IS NOT WRITTEN TO A TERMINAL; NAME AN OUTPUT";
+  return RefusalNotice(s.OutputFile, OutputIsInputReason);
+}
+
+// The notices of what came of the pages.
+void ShowWritten(Dialogs& d, const JobSettings& s, const PagesWritten& written) {
+  switch (written.End) {
+    case PagesEnd::Whole:
+      for (const JobNote& note : NotesOf(s, written)) {
+        if (const std::string notice = NoteNotice(note); !notice.empty()) NoticeBox(d, notice);
+        if (const std::string wayOut = NoteWayOut(note); !wayOut.empty()) NoticeBox(d, wayOut);
+      }
+      break;
+    case PagesEnd::NameTaken:
+      NoticeBox(d, RefusalNotice(s.OutputFile, "made meanwhile by another program, left as it was"));
+      break;
+    case PagesEnd::NotMade:
+      for (const JobProblem& problem : written.Problems) NoticeBox(d, RefusalNotice(problem.Name, problem.Reason));
+      break;
+  }
+}
+
+}  // namespace
 
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
             const PageFormat& format) {
-  const PageKind kind = KindOfOutput(format, s.OutputFile);
-  const bool strip = StripsInput(format, kind);
+  const OutputKind& kind = KindOfOutput(format, s.OutputFile);
+  const bool strip = StripsInput(format, kind.OnPaper);
   const uint32_t count = OpenInput(io, input, s, format.Encoding, strip);
   if (count == 0) {
     if (input.Mode != FileMode::Closed) CloseFile(input);
@@ -111,58 +143,62 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
     return;
   }
   // Asked before the overwrite question: no answer to it would be safe.
-  if (OutputIsInput(input, s.OutputFile)) {
+  if (const OutputRefusal refusal = RefusalOfOutput(kind, input, s.OutputFile); refusal != OutputRefusal::None) {
     CloseFile(input);
-    NoticeBox(d, RefusalNotice(s.OutputFile, OutputIsInputReason));
+    NoticeBox(d, OutputRefusalNotice(refusal, s));
     return;
   }
-  bool appendRefused = false;
-  IoFault failure;
-  if (!OpenOutput(d, io, output, s, failure, kind, &appendRefused)) {
+  const OpenedOutput opened = OpenOutput(d, io, output, s, kind);
+  if (opened.What != OutputOpened::Opened) {
     CloseFile(input);
-    if (failure.Code != 0)
-      NoticeBox(d, FaultNotice(failure));
-    else if (!appendRefused)
-      NoticeBox(d, s.OutputFile + " LEFT AS IT WAS");
+    NoticeBox(d, OutputNotice(opened, s, kind));
     return;
   }
-  const FieldFacts facts = PrepareJobFields(io, s, format, input, s.InputFile);
   ProgressBar bar(*d.Con);
-  if (kind == PageKind::Text) {
-    const JobLosses losses = ComposePages(s, format, input, output, count, bar, facts);
-    for (const std::string& notice : LossNotices(losses, format)) NoticeBox(d, notice);
-    return;
-  }
-  const DocumentJobEnd end =
-      WriteDocumentJob(s, format, kind, s.InputFile, input, output, s.OutputFile, count, bar, facts);
-  if (end.Whole)
-    for (const std::string& notice : LossNotices(end.Losses, DocumentPageFormat(format))) NoticeBox(d, notice);
-  if (end.Taken) NoticeBox(d, RefusalNotice(s.OutputFile, "made meanwhile by another program, left as it was"));
-  // One notice a line, without the program's name the command line gives;
-  // what a line says after "; " (the way out of a loss) is a notice of its
-  // own, as the text job's are.
-  std::string_view lines = end.Message;
-  for (size_t cut; (cut = lines.find('\n')) != std::string_view::npos; lines.remove_prefix(cut + 1)) {
-    std::string_view line = lines.substr(0, cut);
-    if (line.starts_with("leaftrim: ")) line.remove_prefix(10);
-    const size_t then = line.find("; ");
-    NoticeBox(d, line.substr(0, then));
-    if (then != std::string_view::npos) NoticeBox(d, line.substr(then + 2));
-  }
+  PagesJob job{.Settings = s,
+               .Format = format,
+               .Input = input,
+               .InputName = s.InputFile,
+               .Title = s.InputFile,
+               .Output = output,
+               .OutputName = s.OutputFile,
+               .Progress = bar};
+  PrepareJob(job, kind, false);
+  job.Lines = count;
+  ShowWritten(d, s, WritePages(kind, job));
 }
 
-std::vector<std::string> LossNotices(const JobLosses& losses, const PageFormat& format) {
-  std::vector<std::string> notices;
-  const bool wraps = format.Wrap != WrapMode::Cut;
-  if (losses.CutLines > 0)
-    notices.push_back(std::to_string(losses.CutLines) + (losses.CutLines == 1 ? " LINE" : " LINES") + " CUT AT " +
-                      std::to_string(wraps ? WrappedLineRead : MaxSettingText) +
-                      (wraps || format.Encoding == PageEncoding::Utf8 ? " BYTES" : " CHARACTERS") +
-                      ", THE FIRST AT LINE " + std::to_string(losses.FirstCutLine));
-  if (losses.CutLines > 0 && !wraps) notices.push_back("--wrap=word KEEPS THEM WHOLE");
-  if (losses.EndOfTextLine > 0)
-    notices.push_back("CTRL-Z ENDED THE TEXT IN LINE " + std::to_string(losses.EndOfTextLine) + ", " +
-                      std::to_string(losses.AfterEndOfText) + (losses.AfterEndOfText == 1 ? " BYTE" : " BYTES") +
-                      " LEFT OUT");
-  return notices;
+namespace {
+
+std::string Count(uint64_t n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); }
+
+// Each note as its notice, in capitals as every notice.
+struct NoteNotices {
+  std::string operator()(const LongPagesNote&) const { return std::string(); }
+  std::string operator()(const CutLinesNote& n) const {
+    return Count(n.Lines, " LINE", " LINES") + " CUT AT " + std::to_string(n.At) +
+           (n.InBytes ? " BYTES" : " CHARACTERS") + ", THE FIRST AT LINE " + std::to_string(n.First);
+  }
+  std::string operator()(const TextEndNote& n) const {
+    return "CTRL-Z ENDED THE TEXT IN LINE " + std::to_string(n.Line) + ", " + Count(n.Left, " BYTE", " BYTES") +
+           " LEFT OUT";
+  }
+  std::string operator()(const NoGlyphNote& n) const {
+    return Count(n.Characters, " CHARACTER HAD", " CHARACTERS HAD") + " NO GLYPH IN ANY FONT";
+  }
+  std::string operator()(const EdgeCutNote& n) const {
+    return Count(n.Lines, " LINE WAS", " LINES WERE") + " CUT AT THE PAGE'S EDGE";
+  }
+};
+
+}  // namespace
+
+std::string NoteNotice(const JobNote& note) { return std::visit(NoteNotices{}, note); }
+
+std::string NoteWayOut(const JobNote& note) {
+  if (const auto* cut = std::get_if<CutLinesNote>(&note); cut != nullptr && !cut->Wrapped)
+    return "--wrap=word KEEPS THEM WHOLE";
+  if (const auto* edge = std::get_if<EdgeCutNote>(&note); edge != nullptr)
+    return edge->Wrapped ? "A SMALLER --width KEEPS THEM WHOLE" : "--wrap=word KEEPS THEM WHOLE";
+  return std::string();
 }

@@ -14,6 +14,8 @@
 #include "format/composer.h"
 #include "format/job_start.h"
 #include "format/page_format.h"
+#include "output/job_notes.h"
+#include "output/output_kinds.h"
 #include "settings/job_settings.h"
 
 // The number of lines of the file, or 0 when it cannot be opened, when its
@@ -25,25 +27,36 @@
 uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding = PageEncoding::Cp437,
                          bool strip = false);
 
-// Counts the lines of s.InputFile, looked at for encoding and strip, and opens it as
-// input, at its first line.
-// 0 when FileReadable is false for it; the input is then not opened. With a
-// count of 0 for a file that exists, the input is open all the same.
+// CountInputLines in one open of the file, which is left open as input at
+// its first line where the count is not 0, and closed where it is.
+uint32_t OpenCountedInput(IoState& io, TextFile& input, std::string_view name,
+                          PageEncoding encoding = PageEncoding::Cp437, bool strip = false);
+
+// OpenCountedInput for s.InputFile: 0, and the input not opened, where
+// FileReadable is false for it.
 uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding = PageEncoding::Cp437,
                    bool strip = false);
 
-// Opens s.OutputFile as output: a file that exists is first offered
-// OVERWRITE, APPEND or CANCEL; a new file, or the empty name (standard
-// output), is created at once. False, with the output not opened, when the
-// user cancels or presses Esc, or when the create or append fails: then
-// with its error in failure (nothing is left pending). A PDF or PostScript
-// document (kind) cannot be appended to: APPEND for one shows a notice and
-// gives false, with appendRefused set where it is given.
-bool OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, IoFault& failure,
-                PageKind kind = PageKind::Text, bool* appendRefused = nullptr);
+// What became of the form's output.
+enum class OutputOpened : uint8_t {
+  Opened,
+  LeftAsItWas,    // the overwrite question was cancelled, or Esc pressed
+  NotAppendable,  // APPEND for a kind that cannot be appended to
+  Failed,         // the create or the append failed: Fault says why
+};
+struct OpenedOutput {
+  OutputOpened What = OutputOpened::Opened;
+  IoFault Fault;
+};
 
-// The reason APPEND to a document of kind is refused.
-std::string_view AppendRefusal(PageKind kind);
+// Opens s.OutputFile as output for pages of kind: a file that exists is
+// first offered OVERWRITE, APPEND or CANCEL; a new file, or the empty name
+// (standard output), is created at once. Shows nothing; a failure to open
+// leaves nothing pending, and the output not opened.
+OpenedOutput OpenOutput(Dialogs& d, IoState& io, TextFile& output, const JobSettings& s, const OutputKind& kind);
+
+// The notice for an output that was not opened.
+std::string OutputNotice(const OpenedOutput& opened, const JobSettings& s, const OutputKind& kind);
 
 // The notices for an input the form's job refuses, as look
 // (LookAtFormInput) found it: the name and " NOT FOUND!" where nothing is
@@ -53,18 +66,21 @@ std::vector<std::string> InputNotices(std::string_view name, const InputLook& lo
 // Looks at the refused input named name again and shows its notices.
 void ShowInputRefusal(Dialogs& d, IoState& io, std::string_view name, PageEncoding encoding, bool strip = false);
 
-// The notices after a job for what its pages do not hold of the input,
-// one for each kind of loss: lines cut, text after a Ctrl-Z. None where
-// nothing was lost.
-std::vector<std::string> LossNotices(const JobLosses& losses, const PageFormat& format);
+// The notice a note after a job gets (what its pages do not hold of the
+// input, a document's counts); empty for one the form leaves to the
+// preview (pages longer than the page length).
+std::string NoteNotice(const JobNote& note);
+// The notice after a note of lines cut that says the way out: --wrap, or a
+// smaller --width for a document that wraps; empty for any other.
+std::string NoteWayOut(const JobNote& note);
 
-// One job: opens the input and the output and composes the pages, written
-// as format says (text, or a PDF or PostScript document), with the progress
-// bar on *d.Con, then for text the notices of what was lost. An unusable
-// input (InputNotices), an output that is the input or that does not open
-// ("NAME: REASON", as --run words it) and a cancelled overwrite ("NAME LEFT
-// AS IT WAS") end with a notice instead; so do a document's counts of
-// characters without a glyph and of cut lines, and a document that could
-// not be made. An error in the middle
-// of the job stops the program. No file is open when it returns.
+// One job: opens the input and the output and writes the pages as the
+// output's kind (output/output_kinds.h) with the progress bar on *d.Con,
+// then the notices of its notes. An unusable input (InputNotices), an
+// output that is the input, a document for standard output on a terminal,
+// an output that does not open ("NAME: REASON", as --run words it) and a
+// cancelled overwrite ("NAME LEFT AS IT WAS") end with a notice instead; so
+// does a document that could not be made, with why and what it left. An
+// error in the middle of the job stops the program. No file is open when
+// it returns.
 void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s, const PageFormat& format);

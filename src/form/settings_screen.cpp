@@ -8,7 +8,7 @@
 #include "form/form_places.h"
 #include "form/help_screen.h"
 #include "form/preview.h"
-#include "output/document_job.h"
+#include "output/output_kinds.h"
 #include "process/version.h"
 #include "settings/settings_table.h"
 
@@ -30,10 +30,11 @@ constexpr uint8_t FormatFore = 15;
 // How the job writes its pages, where that differs from the default; empty
 // where it does not.
 std::string FormatNotice(const PageFormat& f) {
-  // A document has no bytes of its own to name: its kind and paper are all.
-  if (f.Kind == PageKind::Pdf || f.Kind == PageKind::PostScript)
-    return std::string("Pages: ") + (f.Kind == PageKind::Pdf ? "PDF" : "PostScript") + ", " +
-           std::string(PaperName(PaperOf(f)));
+  // A kind with a name of its own (a document, which has no bytes of its
+  // own to name) shows it, and a document its paper.
+  if (f.Kind != PageKind::ByName)
+    if (const OutputKind& kind = OutputKindOf(f.Kind); !kind.Shown.empty())
+      return "Pages: " + std::string(kind.Shown) + (kind.OnPaper ? ", " + std::string(PaperName(PaperOf(f))) : "");
   if (f.Encoding == PageEncoding::Cp437 && f.LineEnds == PageLineEnds::CrLf) return std::string();
   return std::string("Pages: ") + (f.Encoding == PageEncoding::Utf8 ? "UTF-8" : "code page 437") + ", " +
          (f.LineEnds == PageLineEnds::Lf ? "LF" : "CR LF") + " line ends";

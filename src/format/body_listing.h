@@ -22,8 +22,10 @@ constexpr bool ListsBody(const PageFormat& f) { return f.NumberStep > 0 || f.Wra
 // 255 characters is wrapped instead, up to this many bytes.
 constexpr size_t WrappedLineRead = 64 * 1024;
 
-// What the notes of cut lines say is the way out, where the job cuts.
+// What the notes of cut lines say is the way out: where the job cuts, and
+// where it wraps wider than a document's page.
 constexpr std::string_view WrapKeepsThem = "--wrap=word keeps them whole";
+constexpr std::string_view NarrowerKeepsThem = "a smaller --width keeps them whole";
 
 // line without what a terminal draws but a page cannot hold: each control
 // sequence (ESC [ ... and its final byte, as SGR colour writes it; a lone

@@ -152,6 +152,13 @@ uint32_t CountLines(IoState& io, std::string_view name) {
   return count;
 }
 
+uint32_t CountOpenLines(TextFile& in) {
+  const uint64_t start = ReadOffset(in);
+  const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(SkipToEnd(in), UINT32_MAX));
+  SeekRead(in, start);
+  return count;
+}
+
 bool OutputIsInput(const TextFile& input, std::string_view outputName) { return SameFile(input, outputName); }
 
 void OpenJobOutput(TextFile& output, OutputOpen how, SrcLoc at) {

@@ -96,6 +96,12 @@ InputLook LookAtFormInput(IoState& io, std::string_view name, PageEncoding encod
 // the I/O test after each step.
 uint32_t CountLines(IoState& io, std::string_view name);
 
+// The lines of the open input in from where it is read to its end, counted
+// in a pass that then goes back there, so that the job reads on from the
+// same open: Pre: in is on a file that seeks (OnRegularFile). Runs the I/O
+// test after each step.
+uint32_t CountOpenLines(TextFile& in);
+
 // True when the open input is the very file outputName names (the empty
 // name: the standard output), however the two are named. Writing there would
 // empty the input before it is read, or make it grow while it is read.

@@ -13,18 +13,6 @@ bool IsContinuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
-PageKind KindOfOutput(const PageFormat& format, std::string_view output) {
-  if (format.Kind != PageKind::ByName) return format.Kind;
-  const auto endsIn = [output](std::string_view suffix) {
-    if (output.size() <= suffix.size()) return false;
-    const std::string_view end = output.substr(output.size() - suffix.size());
-    return std::equal(end.begin(), end.end(), suffix.begin(), [](char a, char b) { return LowerAscii(a) == b; });
-  };
-  if (endsIn(".pdf")) return PageKind::Pdf;
-  if (endsIn(".ps")) return PageKind::PostScript;
-  return PageKind::Text;
-}
-
 std::string_view LineEndOf(PageLineEnds ends) { return ends == PageLineEnds::Lf ? LineEndLf : LineEnd; }
 
 std::string_view FeedEndOf(PageLineEnds ends) { return ends == PageLineEnds::Lf ? std::string_view() : LineEnd; }

@@ -22,8 +22,8 @@ constexpr Charset CharsetOf(PageEncoding encoding) {
 }
 enum class PageLineEnds : uint8_t { CrLf, Lf };
 // What the pages are written as: text (in the encoding and line end), or a
-// document of them for paper. ByName: a PDF or PostScript where the output's
-// name ends in .pdf or .ps (in any case), else text.
+// document of them for paper; each a row of output/output_kinds.h. ByName:
+// the kind the output's name ends as, else text.
 enum class PageKind : uint8_t { ByName, Text, Pdf, PostScript };
 // The paper of a document: System is what the system names (or A4).
 enum class PaperChoice : uint8_t { System, A4, Letter };
@@ -50,13 +50,9 @@ struct PageFormat {
   friend bool operator==(const PageFormat&, const PageFormat&) = default;
 };
 
-// What a job with format writes to the output named output: Text, Pdf or
-// PostScript.
-PageKind KindOfOutput(const PageFormat& format, std::string_view output);
-
-// Whether pages of kind drop a terminal's colour and overstrike: text pages
-// with Strip, a document always.
-constexpr bool StripsInput(const PageFormat& format, PageKind kind) { return format.Strip || kind != PageKind::Text; }
+// Whether pages drop a terminal's colour and overstrike: text pages with
+// Strip, a document on paper always.
+constexpr bool StripsInput(const PageFormat& format, bool onPaper) { return format.Strip || onPaper; }
 
 // What ends every line of the pages; and what ends the form feed that ends
 // a page: a DOS page's form feed has its line, but with LF the form feed

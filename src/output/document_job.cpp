@@ -5,24 +5,16 @@
 
 #include "files/textfile_kept.h"
 #include "format/job_survey.h"
+#include "output/output_kinds.h"
+#include "output/write_pages.h"
 #include "paper/paper_job.h"
 #include "process/job_clock.h"
 #include "process/program_stop.h"
 #include "process/run_time_errors.h"
+#include "process/standard_streams.h"
 #include "process/version.h"
 
-PaperSize PaperOf(const PageFormat& format) {
-  switch (format.Paper) {
-    case PaperChoice::A4: return PaperA4;
-    case PaperChoice::Letter: return PaperLetter;
-    case PaperChoice::System: break;
-  }
-  return SystemPaper();
-}
-
-std::string_view PaperName(const PaperSize& paper) { return paper.Width == PaperLetter.Width ? "Letter" : "A4"; }
-
-std::string NotWholeNote(std::string_view name, ReplacementWay way, bool untouched) {
+std::string NotWholeReason(ReplacementWay way, bool untouched) {
   std::string_view what;
   switch (way) {
     case ReplacementWay::AsideOfFile: what = "left as it was"; break;
@@ -31,58 +23,77 @@ std::string NotWholeNote(std::string_view name, ReplacementWay way, bool untouch
     case ReplacementWay::Through:
     case ReplacementWay::None: return std::string();
   }
-  return "leaftrim: " + Printable(name) + ": " + std::string(what) + ", the document is not whole\n";
+  return std::string(what) + ", the document is not whole";
 }
 
-DocumentJobEnd WriteDocumentJob(const JobSettings& s, const PageFormat& format, PageKind kind, const std::string& title,
-                                TextFile& in, TextFile& out, const std::string& outName, uint32_t total,
-                                ProgressSink& progress, const FieldFacts& facts) {
+namespace {
+
+// The stop's line for reason, none where it is empty.
+std::string StopLine(const std::string& name, const std::string& reason) {
+  return reason.empty() ? std::string() : MessageLine(name, reason);
+}
+
+}  // namespace
+
+PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
+  const JobSettings& s = job.Settings;
+  TextFile& in = job.Input;
+  TextFile& out = job.Output;
   IoState& io = *out.Io;
   const bool onlyNew = out.Replacing.OnlyNew;
-  const std::string note = NotWholeNote(outName, WayOf(out));
-  SetStopNote(note);
+  std::string left = NotWholeReason(WayOf(out));
+  StopNote stop(StopLine(job.OutputName, left));
   DocumentSetup setup;
-  setup.Kind = kind == PageKind::PostScript ? DocumentKind::PostScript : DocumentKind::Pdf;
-  setup.Paper = PaperOf(format);
+  setup.Kind = kind;
+  setup.Paper = PaperOf(job.Format);
   // The grid is the largest page's: the job is surveyed first, standard
-  // input or a pipe kept for the second read.
+  // input or a pipe kept for the second read; the survey's last page is
+  // the number {pages} is.
   KeepForSecondRead(in);
-  const PageFormat pages = DocumentPageFormat(format);
-  const JobSurvey survey = SurveyJob(*in.Io, s, pages, in, facts);
+  const PageFormat pages = DocumentPageFormat(job.Format);
+  const JobSurvey survey = SurveyJob(*in.Io, s, pages, in, job.Facts);
+  if (LayoutHasPageCount(s)) job.Facts.LastPage = survey.LastPage;
   setup.Rows = std::max<uint16_t>(survey.LongestPage, 1);
-  setup.GoesOnColumn = GoesOnColumn(pages, facts);
+  setup.GoesOnColumn = GoesOnColumn(pages, job.Facts);
   setup.Columns = PaperColumns(s, survey.WidestLine, setup.GoesOnColumn);
-  setup.Title = title;
-  setup.Creator = "leaftrim " + std::string(ProgramVersion);
+  setup.Title = job.Title;
+  setup.Creator = std::string(ProgramName) + " " + std::string(ProgramVersion);
   const SourceDate date = SourceDateOfEnvironment();
   setup.Date = date.Set ? date.Seconds : -1;
 
+  PagesWritten written;
+  written.Composed = pages;
   PaperReport report;
   IoFault fault;
-  std::string left = note;
-  if (WritePaperPages(s, pages, setup, in, out, total, progress, report, facts)) {
+  if (WritePaperPages(s, pages, setup, in, out, job.Lines, job.Progress, report, job.Facts)) {
     IoChecksOff quiet(io);
     CommitReplacement(out);
     fault = TakeIoFault(io);
     if (fault.Code == 0) {
-      SetStopNote("");
-      return {true, false, PaperReportLines(report), report.Losses};
+      written.Losses = report.Losses;
+      written.MissingGlyphs = report.MissingGlyphs;
+      written.EdgeCuts = report.CutLines;
+      return written;
     }
     if (onlyNew && fault.SysError == EEXIST) {
-      SetStopNote("");
-      return {false, true, std::string()};
+      written.End = PagesEnd::NameTaken;
+      return written;
     }
   } else {
     // A write that failed aside waits here: the document is dropped first,
     // and a file in place that nothing reached yet stays as it was.
     fault = TakeIoFault(io);
-    left = NotWholeNote(outName, WayOf(out), out.Replacing.Untouched);
-    SetStopNote(left);
+    left = NotWholeReason(WayOf(out), out.Replacing.Untouched);
+    stop.Say(StopLine(job.OutputName, left));
     DropReplacement(out);
   }
   if (fault.Code != 0) RunTimeErrorOf(fault);
-  SetStopNote("");
-  return {false, false,
-          "leaftrim: " + Printable(outName.empty() ? std::string("standard output") : outName) + ": " + report.Error +
-              "\n" + left};
+  written.End = PagesEnd::NotMade;
+  written.Problems.push_back({OutputShown(job.OutputName), report.Error});
+  if (!left.empty()) written.Problems.push_back({job.OutputName, left});
+  return written;
 }
+
+PagesWritten WritePdfPages(PagesJob& job) { return WriteDocumentJob(DocumentKind::Pdf, job); }
+
+PagesWritten WritePostScriptPages(PagesJob& job) { return WriteDocumentJob(DocumentKind::PostScript, job); }

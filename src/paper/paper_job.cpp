@@ -81,22 +81,8 @@ bool WritePaperPages(const JobSettings& s, const PageFormat& format, const Docum
   report.Pages = doc.Pages;
   report.MissingGlyphs = doc.MissingGlyphs;
   report.CutLines = doc.CutLines;
-  report.Wrapped = format.Wrap != WrapMode::Cut;
   report.Error = doc.Error;
   return ok;
-}
-
-std::string PaperReportLines(const PaperReport& report) {
-  std::string lines;
-  const auto count = [](uint64_t n, const char* one, const char* many) {
-    return std::to_string(n) + (n == 1 ? one : many);
-  };
-  if (report.MissingGlyphs > 0)
-    lines += count(report.MissingGlyphs, " character had", " characters had") + " no glyph in any font\n";
-  if (report.CutLines > 0)
-    lines += count(report.CutLines, " line was", " lines were") + " cut at the page's edge; " +
-             (report.Wrapped ? std::string("a smaller --width keeps them whole") : std::string(WrapKeepsThem)) + "\n";
-  return lines;
 }
 
 PaperSize SystemPaper(const std::string& path) {

@@ -38,7 +38,6 @@ struct PaperReport {
   uint64_t Pages = 0;
   uint64_t MissingGlyphs = 0;  // characters drawn as the missing-glyph box
   uint64_t CutLines = 0;       // lines cut at the grid's edge
-  bool Wrapped = false;        // by a job that wraps (at a width the grid lacks room for)
   JobLosses Losses;            // what the pages do not hold of the input
   std::string Error;           // why the document is not whole
 };
@@ -59,12 +58,6 @@ bool WritePaperPages(const JobSettings& s, const PageFormat& format, const Docum
 // the number and the width of the body's text; 0 for a job that does not
 // wrap.
 uint16_t GoesOnColumn(const PageFormat& format, const FieldFacts& facts);
-
-// "3 characters had no glyph in any font" and "2 lines were cut at the
-// page's edge; --wrap=word keeps them whole" (or, wrapped, "; a smaller
-// --width keeps them whole"): the lines a job's report gives after it
-// (none when nothing was missing or cut).
-std::string PaperReportLines(const PaperReport& report);
 
 // The paper the system names: the first word of path (libpaper's file,
 // /etc/papersize), "a4" or "letter"; A4 for anything else or no file.

@@ -38,6 +38,19 @@ void RestoreTerminal();
 // none (the document finished, or went through to a stream).
 void SetStopNote(std::string_view note);
 
+// The stop note for as long as it lives: set by Say, and taken back however
+// its scope is left (a return, an exception); a stop meanwhile says it.
+class StopNote {
+ public:
+  StopNote() = default;
+  explicit StopNote(std::string_view note) { Say(note); }
+  ~StopNote() { SetStopNote({}); }
+  StopNote(const StopNote&) = delete;
+  StopNote& operator=(const StopNote&) = delete;
+
+  void Say(std::string_view note) { SetStopNote(note); }
+};
+
 // The text-file layer's clean-up: writes out what open output files still
 // hold. Run first by every stop; errors there are the stop's to ignore.
 void SetOutputWriteOut(void (*writeOut)());

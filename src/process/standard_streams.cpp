@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string>
+
+#include "process/run_time_errors.h"
+#include "process/version.h"
 
 namespace {
 
@@ -92,6 +96,14 @@ bool StandardOutputGone() { return outputGone; }
 void WriteStandardOutput(std::string_view text) { WriteAll(StandardOutputFd(), text.data(), text.size()); }
 
 void WriteStandardError(std::string_view text) { WriteAll(STDERR_FILENO, text.data(), text.size()); }
+
+std::string MessageLine(std::string_view name, std::string_view reason) {
+  return MessageLine(Printable(name) + ": " + std::string(reason));
+}
+
+std::string MessageLine(std::string_view reason) {
+  return std::string(ProgramName) + ": " + std::string(reason) + "\n";
+}
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // The standard descriptors 0 to 2 that are closed when the program starts
@@ -44,6 +45,10 @@ bool StandardOutputGone();
 // report them. Standard output's goes through the spool while there is one.
 void WriteStandardOutput(std::string_view text);
 void WriteStandardError(std::string_view text);
+// A line of the program's own for standard error, its line end included:
+// "leaftrim: NAME: REASON" (the name Printable), or "leaftrim: REASON".
+std::string MessageLine(std::string_view name, std::string_view reason);
+std::string MessageLine(std::string_view reason);
 bool StandardErrorIsTerminal();
 bool StandardOutputIsTerminal();
 // Standard output is the very terminal standard error is on.

@@ -8,6 +8,9 @@
 
 constexpr std::string_view ProgramVersion = "0F01";
 
+// The name the program's messages begin with.
+constexpr std::string_view ProgramName = "leaftrim";
+
 // The version as the package (and so dpkg -l) names it, read as CMake reads
 // it: "0.MINOR.PATCH", the two pairs of hex digits in decimal.
 inline std::string PackageVersion(std::string_view version = ProgramVersion) {

@@ -1,5 +1,6 @@
 #include "form/form_job.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -151,8 +152,8 @@ const LossCase LossCases[] = {
     {"a PDF",
      "OUT.PDF",
      {"2 LINES CUT AT 255 BYTES, THE FIRST AT LINE 2", "--wrap=word KEEPS THEM WHOLE",
-      "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT", "2 lines were cut at the page's edge",
-      "--wrap=word keeps them whole"}},
+      "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT", "2 LINES WERE CUT AT THE PAGE'S EDGE",
+      "--wrap=word KEEPS THEM WHOLE"}},
 };
 
 struct LostText : JobTest, testing::WithParamInterface<LossCase> {};
@@ -168,17 +169,45 @@ TEST_P(LostText, GetsANoticeAfterTheJob) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LostText, testing::ValuesIn(LossCases), ByName());
 
-TEST(LossNotices, SayWhatWasLost) {
-  EXPECT_EQ(LossNotices({}, PageFormat{}), std::vector<std::string>{});
-  EXPECT_EQ(LossNotices({1, 7, 0, 0}, PageFormat{PageEncoding::Utf8, PageLineEnds::Lf}),
-            (std::vector<std::string>{"1 LINE CUT AT 255 BYTES, THE FIRST AT LINE 7", "--wrap=word KEEPS THEM WHOLE"}));
-  PageFormat wrapped;
-  wrapped.Wrap = WrapMode::Word;
-  EXPECT_EQ(LossNotices({1, 7, 0, 0}, wrapped),
-            std::vector<std::string>{"1 LINE CUT AT 65536 BYTES, THE FIRST AT LINE 7"});
-  EXPECT_EQ(LossNotices({0, 0, 12, 1}, PageFormat{}),
-            std::vector<std::string>{"CTRL-Z ENDED THE TEXT IN LINE 12, 1 BYTE LEFT OUT"});
-}
+// Each note in the notices' words; the long pages are the preview's to show.
+struct NoteNoticeCase {
+  const char* Name;
+  JobNote Note;
+  std::string Notice;
+};
+
+const NoteNoticeCase NoteNoticeCases[] = {
+    {"one line cut in bytes", CutLinesNote{1, 7, true}, "1 LINE CUT AT 255 BYTES, THE FIRST AT LINE 7"},
+    {"lines cut in characters", CutLinesNote{3, 2, false}, "3 LINES CUT AT 255 CHARACTERS, THE FIRST AT LINE 2"},
+    {"one byte after a Ctrl-Z", TextEndNote{12, 1}, "CTRL-Z ENDED THE TEXT IN LINE 12, 1 BYTE LEFT OUT"},
+    {"bytes after a Ctrl-Z", TextEndNote{4, 6}, "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT"},
+    {"one character without a glyph", NoGlyphNote{1}, "1 CHARACTER HAD NO GLYPH IN ANY FONT"},
+    {"lines cut at the edge", EdgeCutNote{2}, "2 LINES WERE CUT AT THE PAGE'S EDGE"},
+    {"a wrapping job's lines cut past its read", CutLinesNote{1, 4, true, 65536, true},
+     "1 LINE CUT AT 65536 BYTES, THE FIRST AT LINE 4"},
+    {"long pages", LongPagesNote{66, 60}, ""},
+};
+
+class NoteNotices : public testing::TestWithParam<NoteNoticeCase> {};
+
+TEST_P(NoteNotices, SayWhatWasLost) { EXPECT_EQ(NoteNotice(GetParam().Note), GetParam().Notice); }
+
+INSTANTIATE_TEST_SUITE_P(Table, NoteNotices, testing::ValuesIn(NoteNoticeCases), ByName());
+
+// The way out of a loss, a notice of its own after the note's.
+const NoteNoticeCase WayOutCases[] = {
+    {"lines cut at 255", CutLinesNote{3, 2, false}, "--wrap=word KEEPS THEM WHOLE"},
+    {"a wrapping job's lines cut past its read", CutLinesNote{1, 4, true, 65536, true}, ""},
+    {"lines cut at the edge", EdgeCutNote{2}, "--wrap=word KEEPS THEM WHOLE"},
+    {"a wrapping document's lines cut at the edge", EdgeCutNote{2, true}, "A SMALLER --width KEEPS THEM WHOLE"},
+    {"no way out of a Ctrl-Z", TextEndNote{4, 6}, ""},
+};
+
+class NoteWayOuts : public testing::TestWithParam<NoteNoticeCase> {};
+
+TEST_P(NoteWayOuts, SayHowToKeepTheLines) { EXPECT_EQ(NoteWayOut(GetParam().Note), GetParam().Notice); }
+
+INSTANTIATE_TEST_SUITE_P(Table, NoteWayOuts, testing::ValuesIn(WayOutCases), ByName());
 
 struct AnswerCase {
   const char* Name;
@@ -442,6 +471,69 @@ TEST_F(JobTest, AnEmptyOutputNameSendsThePagesToStandardOutput) {
   EXPECT_EQ(r.Out, DefaultPages({"hello"}));
   EXPECT_EQ(FolderNames(), std::set<std::string>{"IN.TXT"});
 }
+
+// A document that cannot be made says why and what it left, each once, in
+// the notices' words (the name, then the reason in capitals), with nothing
+// of --run's "leaftrim:" and nothing written. fontconfig reads its
+// configuration once per process: the child reads one that names no fonts.
+TEST_F(JobTest, ADocumentThatCannotBeMadeSaysWhyAndWhatItLeft) {
+  ScratchDir fonts;
+  WriteBytes(fonts.File("fonts.conf"), "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fonts.File("none") +
+                                           "</dir><cachedir>" + fonts.File("cache") + "</cachedir></fontconfig>\n");
+  WriteBytes("IN.TXT", "hello\r\n");
+  s.OutputFile = "OUT.PDF";
+  const ChildResult r = RunInChild([&] {
+    setenv("FONTCONFIG_FILE", fonts.File("fonts.conf").c_str(), 1);
+    FcInitReinitialize();
+    Run();
+    std::string told;
+    for (const std::string& notice : Notices()) told += "<" + notice + ">";
+    Report(told);
+  });
+  EXPECT_EQ(r.Out,
+            "<OUT.PDF: NO FONT DEJAVU SANS MONO (DEBIAN'S FONTS-DEJAVU-CORE)>"
+            "<OUT.PDF: NOT WRITTEN, THE DOCUMENT IS NOT WHOLE>");
+  EXPECT_EQ(FolderNames(), std::set<std::string>{"IN.TXT"});
+}
+
+// A document's bytes would garble the terminal the form is on: for standard
+// output on a terminal one is refused with a notice before anything is
+// written, as --run refuses it; text pages go there as ever.
+struct TerminalCase {
+  const char* Name;
+  PageKind Kind;
+  bool Pages;  // the text's pages reach the terminal
+  std::string Notices;
+};
+
+const TerminalCase TerminalCases[] = {
+    {"a PDF", PageKind::Pdf, false, "<A DOCUMENT IS NOT WRITTEN TO A TERMINAL; NAME AN OUTPUT>"},
+    {"a PostScript document", PageKind::PostScript, false, "<A DOCUMENT IS NOT WRITTEN TO A TERMINAL; NAME AN OUTPUT>"},
+    {"text pages", PageKind::ByName, true, ""},
+};
+
+struct TerminalOutput : JobTest, testing::WithParamInterface<TerminalCase> {};
+
+TEST_P(TerminalOutput, TakesTextPagesButNoDocument) {
+  const TerminalCase& c = GetParam();
+  WriteBytes("IN.TXT", "hello\r\n");
+  s.OutputFile = "";
+  format.Kind = c.Kind;
+  bool ok = false;
+  const std::string on = OnTerminal(
+      [&] {
+        RunJob(d, io, input, output, s, format);
+        std::string told;
+        for (const std::string& notice : Notices()) told += "<" + notice + ">";
+        Report(told);
+      },
+      ok);
+  if (!ok) GTEST_SKIP() << "no pseudo-terminal here";
+  EXPECT_EQ(on, (c.Pages ? DefaultPages({"hello"}) : "") + c.Notices);
+  EXPECT_EQ(FolderNames(), std::set<std::string>{"IN.TXT"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminalOutput, testing::ValuesIn(TerminalCases), ByName());
 
 // --- Jobs that stop the program --------------------------------------------------
 

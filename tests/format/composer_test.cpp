@@ -693,8 +693,6 @@ const KindCase KindCases[] = {
      {"RDGGBBFbdNf", "RDGGBFFbdNf"}},
 };
 
-void PrintTo(const KindCase& c, std::ostream* os) { *os << c.Name; }
-
 class LineKinds : public testing::TestWithParam<KindCase> {};
 
 // The watch hears each line with its kind, and the lines it hears are the

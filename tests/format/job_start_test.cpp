@@ -159,10 +159,10 @@ INSTANTIATE_TEST_SUITE_P(Table, LookAtUtf8Input, testing::ValuesIn(Utf8LookCases
 TEST(OpenJobInput, LooksAtStandardInputWithoutReadingIt) {
   for (const LookCase& c : LookCases) {
     const ChildResult r = RunInChild(
-        [] {
+        [&c] {
           IoState io;
           TextFile input;
-          const InputLook look = OpenJobInput(io, input, "");
+          const InputLook look = OpenJobInput(io, input, "", PageEncoding::Cp437, c.Strip);
           std::string got = std::to_string(static_cast<int>(look.Fault)) + ":";
           while (!AtEnd(input)) {
             got += "[" + ReadText(input, 255) + "]";
@@ -176,6 +176,64 @@ TEST(OpenJobInput, LooksAtStandardInputWithoutReadingIt) {
     EXPECT_EQ(r.Out, expected) << c.Name;
   }
 }
+
+// The count is made in the job's own open and goes back where it began:
+// what is read after it is what a fresh open reads from there, a Ctrl-Z's
+// end and a buffer's worth of lines included.
+struct OpenCountCase {
+  const char* Name;
+  std::string Bytes;
+  int Skipped;  // lines read before the count
+  uint32_t Lines;
+};
+
+std::string ManyLines(int n) {
+  std::string bytes;
+  for (int i = 0; i < n; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  return bytes;
+}
+
+const OpenCountCase OpenCountCases[] = {
+    {"from the first line", "a\r\nb\r\nc\r\n", 0, 3},
+    {"from a line read", "a\r\nb\r\nc\r\n", 1, 2},
+    {"a last line without its end", "a\r\nb", 0, 2},
+    {"a Ctrl-Z ends the count",
+     "a\r\nb\r\n\x1A"
+     "c\r\n",
+     0, 2},
+    {"more than a buffer holds", ManyLines(40000), 0, 40000},
+};
+
+std::vector<std::string> RestOf(TextFile& in) {
+  std::vector<std::string> lines;
+  while (!AtEnd(in)) {
+    lines.push_back(ReadText(in, 255));
+    SkipLine(in);
+  }
+  return lines;
+}
+
+class CountOpenLinesTable : public testing::TestWithParam<OpenCountCase> {};
+
+TEST_P(CountOpenLinesTable, CountsAndReadsOnFromWhereItBegan) {
+  const OpenCountCase& c = GetParam();
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), c.Bytes);
+  IoState io;
+  TextFile in, fresh;
+  for (TextFile* f : {&in, &fresh}) {
+    BindFile(io, *f, dir.File("in.txt"));
+    OpenRead(*f);
+    for (int i = 0; i < c.Skipped; ++i) SkipLine(*f);
+  }
+  EXPECT_EQ(CountOpenLines(in), c.Lines);
+  EXPECT_EQ(RestOf(in), RestOf(fresh));
+  CloseFile(in);
+  CloseFile(fresh);
+  EXPECT_EQ(io.Pending, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CountOpenLinesTable, testing::ValuesIn(OpenCountCases), ByName());
 
 TEST(OpenJobInput, AnInputThatDoesNotOpenOrReadIsMissingWithTheReason) {
   ScratchDir dir;

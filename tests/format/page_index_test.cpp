@@ -281,8 +281,6 @@ struct PageKindsCase {
 
 const PageKindsCase PageKindsCases[] = {{"the default divider", 176}, {"a divider of line ends", '\n'}};
 
-void PrintTo(const PageKindsCase& c, std::ostream* os) { *os << c.Name; }
-
 struct PageKinds : JobTest, testing::WithParamInterface<PageKindsCase> {};
 
 TEST_P(PageKinds, TellTheLayoutFromTheBody) {

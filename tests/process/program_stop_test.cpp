@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "files/textfile_writer.h"
@@ -248,5 +250,56 @@ INSTANTIATE_TEST_SUITE_P(Table, NotedStopSignal,
                                          NotedCase{"SIGALRM then done", SIGALRM, false, 0, 142, false},
                                          NotedCase{"SIGPIPE then a full disk", SIGPIPE, true, 0, 101, true}),
                          ByName());
+
+// A stop says the note while its guard lives, and none once the guard's
+// scope is left, however it is left.
+struct StopNoteCase {
+  const char* Name;
+  std::function<void()> Body;  // ends with a stop
+  std::string Err;
+};
+
+const StopNoteCase StopNoteCases[] = {
+    {"a stop while it lives",
+     [] {
+       StopNote note("leaftrim: out.pdf: left as it was, the document is not whole\n");
+       StopProgram(3);
+     },
+     "leaftrim: out.pdf: left as it was, the document is not whole\n"},
+    {"the note said again",
+     [] {
+       StopNote note("first\n");
+       note.Say("second\n");
+       StopProgram(3);
+     },
+     "second\n"},
+    {"a stop after its scope",
+     [] {
+       { StopNote note("gone\n"); }
+       StopProgram(3);
+     },
+     ""},
+    {"a stop after an exception left its scope",
+     [] {
+       try {
+         StopNote note("gone\n");
+         throw std::runtime_error("out");
+       } catch (const std::runtime_error&) {
+       }
+       StopProgram(3);
+     },
+     ""},
+};
+
+class StopNoteGuard : public testing::TestWithParam<StopNoteCase> {};
+
+TEST_P(StopNoteGuard, SaysTheNoteOnlyWhileItLives) {
+  const ChildResult r = RunInChild(GetParam().Body);
+  EXPECT_TRUE(r.Exited);
+  EXPECT_EQ(r.Code, 3);
+  EXPECT_EQ(r.Err, GetParam().Err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StopNoteGuard, testing::ValuesIn(StopNoteCases), ByName());
 
 }  // namespace

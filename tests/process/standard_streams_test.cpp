@@ -19,6 +19,7 @@
 #include "files/textfile_writer.h"
 #include "process/program_stop.h"
 #include "process/stop_fixture.h"
+#include "support/case_name.h"
 #include "support/child_run.h"
 
 namespace {
@@ -81,33 +82,6 @@ TEST_F(StopTest, AfterTheSpoolIsCopiedOutPagesGoOnDirectly) {
   });
   EXPECT_EQ(r.Code, ChildReturned);
   EXPECT_EQ(r.Out, "<screen>spooled held direct<end>");
-}
-
-// Runs body in a child whose standard output is a terminal (a raw pty, so
-// bytes pass unchanged) and gives what reached it.
-std::string OnTerminal(const std::function<void()>& body, bool& ok) {
-  int master = -1, slave = -1;
-  termios raw{};
-  cfmakeraw(&raw);
-  ok = openpty(&master, &slave, nullptr, &raw, nullptr) == 0;
-  if (!ok) return "";
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(slave, STDOUT_FILENO);
-    close(master);
-    close(slave);
-    body();
-    _exit(ChildReturned);
-  }
-  close(slave);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(master, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(master);
-  waitpid(pid, nullptr, 0);
-  return out;
 }
 
 // Standard output is the terminal: with the screen on, pages wait for it to
@@ -196,5 +170,29 @@ TEST(WriteWithin, GivesUpInItsTimeOnAFullPipeAndKeepsItsFlags) {
   close(p[0]);
   close(p[1]);
 }
+
+// --- The program's own lines --------------------------------------------------------
+
+struct MessageCase {
+  const char* Name;
+  std::string FileName, Reason;  // no name: a line without one
+  std::string Line;
+};
+
+const MessageCase MessageCases[] = {
+    {"a name and its reason", "out.pdf", "not written, the document is not whole",
+     "leaftrim: out.pdf: not written, the document is not whole\n"},
+    {"a name that holds a line end", "a\nb.txt", "the input is empty", "leaftrim: a\\nb.txt: the input is empty\n"},
+    {"no name", "", "a document is not written to a terminal", "leaftrim: a document is not written to a terminal\n"},
+};
+
+class MessageLines : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(MessageLines, BeginWithTheProgramsName) {
+  const MessageCase& c = GetParam();
+  EXPECT_EQ(c.FileName.empty() ? MessageLine(c.Reason) : MessageLine(c.FileName, c.Reason), c.Line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MessageLines, testing::ValuesIn(MessageCases), ByName());
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <grp.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -88,4 +90,29 @@ ChildResult RunUnprivileged(const std::function<void()>& body) {
     if (!BecomeUnprivileged()) _exit(ChildCannotSetUp);
     body();
   });
+}
+
+std::string OnTerminal(const std::function<void()>& body, bool& ok) {
+  int master = -1, slave = -1;
+  termios raw{};
+  cfmakeraw(&raw);
+  ok = openpty(&master, &slave, nullptr, &raw, nullptr) == 0;
+  if (!ok) return "";
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(slave, STDOUT_FILENO);
+    close(master);
+    close(slave);
+    body();
+    _exit(ChildReturned);
+  }
+  close(slave);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(master, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(master);
+  waitpid(pid, nullptr, 0);
+  return out;
 }

@@ -33,5 +33,10 @@ bool BecomeUnprivileged();
 // ChildCannotSetUp when that user cannot be taken.
 ChildResult RunUnprivileged(const std::function<void()>& body);
 
+// Runs body in a child whose standard output is a terminal (a raw pty, so
+// bytes pass unchanged) and gives what reached it; ok is false, and nothing
+// runs, where no pseudo-terminal can be had.
+std::string OnTerminal(const std::function<void()>& body, bool& ok);
+
 // Writes text to standard output unbuffered (a child's way to report).
 void Report(const std::string& text);
