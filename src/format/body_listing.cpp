@@ -61,7 +61,9 @@ Charset CharsetOfLine(std::string_view text, Charset charset) {
 }  // namespace
 
 std::string_view StrippedLine(std::string_view line, Charset charset, std::string& room) {
-  if (line.find_first_of("\x1b\b") == std::string_view::npos) return line;
+  // Two scans of the whole line (memchr each) cost less than one that asks
+  // of every byte whether it is either.
+  if (line.find(Escape) == std::string_view::npos && line.find(Backspace) == std::string_view::npos) return line;
   room.clear();
   for (size_t i = 0; i < line.size();) {
     if (line[i] == Escape) {
