@@ -117,8 +117,10 @@ _leaftrim() {
         --format) _leaftrim_reply $'text\npdf\nps' "$cur" "$prefix"; return ;;
         --paper) _leaftrim_reply $'a4\nletter' "$cur" "$prefix"; return ;;
         --wrap) _leaftrim_reply $'cut\nchar\nword' "$cur" "$prefix"; return ;;
+        --file-align) _leaftrim_reply $'page\nodd' "$cur" "$prefix"; return ;;
+        --number-pages) _leaftrim_reply $'file\njob' "$cur" "$prefix"; return ;;
         --layout) _leaftrim_layout_reply "$cur" "$prefix"; return ;;
-        -i | --input | -o | --output | --settings) ;;
+        -i | --input | -o | --output | --settings | --stdin-name) ;;
         --*)
             # Any other value (a text, a number, a letter) has no words to offer.
             if [[ $'\n'$options$'\n' == *$'\n'"$prev="$'\n'* ]]; then

@@ -58,9 +58,10 @@ void CheckFilled(const std::string& text, const FieldFacts& facts) {
   JobSettings s;
   SetDefaults(s);
   s.TopHeader = text;
-  const bool counted = std::any_of(prepared.Parts.begin(), prepared.Parts.end(),
-                                   [](const auto& part) { return part.first == FieldText::Part::Pages; });
-  Require(LayoutHasPageCount(s) == counted, "the page count is asked for where {pages} is filled in");
+  const bool counted = std::any_of(prepared.Parts.begin(), prepared.Parts.end(), [](const auto& part) {
+    return part.first == FieldText::Part::Pages || part.first == FieldText::Part::JobPages;
+  });
+  Require(LayoutHasPageCount(s) == counted, "the page count is asked for where {pages} or {jobpages} is filled in");
   Require(LayoutHasFields(s) == HasFieldWords(text), "the layout has the words its text has");
 }
 

@@ -26,10 +26,12 @@ struct CommandLine {
   bool SettingsNamed = false;                 // a settings file, --settings or --layout given
   std::string LayoutFolder;                   // --layout: the folder its file is in, which a save makes
   std::vector<SettingOption> SettingOptions;  // in the order given
-  bool HasInput = false;                      // --input given: Input instead of the saved name
-  std::string Input;                          // "-": standard input
-  bool HasOutput = false;                     // --output given: Output instead of the saved name
-  std::string Output;                         // "-": standard output
+  // --input and the words after "--", in the order given, instead of the
+  // saved name; "-": standard input.
+  std::vector<std::string> Inputs;
+  std::string StdinName;   // --stdin-name: standard input's name in the header words; empty: "-"
+  bool HasOutput = false;  // --output given: Output instead of the saved name
+  std::string Output;      // "-": standard output
   ExistingOutput Existing = ExistingOutput::Refuse;
   bool Quiet = false;  // no progress line
   PageFormat Format;   // --encoding, --line-ends, --format and --paper, for the form's jobs or the run

@@ -1,5 +1,7 @@
 #include "command/option_checks.h"
 
+#include <algorithm>
+
 #include "output/output_kinds.h"
 
 namespace {
@@ -25,6 +27,10 @@ constexpr CombinationRule Rules[] = {
      }},
     {[](const GivenLine& g) { return !g.Run && !g.Positional.empty(); },
      [](const GivenLine& g) { return "a settings file ('" + g.Positional + "') needs --run"; }},
+    {[](const GivenLine& g) { return !g.Run && !g.Line.Inputs.empty(); },
+     [](const GivenLine& g) { return "an input ('" + g.Line.Inputs[0] + "') needs --run"; }},
+    {[](const GivenLine& g) { return std::count(g.Line.Inputs.begin(), g.Line.Inputs.end(), "-") > 1; },
+     [](const GivenLine&) { return std::string("standard input ('-') given twice: it is read once"); }},
     // The empty name would read standard input.
     {[](const GivenLine& g) { return !g.Settings.empty() && g.Settings[0].Name.empty(); },
      [](const GivenLine&) { return std::string("the settings file needs a name"); }},

@@ -131,6 +131,22 @@ bool TakeWidth(const OptionRow& row, Value value, GivenLine& g, std::string& pro
   return true;
 }
 
+// -i as often as it is given; "-" once, as standard input is read once.
+bool TakeInput(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  if (!HasName(row, value, problem)) return false;
+  g.Line.Inputs.emplace_back(*value);
+  return true;
+}
+
+bool TakeStdinName(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  if (!HasName(row, value, problem)) return false;
+  g.Line.StdinName = std::string(*value);
+  return true;
+}
+
+constexpr OptionWord AlignWords[] = {Word("page", FileAlign::Page), Word("odd", FileAlign::Odd)};
+constexpr OptionWord NumberingWords[] = {Word("file", PageNumbering::File), Word("job", PageNumbering::Job)};
+
 bool TakeSettings(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
   if (!HasName(row, value, problem)) return false;
   g.Settings.push_back({std::string(*value), false});
@@ -164,10 +180,20 @@ constexpr OptionRow Fixed[] = {
      .Argument = A::Required,
      .Value = "NAME",
      .Help = "read NAME instead of the saved input file\n"
-             "(\"-\": standard input)",
+             "(\"-\": standard input); given again, or\n"
+             "after \"--\", one job of many files",
      .Use = U::Run,
      .Needs = "a file name",
-     .Take = SetName<&CommandLine::HasInput, &CommandLine::Input>},
+     .Repeats = true,
+     .Take = TakeInput},
+    {.Long = "stdin-name",
+     .Argument = A::Required,
+     .Value = "NAME",
+     .Help = "standard input's {file} and {name} in the\n"
+             "headers (default: \"-\")",
+     .Use = U::Run,
+     .Needs = "a name",
+     .Take = TakeStdinName},
     {.Long = "output",
      .Short = 'o',
      .Argument = A::Required,
@@ -250,6 +276,21 @@ constexpr OptionRow Fixed[] = {
              "(documents always do)",
      .InSettingsFile = true,
      .Take = SetFlag<&PageFormat::Strip>},
+    {.Long = "file-align",
+     .Argument = A::Required,
+     .Value = "WHERE",
+     .Help = "where each file of many starts: page (a new\n"
+             "page, the default) or odd (an odd page, a blank\n"
+             "page before it where needed)",
+     .Words = AlignWords,
+     .Take = SetWord<&PageFormat::Align>},
+    {.Long = "number-pages",
+     .Argument = A::Required,
+     .Value = "BY",
+     .Help = "the number at the foot counts the pages of each\n"
+             "file (file, the default) or of the job (job)",
+     .Words = NumberingWords,
+     .Take = SetWord<&PageFormat::Numbering>},
     {.Long = "settings",
      .Argument = A::Required,
      .Value = "FILE",

@@ -114,6 +114,8 @@ bool ReadOptions(std::span<const OptionRow> rows, const std::vector<std::string>
     given.Given.push_back(&row);
     if (!row.Take(row, optarg ? std::optional<std::string_view>(optarg) : std::nullopt, given, problem)) return false;
   }
-  for (int i = optind; i < argc; ++i) NameSettings(given, argv[i]);  // after "--"
+  // After "--" every word is an input, as with -i: a settings file named
+  // "-x.dat" is given with --settings.
+  for (int i = optind; i < argc; ++i) given.Line.Inputs.emplace_back(argv[i]);
   return true;
 }

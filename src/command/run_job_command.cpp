@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "command/progress_line.h"
 #include "files/textfile.h"
@@ -12,6 +13,7 @@
 #include "format/job_start.h"
 #include "format/job_survey.h"
 #include "output/job_notes.h"
+#include "output/many_files.h"
 #include "output/output_kinds.h"
 #include "output/write_pages.h"
 #include "process/job_clock.h"
@@ -78,22 +80,40 @@ int RunJobCommand(const CommandLine& line) {
     return Refuse(line.Settings, std::string(RunTimeErrorReason(IoFileNotFound, lookUp)));
   if (fromFile)
     if (const std::string problem = ReadCheckedSettingsFile(io, input, line.Settings, s); !problem.empty())
-      return Refuse(line.Settings, problem);
+      return Refuse(line.Settings, ReadsAsText(io, line.Settings)
+                                       ? problem + "; this is a text, not a settings file: lay it out with -i " +
+                                             Printable(line.Settings)
+                                       : problem);
   ApplySettingOptions(line.SettingOptions, s);
 
-  const std::string in = line.HasInput ? FileName(line.Input) : s.InputFile;
+  const bool hasInput = !line.Inputs.empty();
+  const std::string in = hasInput ? FileName(line.Inputs.front()) : s.InputFile;
   const std::string out = line.HasOutput ? FileName(line.Output) : s.OutputFile;
   const std::string inShown = Shown(in, "standard input"), outShown = Shown(out, "standard output");
-  if (!line.HasInput && in.empty())
+  if (!hasInput && in.empty())
     return fromFile ? Refuse(line.Settings, "names no input file (give one with --input)")
                     : Refuse("no settings file", "no input file (give one with --input)");
-  if (tooLong(in)) return Refuse(in, longName);
+  // Each input as given, the saved one where the command line names none.
+  const std::vector<std::string> saved = {in};
+  std::vector<JobInput> inputs;
+  for (const std::string& given : hasInput ? line.Inputs : saved) {
+    inputs.push_back({.Name = FileName(given)});
+    if (tooLong(inputs.back().Name)) return Refuse(inputs.back().Name, longName);
+  }
   if (tooLong(out)) return Refuse(out, longName);
 
   // The command line cannot know the saved output's name.
   const OutputKind& kind = KindOfOutput(line.Format, out);
-  const InputLook look = OpenJobInput(io, input, in, line.Format.Encoding, StripsInput(line.Format, kind.OnPaper));
-  if (look.Fault != InputFault::None) return Refuse(inShown, InputRefusal(look, line.Format.Encoding));
+  // Every input is looked at before anything is written, as the pages will
+  // read it.
+  TextFile standardInput;
+  const InputsLook looked = LookAtInputs(io, inputs, line.Format.Encoding, StripsInput(line.Format, kind.OnPaper), out,
+                                         input, standardInput, false);
+  if (looked.IsOutput) return Refuse(outShown, std::string(OutputIsInputReason));
+  if (looked.Refused != InputsLook::AllDo)
+    return Refuse(ShownName(inputs[looked.Refused]), InputRefusal(looked.Look, line.Format.Encoding));
+  for (size_t i = 1; i < inputs.size(); ++i)
+    if (inputs[i].Name.empty()) inputs[i].Open = &standardInput;
   switch (RefusalOfOutput(kind, input, out)) {
     case OutputRefusal::IsInput: return Refuse(outShown, std::string(OutputIsInputReason));
     case OutputRefusal::DocumentToTerminal:
@@ -131,10 +151,12 @@ int RunJobCommand(const CommandLine& line) {
                .Format = line.Format,
                .Input = input,
                .InputName = in,
-               .Title = inShown,
+               .Title = inputs.size() > 1 ? FilesTitle(inputs) : inShown,
                .Output = output,
                .OutputName = out,
-               .Progress = progress};
+               .Progress = progress,
+               .StdinName = line.StdinName};
+  if (inputs.size() > 1) job.Inputs = std::move(inputs);
   PrepareJob(job, kind, showLine);
 
   // What nothing was at is made new: a document that finds the name taken
@@ -159,6 +181,9 @@ int RunJobCommand(const CommandLine& line) {
 
 namespace {
 
+// " of a.c": the file of a job of many that a line is in.
+std::string Of(const std::string& file) { return file.empty() ? std::string() : " of " + Printable(file); }
+
 std::string Count(uint64_t n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); }
 
 // Each note as its line on standard error.
@@ -170,11 +195,11 @@ struct NoteLines {
   std::string operator()(const CutLinesNote& n) const {
     return MessageLine(Count(n.Lines, " line was", " lines were") + " cut at " + std::to_string(n.At) +
                        (n.InBytes ? " bytes" : " characters") + ", the first at line " + std::to_string(n.First) +
-                       (n.Wrapped ? "" : "; " + std::string(WrapKeepsThem)));
+                       Of(n.File) + (n.Wrapped ? "" : "; " + std::string(WrapKeepsThem)));
   }
   std::string operator()(const TextEndNote& n) const {
     return MessageLine(
-        "a Ctrl-Z ended the text in line " + std::to_string(n.Line) + "; " +
+        "a Ctrl-Z ended the text in line " + std::to_string(n.Line) + Of(n.File) + "; " +
         (n.Left == 1 ? "the byte after it was" : "the " + std::to_string(n.Left) + " bytes after it were") +
         " left out");
   }

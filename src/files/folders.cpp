@@ -1,6 +1,7 @@
 #include "files/folders.h"
 
 #include <dirent.h>
+#include <glob.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -42,4 +43,22 @@ int FileNamesIn(std::string_view folder, std::string_view suffix, std::vector<st
   if (err != 0) names.clear();
   std::sort(names.begin(), names.end());
   return err;
+}
+
+bool HasWildcards(std::string_view name) { return name.find_first_of("*?[") != std::string_view::npos; }
+
+std::vector<std::string> NamesMatching(std::string_view pattern) {
+  const std::string whole(pattern);
+  if (!HasWildcards(pattern)) return {whole};
+  std::vector<std::string> names;
+  glob_t found{};
+  // GLOB_MARK ends each folder with '/', which tells them from the files.
+  if (glob(whole.c_str(), GLOB_MARK | GLOB_NOSORT, nullptr, &found) == 0)
+    for (size_t i = 0; i < found.gl_pathc; ++i)
+      if (const std::string_view name(found.gl_pathv[i]); !name.ends_with('/')) names.emplace_back(name);
+  globfree(&found);
+  struct stat st;
+  if (names.empty() && stat(whole.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) names.push_back(whole);
+  std::sort(names.begin(), names.end());
+  return names;
 }

@@ -1,5 +1,5 @@
-// Folders: making one with the folders above it, and the names of the files
-// in one.
+// Folders: making one with the folders above it, the names of the files in
+// one, and the files a wildcard pattern names.
 #pragma once
 
 #include <string>
@@ -17,3 +17,13 @@ bool MakeFolders(std::string_view path);
 // there, ENOTDIR where it is a file) or what is in it cannot be looked at
 // (EACCES where it may be read but not searched).
 int FileNamesIn(std::string_view folder, std::string_view suffix, std::vector<std::string>& names);
+
+// True when name holds a wildcard ('*', '?' or '[').
+bool HasWildcards(std::string_view name);
+
+// The files pattern names, in byte order: a name without wildcards is
+// itself, whatever is there; a pattern its matches as the shell's (a '/'
+// between folders, a leading '.' matched only by one, '\\' escaping), with
+// no folder among them; none where nothing matches, unless a file is at the
+// pattern's very name, which is then its one match.
+std::vector<std::string> NamesMatching(std::string_view pattern);

@@ -3,12 +3,15 @@
 #include <cerrno>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "dialogs/choice_box.h"
 #include "dialogs/notice_box.h"
+#include "files/folders.h"
 #include "form/progress_bar.h"
 #include "format/composer.h"
 #include "format/job_start.h"
+#include "output/many_files.h"
 #include "output/write_pages.h"
 
 uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding, bool strip) {
@@ -132,25 +135,32 @@ void ShowWritten(Dialogs& d, const JobSettings& s, const PagesWritten& written) 
 
 }  // namespace
 
-void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
-            const PageFormat& format) {
+namespace {
+
+// The pages drop a terminal's colour and overstrike: the inputs are looked
+// at as they leave them.
+bool JobStrips(const JobSettings& s, const PageFormat& format) {
+  return StripsInput(format, KindOfOutput(format, s.OutputFile).OnPaper);
+}
+
+// From the input looked at on, its lines counted: the output checked, asked
+// about and opened, the pages written and their notices. inputs: those of
+// a job of many files, the first open in input.
+void WriteJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
+              const PageFormat& format, uint32_t lines, std::vector<JobInput> inputs = {}) {
   const OutputKind& kind = KindOfOutput(format, s.OutputFile);
-  const bool strip = StripsInput(format, kind.OnPaper);
-  const uint32_t count = OpenInput(io, input, s, format.Encoding, strip);
-  if (count == 0) {
+  const auto closeInput = [&] {
     if (input.Mode != FileMode::Closed) CloseFile(input);
-    ShowInputRefusal(d, io, s.InputFile, format.Encoding, strip);
-    return;
-  }
+  };
   // Asked before the overwrite question: no answer to it would be safe.
   if (const OutputRefusal refusal = RefusalOfOutput(kind, input, s.OutputFile); refusal != OutputRefusal::None) {
-    CloseFile(input);
+    closeInput();
     NoticeBox(d, OutputRefusalNotice(refusal, s));
     return;
   }
   const OpenedOutput opened = OpenOutput(d, io, output, s, kind);
   if (opened.What != OutputOpened::Opened) {
-    CloseFile(input);
+    closeInput();
     NoticeBox(d, OutputNotice(opened, s, kind));
     return;
   }
@@ -158,14 +168,64 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
   PagesJob job{.Settings = s,
                .Format = format,
                .Input = input,
-               .InputName = s.InputFile,
-               .Title = s.InputFile,
+               .InputName = inputs.empty() ? s.InputFile : inputs.front().Name,
+               .Title = inputs.empty() ? s.InputFile : FilesTitle(inputs),
                .Output = output,
                .OutputName = s.OutputFile,
-               .Progress = bar};
+               .Progress = bar,
+               .Inputs = std::move(inputs)};
   PrepareJob(job, kind, false);
-  job.Lines = count;
+  job.Lines = lines;
   ShowWritten(d, s, WritePages(kind, job));
+}
+
+// The files a pattern names, one job: each looked at before anything is
+// asked or written, the first that will not do refused by its notices.
+void RunFilesJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
+                 const PageFormat& format, const std::vector<std::string>& names) {
+  std::vector<JobInput> inputs;
+  for (const std::string& name : names) inputs.push_back({.Name = name});
+  TextFile none;  // the form reads no standard input
+  const InputsLook looked =
+      LookAtInputs(io, inputs, format.Encoding, JobStrips(s, format), s.OutputFile, input, none, true);
+  if (looked.IsOutput) {
+    NoticeBox(d, RefusalNotice(s.OutputFile, OutputIsInputReason));
+    return;
+  }
+  if (looked.Refused != InputsLook::AllDo) {
+    for (const std::string& notice : InputNotices(names[looked.Refused], looked.Look, format.Encoding))
+      NoticeBox(d, notice);
+    return;
+  }
+  const uint32_t lines = CountInputsLines(io, inputs);
+  WriteJob(d, io, input, output, s, format, lines, std::move(inputs));
+}
+
+}  // namespace
+
+void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const JobSettings& s,
+            const PageFormat& format) {
+  // A pattern is the files it names, in name order: one job of them.
+  if (HasWildcards(s.InputFile)) {
+    const std::vector<std::string> names = NamesMatching(s.InputFile);
+    if (names.empty()) {
+      NoticeBox(d, s.InputFile + " NOT FOUND!");
+      return;
+    }
+    if (names.size() > 1) return RunFilesJob(d, io, input, output, s, format, names);
+    JobSettings one = s;
+    one.InputFile = names.front();
+    RunJob(d, io, input, output, one, format);
+    return;
+  }
+  const bool strip = JobStrips(s, format);
+  const uint32_t count = OpenInput(io, input, s, format.Encoding, strip);
+  if (count == 0) {
+    if (input.Mode != FileMode::Closed) CloseFile(input);
+    ShowInputRefusal(d, io, s.InputFile, format.Encoding, strip);
+    return;
+  }
+  WriteJob(d, io, input, output, s, format, count);
 }
 
 namespace {
@@ -177,11 +237,12 @@ struct NoteNotices {
   std::string operator()(const LongPagesNote&) const { return std::string(); }
   std::string operator()(const CutLinesNote& n) const {
     return Count(n.Lines, " LINE", " LINES") + " CUT AT " + std::to_string(n.At) +
-           (n.InBytes ? " BYTES" : " CHARACTERS") + ", THE FIRST AT LINE " + std::to_string(n.First);
+           (n.InBytes ? " BYTES" : " CHARACTERS") + ", THE FIRST AT LINE " + std::to_string(n.First) +
+           (n.File.empty() ? "" : " OF " + n.File);
   }
   std::string operator()(const TextEndNote& n) const {
-    return "CTRL-Z ENDED THE TEXT IN LINE " + std::to_string(n.Line) + ", " + Count(n.Left, " BYTE", " BYTES") +
-           " LEFT OUT";
+    return "CTRL-Z ENDED THE TEXT IN LINE " + std::to_string(n.Line) + (n.File.empty() ? "" : " OF " + n.File) + ", " +
+           Count(n.Left, " BYTE", " BYTES") + " LEFT OUT";
   }
   std::string operator()(const NoGlyphNote& n) const {
     return Count(n.Characters, " CHARACTER HAD", " CHARACTERS HAD") + " NO GLYPH IN ANY FONT";

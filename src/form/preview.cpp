@@ -8,6 +8,7 @@
 #include "dialogs/colour_scheme.h"
 #include "dialogs/notice_box.h"
 #include "dialogs/screen_save.h"
+#include "files/folders.h"
 #include "form/form_job.h"
 #include "form/help_screen.h"
 #include "form/pager_keys.h"
@@ -271,6 +272,20 @@ std::string PreviewStatus(std::string_view inputName, const PreviewPlace& place,
 }
 
 void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat& format) {
+  // A pattern's pages begin with its first file's, which are shown.
+  if (HasWildcards(s.InputFile)) {
+    const std::vector<std::string> names = NamesMatching(s.InputFile);
+    if (names.empty()) {
+      SavedScreen saved(d, PutBack::All);  // the notice's window and colours go with it
+      saved.Restore();
+      NoticeBox(d, s.InputFile + " NOT FOUND!");
+      return;
+    }
+    JobSettings first = s;
+    first.InputFile = names.front();
+    ShowPreview(d, io, first, format);
+    return;
+  }
   Console& con = *d.Con;
   // The notice and the pages change the window, the cursor, the colours,
   // the cursor's shape and the view: they come back for the screen

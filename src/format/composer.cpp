@@ -382,8 +382,8 @@ JobLosses ComposeJob(const JobSettings& s, const PageFormat& format, const Field
   FieldFacts counted;
   const bool count = facts.LastLine == 0 && total > 0 && format.NumberStep > 0;
   if (count) counted = facts, counted.LastLine = total;
-  const uint64_t linesDone = ComposeInFormat(s, format, count ? counted : facts, in, s.PageStart, BodyPlace{}, progress,
-                                             nextReport, losses, watch);
+  const uint64_t linesDone = ComposeInFormat(s, format, count ? counted : facts, in, FirstPageOf(s, facts), BodyPlace{},
+                                             progress, nextReport, losses, watch);
   // The 26 is in the line read last, or starts the next one. One at the
   // very end (as DOS ends a text file) drops nothing.
   TextEnd end;

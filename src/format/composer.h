@@ -35,8 +35,8 @@ struct JobLosses {
 // (format/text_writer.h). Tells progress of the lines written, at the
 // counts it asks for; closes both files, then ends the progress. The
 // settings are only read. The words of the headers and the prefix are
-// filled in from facts (format/header_fields.h). Gives what the pages do
-// not hold of the input.
+// filled in from facts (format/header_fields.h), which number the first
+// page too (FirstPageOf). Gives what the pages do not hold of the input.
 JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile& in, TextFile& out, uint32_t total,
                        ProgressSink& progress, const FieldFacts& facts = {});
 

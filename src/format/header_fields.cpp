@@ -11,7 +11,7 @@
 namespace {
 
 // Brace: "{{" or "}}", which stand for one brace.
-enum class Word : uint8_t { None, Brace, File, Name, Date, MTime, Page, Pages };
+enum class Word : uint8_t { None, Brace, File, Name, Date, MTime, Page, Pages, JobPage, JobPages };
 
 struct FoundWord {
   Word Kind = Word::None;
@@ -48,6 +48,10 @@ FoundWord WordAt(std::string_view text) {
     kind = Word::Page;
   else if (name == "pages")
     kind = Word::Pages;
+  else if (name == "jobpage")
+    kind = Word::JobPage;
+  else if (name == "jobpages")
+    kind = Word::JobPages;
   w.Kind = kind;
   w.Length = close + 1;
   w.Format = colon == std::string_view::npos ? "%Y-%m-%d" : std::string(inner.substr(colon + 1));
@@ -163,7 +167,7 @@ bool LayoutHasPageCount(const JobSettings& s) {
   bool found = false;
   for (const std::string* text : {&s.TopHeader, &s.SubHeader, &s.BotHeader, &s.PagePrefix})
     ForEachWord(*text, [&](size_t, const FoundWord& w) {
-      found = found || w.Kind == Word::Pages;
+      found = found || w.Kind == Word::Pages || w.Kind == Word::JobPages;
       return !found;
     });
   return found;
@@ -171,6 +175,8 @@ bool LayoutHasPageCount(const JobSettings& s) {
 
 FieldText PrepareFields(std::string_view text, const FieldFacts& facts) {
   FieldText t;
+  (facts.JobNumbers ? t.FileShift : t.JobShift) = facts.PagesBefore;
+  t.JobLastPage = facts.JobLastPage;
   std::string done;
   const auto part = [&](FieldText::Part kind) {
     if (!done.empty()) t.Parts.emplace_back(FieldText::Part::Done, std::move(done));
@@ -193,6 +199,8 @@ FieldText PrepareFields(std::string_view text, const FieldFacts& facts) {
         t.HasPage = true;
         break;
       case Word::Pages: part(FieldText::Part::Pages); break;
+      case Word::JobPage: part(FieldText::Part::JobPage); break;
+      case Word::JobPages: part(FieldText::Part::JobPages); break;
     }
     return true;
   });
@@ -206,8 +214,10 @@ void FillPage(const FieldText& text, uint32_t page, uint32_t lastPage, size_t cu
   for (const auto& [kind, done] : text.Parts) {
     switch (kind) {
       case FieldText::Part::Done: into += done; break;
-      case FieldText::Part::Page: AppendNumber(page, into); break;
-      case FieldText::Part::Pages: AppendNumber(lastPage, into); break;
+      case FieldText::Part::Page: AppendNumber(page - text.FileShift, into); break;
+      case FieldText::Part::Pages: AppendNumber(lastPage - text.FileShift, into); break;
+      case FieldText::Part::JobPage: AppendNumber(page + text.JobShift, into); break;
+      case FieldText::Part::JobPages: AppendNumber(text.JobLastPage.value_or(lastPage + text.JobShift), into); break;
     }
   }
   if (into.size() > cut) into.resize(cut);

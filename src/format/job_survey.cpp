@@ -33,7 +33,7 @@ struct SurveyWatch final : PageWatch {
 JobSurvey SurveyPass(const JobSettings& s, const PageFormat& format, TextFile& in, const FieldFacts& facts,
                      uint64_t start) {
   SurveyWatch watch(format.Encoding);
-  ComposePagesFrom(s, format, in, s.PageStart, watch, facts);
+  ComposePagesFrom(s, format, in, FirstPageOf(s, facts), watch, facts);
   SeekRead(in, start);
   return watch.Survey;
 }
@@ -57,7 +57,7 @@ struct LastPageWatch final : PageWatch {
 LastPageWatch CountPages(const JobSettings& s, const PageFormat& format, TextFile& in, const FieldFacts& facts,
                          uint64_t start) {
   LastPageWatch watch;
-  ComposePagesFrom(s, format, in, s.PageStart, watch, facts);
+  ComposePagesFrom(s, format, in, FirstPageOf(s, facts), watch, facts);
   SeekRead(in, start);
   return watch;
 }

@@ -19,6 +19,7 @@ struct JobSurvey {
   uint32_t LastPage = 0;     // the number printed on the last page
   uint16_t LongestPage = 0;  // most lines on one page, its form-feed line not counted
   size_t WidestLine = 0;     // most cells in one line of any page (LineCellCount)
+  uint64_t MostLines = 0;    // a job of many files numbering lines: the most lines of one
 };
 
 // Pre: in is open for reading at the input's start, on a file that can seek

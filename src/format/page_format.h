@@ -27,6 +27,12 @@ enum class PageLineEnds : uint8_t { CrLf, Lf };
 enum class PageKind : uint8_t { ByName, Text, Pdf, PostScript };
 // The paper of a document: System is what the system names (or A4).
 enum class PaperChoice : uint8_t { System, A4, Letter };
+// Where each file of a job of many starts: on a new page, or on an odd one
+// of the job (a blank page before it where needed), for two-sided printing.
+enum class FileAlign : uint8_t { Page, Odd };
+// What the number at a page's foot counts: the file's pages, from the first
+// page's number in each file, or the job's.
+enum class PageNumbering : uint8_t { File, Job };
 
 // What a body line too long for the body's width becomes: cut (by the 255
 // characters a line keeps, or a document's edge), or wrapped onto the body
@@ -46,6 +52,8 @@ struct PageFormat {
   WrapMode Wrap = WrapMode::Cut;
   uint8_t Width = DefaultWrapWidth;
   bool Strip = false;
+  FileAlign Align = FileAlign::Page;
+  PageNumbering Numbering = PageNumbering::File;
 
   friend bool operator==(const PageFormat&, const PageFormat&) = default;
 };

@@ -5,6 +5,7 @@
 
 #include "files/textfile_kept.h"
 #include "format/job_survey.h"
+#include "output/many_files.h"
 #include "output/output_kinds.h"
 #include "output/write_pages.h"
 #include "paper/paper_job.h"
@@ -33,6 +34,25 @@ std::string StopLine(const std::string& name, const std::string& reason) {
   return reason.empty() ? std::string() : MessageLine(name, reason);
 }
 
+// The pages of every input in pages (a DocumentPageFormat), a bookmark at
+// each one's first page and a wrapped line's mark after its own numbers, as
+// WritePaperPages draws those of one; the losses into written.
+bool WritePaperFiles(PagesJob& job, const PageFormat& pages, const DocumentSetup& setup, const JobSurvey& survey,
+                     PagesWritten& written, PaperReport& report) {
+  PaperPages paper(job.Output);
+  if (!paper.Open(setup)) {
+    for (size_t i = 0; i < job.Inputs.size(); ++i)
+      if (TextFile* f = i == 0 ? &job.Input : job.Inputs[i].Open; f != nullptr && f->Mode != FileMode::Closed)
+        CloseFile(*f);
+    return paper.Close(report);
+  }
+  ComposeFiles(job, pages, paper, written, &survey, [&](size_t file, uint64_t, const FieldFacts& facts) {
+    paper.Bookmark(ShownName(job.Inputs[file]));
+    paper.GoesOnAt(GoesOnColumn(pages, facts));
+  });
+  return paper.Close(report);
+}
+
 }  // namespace
 
 PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
@@ -49,12 +69,16 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
   // The grid is the largest page's: the job is surveyed first, standard
   // input or a pipe kept for the second read; the survey's last page is
   // the number {pages} is.
+  const bool many = job.Inputs.size() > 1;
   KeepForSecondRead(in);
   const PageFormat pages = DocumentPageFormat(job.Format);
-  const JobSurvey survey = SurveyJob(*in.Io, s, pages, in, job.Facts);
+  const JobSurvey survey = many ? SurveyFiles(job, pages) : SurveyJob(*in.Io, s, pages, in, job.Facts);
   if (LayoutHasPageCount(s)) job.Facts.LastPage = survey.LastPage;
   setup.Rows = std::max<uint16_t>(survey.LongestPage, 1);
-  setup.GoesOnColumn = GoesOnColumn(pages, job.Facts);
+  // The grid holds the mark of the file with the widest numbers.
+  FieldFacts widest = job.Facts;
+  if (many) widest.LastLine = survey.MostLines;
+  setup.GoesOnColumn = GoesOnColumn(pages, widest);
   setup.Columns = PaperColumns(s, survey.WidestLine, setup.GoesOnColumn);
   setup.Title = job.Title;
   setup.Creator = std::string(ProgramName) + " " + std::string(ProgramVersion);
@@ -65,12 +89,13 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
   written.Composed = pages;
   PaperReport report;
   IoFault fault;
-  if (WritePaperPages(s, pages, setup, in, out, job.Lines, job.Progress, report, job.Facts)) {
+  if (many ? WritePaperFiles(job, pages, setup, survey, written, report)
+           : WritePaperPages(s, pages, setup, in, out, job.Lines, job.Progress, report, job.Facts)) {
     IoChecksOff quiet(io);
     CommitReplacement(out);
     fault = TakeIoFault(io);
     if (fault.Code == 0) {
-      written.Losses = report.Losses;
+      if (!many) written.Losses = report.Losses;
       written.MissingGlyphs = report.MissingGlyphs;
       written.EdgeCuts = report.CutLines;
       return written;

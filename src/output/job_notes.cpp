@@ -13,8 +13,8 @@ std::vector<JobNote> NotesOf(const JobSettings& s, const PagesWritten& written) 
   if (lost.CutLines > 0)
     notes.push_back(CutLinesNote{lost.CutLines, lost.FirstCutLine,
                                  wraps || written.Composed.Encoding == PageEncoding::Utf8,
-                                 wraps ? WrappedLineRead : MaxSettingText, wraps});
-  if (lost.EndOfTextLine > 0) notes.push_back(TextEndNote{lost.EndOfTextLine, lost.AfterEndOfText});
+                                 wraps ? WrappedLineRead : MaxSettingText, wraps, written.CutIn});
+  if (lost.EndOfTextLine > 0) notes.push_back(TextEndNote{lost.EndOfTextLine, lost.AfterEndOfText, written.TextEndIn});
   if (written.MissingGlyphs > 0) notes.push_back(NoGlyphNote{written.MissingGlyphs});
   if (written.EdgeCuts > 0) notes.push_back(EdgeCutNote{written.EdgeCuts, wraps});
   return notes;

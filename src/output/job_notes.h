@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -25,11 +26,13 @@ struct CutLinesNote {
   bool InBytes = false;
   uint64_t At = MaxSettingText;
   bool Wrapped = false;
+  std::string File = {};  // a job of many files: the file line First is in
   friend bool operator==(const CutLinesNote&, const CutLinesNote&) = default;
 };
 // A Ctrl-Z ended the text in line Line (from 1), Left bytes after it left out.
 struct TextEndNote {
   uint64_t Line = 0, Left = 0;
+  std::string File = {};  // a job of many files: the file it is in
   friend bool operator==(const TextEndNote&, const TextEndNote&) = default;
 };
 // A document drew Characters characters as the missing-glyph box.

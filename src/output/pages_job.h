@@ -14,6 +14,16 @@
 #include "format/progress.h"
 #include "settings/job_settings.h"
 
+// One input of a job of many files.
+struct JobInput {
+  std::string Name;          // as given: empty for standard input
+  TextFile* Open = nullptr;  // open at its start since it was looked at; else opened in its turn
+};
+
+// An input as the messages, a bookmark and a title name it: its name, or
+// "standard input".
+inline std::string ShownName(const JobInput& input) { return input.Name.empty() ? "standard input" : input.Name; }
+
 struct PagesJob {
   const JobSettings& Settings;  // only read
   const PageFormat& Format;     // as given: a kind on paper composes in DocumentPageFormat
@@ -23,8 +33,12 @@ struct PagesJob {
   TextFile& Output;             // opened by OpenPagesOutput for the kind
   std::string OutputName;       // as given: empty for standard output
   ProgressSink& Progress;
-  FieldFacts Facts = {};  // what the layout's words are filled in from (PrepareJob)
-  uint32_t Lines = 0;     // the input's lines, for the progress; 0: not counted
+  FieldFacts Facts = {};       // what the layout's words are filled in from (PrepareJob)
+  uint32_t Lines = 0;          // the input's lines, for the progress; 0: not counted
+  std::string StdinName = {};  // standard input's {file}; empty: "-"
+  // A job of many files (output/many_files.h): each input in order, the
+  // first the one Input reads; empty for a job of Input alone.
+  std::vector<JobInput> Inputs = {};
 };
 
 enum class PagesEnd : uint8_t {
@@ -49,5 +63,8 @@ struct PagesWritten {
   JobLosses Losses;            // what whole pages do not hold of the input
   uint64_t MissingGlyphs = 0;  // a document's characters drawn as the missing-glyph box
   uint64_t EdgeCuts = 0;       // a document's lines cut at the page's edge
+  // A job of many files: the files the first line cut and the Ctrl-Z that
+  // ended a text are in (as shown), their lines counted in them.
+  std::string CutIn, TextEndIn;
   std::vector<JobProblem> Problems;
 };

@@ -4,6 +4,8 @@
 #include "format/composer.h"
 #include "format/header_fields.h"
 #include "format/job_survey.h"
+#include "format/text_writer.h"
+#include "output/many_files.h"
 #include "process/standard_streams.h"
 
 OutputRefusal RefusalOfOutput(const OutputKind& kind, const TextFile& input, std::string_view outputName) {
@@ -27,17 +29,23 @@ std::string OutputShown(std::string_view name) { return name.empty() ? "standard
 void PrepareJob(PagesJob& job, const OutputKind& kind, bool count) {
   const JobSettings& s = job.Settings;
   TextFile& in = job.Input;
+  // Each file of many has its own facts, found as its pages begin.
+  if (job.Inputs.size() > 1) {
+    if (count) job.Lines = CountInputsLines(*in.Io, job.Inputs);
+    return;
+  }
   // A named file, from the open the look was made in; standard input is not
   // counted in advance, even where it could seek.
   if (count && !job.InputName.empty() && OnRegularFile(in)) job.Lines = CountOpenLines(in);
+  const std::string_view words = job.InputName.empty() ? std::string_view(job.StdinName) : job.InputName;
   if (!kind.OnPaper) {
-    job.Facts = PrepareJobFields(*in.Io, s, job.Format, in, job.InputName);
+    job.Facts = PrepareJobFields(*in.Io, s, job.Format, in, words);
     return;
   }
   // A document's writer surveys the whole job for its grid, which finds
   // the last page's number too: {pages} is not counted here as well. The
   // lines are, for the numbers' width.
-  if (LayoutHasFields(s)) job.Facts = FactsOfInput(in, job.InputName);
+  if (LayoutHasFields(s)) job.Facts = FactsOfInput(in, words);
   if (job.Format.NumberStep > 0) {
     KeepForSecondRead(in);
     job.Facts.LastLine = CountLinesLeft(in);
@@ -46,9 +54,26 @@ void PrepareJob(PagesJob& job, const OutputKind& kind, bool count) {
 
 PagesWritten WritePages(const OutputKind& kind, PagesJob& job) { return kind.Write(job); }
 
+namespace {
+
+template <PageLineEnds Ends>
+void WriteTextFiles(PagesJob& job, PagesWritten& written) {
+  TextPageWriter<Ends> writer(job.Output);
+  ComposeFiles(job, job.Format, writer, written);
+  CloseFile(job.Output);
+}
+
+}  // namespace
+
 PagesWritten WriteTextPages(PagesJob& job) {
   PagesWritten written;
   written.Composed = job.Format;
-  written.Losses = ComposePages(job.Settings, job.Format, job.Input, job.Output, job.Lines, job.Progress, job.Facts);
+  if (job.Inputs.size() <= 1) {
+    written.Losses = ComposePages(job.Settings, job.Format, job.Input, job.Output, job.Lines, job.Progress, job.Facts);
+  } else if (job.Format.LineEnds == PageLineEnds::CrLf) {
+    WriteTextFiles<PageLineEnds::CrLf>(job, written);
+  } else {
+    WriteTextFiles<PageLineEnds::Lf>(job, written);
+  }
   return written;
 }

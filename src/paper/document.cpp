@@ -431,3 +431,16 @@ bool CloseDocument(Document& doc) {
   doc.Canvas.reset();
   return ok;
 }
+
+void AddBookmark(Document& doc, std::string_view name) {
+  if (!doc.Canvas || doc.Canvas->Setup.Kind != DocumentKind::Pdf) return;
+  // cairo finds the page by its number when it writes the outline, at the
+  // end, so the page may be one not drawn yet.
+  const std::string link = "page=" + std::to_string(doc.Pages + 1);
+  cairo_pdf_surface_add_outline(doc.Canvas->Surface.get(), CAIRO_PDF_OUTLINE_ROOT, TitleText(name).c_str(),
+                                link.c_str(), static_cast<cairo_pdf_outline_flags_t>(0));
+}
+
+void SetGoesOnColumn(Document& doc, uint16_t column) {
+  if (doc.Canvas) doc.Canvas->Setup.GoesOnColumn = column;
+}

@@ -94,3 +94,13 @@ bool DrawPage(Document& doc, std::span<const DocumentLine> lines);
 // its last bytes. False, with doc.Error set, when that or a page before it
 // failed. Closes the document either way.
 bool CloseDocument(Document& doc);
+
+// A bookmark (an outline entry) named name, at the top level of the
+// document's outline, that leads to the page drawn next. A PDF's reader
+// lists it; PostScript has none, so it is left out there. The name is any
+// bytes, made UTF-8 without control characters as the title is.
+void AddBookmark(Document& doc, std::string_view name);
+
+// GoesOnMark stands in column (as DocumentSetup's GoesOnColumn) from the
+// page drawn next on.
+void SetGoesOnColumn(Document& doc, uint16_t column);

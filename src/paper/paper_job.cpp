@@ -12,45 +12,39 @@
 #include "text/chars.h"
 #include "text/line_cells.h"
 
-namespace {
+bool PaperPages::Sink::Write(std::string_view bytes) {
+  PutText(Out, bytes);
+  return Out.Io == nullptr || Out.Io->Pending == 0;
+}
 
-struct OutputSink final : DocumentSink {
-  TextFile& Out;
-  explicit OutputSink(TextFile& out) : Out(out) {}
-  // A write that fails has stopped the program, or waits for the commit of
-  // a document written aside: the document stops there.
-  bool Write(std::string_view bytes) override {
-    PutText(Out, bytes);
-    return Out.Io == nullptr || Out.Io->Pending == 0;
-  }
-};
+bool PaperPages::Open(const DocumentSetup& setup) { return OpenDocument(Doc, setup, Bytes); }
 
-// Each line read into cells as the composer makes it, each page drawn as it
-// ends. The cells' buffers only grow, so a page costs no memory request.
-struct DrawPages final : PageWatch {
-  Document& Doc;
-  std::vector<std::u32string> Cells;
-  std::vector<std::vector<CellMark>> Marks;
-  std::vector<LineKind> Kinds;
-  size_t Used = 0;  // lines of the page so far
-  std::vector<DocumentLine> Lines;
-  explicit DrawPages(Document& doc) : Doc(doc) {}
+void PaperPages::Line(LineKind kind, std::string_view text) {
+  if (kind == LineKind::Feed) return;
+  if (Cells.size() == Used) Cells.emplace_back(), Marks.emplace_back(), Kinds.emplace_back();
+  ReadLineCells(text, Charset::Utf8, Cells[Used], Marks[Used]);
+  Kinds[Used++] = kind;
+}
 
-  void Line(LineKind kind, std::string_view text) override {
-    if (kind == LineKind::Feed) return;
-    if (Cells.size() == Used) Cells.emplace_back(), Marks.emplace_back(), Kinds.emplace_back();
-    ReadLineCells(text, Charset::Utf8, Cells[Used], Marks[Used]);
-    Kinds[Used++] = kind;
-  }
-  bool PageEnded(uint32_t, uint16_t, uint16_t) override {
-    Lines.clear();
-    for (size_t i = 0; i < Used; ++i) Lines.push_back({Kinds[i], Cells[i], Marks[i]});
-    Used = 0;
-    return DrawPage(Doc, Lines);
-  }
-};
+bool PaperPages::PageEnded(uint32_t, uint16_t, uint16_t) {
+  Lines.clear();
+  for (size_t i = 0; i < Used; ++i) Lines.push_back({Kinds[i], Cells[i], Marks[i]});
+  Used = 0;
+  return DrawPage(Doc, Lines);
+}
 
-}  // namespace
+void PaperPages::Bookmark(std::string_view name) { AddBookmark(Doc, name); }
+
+void PaperPages::GoesOnAt(uint16_t column) { SetGoesOnColumn(Doc, column); }
+
+bool PaperPages::Close(PaperReport& report) {
+  const bool ok = Doc.Canvas != nullptr && Doc.Error.empty() && CloseDocument(Doc);
+  report.Pages = Doc.Pages;
+  report.MissingGlyphs = Doc.MissingGlyphs;
+  report.CutLines = Doc.CutLines;
+  report.Error = Doc.Error;
+  return ok;
+}
 
 uint16_t PaperColumns(const JobSettings& s, size_t widestLine, uint16_t goesOnColumn) {
   const size_t header = size_t{s.HeaderMargin} + 60;
@@ -68,21 +62,12 @@ bool WritePaperPages(const JobSettings& s, const PageFormat& format, const Docum
                      TextFile& out, uint32_t total, ProgressSink& progress, PaperReport& report,
                      const FieldFacts& facts) {
   report = PaperReport{};
-  OutputSink sink(out);
-  Document doc;
-  bool ok = OpenDocument(doc, setup, sink);
-  if (ok) {
-    DrawPages draw(doc);
-    report.Losses = ComposeWatchedPages(s, format, in, total, progress, draw, facts);
-    ok = doc.Error.empty() && CloseDocument(doc);
-  } else {
+  PaperPages paper(out);
+  if (paper.Open(setup))
+    report.Losses = ComposeWatchedPages(s, format, in, total, progress, paper, facts);
+  else
     CloseFile(in);
-  }
-  report.Pages = doc.Pages;
-  report.MissingGlyphs = doc.MissingGlyphs;
-  report.CutLines = doc.CutLines;
-  report.Error = doc.Error;
-  return ok;
+  return paper.Close(report);
 }
 
 PaperSize SystemPaper(const std::string& path) {

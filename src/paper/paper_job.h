@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "files/textfile.h"
 #include "format/composer.h"
@@ -40,6 +42,46 @@ struct PaperReport {
   uint64_t CutLines = 0;       // lines cut at the grid's edge
   JobLosses Losses;            // what the pages do not hold of the input
   std::string Error;           // why the document is not whole
+};
+
+// A document drawn from the pages handed to it as a watch, each line read
+// into cells as the composer makes it and each page drawn as it ends (the
+// cells' buffers only grow, so a page costs no memory request): a job's,
+// or those of many inputs one after another. Pre: out open for writing.
+class PaperPages final : public PageWatch {
+ public:
+  explicit PaperPages(TextFile& out) : Bytes(out) {}
+  // Finds the fonts and starts the document on setup's grid into out:
+  // false, with nothing open, when it cannot be made (Close says why).
+  bool Open(const DocumentSetup& setup);
+  void Line(LineKind kind, std::string_view text) override;
+  bool PageEnded(uint32_t page, uint16_t headerLines, uint16_t bodyLines) override;
+  // A bookmark named name at the page drawn next.
+  void Bookmark(std::string_view name);
+  // GoesOnMark in column from the page drawn next on (a file of many, in
+  // the width of its own line numbers).
+  void GoesOnAt(uint16_t column);
+  // Ends the document: true when it is whole. Its counts into report, and
+  // why it is not whole; report's losses are left as they are. A write
+  // that fails stops the program as any output's does, or, for a
+  // replacement written aside, stops the document with the error pending.
+  bool Close(PaperReport& report);
+
+ private:
+  struct Sink final : DocumentSink {
+    TextFile& Out;
+    explicit Sink(TextFile& out) : Out(out) {}
+    // A write that fails has stopped the program, or waits for the commit
+    // of a document written aside: the document stops there.
+    bool Write(std::string_view bytes) override;
+  };
+  Sink Bytes;
+  Document Doc;
+  std::vector<std::u32string> Cells;
+  std::vector<std::vector<CellMark>> Marks;
+  std::vector<LineKind> Kinds;
+  size_t Used = 0;  // lines of the page so far
+  std::vector<DocumentLine> Lines;
 };
 
 // Pre: in is open for reading at its start, out open for writing, total as

@@ -1,8 +1,11 @@
 #include "settings/settings_file.h"
 
 #include "files/textfile_errors.h"
+#include "files/textfile_reader.h"
 #include "process/run_time_errors.h"
 #include "settings/settings_record.h"
+#include "settings/settings_table.h"
+#include "text/number_text.h"
 
 void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s) {
   BindFile(io, input, name);
@@ -25,4 +28,23 @@ std::string ReadCheckedSettingsFile(IoState& io, TextFile& input, std::string_vi
   if (input.Mode != FileMode::Closed) CloseFile(input);
   TakeIoFault(io);
   return problem;
+}
+
+bool ReadsAsText(IoState& io, std::string_view name) {
+  TextFile f;
+  BindFile(io, f, name);
+  IoChecksOff quiet(io);
+  OpenRead(f);
+  int numbers = 0, others = 0;
+  for (const SettingEntry& e : SettingsTable()) {
+    if (io.Pending != 0 || AtEnd(f)) break;
+    const std::string line = ReadText(f, MaxSettingText);
+    SkipLine(f);
+    int32_t value = 0;
+    if (e.Kind == SettingKind::Number || e.Kind == SettingKind::Character)
+      ++(ReadTypedNumber(line, value) ? numbers : others);
+  }
+  if (f.Mode != FileMode::Closed) CloseFile(f);
+  TakeIoFault(io);
+  return others > numbers;
 }

@@ -23,3 +23,9 @@ void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSe
 // does not open or read, in the system's words ("Permission denied"); no
 // error is left pending.
 std::string ReadCheckedSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s);
+
+// True when the file named name is plainly a text rather than settings
+// (the habit of other formatters: `-r notes.txt`): more of the lines where
+// the settings hold numbers hold something else than hold a number. False
+// where it does not open. Leaves no error pending.
+bool ReadsAsText(IoState& io, std::string_view name);

@@ -39,12 +39,25 @@ CommandLine Run(std::string settings = "leaftrim.dat") {
   return c;
 }
 CommandLine With(CommandLine c, const char* in, const char* out = nullptr) {
-  if (in) c.HasInput = true, c.Input = in;
+  if (in) c.Inputs = {in};
   if (out) c.HasOutput = true, c.Output = out;
   return c;
 }
 CommandLine Existing(CommandLine c, ExistingOutput e) {
   c.Existing = e;
+  return c;
+}
+CommandLine Inputs(CommandLine c, std::vector<std::string> inputs) {
+  c.Inputs = std::move(inputs);
+  return c;
+}
+CommandLine StdinName(CommandLine c, std::string name) {
+  c.StdinName = std::move(name);
+  return c;
+}
+CommandLine Files(CommandLine c, FileAlign align, PageNumbering numbering) {
+  c.Format.Align = align;
+  c.Format.Numbering = numbering;
   return c;
 }
 CommandLine Quiet(CommandLine c) {
@@ -92,7 +105,22 @@ const LineCase GoodLines[] = {
      Existing(With(Run(), "a.txt"), ExistingOutput::Overwrite),
      ""},
     {"quiet", {"--run", "--quiet"}, Quiet(Run()), ""},
-    {"a settings file after --", {"-r", "--", "-odd.dat"}, Run("-odd.dat"), ""},
+    {"an input after --", {"-r", "--", "-odd.txt"}, With(Run(), "-odd.txt"), ""},
+    {"input given again", {"-r", "-i", "a.c", "--input=b.c", "-ic.c"}, Inputs(Run(), {"a.c", "b.c", "c.c"}), ""},
+    {"inputs after --, after those of -i",
+     {"-r", "x.dat", "-i", "a.c", "--", "b.c", "-q", "-"},
+     Inputs(Run("x.dat"), {"a.c", "b.c", "-q", "-"}),
+     ""},
+    {"standard input's name",
+     {"-r", "-i", "-", "--stdin-name=notes.txt"},
+     StdinName(With(Run(), "-"), "notes.txt"),
+     ""},
+    {"files on odd pages, numbered through the job",
+     {"-r", "--file-align=odd", "--number-pages=job"},
+     Files(Run(), FileAlign::Odd, PageNumbering::Job),
+     ""},
+    {"the form's files on odd pages", {"--file-align=odd"}, Files({}, FileAlign::Odd, PageNumbering::File), ""},
+    {"the defaults of many files spelled out", {"--file-align=page", "--number-pages=file"}, CommandLine{}, ""},
     {"help", {"--help"}, Only(CommandAction::Help), ""},
     {"help wins over run", {"-r", "x.dat", "-h"}, Only(CommandAction::Help), ""},
     {"version", {"-V"}, Only(CommandAction::Version), ""},
@@ -132,7 +160,15 @@ const LineCase BadLines[] = {
     {"missing output name", {"-r", "--output"}, {}, "option --output (-o) needs a file name"},
     {"empty input name", {"-r", "--input="}, {}, "option --input (-i) needs a file name"},
     {"empty output name", {"-r", "-o", ""}, {}, "option --output (-o) needs a file name"},
-    {"input given twice", {"-r", "-i", "a", "-i", "b"}, {}, "option --input (-i) given twice"},
+    {"standard input given twice",
+     {"-r", "-i", "-", "--", "-"},
+     {},
+     "standard input ('-') given twice: it is read once"},
+    {"an input after -- without run", {"--", "a.txt"}, {}, "an input ('a.txt') needs --run"},
+    {"stdin name without run", {"--stdin-name=x"}, {}, "option --stdin-name needs --run"},
+    {"empty stdin name", {"-r", "--stdin-name="}, {}, "option --stdin-name needs a name"},
+    {"unknown file alignment", {"-r", "--file-align=even"}, {}, "option --file-align takes page or odd, not 'even'"},
+    {"unknown page numbering", {"--number-pages=sheet"}, {}, "option --number-pages takes file or job, not 'sheet'"},
     {"overwrite with append", {"-r", "--overwrite", "--append"}, {}, "--overwrite and --append exclude each other"},
     {"input without run", {"-i", "a.txt"}, {}, "option --input (-i) needs --run"},
     {"quiet without run", {"-q"}, {}, "option --quiet (-q) needs --run"},
@@ -187,8 +223,8 @@ TEST_P(CommandLines, ReadAsTheCommandOrTheProblem) {
   if (!ok) return;
   EXPECT_EQ(static_cast<int>(got.Action), static_cast<int>(c.Expected.Action));
   EXPECT_EQ(got.Settings, c.Expected.Settings);
-  EXPECT_EQ(got.HasInput, c.Expected.HasInput);
-  EXPECT_EQ(got.Input, c.Expected.Input);
+  EXPECT_EQ(got.Inputs, c.Expected.Inputs);
+  EXPECT_EQ(got.StdinName, c.Expected.StdinName);
   EXPECT_EQ(got.HasOutput, c.Expected.HasOutput);
   EXPECT_EQ(got.Output, c.Expected.Output);
   EXPECT_EQ(static_cast<int>(got.Existing), static_cast<int>(c.Expected.Existing));
@@ -385,7 +421,7 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryExampleOfTheUsage) {
     EXPECT_NE(page.find("\n" + line + "\n"), std::string::npos) << line;
     EXPECT_NE(readme.find(line), std::string::npos) << line;
   }
-  EXPECT_EQ(count, 5);
+  EXPECT_EQ(count, 6);
 }
 
 }  // namespace

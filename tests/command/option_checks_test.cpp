@@ -44,6 +44,11 @@ const RuleCase RuleCases[] = {
      "more than one settings file: 'a.dat' and 'b.dat'"},
     {"a settings file named alone", {"a.dat"}, {"--settings=a.dat"}, "a settings file ('a.dat') needs --run"},
     {"an empty settings file name", {"-r", ""}, {"-r", " "}, "the settings file needs a name"},
+    {"an input after -- without run", {"--", "a.txt"}, {"-r", "--", "a.txt"}, "an input ('a.txt') needs --run"},
+    {"standard input twice",
+     {"-r", "-i", "-", "--", "a.txt", "-"},
+     {"-r", "-i", "-", "--", "a.txt", "./-"},
+     "standard input ('-') given twice: it is read once"},
 };
 
 GivenLine Read(const Args& args) {

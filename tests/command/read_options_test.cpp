@@ -25,7 +25,7 @@ bool Note(const OptionRow& row, std::optional<std::string_view> value, GivenLine
     problem = "option " + Spelled(row) + " refuses bad";
     return false;
   }
-  g.Line.Input += std::string(row.Long) + (value ? "=" + std::string(*value) : "") + ";";
+  g.Line.Output += std::string(row.Long) + (value ? "=" + std::string(*value) : "") + ";";
   return true;
 }
 
@@ -50,6 +50,7 @@ struct ReadCase {
   std::string Noted;
   std::vector<std::string> Settings = {};  // the names given, in order
   std::string Problem = {};
+  std::vector<std::string> AfterDashes = {};  // the inputs after "--"
 };
 
 const ReadCase ReadCases[] = {
@@ -72,7 +73,13 @@ const ReadCase ReadCases[] = {
     {"a prefix of two", {"--fl"}, "", {}, "ambiguous option '--fl' (--flag, --flags)"},
     {"a value the option refuses", {"-n", "bad"}, "", {}, "option --name (-n) refuses bad"},
     {"what came before a problem is kept", {"-f", "a.dat", "-x"}, "flag;", {"a.dat"}, "unknown option '-x'"},
-    {"names alone and after --", {"a.dat", "-f", "--", "-n"}, "flag;", {"a.dat", "-n"}},
+    {"a name alone is a settings file, after -- an input",
+     {"a.dat", "-f", "--", "-n", "b.txt"},
+     "flag;",
+     {"a.dat"},
+     {},
+     {"-n", "b.txt"}},
+    {"-- ends the options at once", {"--", "-f"}, "", {}, {}, {"-f"}},
 };
 
 class ReadOptionsByTable : public testing::TestWithParam<ReadCase> {};
@@ -83,7 +90,8 @@ TEST_P(ReadOptionsByTable, GiveWhatTheRowsTake) {
   std::string problem;
   EXPECT_EQ(ReadOptions(Rows, c.Arguments, given, problem), c.Problem.empty());
   EXPECT_EQ(problem, c.Problem);
-  EXPECT_EQ(given.Line.Input, c.Noted);
+  EXPECT_EQ(given.Line.Output, c.Noted);
+  EXPECT_EQ(given.Line.Inputs, c.AfterDashes);
   std::vector<std::string> names;
   for (const NamedSettings& s : given.Settings) {
     EXPECT_FALSE(s.Layout) << s.Name;

@@ -369,6 +369,13 @@ const RefusalCase RefusalCases[] = {
      {"-r", "bad.dat"},
      "",
      "bad.dat: line 6 (header rows): '3x' is not a number"},
+    // The habit of other formatters: a text where the settings file belongs.
+    {"a text where the settings file belongs",
+     [] { WriteBytes("notes.txt", "Dear all,\n\nthe third line\nthe fourth line\nand\nmore words\n"); },
+     {"-r", "notes.txt"},
+     "",
+     "notes.txt: line 4 (divider): 'the fourth line' is longer than the field's 3 characters; this is a text, not a "
+     "settings file: lay it out with -i notes.txt"},
     {"a settings line past 64 KB",
      [] { WriteBytes("long.dat", "IN.TXT\r\nNEW.OUT\r\n" + Rep(1 << 20, 'h') + "\r\n176\r\n"); },
      {"-r", "long.dat"},

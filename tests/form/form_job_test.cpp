@@ -19,6 +19,7 @@
 #include "support/child_run.h"
 #include "support/job_fixture.h"
 #include "support/key_script.h"
+#include "support/lines.h"
 #include "support/pages.h"
 #include "support/scratch_dir.h"
 
@@ -185,6 +186,8 @@ const NoteNoticeCase NoteNoticeCases[] = {
     {"lines cut at the edge", EdgeCutNote{2}, "2 LINES WERE CUT AT THE PAGE'S EDGE"},
     {"a wrapping job's lines cut past its read", CutLinesNote{1, 4, true, 65536, true},
      "1 LINE CUT AT 65536 BYTES, THE FIRST AT LINE 4"},
+    {"lines cut in a file of many", CutLinesNote{2, 9, false, 255, false, "src/b.c"},
+     "2 LINES CUT AT 255 CHARACTERS, THE FIRST AT LINE 9 OF src/b.c"},
     {"long pages", LongPagesNote{66, 60}, ""},
 };
 
@@ -198,6 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NoteNotices, testing::ValuesIn(NoteNoticeCases),
 const NoteNoticeCase WayOutCases[] = {
     {"lines cut at 255", CutLinesNote{3, 2, false}, "--wrap=word KEEPS THEM WHOLE"},
     {"a wrapping job's lines cut past its read", CutLinesNote{1, 4, true, 65536, true}, ""},
+    {"lines cut in a file of many", CutLinesNote{2, 9, false, 255, false, "src/b.c"}, "--wrap=word KEEPS THEM WHOLE"},
     {"lines cut at the edge", EdgeCutNote{2}, "--wrap=word KEEPS THEM WHOLE"},
     {"a wrapping document's lines cut at the edge", EdgeCutNote{2, true}, "A SMALLER --width KEEPS THEM WHOLE"},
     {"no way out of a Ctrl-Z", TextEndNote{4, 6}, ""},
@@ -389,6 +393,46 @@ const RefusalCase RefusalCases[] = {
      "NEW.TXT",
      "",
      {"DIR: A FOLDER, NOT A REGULAR FILE"}},
+    {"a pattern that matches nothing", [] {}, "*.C", "NEW.TXT", "", {"*.C NOT FOUND!"}},
+    {"a pattern that matches only a folder",
+     [] { std::filesystem::create_directory("SRC.C"); },
+     "*.C",
+     "NEW.TXT",
+     "",
+     {"*.C NOT FOUND!"}},
+    {"a pattern's one file is refused by its name",
+     [] { WriteBytes("TAB.C", "a\tb\r\n"); },
+     "*.C",
+     "NEW.TXT",
+     "",
+     {"TAB.C: THE FIRST LINE HOLDS CHARACTER 9 IN COLUMN 2", "TAB.C: --encoding=utf-8 TAKES IT"}},
+    {"a pattern's second file is refused by its name before anything is written",
+     [] {
+       WriteBytes("A.C", "hello\r\n");
+       WriteBytes("B.C", "\fpage\r\n");
+     },
+     "*.C",
+     "NEW.TXT",
+     "",
+     {"B.C: THE FIRST LINE HOLDS CHARACTER 12 IN COLUMN 1"}},
+    {"a pattern's missing file",
+     [] {
+       WriteBytes("A.C", "hello\r\n");
+       std::filesystem::create_symlink("NONE.C", "B.C");
+     },
+     "*.C",
+     "NEW.TXT",
+     "",
+     {"B.C NOT FOUND!"}},
+    {"a pattern that takes in the output",
+     [] {
+       WriteBytes("A.C", "hello\r\n");
+       WriteBytes("B.C", "hi\r\n");
+     },
+     "*.C",
+     "B.C",
+     "",
+     {"B.C: THE OUTPUT IS THE INPUT FILE"}},
     {"overwrite cancelled", [] {}, "IN.TXT", "OUT.TXT", "<Right><Right><Enter>", {"OUT.TXT LEFT AS IT WAS"}},
     {"Esc at the overwrite question", [] {}, "IN.TXT", "OUT.TXT", "<Esc>", {"OUT.TXT LEFT AS IT WAS"}},
     {"output named as the input", [] {}, "IN.TXT", "IN.TXT", "", {"IN.TXT: THE OUTPUT IS THE INPUT FILE"}},
@@ -460,6 +504,35 @@ TEST_F(JobTest, AnInputThatIsNoRegularFileGetsTheNoticeAtOnce) {
     EXPECT_EQ(Notices(), std::vector<std::string>{notice}) << name;
   }
   EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+}
+
+// The input name may be a pattern: its one file is the job's input, named
+// by the words as the file it is.
+TEST_F(JobTest, APatternsOneFileIsTheInput) {
+  WriteBytes("NOTES.TXT", "hello\r\n");
+  s.InputFile = "N*.T?T";
+  s.TopHeader = "{file}";
+  Run();
+  EXPECT_EQ(SplitLines(ReadBytes("OUT.TXT"))[3], "     NOTES.TXT" + std::string(51, ' '));
+  EXPECT_TRUE(Notices().empty());
+}
+
+// A pattern's files are one job, in name order, each from a new page and
+// named by the words as itself.
+TEST_F(JobTest, APatternsFilesAreOneJob) {
+  WriteBytes("B.C", "second\r\n");
+  WriteBytes("A.C", "first\r\n");
+  s.InputFile = "*.C";
+  s.TopHeader = "{file} {page}/{jobpages}";
+  s.BodyLength = 1;
+  s.LinesPerPage = 0;
+  Run();
+  std::vector<std::string> headers;
+  for (const std::string& line : SplitLines(ReadBytes("OUT.TXT")))
+    if (line.find(".C ") != std::string::npos) headers.push_back(line);
+  EXPECT_EQ(headers,
+            (std::vector<std::string>{"     A.C 1/2" + std::string(53, ' '), "     B.C 1/2" + std::string(53, ' ')}));
+  EXPECT_TRUE(Notices().empty());
 }
 
 TEST_F(JobTest, AnEmptyOutputNameSendsThePagesToStandardOutput) {

@@ -644,6 +644,18 @@ TEST_F(PreviewTest, LeavesTheScreenAsItWasAndWritesNothing) {
   EXPECT_EQ(FolderFiles(), files);
 }
 
+// A pattern shows the pages of its first file, in name order.
+TEST_F(PreviewTest, APatternShowsItsFirstFilesPages) {
+  WriteBytes("B.TXT", "second\r\n");
+  WriteBytes("A.TXT", "first\r\n");
+  s.InputFile = "?.TXT";
+  s.TopHeader = "{file}";
+  Type("<Esc>");
+  Preview();
+  ASSERT_EQ(rec.KeyWaits.size(), 1u);
+  EXPECT_EQ(RowText(rec.KeyWaits[0], 1).substr(0, 13), "Preview A.TXT");
+}
+
 // An input the job refuses gets the job's notice, and no preview.
 TEST_F(PreviewTest, AnInputTheJobRefusesGetsItsNotice) {
   WriteBytes("EMPTY.TXT", "");
@@ -657,6 +669,8 @@ TEST_F(PreviewTest, AnInputTheJobRefusesGetsItsNotice) {
       {"TAB.TXT", {"TAB.TXT: THE FIRST LINE HOLDS CHARACTER 9 IN COLUMN 2", "TAB.TXT: --encoding=utf-8 TAKES IT"}},
       {"", {" NOT FOUND!"}},
       {"FIFO.TXT", {"FIFO.TXT: A FIFO, NOT A REGULAR FILE"}},
+      {"*.C", {"*.C NOT FOUND!"}},
+      {"T?B.*", {"TAB.TXT: THE FIRST LINE HOLDS CHARACTER 9 IN COLUMN 2", "TAB.TXT: --encoding=utf-8 TAKES IT"}},
   };
   for (const auto& [name, expected] : refusals) {
     s.InputFile = name;

@@ -55,7 +55,7 @@ struct FieldCase {
   const char* Name;
   Where In;
   std::string Text;
-  uint16_t Page;         // the page's number
+  uint16_t Page;         // the first page setting: the page's number, unless numbered through the job
   std::string Expected;  // its line as written (margin 0)
   std::function<void(JobSettings&, FieldFacts&)> Tweak = [](JobSettings&, FieldFacts&) {};
   PageFormat Format = {};
@@ -116,6 +116,26 @@ const FieldCase FieldCases[] = {
      }},
     {"a format that gives nothing is an empty header: no line", Where::Top, "{date:}", 1, Rep(60, '\xB0')},
     {"page and pages in a header", Where::Top, "{page}/{pages}", 3, Left60("3/20")},
+    {"one file: the job's page and pages are the file's", Where::Top, "{jobpage}/{jobpages}", 3, Left60("3/20")},
+    {"a later file: its own page, the job's shifted on", Where::Top, "{page}/{pages} {jobpage}/{jobpages}", 3,
+     Left60("3/20 10/31"),
+     [](JobSettings&, FieldFacts& f) {
+       f.PagesBefore = 7;
+       f.JobLastPage = 31;
+     }},
+    {"numbered through the job: from the job's page, the file's shifted back", Where::Top,
+     "{page}/{pages} {jobpage}/{jobpages}", 3, Right60("3/20 10/31"),
+     [](JobSettings&, FieldFacts& f) {
+       f.PagesBefore = 7;
+       f.LastPage = 27;
+       f.JobLastPage = 31;
+       f.JobNumbers = true;
+     }},
+    {"numbered through the job: the prefix's page is the file's", Where::Prefix, "{page}.", 3, Left60("3."),
+     [](JobSettings&, FieldFacts& f) {
+       f.PagesBefore = 7;
+       f.JobNumbers = true;
+     }},
     {"every word in the bottom header", Where::Bottom, "{name} {date} {page}", 4,
      " " + Right60("notes.txt 2026-12-25 4")},
     {"a prefix with the page's number gets none after it", Where::Prefix, "Page {page} of {pages}", 3,
@@ -277,6 +297,8 @@ const WordsCase WordsCases[] = {
     {"pages", "{page} of {pages}", true, true},
     {"a format on a word that takes none", "{pages:3}", false, false},
     {"doubled braces round a word, filled in as braces", "{{pages}}", true, false},
+    {"the job's page", "{jobpage}", true, false},
+    {"the job's pages", "{jobpages}", true, true},
 };
 
 class Words : public testing::TestWithParam<WordsCase> {};

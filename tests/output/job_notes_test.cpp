@@ -41,6 +41,13 @@ PagesWritten Wrapping(PagesWritten w) {
   return w;
 }
 
+// A job of many files: the first cut line in b.c, the Ctrl-Z in c.c.
+PagesWritten InFiles(PagesWritten w) {
+  w.CutIn = "b.c";
+  w.TextEndIn = "c.c";
+  return w;
+}
+
 const NotesCase NotesCases[] = {
     {"nothing to tell", [](JobSettings&) {}, Text({}), {}},
     // 6 header lines, 50 body lines and the footer's 3 are 59 lines.
@@ -59,6 +66,10 @@ const NotesCase NotesCases[] = {
      [](JobSettings&) {},
      Wrapping(Text({2, 3, 0, 0})),
      {CutLinesNote{2, 3, true, WrappedLineRead, true}}},
+    {"a wrapping job of many files: the file of the first cut line",
+     [](JobSettings&) {},
+     InFiles(Wrapping(Text({2, 3, 7, 5}))),
+     {CutLinesNote{2, 3, true, WrappedLineRead, true, "b.c"}, TextEndNote{7, 5, "c.c"}}},
     {"a wrapping document's lines cut at the page's edge",
      [](JobSettings&) {},
      Document({}, 0, 4, Wrapping(PagesWritten{}).Composed),

@@ -286,6 +286,26 @@ TEST(DocumentMetadata, TitleCreatorAndTheDatesGiven) {
   EXPECT_EQ(PdfInfoField(path, "ModDate"), "Tue Nov 14 22:13:20 2023 UTC");
 }
 
+// A bookmark leads to the page drawn after it, named as given (broken
+// UTF-8 and control characters replaced, as in the title).
+TEST(DocumentBookmarks, LeadToThePageDrawnNext) {
+  ScratchDir dir;
+  Document doc;
+  StringSink sink;
+  ASSERT_TRUE(OpenDocument(doc, SmallSetup(), sink)) << doc.Error;
+  const std::vector<DocumentLine> none;
+  AddBookmark(doc, "src/a.c");
+  ASSERT_TRUE(DrawPage(doc, none));
+  ASSERT_TRUE(DrawPage(doc, none));
+  AddBookmark(doc, "caf\xC3\xA9\x1B\xFF.c");
+  ASSERT_TRUE(DrawPage(doc, none));
+  ASSERT_TRUE(CloseDocument(doc)) << doc.Error;
+  const std::string path = dir.File("marks.pdf");
+  WriteBytes(path, sink.Bytes);
+  EXPECT_EQ(PdfOutline(path),
+            (std::vector<std::pair<std::string, int>>{{"src/a.c", 1}, {"caf\xC3\xA9?\xEF\xBF\xBD.c", 3}}));
+}
+
 TEST(DocumentPostScript, TheSamePagesWithTheirHeader) {
   DocumentSetup setup = SmallSetup();
   setup.Kind = DocumentKind::PostScript;

@@ -36,6 +36,23 @@ std::string PdfInfoField(const std::string& path, const std::string& field) {
   return "";
 }
 
+std::vector<std::pair<std::string, int>> PdfOutline(const std::string& path) {
+  std::string out;
+  if (RunTool("qpdf --json --json-key=outlines " + Quoted(path), out) != 0) return {{"qpdf failed: " + out, 0}};
+  std::vector<std::pair<std::string, int>> entries;
+  // Each entry's keys in order: ..., "destpageposfrom1": N, ..., "title": "NAME"; a title's
+  // quotes and backslashes escaped.
+  const std::regex entry(R"re("destpageposfrom1": ([0-9]+),[^]*?"title": "((?:[^"\\]|\\.)*)")re");
+  for (std::sregex_iterator m(out.begin(), out.end(), entry), end; m != end; ++m) {
+    std::string title;
+    const std::string escaped = (*m)[2].str();
+    for (size_t i = 0; i < escaped.size(); ++i)
+      title += escaped[i] == '\\' && i + 1 < escaped.size() ? escaped[++i] : escaped[i];
+    entries.emplace_back(title, std::stoi((*m)[1].str()));
+  }
+  return entries;
+}
+
 std::vector<std::string> PageTextLines(const std::string& path, int page) {
   std::string out;
   const std::string p = std::to_string(page);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Runs a shell command; its exit code (-1 when it did not exit), with what it
@@ -14,6 +15,10 @@ int RunTool(const std::string& command, std::string& output);
 // A field of pdfinfo's report ("Pages", "Page size", "Creator"), its value
 // as pdfinfo prints it; empty when there is none.
 std::string PdfInfoField(const std::string& path, const std::string& field);
+
+// The top-level entries of the document's outline (its bookmarks), each
+// its name and the page (from 1) it leads to, by qpdf.
+std::vector<std::pair<std::string, int>> PdfOutline(const std::string& path);
 
 // The text of page (from 1) by pdftotext -layout, a line each: trailing
 // spaces gone, every run of spaces one space, the empty lines at the end
