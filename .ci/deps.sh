@@ -7,8 +7,9 @@ set -euo pipefail
 packages=(
   cmake g++ make libncurses-dev googletest libgtest-dev libbenchmark-dev tmux clang clang-format  # build and test
   dpkg-dev lintian man-db bash-completion                                                         # the package
-  libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei           # pages as PDF
-  poppler-utils qpdf fonts-droid-fallback fonts-wqy-zenhei                                        # the tests' readers, fonts
+  libcairo2-dev libfreetype-dev libfontconfig-dev libharfbuzz-dev libdeflate-dev libpaper-dev libpaper-utils # pages on paper
+  fonts-dejavu-core fonts-wqy-microhei                                                            # and their fonts
+  poppler-utils qpdf ghostscript mupdf-tools fonts-droid-fallback fonts-wqy-zenhei                # the tests' readers, fonts
 )
 
 need=()

@@ -5,19 +5,30 @@
 # after the other, in an order that turns round from one round to the next.
 # The figure is the median of the rounds' ratios (a drift in the machine's
 # speed between rounds does not move it), with the median times beside it.
-# Then what writing the document aside costs against writing it straight
-# through, and the PDF's peak memory on a 1 MB and a 400 MB input: a page at
-# a time, it does not grow with the input.
 #
-#   bench/paper.sh             (after `make`; RUNS=5 by default)
-# enscript and ghostscript are for this comparison only; without them the
-# peer is skipped with a message.
+# Then how far the PDF is from the floor, in rounds of the same kind: the
+# same pages by the document job alone (leaftrim-paper-floor), deflated and
+# as they are, the text job of the same settings, and `cat` of its pages;
+# what writing the document aside costs against writing it straight
+# through; the PDF's peak memory on a 1 MB, a 100 MB and a 400 MB input (a
+# page at a time, it does not grow with the input); where the PDF's time
+# goes, by library (perf, where it is installed; the document writer is
+# leaftrim-paper.so, the program's own code leaftrim); and, given PLAIN, a
+# program without the paper floor, the text job's start and memory against
+# it (bench/text_start.sh).
+#
+#   bench/paper.sh             (after `make bench`; RUNS=5 by default)
+#   PLAIN=old/build/leaftrim bench/paper.sh
+# enscript and ghostscript are for the comparison only, perf for the
+# profile; without them that part is skipped with a message.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${LEAFTRIM:-$root/build/leaftrim}")
+floor=$(realpath "${LEAFTRIM_PAPER_FLOOR:-$root/build/leaftrim-paper-floor}")
 runs=${RUNS:-5}
 [ -x "$program" ] || { echo "no program at $program; run make first" >&2; exit 2; }
+[ -x "$floor" ] || { echo "no leaftrim-paper-floor at $floor; run make bench first" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/leaftrim-paper-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -47,12 +58,40 @@ if command -v enscript >/dev/null && command -v ps2pdf >/dev/null; then
   awk '{ print $1 / $2 }' rounds | median >t.ratio
   awk -v a="$(cat t.pdf)" -v b="$(cat t.peer)" -v r="$(cat t.ratio)" 'BEGIN {
     printf "median seconds: PDF %.3f  enscript + ps2pdf %.3f\n", a, b
-    printf "PDF / (enscript + ps2pdf) = %.2f   (goal: at most 0.3)   %s\n", r, (r <= 0.3) ? "met" : "NOT met"
+    printf "PDF / (enscript + ps2pdf) = %.3f   (goal: at most 0.10)   %s\n", r, (r <= 0.10) ? "met" : "NOT met"
   }'
 else
   echo "enscript or ps2pdf (ghostscript) missing: the comparison is skipped" \
        "(apt-get install -y enscript ghostscript); PDF alone: $(seconds pdf) s"
 fi
+
+# The floor: the document job alone (no command line, no file written
+# aside), its streams deflated and not; the text job's pages of the same
+# settings; and cat of those pages, which only moves their bytes.
+floor_deflated() { rm -f floor1.pdf; "$floor" job.dat floor1.pdf 1; }
+floor_plain() { rm -f floor0.pdf; "$floor" job.dat floor0.pdf 0; }
+text() { "$program" -r job.dat -o out.txt --overwrite -q; }
+copy() { cat out.txt >copy.txt; }
+text
+pdf
+ways=(pdf floor_deflated floor_plain text copy)
+: >floor
+for ((r = 0; r < runs; r++)); do
+  times=()
+  if ((r % 2 == 0)); then
+    for way in "${ways[@]}"; do times+=("$(seconds "$way")"); done
+  else
+    for ((w = ${#ways[@]} - 1; w >= 0; w--)); do times=("$(seconds "${ways[w]}")" "${times[@]}"); done
+  fi
+  echo "${times[*]}" >>floor
+done
+for ((w = 1; w <= ${#ways[@]}; w++)); do awk -v w="$w" '{ print $w }' floor | median >"t.floor$w"; done
+awk -v p="$(cat t.floor1)" -v d="$(cat t.floor2)" -v u="$(cat t.floor3)" -v t="$(cat t.floor4)" -v c="$(cat t.floor5)" \
+    -v ps="$(stat -c %s floor0.pdf)" -v ts="$(stat -c %s out.txt)" 'BEGIN {
+  printf "median seconds: PDF %.3f  its pages alone %.3f, as they are (%d bytes) %.3f  text job %.3f  cat of its pages (%d bytes) %.3f\n", p, d, ps, u, t, ts, c
+  printf "of the PDF: its deflate %.0f%%, its pages drawn as they are %.0f%% (the text job of the same pages: %.0f%%);" \
+         " the command line and the document written aside %+.3f s\n", 100 * (d - u) / p, 100 * u / p, 100 * t / p, p - d
+}'
 
 # Writing aside costs one file with no name, one link (or rename) and, over
 # an old file, one sync: against the same document written straight through
@@ -85,16 +124,40 @@ awk -v t="$(cat t.through)" -v n="$(cat t.new)" -v o="$(cat t.old)" -v rn="$(cat
 }'
 unset SOURCE_DATE_EPOCH
 
+# Where the PDF's time goes, by library (the program's own code is
+# "leaftrim").
+if command -v perf >/dev/null && perf record -q -o perf.data "$program" -r job.dat -o out.pdf --overwrite -q 2>/dev/null; then
+  echo "profile of one PDF, by library (perf):"
+  perf report -i perf.data --no-children --sort dso -q 2>/dev/null | awk 'NF >= 2 && $1 + 0 >= 0.5 { printf "  %7s  %s\n", $1, $2 }'
+else
+  echo "no perf (or it may not sample here): the profile is skipped (apt-get install -y linux-perf)"
+fi
+
 # Peak memory does not grow with the input.
 if [ -x /usr/bin/time ]; then
-  make_text 26000 small.txt      # about 1 MB
-  make_text 10400000 big.txt     # about 400 MB
-  peak() {
-    write_settings "$1" peak.dat
-    /usr/bin/time -f %M "$program" -r peak.dat -o peak.pdf --overwrite -q 2>&1 >/dev/null | tail -n 1
+  rm -f out.txt copy.txt floor0.pdf floor1.pdf x.ps x.pdf
+  peak() { # LINES: the PDF's peak memory in KB for a text of that many lines, and its size
+    make_text "$1" peak.txt
+    write_settings peak.txt peak.dat
+    local kb
+    kb=$(/usr/bin/time -f %M "$program" -r peak.dat -o peak.pdf --overwrite -q 2>&1 >/dev/null | tail -n 1)
+    echo "$(stat -c %s peak.txt)-byte input $kb"
+    rm -f peak.txt peak.pdf
   }
-  echo "peak memory (KB): $(stat -c %s small.txt)-byte input $(peak small.txt)," \
-       "$(stat -c %s big.txt)-byte input $(peak big.txt)   (goal: under 65536, and flat)"
+  small=$(peak 26000)      # about 1 MB
+  middle=$(peak 2600000)   # about 100 MB
+  big=$(peak 10400000)     # about 400 MB
+  echo "peak memory (KB): $small, $middle, $big   (goal: at most 16384, and flat)"
+  awk -v a="${small##* }" -v b="${middle##* }" -v c="${big##* }" 'BEGIN {
+    most = a; if (b > most) most = b; if (c > most) most = c
+    printf "largest %d KB, %d KB above the 1 MB input   %s\n", most, most - a, (most <= 16384) ? "met" : "NOT met"
+  }'
 else
   echo "no /usr/bin/time: peak memory not measured"
+fi
+
+if [ -n "${PLAIN:-}" ]; then
+  LEAFTRIM="$program" bash "$root/bench/text_start.sh"
+else
+  echo "no PLAIN (a program without the paper floor): the text job's start is not compared"
 fi

@@ -115,7 +115,15 @@ _leaftrim() {
         --encoding) _leaftrim_reply $'cp437\nutf-8' "$cur" "$prefix"; return ;;
         --line-ends) _leaftrim_reply $'crlf\nlf' "$cur" "$prefix"; return ;;
         --format) _leaftrim_reply $'text\npdf\nps' "$cur" "$prefix"; return ;;
-        --paper) _leaftrim_reply $'a4\nletter' "$cur" "$prefix"; return ;;
+        --paper)
+            # Every paper the system's paper library knows, as it lists them.
+            local papers
+            papers="$(paperconf -a 2>/dev/null | tr 'A-Z' 'a-z')"
+            _leaftrim_reply "${papers:-$'a4\nletter'}" "$cur" "$prefix"
+            return
+            ;;
+        --nup) _leaftrim_reply $'1\n2\n4' "$cur" "$prefix"; return ;;
+        --pages) _leaftrim_reply $'odd\neven' "$cur" "$prefix"; return ;;
         --wrap) _leaftrim_reply $'cut\nchar\nword' "$cur" "$prefix"; return ;;
         --file-align) _leaftrim_reply $'page\nodd' "$cur" "$prefix"; return ;;
         --number-pages) _leaftrim_reply $'file\njob' "$cur" "$prefix"; return ;;

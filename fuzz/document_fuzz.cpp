@@ -2,10 +2,10 @@
 // characters, form feeds) to a job written as a PDF. Checks its promises:
 // every line's cells are as many as the survey counts, so the grid the
 // survey sizes holds the line, and a wide character's second cell follows
-// it; the document is whole, by the
-// writer's own check of cairo's status, with one page per page of the job;
-// and its bytes are a PDF from its header to its end. The pages are a
-// listing or not, by the input's length.
+// it; the document is whole, by the writer's own checks, with one page per
+// page of the job; its bytes are a PDF from its header to its end, and the
+// cross-reference table gives each object's place. The pages are a listing
+// or not, by the input's length.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +41,24 @@ void CheckCells(std::string_view text) {
       Require((cells[i] == WideTail) == (i > 0 && cells[i - 1] != WideTail && CellWidth(cells[i - 1]) == 2),
               "a wide character's second cell follows it, and only it");
     from = end + 1;
+  }
+}
+
+// The cross-reference table at the end of a PDF: each object it lists as
+// in use starts where it says, with its own number.
+void CheckCrossReferences(std::string_view pdf) {
+  const size_t start = pdf.rfind("startxref\n");
+  Require(start != std::string_view::npos, "the PDF ends with where its cross-references are");
+  const size_t table = std::stoul(std::string(pdf.substr(start + 10)));
+  Require(pdf.substr(table).starts_with("xref\n0 "), "the cross-references are where the end says");
+  const size_t count = std::stoul(std::string(pdf.substr(table + 7)));
+  const size_t entries = pdf.find('\n', table + 7) + 1;
+  Require(entries + 20 * count <= pdf.size(), "the table holds every object");
+  for (size_t n = 1; n < count; ++n) {
+    const std::string_view entry = pdf.substr(entries + 20 * n, 20);
+    Require(entry[17] == 'n', "every object numbered is written");
+    const size_t at = std::stoul(std::string(entry.substr(0, 10)));
+    Require(pdf.substr(at).starts_with(std::to_string(n) + " 0 obj\n"), "an object starts where the table says");
   }
 }
 
@@ -83,5 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CloseFile(out);
   Require(report.Pages == survey.Pages, "one page of the document per page of the job");
   Require(bytes.starts_with("%PDF-") && bytes.ends_with("%%EOF\n"), "the bytes are a PDF from header to end");
+  CheckCrossReferences(bytes);
   return 0;
 }

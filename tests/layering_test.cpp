@@ -181,14 +181,20 @@ TEST(Layering, EachLibraryLinksTheFloorsItRestsOnAlone) {
 }
 
 // Of the system's libraries the console's alone links curses, the paper's
-// alone cairo, fontconfig and FreeType; the other floors link none.
-TEST(Layering, OnlyTheConsoleLinksCursesAndOnlyThePaperLinksItsDrawing) {
+// writer (the document module, which the program loads for a document
+// alone) cairo, fontconfig, FreeType, harfbuzz, libdeflate (or zlib) and libpaper;
+// the other floors link none, but the process libdl where the C library
+// has no dlopen of its own.
+TEST(Layering, OnlyTheConsoleLinksCursesAndOnlyThePaperWriterLinksItsDrawing) {
   const std::map<std::string, std::regex> system = {{"console", std::regex("n?curses|formw?|tinfo")},
-                                                    {"paper", std::regex("PAPER")}};
-  for (const auto& [floor, items] : FloorLinks()) {
+                                                    {"paper_writer", std::regex("PAPER|libpaper")}};
+  const auto links = FloorLinks();
+  ASSERT_TRUE(links.contains("paper_writer"));
+  for (const auto& [floor, items] : links) {
     bool found = false;
     for (const std::string& item : items) {
       if (item.starts_with(FloorLibrary)) continue;
+      if (floor == "process" && item == "dl") continue;
       const bool expected = system.contains(floor) && std::regex_search(item, system.at(floor));
       EXPECT_TRUE(expected) << floor << " links " << item;
       found = found || expected;
@@ -241,19 +247,26 @@ TEST(Layering, NoUnitsIncludeEachOtherRoundACircle) {
     if (state[unit] == 0) visit(unit);
 }
 
-// cairo, fontconfig and FreeType draw the pages on paper, in one unit.
+// cairo, fontconfig and FreeType draw the pages on paper, in one unit; the
+// PDF writer's libraries (harfbuzz's subsetter, libdeflate or zlib) are the
+// paper's too.
 TEST(Layering, OnlyThePaperDocumentDraws) {
-  const std::regex drawing(R"(<(cairo|fontconfig/|ft2build|freetype))");
+  const std::regex drawing(R"(<(cairo|fontconfig/|ft2build|freetype))"), writing(R"(<(hb[-.]|libdeflate|zlib))");
   for (const Include& inc : IncludesOfSources()) {
-    if (!std::regex_search(inc.To, drawing)) continue;
     const std::string unit = UnitOf(inc.From);
-    EXPECT_TRUE(unit == "paper/document" || unit.starts_with("paper/document_")) << inc.From << " includes " << inc.To;
+    if (std::regex_search(inc.To, drawing)) {
+      EXPECT_TRUE(unit == "paper/document" || unit.starts_with("paper/document_"))
+          << inc.From << " includes " << inc.To;
+    }
+    if (std::regex_search(inc.To, writing)) {
+      EXPECT_EQ(FolderOf(inc.From), "paper") << inc.From << " includes " << inc.To;
+    }
   }
 }
 
 TEST(Layering, OnlyTheProcessTheFilesAndTheConsoleTouchTheSystem) {
   const std::regex curses(R"(<n?curses)"),
-      system(R"(<(unistd|fcntl|termios|csignal|signal|poll|langinfo)\.h>|<sys/|<csignal>)");
+      system(R"(<(unistd|fcntl|termios|csignal|signal|poll|langinfo|dlfcn)\.h>|<sys/|<csignal>)");
   for (const Include& inc : IncludesOfSources()) {
     const std::string folder = FolderOf(inc.From);
     if (std::regex_search(inc.To, curses)) {

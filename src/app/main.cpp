@@ -9,6 +9,7 @@
 
 #include "command/command_line.h"
 #include "command/named_layouts.h"
+#include "command/option_lines.h"
 #include "command/run_job_command.h"
 #include "console/terminal.h"
 #include "form/program.h"
@@ -72,5 +73,7 @@ int main(int argc, char** argv) {
   program->SettingsFile = line.SettingsNamed ? line.Settings : SettingsFileName;
   program->SettingsFolder = line.LayoutFolder;
   program->SettingOptions = line.SettingOptions;
+  program->OptionLines = line.KeptOptions;
+  program->TakeOptionLines = TakeFormOptionLines;
   return RunOnTerminal(*program);
 }

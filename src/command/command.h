@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "format/page_format.h"
+#include "settings/settings_record.h"
 #include "settings/settings_table.h"
 
 enum class CommandAction : uint8_t { Form, Run, Layouts, Help, Version };
@@ -35,6 +36,10 @@ struct CommandLine {
   ExistingOutput Existing = ExistingOutput::Refuse;
   bool Quiet = false;  // no progress line
   PageFormat Format;   // --encoding, --line-ends, --format and --paper, for the form's jobs or the run
+  // The options given that a settings file keeps, as given: a settings
+  // file's lines do not override them, and the form saves them with the
+  // layout (command/option_lines.h).
+  std::vector<OptionLine> KeptOptions;
 };
 
 // Why --append is refused with an output that cannot be appended to (a

@@ -2,9 +2,11 @@
 
 #include "command/named_layouts.h"
 #include "command/option_checks.h"
+#include "command/option_lines.h"
 #include "command/option_table.h"
 #include "command/read_options.h"
 #include "command/setting_options.h"
+#include "output/output_kinds.h"
 #include "process/job_clock.h"
 #include "process/version.h"
 #include "settings/settings_file.h"
@@ -28,9 +30,15 @@ bool Resolve(GivenLine& given, std::string& problem) {
   if (given.SettingTexts.empty()) return true;
   TakeLocale();
   const bool utf8 = LocaleIsUtf8();
+  // A UTF-8 or document job writes a text's characters beyond code page
+  // 437; a code page 437 text job keeps to them.
+  const PageFormat& format = given.Line.Format;
+  const bool anyCharacter = format.Encoding == PageEncoding::Utf8 ||
+                            KindOfOutput(format, given.Line.HasOutput ? given.Line.Output : "").Kind != PageKind::Text;
   for (const GivenSetting& text : given.SettingTexts) {
     SettingOption o{text.Index, {}};
-    if (!TakeSettingOption(SettingsTable()[text.Index], text.Text, utf8, o.Value, problem)) return false;
+    if (!TakeSettingOption(SettingsTable()[text.Index], text.Text, utf8, o.Value, problem, anyCharacter, &o.Utf8))
+      return false;
     given.Line.SettingOptions.push_back(o);
   }
   return true;
@@ -87,15 +95,20 @@ std::string_view UsageText() {
       "one of the letters C L R P U D S T N, in either case. TEXT is in the\n"
       "locale's encoding.\n"
       "\n"
-      "--encoding, --line-ends, --format, --paper, --line-numbers, --wrap,\n"
-      "--width, --strip, --file-align, --number-pages, --settings, --layout and\n"
-      "the settings serve the screen too; the other options need --run; after\n"
-      "\"--\" every word is an input. --append takes no PDF or PostScript output.\n"
-      "Without --overwrite or --append an output file that exists is left alone\n"
-      "and the run refused. Exit status:\n"
+      "--encoding, --line-ends, --format, --paper, --landscape, --nup, --borders,\n"
+      "--font-size, --fit, --margins, --binding, --pages, --line-numbers, --wrap,\n"
+      "--width, --strip, --file-align, --number-pages, --settings, --layout and the\n"
+      "settings serve the screen too; the other options need --run; after \"--\"\n"
+      "every word is an input. --append takes no PDF or PostScript output. Without\n"
+      "--overwrite or --append an output file that exists is left alone and the\n"
+      "run refused. Exit status:\n"
       "0 done; 1 refused, nothing written; 64 a wrong command line; 128 + N ended\n"
-      "by signal N; else the run-time error's number (2-5, 100-106, 203). See\n"
-      "leaftrim(1).\n"
+      "by signal N; else the run-time error's number (2-5, 100-106, 203).\n"
+      "A settings file keeps " +
+      KeptOptionNames() +
+      "\n"
+      "after its 18 lines, a line name=value each (format=pdf); an option on the\n"
+      "command line wins. See leaftrim(1).\n"
       "\n"
       "Examples:\n"
       "  for f in *.txt; do leaftrim --run layout.dat -i \"$f\" -o \"${f%.txt}.pages\" --overwrite; done\n"

@@ -7,6 +7,7 @@
 
 #include "command/named_layouts.h"
 #include "output/output_kinds.h"
+#include "paper/paper_sizes.h"
 #include "settings/settings_table.h"
 #include "text/chars.h"
 
@@ -29,6 +30,10 @@ T& At(GivenLine& g, T CommandLine::*m) {
 template <class T>
 T& At(GivenLine& g, T PageFormat::*m) {
   return g.Line.Format.*m;
+}
+template <class T>
+T& At(GivenLine& g, T SheetFormat::*m) {
+  return g.Line.Format.Sheet.*m;
 }
 
 template <auto Member>
@@ -86,7 +91,7 @@ bool SetWord(const OptionRow& row, Value value, GivenLine& g, std::string& probl
 
 constexpr OptionWord EncodingWords[] = {Word("cp437", PageEncoding::Cp437), Word("utf-8", PageEncoding::Utf8)};
 constexpr OptionWord LineEndWords[] = {Word("crlf", PageLineEnds::CrLf), Word("lf", PageLineEnds::Lf)};
-constexpr OptionWord PaperWords[] = {Word("a4", PaperChoice::A4), Word("letter", PaperChoice::Letter)};
+constexpr OptionWord UpWords[] = {Word("1", 1), Word("2", 2), Word("4", 4)};
 
 // --format: what the pages are written as, by the output kinds' words.
 constexpr auto KindWords = [] {
@@ -169,6 +174,65 @@ bool TakeSettingText(const OptionRow& row, Value value, GivenLine& g, std::strin
   return true;
 }
 
+// The sheets' takes: what was wrong says what the option takes.
+bool Refuse(const OptionRow& row, Value value, std::string_view wanted, std::string& problem) {
+  problem =
+      "option " + Spelled(row) + " takes " + std::string(wanted) + ", not '" + std::string(value.value_or("")) + "'";
+  return false;
+}
+
+bool TakePaper(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  std::string name(value.value_or(""));
+  for (char& c : name) c = LowerAscii(c);
+  std::string why;
+  if (name.empty() || !PaperNamed(name, &why)) {
+    if (!why.empty()) {
+      problem = "option " + Spelled(row) + ": " + why;
+      return false;
+    }
+    return Refuse(row, value, "a paper the system knows (a4, letter, a5, legal, ...), WxHmm or WxHin", problem);
+  }
+  g.Line.Format.Paper = name;
+  return true;
+}
+
+bool TakeFontSize(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  if (!ReadMeasure(value.value_or(""), 1, 72, g.Line.Format.Sheet.FontSize))
+    return Refuse(row, value, "points from 1 to 72", problem);
+  return true;
+}
+
+bool TakeFit(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  SheetFormat& sheet = g.Line.Format.Sheet;
+  if (!ReadGridSize(value.value_or(""), sheet.FitColumns, sheet.FitRows))
+    return Refuse(row, value, "COLSxROWS such as 132x66", problem);
+  return true;
+}
+
+bool TakeMargins(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  if (!ReadMargins(value.value_or(""), g.Line.Format.Sheet.Margins))
+    return Refuse(row, value, "L,R,T,B in millimetres (each 0 to 100)", problem);
+  return true;
+}
+
+bool TakeBinding(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  if (!ReadMeasure(value.value_or(""), 0, 100, g.Line.Format.Sheet.Binding))
+    return Refuse(row, value, "millimetres from 0 to 100", problem);
+  return true;
+}
+
+bool TakePages(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  std::string wanted;
+  const std::optional<PageSelection> pages = ReadPageSelection(value.value_or(""), wanted);
+  if (!pages && wanted.starts_with("a list")) return Refuse(row, value, wanted, problem);
+  if (!pages) {
+    problem = "option " + Spelled(row) + ": " + wanted;
+    return false;
+  }
+  g.Line.Format.Sheet.Pages = *pages;
+  return true;
+}
+
 constexpr OptionRow Fixed[] = {
     {.Long = "run",
      .Short = 'r',
@@ -242,11 +306,66 @@ constexpr OptionRow Fixed[] = {
     {.Long = "paper",
      .Argument = A::Required,
      .Value = "P",
-     .Help = "the paper of a PDF or PostScript: a4 or letter\n"
-             "(default: /etc/papersize, else a4)",
-     .Words = PaperWords,
+     .Help = "the paper of a PDF or PostScript: any the system\n"
+             "knows (a4, letter, a5, legal, ...), or WxHmm, WxHin\n"
+             "(default: $PAPERSIZE, else /etc/papersize)",
+     .Needs = "a paper",
      .InSettingsFile = true,
-     .Take = SetWord<&PageFormat::Paper>},
+     .Take = TakePaper},
+    {.Long = "landscape",
+     .Help = "the sheet turned, wider than high",
+     .InSettingsFile = true,
+     .Take = SetFlag<&SheetFormat::Landscape>},
+    {.Long = "nup",
+     .Argument = A::Required,
+     .Value = "N",
+     .Help = "job pages to a sheet: 1, 2 (side by side on a\n"
+             "landscape sheet) or 4 (2 x 2)",
+     .Words = UpWords,
+     .InSettingsFile = true,
+     .Take = SetWord<&SheetFormat::Up>},
+    {.Long = "borders",
+     .Help = "a thin frame round each page",
+     .InSettingsFile = true,
+     .Take = SetFlag<&SheetFormat::Borders>},
+    {.Long = "font-size",
+     .Argument = A::Required,
+     .Value = "PT",
+     .Help = "the text's size in points (default: as large as\n"
+             "the sheet allows, at most 12)",
+     .Needs = "a size in points",
+     .InSettingsFile = true,
+     .Take = TakeFontSize},
+    {.Long = "fit",
+     .Argument = A::Required,
+     .Value = "CxR",
+     .Help = "a page's grid at least C columns and R rows",
+     .Needs = "COLSxROWS",
+     .InSettingsFile = true,
+     .Take = TakeFit},
+    {.Long = "margins",
+     .Argument = A::Required,
+     .Value = "L,R,T,B",
+     .Help = "the sheet's margins in mm (default: 12.7 each)",
+     .Needs = "four margins",
+     .InSettingsFile = true,
+     .Take = TakeMargins},
+    {.Long = "binding",
+     .Argument = A::Required,
+     .Value = "MM",
+     .Help = "mm more on the inner margin: left on odd sheets,\n"
+             "right on even",
+     .Needs = "millimetres",
+     .InSettingsFile = true,
+     .Take = TakeBinding},
+    {.Long = "pages",
+     .Argument = A::Required,
+     .Value = "LIST",
+     .Help = "only these pages of the job: 3-7,10,15- by their\n"
+             "place (1 the first), or odd or even sheets",
+     .Needs = "a list of pages",
+     .InSettingsFile = true,
+     .Take = TakePages},
     {.Long = "line-numbers",
      .Argument = A::Optional,
      .Value = "N",
@@ -283,6 +402,7 @@ constexpr OptionRow Fixed[] = {
              "page, the default) or odd (an odd page, a blank\n"
              "page before it where needed)",
      .Words = AlignWords,
+     .InSettingsFile = true,
      .Take = SetWord<&PageFormat::Align>},
     {.Long = "number-pages",
      .Argument = A::Required,
@@ -290,6 +410,7 @@ constexpr OptionRow Fixed[] = {
      .Help = "the number at the foot counts the pages of each\n"
              "file (file, the default) or of the job (job)",
      .Words = NumberingWords,
+     .InSettingsFile = true,
      .Take = SetWord<&PageFormat::Numbering>},
     {.Long = "settings",
      .Argument = A::Required,

@@ -113,6 +113,8 @@ bool ReadOptions(std::span<const OptionRow> rows, const std::vector<std::string>
     }
     given.Given.push_back(&row);
     if (!row.Take(row, optarg ? std::optional<std::string_view>(optarg) : std::nullopt, given, problem)) return false;
+    if (row.InSettingsFile)
+      given.Line.KeptOptions.push_back({.Name = row.Long, .Value = optarg ? optarg : "", .HasValue = true});
   }
   // After "--" every word is an input, as with -i: a settings file named
   // "-x.dat" is given with --settings.

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "command/option_lines.h"
 #include "command/progress_line.h"
 #include "files/textfile.h"
 #include "format/body_listing.h"
@@ -39,10 +40,21 @@ int Refuse(const std::string& name, const std::string& reason) {
 // "-" names a standard stream, which the text files know as the empty name.
 std::string FileName(const std::string& given) { return given == "-" ? std::string() : given; }
 
-std::string InputRefusal(const InputLook& look, PageEncoding encoding) {
-  std::string reason = InputFaultReason(look, encoding);
-  if (look.Fault == InputFault::FirstLine) reason += "; " + std::string(FirstLineAdvice(look, encoding));
+std::string InputRefusal(const InputLook& look, const PageFormat& format, PageKind kind) {
+  std::string reason = InputFaultReason(look, InputEncoding(format, kind));
+  if (look.Fault == InputFault::FirstLine) reason += "; " + std::string(FirstLineAdvice(look, format, kind));
   return reason;
+}
+
+// Said after the refusal of a settings file that is plainly a text, as
+// other formatters take one: how to lay it out instead.
+std::string TextHint(IoState& io, TextFile& input, const std::string& name) {
+  if (!SettingsFileIsText(io, input, name)) return std::string();
+  const bool plain = name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-/+,") ==
+                     std::string::npos;
+  std::string quoted = "'";
+  for (const char c : Printable(name)) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return "; it is a text, not settings: to lay it out give -i " + (plain ? name : quoted + "'");
 }
 
 }  // namespace
@@ -53,7 +65,8 @@ bool SourceDateRefused() {
   return !date.Problem.empty();
 }
 
-int RunJobCommand(const CommandLine& line) {
+int RunJobCommand(const CommandLine& given) {
+  CommandLine line = given;  // with the settings file's option lines
   ReportRunTimeErrorsPlainly("leaftrim");
   InstallStopSignals();
   if (SourceDateRefused()) return RefusedExitCode;
@@ -78,12 +91,13 @@ int RunJobCommand(const CommandLine& line) {
   const bool fromFile = line.SettingsNamed || lookUp == 0;
   if (lookUp != 0 && (line.SettingsNamed || lookUp != ENOENT))
     return Refuse(line.Settings, std::string(RunTimeErrorReason(IoFileNotFound, lookUp)));
+  std::vector<OptionLine> optionLines;
   if (fromFile)
-    if (const std::string problem = ReadCheckedSettingsFile(io, input, line.Settings, s); !problem.empty())
-      return Refuse(line.Settings, ReadsAsText(io, line.Settings)
-                                       ? problem + "; this is a text, not a settings file: lay it out with -i " +
-                                             Printable(line.Settings)
-                                       : problem);
+    if (const std::string problem = ReadCheckedSettingsFile(io, input, line.Settings, s, &optionLines);
+        !problem.empty())
+      return Refuse(line.Settings, problem + TextHint(io, input, line.Settings));
+  if (const std::vector<std::string> problems = TakeOptionLines(optionLines, line); !problems.empty())
+    return Refuse(line.Settings, problems[0]);
   ApplySettingOptions(line.SettingOptions, s);
 
   const bool hasInput = !line.Inputs.empty();
@@ -93,25 +107,30 @@ int RunJobCommand(const CommandLine& line) {
   if (!hasInput && in.empty())
     return fromFile ? Refuse(line.Settings, "names no input file (give one with --input)")
                     : Refuse("no settings file", "no input file (give one with --input)");
+  // The command line cannot know the saved output's name.
+  const OutputKind& kind = KindOfOutput(line.Format, out);
+  // A code page 437 text job writes the texts' bytes: they must be its
+  // characters.
+  if (kind.Kind == PageKind::Text && line.Format.Encoding == PageEncoding::Cp437)
+    if (const std::string problem = TextsToCodePage(s); !problem.empty())
+      return Refuse(line.Settings, problem + "; --encoding=utf-8 or a document takes it");
   // Each input as given, the saved one where the command line names none.
   const std::vector<std::string> saved = {in};
   std::vector<JobInput> inputs;
-  for (const std::string& given : hasInput ? line.Inputs : saved) {
-    inputs.push_back({.Name = FileName(given)});
+  for (const std::string& name : hasInput ? line.Inputs : saved) {
+    inputs.push_back({.Name = FileName(name)});
     if (tooLong(inputs.back().Name)) return Refuse(inputs.back().Name, longName);
   }
   if (tooLong(out)) return Refuse(out, longName);
 
-  // The command line cannot know the saved output's name.
-  const OutputKind& kind = KindOfOutput(line.Format, out);
   // Every input is looked at before anything is written, as the pages will
   // read it.
   TextFile standardInput;
-  const InputsLook looked = LookAtInputs(io, inputs, line.Format.Encoding, StripsInput(line.Format, kind.OnPaper), out,
-                                         input, standardInput, false);
+  const InputsLook looked = LookAtInputs(io, inputs, InputEncoding(line.Format, kind.Kind),
+                                         StripsInput(line.Format, kind.OnPaper), out, input, standardInput, false);
   if (looked.IsOutput) return Refuse(outShown, std::string(OutputIsInputReason));
   if (looked.Refused != InputsLook::AllDo)
-    return Refuse(ShownName(inputs[looked.Refused]), InputRefusal(looked.Look, line.Format.Encoding));
+    return Refuse(ShownName(inputs[looked.Refused]), InputRefusal(looked.Look, line.Format, kind.Kind));
   for (size_t i = 1; i < inputs.size(); ++i)
     if (inputs[i].Name.empty()) inputs[i].Open = &standardInput;
   switch (RefusalOfOutput(kind, input, out)) {

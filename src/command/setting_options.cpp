@@ -14,8 +14,11 @@ std::string Spelled(const SettingEntry& e) { return std::string("--") + e.Option
 
 // What a field's keyboard gives the settings: code page 437 characters, no
 // control characters.
-bool TypedText(const SettingEntry& e, std::string_view given, bool utf8, std::string& text, std::string& problem) {
+bool TypedText(const SettingEntry& e, std::string_view given, bool utf8, std::string& text, std::string& problem,
+               bool anyCharacter, bool& kept) {
   text.clear();
+  kept = false;
+  const std::string_view all = given;
   while (!given.empty()) {
     int byte = static_cast<uint8_t>(given[0]);
     size_t length = 1;
@@ -27,6 +30,12 @@ bool TypedText(const SettingEntry& e, std::string_view given, bool utf8, std::st
         return false;
       }
       byte = ByteOfTyped(code);
+      if (byte < 0 && anyCharacter && code >= 0xA0) {
+        // A character the code page lacks: the whole text stays UTF-8.
+        kept = true;
+        text.assign(all);
+        return true;
+      }
       if (byte < 0) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
@@ -80,10 +89,31 @@ bool TakeLetter(const SettingEntry& e, const std::string& text, std::string_view
 
 }  // namespace
 
-bool TakeSettingOption(const SettingEntry& e, std::string_view given, bool utf8, SettingValue& v,
-                       std::string& problem) {
+bool TakeSettingOption(const SettingEntry& e, std::string_view given, bool utf8, SettingValue& v, std::string& problem,
+                       bool anyCharacter, bool* utf8Text) {
   std::string text;
-  if (!TypedText(e, given, utf8, text, problem)) return false;
+  bool kept = false;
+  if (!TypedText(e, given, utf8, text, problem, anyCharacter && e.Kind == SettingKind::Text, kept)) return false;
+  if (kept) {  // the rest of it is read as a UTF-8 text is: every character but a control character
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++characters) {
+      char32_t code = 0;
+      const size_t n = Utf8Character(std::string_view(text).substr(i), code);
+      if (n == 0 || code < 32 || code == 127 || (code >= 0x80 && code < 0xA0)) {
+        problem = "option " + Spelled(e) + ": '" + text + "' holds a control character or a byte that is no UTF-8";
+        return false;
+      }
+      i += n;
+    }
+    if (characters > e.Longest) {
+      problem = "option " + Spelled(e) + " takes at most " + std::to_string(e.Longest) + " characters, not " +
+                std::to_string(characters);
+      return false;
+    }
+    v.Text = text;
+    if (utf8Text != nullptr) *utf8Text = true;
+    return true;
+  }
   switch (e.Kind) {
     case SettingKind::Text:
       if (text.size() > e.Longest) {

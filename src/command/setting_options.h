@@ -16,7 +16,11 @@
 // a field takes from the keyboard (no control characters). Numbers are what
 // the field's picture and range take; a character setting takes its code or
 // the character itself; letters are one of JustifyLetters, in either case.
-bool TakeSettingOption(const SettingEntry& e, std::string_view given, bool utf8, SettingValue& v, std::string& problem);
+// With anyCharacter (a UTF-8 or document job) and utf8, a text takes any
+// character but a control character, kept as UTF-8 where it holds one
+// beyond ASCII (*utf8Text then true), its length counted in characters.
+bool TakeSettingOption(const SettingEntry& e, std::string_view given, bool utf8, SettingValue& v, std::string& problem,
+                       bool anyCharacter = false, bool* utf8Text = nullptr);
 
 // The lines --help gives the settings' options, one an option, with the
 // value each takes.

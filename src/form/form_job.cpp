@@ -186,15 +186,14 @@ void RunFilesJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, con
   std::vector<JobInput> inputs;
   for (const std::string& name : names) inputs.push_back({.Name = name});
   TextFile none;  // the form reads no standard input
-  const InputsLook looked =
-      LookAtInputs(io, inputs, format.Encoding, JobStrips(s, format), s.OutputFile, input, none, true);
+  const PageEncoding encoding = InputEncoding(format, KindOfOutput(format, s.OutputFile).Kind);
+  const InputsLook looked = LookAtInputs(io, inputs, encoding, JobStrips(s, format), s.OutputFile, input, none, true);
   if (looked.IsOutput) {
     NoticeBox(d, RefusalNotice(s.OutputFile, OutputIsInputReason));
     return;
   }
   if (looked.Refused != InputsLook::AllDo) {
-    for (const std::string& notice : InputNotices(names[looked.Refused], looked.Look, format.Encoding))
-      NoticeBox(d, notice);
+    for (const std::string& notice : InputNotices(names[looked.Refused], looked.Look, encoding)) NoticeBox(d, notice);
     return;
   }
   const uint32_t lines = CountInputsLines(io, inputs);
@@ -218,11 +217,12 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
     RunJob(d, io, input, output, one, format);
     return;
   }
+  const PageEncoding looked = InputEncoding(format, KindOfOutput(format, s.OutputFile).Kind);
   const bool strip = JobStrips(s, format);
-  const uint32_t count = OpenInput(io, input, s, format.Encoding, strip);
+  const uint32_t count = OpenInput(io, input, s, looked, strip);
   if (count == 0) {
     if (input.Mode != FileMode::Closed) CloseFile(input);
-    ShowInputRefusal(d, io, s.InputFile, format.Encoding, strip);
+    ShowInputRefusal(d, io, s.InputFile, looked, strip);
     return;
   }
   WriteJob(d, io, input, output, s, format, count);

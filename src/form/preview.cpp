@@ -17,6 +17,7 @@
 #include "form/progress_bar.h"
 #include "format/composer.h"
 #include "format/page_index.h"
+#include "output/output_kinds.h"
 #include "text/chars.h"
 #include "text/code_page.h"
 #include "text/utf8.h"
@@ -304,9 +305,10 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
     return goesOn;
   };
   PageIndex idx;
-  if (!OpenPageIndex(idx, io, s, format, countGoesOn)) {
+  const PageKind kind = KindOfOutput(format, s.OutputFile).Kind;
+  if (!OpenPageIndex(idx, io, s, format, countGoesOn, kind)) {
     saved.Restore();  // the notice stands over the form
-    if (!idx.CountStopped) ShowInputRefusal(d, io, s.InputFile, format.Encoding, format.Strip);
+    if (!idx.CountStopped) ShowInputRefusal(d, io, s.InputFile, InputEncoding(format, kind), format.Strip);
     return;
   }
   SetCursorShape(d, 0, 0);

@@ -9,6 +9,7 @@
 #include "form/help_screen.h"
 #include "form/preview.h"
 #include "output/output_kinds.h"
+#include "paper/sheet_setup.h"
 #include "process/version.h"
 #include "settings/settings_table.h"
 
@@ -31,10 +32,10 @@ constexpr uint8_t FormatFore = 15;
 // where it does not.
 std::string FormatNotice(const PageFormat& f) {
   // A kind with a name of its own (a document, which has no bytes of its
-  // own to name) shows it, and a document its paper.
+  // own to name) shows it, and a document its sheets.
   if (f.Kind != PageKind::ByName)
     if (const OutputKind& kind = OutputKindOf(f.Kind); !kind.Shown.empty())
-      return "Pages: " + std::string(kind.Shown) + (kind.OnPaper ? ", " + std::string(PaperName(PaperOf(f))) : "");
+      return "Pages: " + std::string(kind.Shown) + (kind.OnPaper ? ", " + SheetWords(f) : "");
   if (f.Encoding == PageEncoding::Cp437 && f.LineEnds == PageLineEnds::CrLf) return std::string();
   return std::string("Pages: ") + (f.Encoding == PageEncoding::Utf8 ? "UTF-8" : "code page 437") + ", " +
          (f.LineEnds == PageLineEnds::Lf ? "LF" : "CR LF") + " line ends";

@@ -10,6 +10,7 @@
 #include "format/justify.h"
 #include "format/page_format.h"
 #include "format/text_writer.h"
+#include "settings/settings_table.h"
 
 namespace {
 
@@ -23,9 +24,16 @@ uint8_t HeaderLetter(const JobSettings& s, uint32_t page) {
   return letter.empty() ? ' ' : static_cast<uint8_t>(letter[0]);
 }
 
-std::string Justified(const std::string& text, uint8_t letter) {
+// A header text justified, in the pages' encoding: UTF-8 texts are
+// justified by columns and written as they are.
+std::string Justified(const std::string& text, uint8_t letter, const PageFormat& format, bool utf8Texts) {
   std::string copy = text;
-  Justify(letter, ' ', PageTextWidth, copy);
+  if (utf8Texts) {
+    JustifyUtf8(letter, ' ', PageTextWidth, copy);
+  } else {
+    Justify(letter, ' ', PageTextWidth, copy);
+    EncodeLayout(copy, format.Encoding);
+  }
   return copy;
 }
 
@@ -87,20 +95,18 @@ ParityBlocks LayOutParity(const JobSettings& s, const PageFormat& format, uint32
   const std::string_view end = LineEndOf(format.LineEnds);
   const size_t margin = s.HeaderMargin;
   const uint8_t letter = HeaderLetter(s, page);
+  const bool utf8 = WritesUtf8Texts(s, format);
   for (int i = 0; i < s.HeaderRows; ++i) b.Header.Add(LineKind::HeaderRow, 0, {}, end);
-  if (!texts.Top.empty())
-    b.Header.Add(LineKind::TopHeader, margin, Encoded(Justified(texts.Top, letter), encoding), end);
+  if (!texts.Top.empty()) b.Header.Add(LineKind::TopHeader, margin, Justified(texts.Top, letter, format, utf8), end);
   b.Header.Add(LineKind::Divider, margin, DividerText(s.Divider, encoding), end);
-  if (!texts.Sub.empty())
-    b.Header.Add(LineKind::SubHeader, margin, Encoded(Justified(texts.Sub, letter), encoding), end);
+  if (!texts.Sub.empty()) b.Header.Add(LineKind::SubHeader, margin, Justified(texts.Sub, letter, format, utf8), end);
   b.Header.Add(LineKind::HeaderGap, 0, {}, end);
   b.Header.Add(LineKind::HeaderGap, 0, {}, end);
 
   // Tested after justification: an empty bottom header still gives a line
   // when its letter pads it.
-  const std::string bottom = Justified(texts.Bot, letter);
-  if (!bottom.empty())
-    b.FooterTop.Add(LineKind::BottomHeader, std::max<size_t>(margin, 1), Encoded(bottom, encoding), end);
+  const std::string bottom = Justified(texts.Bot, letter, format, utf8);
+  if (!bottom.empty()) b.FooterTop.Add(LineKind::BottomHeader, std::max<size_t>(margin, 1), bottom, end);
   b.FooterTop.Add(LineKind::FootDivider, margin, DividerText(s.FootDivider, encoding), end);
   b.NumberLetter = IsEven(page) ? s.EvenNumberJustify : s.OddNumberJustify;
   return b;
@@ -120,8 +126,10 @@ struct LayoutFields {
 struct PageLayout {
   ParityBlocks Blocks[2];
   // The page-number text is encoded on each page only where the prefix
-  // needs it: the digits, the fill and the NULs are ASCII.
+  // needs it: the digits, the fill and the NULs are ASCII. A UTF-8 prefix
+  // is written as it is, justified by its columns.
   PageEncoding NumberEncoding = PageEncoding::Cp437;
+  bool Utf8Number = false;
   std::string_view End, FeedEnd;  // the pages' line end, and their form feed's
   std::string Number;             // the page-number text
   LaidLines Footer;               // a page's footer block
@@ -131,6 +139,9 @@ struct PageLayout {
   // words filled in for each; a layout without them pays one test a page.
   bool HeaderFields = false, PrefixFields = false;
   LayoutFields Fields;
+  // Texts of code page 437 as UTF-8, where the words of UTF-8 pages need
+  // them (Fields.Settings then points here).
+  JobSettings Utf8Settings;
 };
 
 ParityBlocks LayOutPage(const JobSettings& s, const PageFormat& format, uint32_t page, LayoutFields& f, bool fields) {
@@ -141,23 +152,35 @@ ParityBlocks LayOutPage(const JobSettings& s, const PageFormat& format, uint32_t
   return LayOutParity(s, format, page, {f.FilledTop, f.FilledSub, f.FilledBot});
 }
 
-void LayOutPages(const JobSettings& s, const PageFormat& format, uint32_t page, PageLayout& layout,
+void LayOutPages(const JobSettings& settings, const PageFormat& format, uint32_t page, PageLayout& layout,
                  const FieldFacts& facts) {
+  // The words of UTF-8 pages keep every character: texts of code page 437
+  // around them are laid out as their UTF-8.
+  const bool utf8Words = format.Encoding == PageEncoding::Utf8 && !settings.Utf8Texts && LayoutHasFields(settings);
+  if (utf8Words) {
+    layout.Utf8Settings = settings;
+    TextsToUtf8(layout.Utf8Settings);
+  }
+  const JobSettings& s = utf8Words ? layout.Utf8Settings : settings;
   layout.HeaderFields = HasFieldWords(s.TopHeader) || HasFieldWords(s.SubHeader) || HasFieldWords(s.BotHeader);
   layout.PrefixFields = HasFieldWords(s.PagePrefix);
   LayoutFields& f = layout.Fields;
   f.Settings = &s;
   f.Format = &format;
   f.LastPage = facts.LastPage;
+  FieldFacts words = facts;
+  words.Utf8Texts = WritesUtf8Texts(s, format);
   if (layout.HeaderFields) {
-    f.Top = PrepareFields(s.TopHeader, facts);
-    f.Sub = PrepareFields(s.SubHeader, facts);
-    f.Bot = PrepareFields(s.BotHeader, facts);
+    f.Top = PrepareFields(s.TopHeader, words);
+    f.Sub = PrepareFields(s.SubHeader, words);
+    f.Bot = PrepareFields(s.BotHeader, words);
   }
-  if (layout.PrefixFields) f.Prefix = PrepareFields(s.PagePrefix, facts);
+  if (layout.PrefixFields) f.Prefix = PrepareFields(s.PagePrefix, words);
   layout.Blocks[Parity(page)] = LayOutPage(s, format, page, f, layout.HeaderFields);
   layout.Blocks[Parity(page + 1)] = LayOutPage(s, format, page + 1, f, layout.HeaderFields);
-  layout.NumberEncoding = layout.PrefixFields || HasHighBytes(s.PagePrefix) ? format.Encoding : PageEncoding::Cp437;
+  layout.Utf8Number = WritesUtf8Texts(s, format);
+  layout.NumberEncoding =
+      !layout.Utf8Number && (layout.PrefixFields || HasHighBytes(s.PagePrefix)) ? format.Encoding : PageEncoding::Cp437;
   layout.End = LineEndOf(format.LineEnds);
   layout.FeedEnd = FeedEndOf(format.LineEnds);
   layout.Number.reserve(2 * MaxSettingText);
@@ -191,6 +214,7 @@ void PutHeader(PageLayout& layout, Watch& watch, bool& needHeader, uint32_t page
 template <class Watch>
 void PutFooter(const JobSettings& s, PageLayout& layout, Watch& watch, uint32_t& page, uint16_t used,
                bool& needHeader) {
+  const std::string& prefix = layout.Fields.Settings->PagePrefix;  // as the layout's texts are
   const ParityBlocks& b = layout.Blocks[Parity(page)];
   LaidLines& foot = layout.Footer;
   foot.Clear();
@@ -202,14 +226,17 @@ void PutFooter(const JobSettings& s, PageLayout& layout, Watch& watch, uint32_t&
   char digits[16];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, page);
   if (!layout.PrefixFields) {
-    number.assign(s.PagePrefix);
+    number.assign(prefix);
     number.append(digits, end);
   } else {
     // A prefix that holds the page's number gets none after it.
     FillPage(layout.Fields.Prefix, page, layout.Fields.LastPage, PageTextWidth, number);
     if (!layout.Fields.Prefix.HasPage) number.append(digits, end);
   }
-  Justify(b.NumberLetter, ' ', PageTextWidth, number);
+  if (layout.Utf8Number)
+    JustifyUtf8(b.NumberLetter, ' ', PageTextWidth, number);
+  else
+    Justify(b.NumberLetter, ' ', PageTextWidth, number);
   EncodeLayout(number, layout.NumberEncoding);
   foot.Add(LineKind::Number, s.HeaderMargin, number, layout.End);
   const char formFeed = static_cast<char>(FormFeed);

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "files/file_times.h"
+#include "format/page_format.h"
 #include "process/job_clock.h"
 #include "text/code_page.h"
 #include "text/utf8.h"
@@ -58,11 +59,16 @@ FoundWord WordAt(std::string_view text) {
   return w;
 }
 
-// Text in the locale's encoding as settings text (code page 437), with no
-// control character: a line end or an escape in a name or a date would
-// break the page's lines or reach a terminal.
-std::string SettingsText(std::string_view text, bool utf8) {
+// Text in the locale's encoding as settings text (code page 437, or UTF-8
+// for utf8Texts), with no control character: a line end or an escape in a
+// name or a date would break the page's lines or reach a terminal.
+std::string SettingsText(std::string_view text, bool utf8, bool utf8Texts) {
   std::string out;
+  if (!utf8 && utf8Texts) {  // bytes of another locale, drawn as code page 437
+    out = SettingsText(text, false, false);
+    EncodeLayout(out, PageEncoding::Utf8);
+    return out;
+  }
   if (!utf8) {
     for (const char c : text) out += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
     return out;
@@ -70,6 +76,15 @@ std::string SettingsText(std::string_view text, bool utf8) {
   for (size_t i = 0; i < text.size();) {
     char32_t code = 0;
     const size_t n = Utf8Character(text.substr(i), code);
+    if (utf8Texts) {
+      // Any character but a control character, as it came.
+      if (n == 0 || code < 32 || code == 127 || (code >= 0x80 && code < 0xA0))
+        out += '?';
+      else
+        out.append(text.substr(i, n));
+      i += n == 0 ? 1 : n;
+      continue;
+    }
     const int byte = n == 0 ? -1 : ByteOfTyped(code);
     out += byte < 0 ? '?' : static_cast<char>(byte);
     i += n == 0 ? 1 : n;
@@ -175,6 +190,7 @@ bool LayoutHasPageCount(const JobSettings& s) {
 
 FieldText PrepareFields(std::string_view text, const FieldFacts& facts) {
   FieldText t;
+  t.Utf8 = facts.Utf8Texts;
   (facts.JobNumbers ? t.FileShift : t.JobShift) = facts.PagesBefore;
   t.JobLastPage = facts.JobLastPage;
   std::string done;
@@ -190,10 +206,12 @@ FieldText PrepareFields(std::string_view text, const FieldFacts& facts) {
     switch (w.Kind) {
       case Word::None: break;
       case Word::Brace: done += text[at]; break;
-      case Word::File: done += SettingsText(facts.File, facts.Utf8Locale); break;
-      case Word::Name: done += SettingsText(WithoutFolders(facts.File), facts.Utf8Locale); break;
-      case Word::Date: done += SettingsText(TimeText(facts.Now, w.Format), facts.Utf8Locale); break;
-      case Word::MTime: done += SettingsText(TimeText(facts.Modified, w.Format), facts.Utf8Locale); break;
+      case Word::File: done += SettingsText(facts.File, facts.Utf8Locale, facts.Utf8Texts); break;
+      case Word::Name: done += SettingsText(WithoutFolders(facts.File), facts.Utf8Locale, facts.Utf8Texts); break;
+      case Word::Date: done += SettingsText(TimeText(facts.Now, w.Format), facts.Utf8Locale, facts.Utf8Texts); break;
+      case Word::MTime:
+        done += SettingsText(TimeText(facts.Modified, w.Format), facts.Utf8Locale, facts.Utf8Texts);
+        break;
       case Word::Page:
         part(FieldText::Part::Page);
         t.HasPage = true;
@@ -220,5 +238,8 @@ void FillPage(const FieldText& text, uint32_t page, uint32_t lastPage, size_t cu
       case FieldText::Part::JobPages: AppendNumber(text.JobLastPage.value_or(lastPage + text.JobShift), into); break;
     }
   }
-  if (into.size() > cut) into.resize(cut);
+  if (text.Utf8)
+    CutUtf8(into, cut);
+  else if (into.size() > cut)
+    into.resize(cut);
 }

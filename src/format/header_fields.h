@@ -38,6 +38,9 @@ struct FieldFacts {
   uint32_t LastPage = 0;     // {pages}, numbered as the composer numbers the pages
   uint64_t LastLine = 0;     // the input's lines, for the width of line numbers (0: not counted)
   bool Utf8Locale = false;   // the names and the dates are UTF-8
+  // The texts the words go into are UTF-8 (format/page_format.h's
+  // WritesUtf8Texts): the words are filled in as UTF-8, any character kept.
+  bool Utf8Texts = false;
   // A file of a job of many: the job's pages before its first (blank pages
   // among them), and the number of the job's last page, where known (else
   // LastPage shifted as the pages are). With JobNumbers the composer
@@ -77,14 +80,16 @@ struct FieldText {
   enum class Part : uint8_t { Done, Page, Pages, JobPage, JobPages };
   std::vector<std::pair<Part, std::string>> Parts;
   bool HasPage = false;  // it holds {page}
+  bool Utf8 = false;     // UTF-8 text: cut by characters
   // What the page numbers the composer gives are shifted by for the file's
   // words and for the job's, and the job's last page where known.
   uint32_t FileShift = 0, JobShift = 0;
   std::optional<uint32_t> JobLastPage;
 };
 FieldText PrepareFields(std::string_view text, const FieldFacts& facts);
-// The text filled in for page, cut to its first cut characters; page and
-// lastPage are numbered as the composer numbers the pages.
+// The text filled in for page, cut to its first cut characters (of UTF-8
+// where the text is); page and lastPage are numbered as the composer
+// numbers the pages.
 void FillPage(const FieldText& text, uint32_t page, uint32_t lastPage, size_t cut, std::string& into);
 
 // A time as an strftime format gives it in the locale, local time, cut to

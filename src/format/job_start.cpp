@@ -77,6 +77,10 @@ InputLook LookAtInput(TextFile& input, PageEncoding encoding, bool strip) {
   return look;
 }
 
+PageEncoding InputEncoding(const PageFormat& format, PageKind kind) {
+  return kind == PageKind::Text ? format.Encoding : PageEncoding::Utf8;
+}
+
 std::string InputFaultReason(const InputLook& look, PageEncoding encoding) {
   const std::string where = " in column " + std::to_string(look.BadColumn);
   const std::string bad = std::to_string(look.BadChar);
@@ -93,8 +97,9 @@ std::string InputFaultReason(const InputLook& look, PageEncoding encoding) {
   return std::string();
 }
 
-std::string_view FirstLineAdvice(const InputLook& look, PageEncoding encoding) {
-  if (encoding == PageEncoding::Utf8)
+std::string_view FirstLineAdvice(const InputLook& look, const PageFormat& format, PageKind kind) {
+  if (kind != PageKind::Text) return "a document's first line is UTF-8 with no control character but tab";
+  if (format.Encoding == PageEncoding::Utf8)
     return "with --encoding=utf-8 a first line is UTF-8 with no control character but tab";
   return look.Utf8Passes ? Utf8TakesIt : "a first line holds only characters 32 to 126";
 }

@@ -54,13 +54,21 @@ struct InputLook {
   FileKind Kind = FileKind::Regular;
 };
 
+// What a job's input is looked at as: a document reads its body as UTF-8
+// where it is (text/line_cells.h), so its first line passes as text of
+// this machine, as with --encoding=utf-8; text pages in format's encoding.
+// kind: what the job writes (output/output_kinds.h's KindOfOutput), not
+// ByName.
+PageEncoding InputEncoding(const PageFormat& format, PageKind kind);
+
 // The reason an input is refused, in the words every message gives it: the
 // system's reason for an open or a first read that failed, "the input is
 // empty", "a FIFO, not a regular file", or what the first line holds where.
 std::string InputFaultReason(const InputLook& look, PageEncoding encoding);
-// Said after the reason of a FirstLine fault: what a first line must be for
-// encoding, or Utf8TakesIt where the UTF-8 look would pass it.
-std::string_view FirstLineAdvice(const InputLook& look, PageEncoding encoding);
+// Said after the reason of a FirstLine fault of a job with format that
+// writes kind: what a first line must be for it (looked at in
+// InputEncoding), or Utf8TakesIt where the UTF-8 look would pass it.
+std::string_view FirstLineAdvice(const InputLook& look, const PageFormat& format, PageKind kind);
 constexpr std::string_view Utf8TakesIt = "--encoding=utf-8 takes it";
 
 // The reason an output that is the input is refused.

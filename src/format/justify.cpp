@@ -4,6 +4,7 @@
 
 #include "settings/job_settings.h"
 #include "text/chars.h"
+#include "text/line_cells.h"
 
 namespace {
 
@@ -28,11 +29,9 @@ void FillLeft(std::string& t, char fill, size_t width) {
   if (t.size() < width) t.insert(0, width - t.size(), fill);
 }
 
-}  // namespace
-
-void Justify(uint8_t mode, uint8_t fill, uint8_t width, std::string& text) {
+// Justify with the width in bytes, which a UTF-8 text needs past 255.
+void JustifyBytes(uint8_t mode, uint8_t fill, size_t w, std::string& text) {
   const char f = static_cast<char>(fill);
-  const size_t w = width;
   switch (UpperAscii(static_cast<char>(mode))) {
     case 'C': {
       TrimLeadingSpaces(text);
@@ -66,4 +65,18 @@ void Justify(uint8_t mode, uint8_t fill, uint8_t width, std::string& text) {
       break;
     default: break;
   }
+}
+
+}  // namespace
+
+void Justify(uint8_t mode, uint8_t fill, uint8_t width, std::string& text) { JustifyBytes(mode, fill, width, text); }
+
+void JustifyUtf8(uint8_t mode, uint8_t fill, uint8_t width, std::string& text) {
+  // The spaces the modes trim are one byte a column, so the bytes a text
+  // has over its columns stay the same through them: the width in bytes is
+  // the columns' and those. N's NULs are a column each.
+  const char letter = UpperAscii(static_cast<char>(mode));
+  const size_t columns = LineCellCount(text, Charset::Utf8);
+  const size_t over = letter == 'N' || text.size() < columns ? 0 : text.size() - columns;
+  JustifyBytes(mode, fill, size_t{width} + over, text);
 }

@@ -8,3 +8,8 @@
 #include <string>
 
 void Justify(uint8_t mode, uint8_t fill, uint8_t width, std::string& text);
+
+// The same for a UTF-8 text: the width is counted in the columns its
+// characters take on the page (a wide one two, an accent none), not in
+// bytes; a tab counts as where it stands before the text is moved.
+void JustifyUtf8(uint8_t mode, uint8_t fill, uint8_t width, std::string& text);

@@ -21,18 +21,21 @@ bool HasHighBytes(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
 }
 
+size_t Utf8Columns(std::string_view text) {
+  if (!HasHighBytes(text)) return text.size();
+  return LineCellCount(text, Charset::Utf8);
+}
+
+void CutUtf8(std::string& text, size_t most) {
+  size_t at = 0;
+  char32_t code = 0;
+  for (size_t n = 0; n < most && at < text.size(); ++n) at += std::max<size_t>(Utf8Character(text.substr(at), code), 1);
+  if (at < text.size()) text.resize(at);
+}
+
 void EncodeLayout(std::string& text, PageEncoding encoding) {
   if (encoding != PageEncoding::Utf8 || !HasHighBytes(text)) return;
-  std::string utf8;
-  utf8.reserve(text.size() * 3);
-  for (const char c : text) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte < 0x80)
-      utf8 += c;
-    else
-      AppendUtf8(utf8, GlyphOf(byte));
-  }
-  text = std::move(utf8);
+  text = Cp437AsUtf8(text);
 }
 
 std::string_view Utf8CutLine(std::string_view read, size_t cut, size_t spaces) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/sheet_format.h"
 #include "settings/job_settings.h"
 #include "text/line_cells.h"
 
@@ -25,8 +26,6 @@ enum class PageLineEnds : uint8_t { CrLf, Lf };
 // document of them for paper; each a row of output/output_kinds.h. ByName:
 // the kind the output's name ends as, else text.
 enum class PageKind : uint8_t { ByName, Text, Pdf, PostScript };
-// The paper of a document: System is what the system names (or A4).
-enum class PaperChoice : uint8_t { System, A4, Letter };
 // Where each file of a job of many starts: on a new page, or on an odd one
 // of the job (a blank page before it where needed), for two-sided printing.
 enum class FileAlign : uint8_t { Page, Odd };
@@ -44,7 +43,11 @@ struct PageFormat {
   PageEncoding Encoding = PageEncoding::Cp437;
   PageLineEnds LineEnds = PageLineEnds::CrLf;
   PageKind Kind = PageKind::ByName;
-  PaperChoice Paper = PaperChoice::System;
+  // The paper of a document: a name the system's paper library knows
+  // ("a4", "letter", ...) or a size ("210x148mm", "8.5x11in"); empty: the
+  // system's.
+  std::string Paper = {};
+  SheetFormat Sheet = {};  // how a document's pages go on it
   // How the body lists its lines: every NumberStep-th line numbered (0:
   // none), wrapped at Width columns of its text, and terminal colour and
   // overstrike dropped (Strip; a document always drops them).
@@ -79,6 +82,21 @@ void EncodeLayout(std::string& text, PageEncoding encoding);
 // True when text holds a byte from 128 on: only then does EncodeLayout
 // change it.
 bool HasHighBytes(std::string_view text);
+
+// True when the settings' texts are written as they are, UTF-8 into UTF-8
+// pages (a document's too): the settings say they are UTF-8
+// (JobSettings::Utf8Texts). Otherwise they are code page 437 bytes, which
+// EncodeLayout turns into the pages' encoding.
+inline bool WritesUtf8Texts(const JobSettings& s, const PageFormat& format) {
+  return s.Utf8Texts && format.Encoding == PageEncoding::Utf8;
+}
+
+// The number of characters of UTF-8 text as the pages' columns count them
+// (a wide one two, an accent none); a byte of no character counts one.
+size_t Utf8Columns(std::string_view text);
+
+// text cut to its first most characters (UTF-8), a character never split.
+void CutUtf8(std::string& text, size_t most);
 
 // A body line as a code page 437 job writes it, of read (a short string:
 // the line's first bytes) after spaces spaces (at most a short string of

@@ -134,9 +134,9 @@ const BodyPlace& SeekKept(PageIndex& idx, uint64_t page) {
 }  // namespace
 
 bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format,
-                   const CountGoesOn& goesOn) {
+                   const CountGoesOn& goesOn, PageKind kind) {
   if (!FileReadable(s.InputFile)) return false;
-  const InputLook look = OpenJobInput(io, idx.Input, s.InputFile, format.Encoding, format.Strip);
+  const InputLook look = OpenJobInput(io, idx.Input, s.InputFile, InputEncoding(format, kind), format.Strip);
   if (look.Fault != InputFault::None || !OnRegularFile(idx.Input)) {
     if (idx.Input.Mode != FileMode::Closed) CloseFile(idx.Input);
     return false;

@@ -53,9 +53,11 @@ using CountGoesOn = std::function<bool(uint64_t done, uint64_t total)>;
 // their places). The words of the layout are filled in as the job fills
 // them in (FactsOfInput); a layout with {pages} has the whole input indexed
 // at the open, for the last page's number, with goesOn told between steps:
-// where it stops the count, false too, with CountStopped set.
+// where it stops the count, false too, with CountStopped set. kind: what
+// the job writes (output/output_kinds.h's KindOfOutput), by which the first
+// line is looked at (InputEncoding).
 bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format,
-                   const CountGoesOn& goesOn = {});
+                   const CountGoesOn& goesOn = {}, PageKind kind = PageKind::Text);
 
 // Composes on from the frontier, writing nothing, until pages pages are
 // indexed or the input ends; an input that now ends before the frontier

@@ -34,16 +34,21 @@ std::string StopLine(const std::string& name, const std::string& reason) {
   return reason.empty() ? std::string() : MessageLine(name, reason);
 }
 
+// The inputs still open, closed unread.
+void CloseInputs(PagesJob& job) {
+  for (size_t i = 0; i < job.Inputs.size(); ++i)
+    if (TextFile* f = i == 0 ? &job.Input : job.Inputs[i].Open; f != nullptr && f->Mode != FileMode::Closed)
+      CloseFile(*f);
+}
+
 // The pages of every input in pages (a DocumentPageFormat), a bookmark at
 // each one's first page and a wrapped line's mark after its own numbers, as
 // WritePaperPages draws those of one; the losses into written.
 bool WritePaperFiles(PagesJob& job, const PageFormat& pages, const DocumentSetup& setup, const JobSurvey& survey,
                      PagesWritten& written, PaperReport& report) {
   PaperPages paper(job.Output);
-  if (!paper.Open(setup)) {
-    for (size_t i = 0; i < job.Inputs.size(); ++i)
-      if (TextFile* f = i == 0 ? &job.Input : job.Inputs[i].Open; f != nullptr && f->Mode != FileMode::Closed)
-        CloseFile(*f);
+  if (!paper.Open(setup, job.Settings, job.Format.Sheet.Pages)) {
+    CloseInputs(job);
     return paper.Close(report);
   }
   ComposeFiles(job, pages, paper, written, &survey, [&](size_t file, uint64_t, const FieldFacts& facts) {
@@ -65,7 +70,6 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
   StopNote stop(StopLine(job.OutputName, left));
   DocumentSetup setup;
   setup.Kind = kind;
-  setup.Paper = PaperOf(job.Format);
   // The grid is the largest page's: the job is surveyed first, standard
   // input or a pipe kept for the second read; the survey's last page is
   // the number {pages} is.
@@ -74,12 +78,12 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
   const PageFormat pages = DocumentPageFormat(job.Format);
   const JobSurvey survey = many ? SurveyFiles(job, pages) : SurveyJob(*in.Io, s, pages, in, job.Facts);
   if (LayoutHasPageCount(s)) job.Facts.LastPage = survey.LastPage;
-  setup.Rows = std::max<uint16_t>(survey.LongestPage, 1);
   // The grid holds the mark of the file with the widest numbers.
   FieldFacts widest = job.Facts;
   if (many) widest.LastLine = survey.MostLines;
   setup.GoesOnColumn = GoesOnColumn(pages, widest);
-  setup.Columns = PaperColumns(s, survey.WidestLine, setup.GoesOnColumn);
+  std::string problem;
+  const bool known = SheetSetup(s, job.Format, survey, setup, problem);
   setup.Title = job.Title;
   setup.Creator = std::string(ProgramName) + " " + std::string(ProgramVersion);
   const SourceDate date = SourceDateOfEnvironment();
@@ -89,8 +93,13 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
   written.Composed = pages;
   PaperReport report;
   IoFault fault;
-  if (many ? WritePaperFiles(job, pages, setup, survey, written, report)
-           : WritePaperPages(s, pages, setup, in, out, job.Lines, job.Progress, report, job.Facts)) {
+  if (!known) {
+    CloseInputs(job);
+    report.Error = problem;
+  }
+  if (known && (many ? WritePaperFiles(job, pages, setup, survey, written, report)
+                     : WritePaperPages(s, pages, setup, in, out, job.Lines, job.Progress, report, job.Facts,
+                                       job.Format.Sheet.Pages))) {
     IoChecksOff quiet(io);
     CommitReplacement(out);
     fault = TakeIoFault(io);

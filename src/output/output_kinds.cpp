@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "paper/paper_job.h"
 #include "text/chars.h"
 
 const OutputKind& OutputKindOf(PageKind kind) {
@@ -33,14 +32,3 @@ std::string WholeKindNames() {
   }
   return names;
 }
-
-PaperSize PaperOf(const PageFormat& format) {
-  switch (format.Paper) {
-    case PaperChoice::A4: return PaperA4;
-    case PaperChoice::Letter: return PaperLetter;
-    case PaperChoice::System: break;
-  }
-  return SystemPaper();
-}
-
-std::string_view PaperName(const PaperSize& paper) { return paper.Width == PaperLetter.Width ? "Letter" : "A4"; }

@@ -88,8 +88,3 @@ const OutputKind& KindOfOutput(const PageFormat& format, std::string_view output
 // "PDF or PostScript": the form's names of the kinds that cannot be
 // appended to.
 std::string WholeKindNames();
-
-// The paper format names, or the system's.
-PaperSize PaperOf(const PageFormat& format);
-// "A4" or "Letter".
-std::string_view PaperName(const PaperSize& paper);

@@ -1,9 +1,9 @@
-// The document drawn with cairo: the grid's size from the fonts' measures,
-// each page's glyphs placed on it and drawn one call per face, the bytes
-// passed on to the sink (a PostScript header naming the creator and date).
+// The document: the grid's size from the fonts' measures; a PDF written by
+// document_pdf, a PostScript document drawn with cairo, each page's glyphs
+// placed on the grid and drawn one call per face, the bytes passed on to the
+// sink (a PostScript header naming the creator and date).
 #include "paper/document.h"
 
-#include <cairo-pdf.h>
 #include <cairo-ps.h>
 
 #include <algorithm>
@@ -16,10 +16,6 @@
 
 namespace {
 
-constexpr double MaxFontSize = 12;
-// The layout's colour: dark, and still told apart from the body's black.
-constexpr double LayoutRed = 0.0, LayoutGreen = 0.33, LayoutBlue = 0.43;
-constexpr double GoesOnGrey = 0.6, GoesOnScale = 0.75;
 // The longest header comment a PostScript document may have is 255 bytes.
 constexpr size_t MaxTitleBytes = 200;
 // cairo writes a PostScript document's header comments in one piece; past
@@ -46,28 +42,6 @@ Civil CivilOf(int64_t seconds) {
           static_cast<unsigned>(clock.seconds().count())};
 }
 
-// cairo 1.16 writes a PDF date it is given without the "D:" a PDF date
-// begins with. Given with an offset of +00:00 ("2026-12-25T10:50:51+00:00",
-// the form it takes), the text it writes, "(20261225105051+00'00)", has room
-// for the prefix, so the date is put right without moving a byte that the
-// cross-reference table counts: "(D:20261225105051Z)   ". A cairo that
-// writes the prefix itself writes no such text.
-struct PdfDateTexts {
-  std::string Given, Written, Right;
-};
-
-PdfDateTexts PdfDates(int64_t seconds) {
-  const Civil t = CivilOf(seconds);
-  char given[48], written[48], right[48];
-  std::snprintf(given, sizeof given, "%04d-%02u-%02uT%02u:%02u:%02u+00:00", t.Year, t.Month, t.Day, t.Hour, t.Minute,
-                t.Second);
-  std::snprintf(written, sizeof written, "(%04d%02u%02u%02u%02u%02u+00'00)", t.Year, t.Month, t.Day, t.Hour, t.Minute,
-                t.Second);
-  std::snprintf(right, sizeof right, "(D:%04d%02u%02u%02u%02u%02uZ)   ", t.Year, t.Month, t.Day, t.Hour, t.Minute,
-                t.Second);
-  return {given, written, right};
-}
-
 // "Fri Dec 25 10:50:51 2026", the form of cairo's PostScript date.
 std::string CtimeDate(int64_t seconds) {
   static constexpr const char* Days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -77,6 +51,14 @@ std::string CtimeDate(int64_t seconds) {
   char text[64];
   std::snprintf(text, sizeof text, "%s %s %2u %02u:%02u:%02u %d", Days[t.WeekDay], Months[t.Month - 1], t.Day, t.Hour,
                 t.Minute, t.Second, t.Year);
+  return text;
+}
+
+// seconds as a PDF date: "D:20261225105051Z".
+std::string PdfDate(int64_t seconds) {
+  const Civil t = CivilOf(seconds);
+  char text[48];
+  std::snprintf(text, sizeof text, "D:%04d%02u%02u%02u%02u%02uZ", t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
   return text;
 }
 
@@ -148,21 +130,6 @@ bool PassHeader(DocumentCanvas& c, bool last) {
   return ok;
 }
 
-// The bytes cairo writes as it finishes a PDF, where its dates are: passed
-// on with the dates put right, the last few held back until the next bytes
-// (or the end, last) show whether a date's text goes on in them.
-bool PassDated(DocumentCanvas& c, std::string_view bytes, bool last) {
-  std::string& held = c.Held;
-  held += bytes;
-  const std::string &written = c.WrittenDate, &right = c.RightDate;
-  for (size_t at = 0; (at = held.find(written, at)) != std::string::npos; at += right.size())
-    held.replace(at, written.size(), right);
-  const size_t keep = last ? 0 : std::min(held.size(), written.size() - 1);
-  const bool ok = Pass(c, std::string_view(held).substr(0, held.size() - keep));
-  held.erase(0, held.size() - keep);
-  return ok;
-}
-
 cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length) {
   DocumentCanvas& c = *static_cast<DocumentCanvas*>(closure);
   const std::string_view bytes(reinterpret_cast<const char*>(data), length);
@@ -170,32 +137,25 @@ cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int l
   if (c.InHeader) {
     c.Header += bytes;
     ok = PassHeader(c, false);
-  } else if (c.Finishing && !c.WrittenDate.empty()) {
-    ok = PassDated(c, bytes, false);
   } else {
     ok = Pass(c, bytes);
   }
   return ok ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
+// What a PDF's /Info says: its title, creator and dates (the setup's, or
+// now).
+PdfInfo InfoOf(const DocumentSetup& s) {
+  using namespace std::chrono;
+  const int64_t now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+  return {TitleText(s.Title), s.Creator, PdfDate(s.Date >= 0 ? s.Date : now)};
+}
+
 bool CreateSurface(DocumentCanvas& c) {
   const DocumentSetup& s = c.Setup;
-  if (s.Kind == DocumentKind::Pdf) {
-    c.Surface.reset(cairo_pdf_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height));
-    cairo_pdf_surface_set_metadata(c.Surface.get(), CAIRO_PDF_METADATA_TITLE, TitleText(s.Title).c_str());
-    cairo_pdf_surface_set_metadata(c.Surface.get(), CAIRO_PDF_METADATA_CREATOR, s.Creator.c_str());
-    if (s.Date >= 0) {
-      const PdfDateTexts date = PdfDates(s.Date);
-      cairo_pdf_surface_set_metadata(c.Surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.Given.c_str());
-      cairo_pdf_surface_set_metadata(c.Surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.Given.c_str());
-      c.WrittenDate = date.Written;
-      c.RightDate = date.Right;
-    }
-  } else {
-    c.Surface.reset(cairo_ps_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height));
-    cairo_ps_surface_dsc_comment(c.Surface.get(), ("%%Title: " + CommentText(TitleText(s.Title))).c_str());
-    c.InHeader = true;
-  }
+  c.Surface.reset(cairo_ps_surface_create_for_stream(WriteOut, &c, s.Paper.Width, s.Paper.Height));
+  cairo_ps_surface_dsc_comment(c.Surface.get(), ("%%Title: " + CommentText(TitleText(s.Title))).c_str());
+  c.InHeader = true;
   c.Cr.reset(cairo_create(c.Surface.get()));
   return cairo_status(c.Cr.get()) == CAIRO_STATUS_SUCCESS;
 }
@@ -210,8 +170,6 @@ bool Healthy(Document& doc) {
     doc.Error = c.SinkFailed ? "the document could not be written" : cairo_status_to_string(status);
   return false;
 }
-
-bool IsBlank(char32_t ch) { return ch <= U' ' || (ch >= 0x7F && ch < 0xA0); }
 
 }  // namespace
 
@@ -271,7 +229,7 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line, doubl
   doc.CutLines += cut;
   size_t end = limit;
   while (end > 0 && IsBlank(cells[end - 1])) --end;
-  const double left = c.Setup.Margin, cell = doc.CellWidth;
+  const double left = c.Left, cell = doc.CellWidth;
   auto mark = line.Marks.begin();
   for (size_t col = 0; col < end; ++col) {
     const char32_t ch = cells[col];
@@ -361,22 +319,14 @@ bool OpenDocument(Document& doc, const DocumentSetup& setup, DocumentSink& sink)
   auto c = std::make_unique<DocumentCanvas>();
   c->Setup = setup;
   c->Sink = &sink;
-  const double width = setup.Paper.Width - 2 * setup.Margin, height = setup.Paper.Height - 2 * setup.Margin;
-  if (setup.Rows == 0 || setup.Columns == 0 || width <= 0 || height <= 0) {
-    doc.Error = "the page has no room for the text";
+  if (!LayOutSheet(*c)) {
+    doc.Error = NoRoom;
     return false;
   }
   FaceMeasures unit;
   if (!FindFonts(*c, unit, doc.Error)) return false;
-  // The largest size at which the grid fits, in hundredths of a point, which
-  // keep the document's numbers short.
-  const double fits =
-      std::min({MaxFontSize, width / (setup.Columns * unit.Advance), height / (setup.Rows * unit.Height)});
-  const double size = std::floor(fits * 100) / 100;
-  if (size <= 0) {
-    doc.Error = "the page has no room for the text";
-    return false;
-  }
+  const double size = FontSizeOf(*c, unit, doc.Error);
+  if (size <= 0) return false;
   if (!SizeFonts(*c, size, doc.Error)) return false;
   for (const LineLook look : {LineLook::Body, LineLook::Layout}) {
     const CellGlyph& space = GlyphOf(*c, StyleOf(*c, look), U' ');
@@ -386,8 +336,10 @@ bool OpenDocument(Document& doc, const DocumentSetup& setup, DocumentSink& sink)
   }
   doc.FontSize = size;
   doc.RowHeight = unit.Height * size;
-  c->Baseline = setup.Margin + unit.Ascent * size;
-  if (!CreateSurface(*c)) {
+  c->Ascent = unit.Ascent * size;
+  if (setup.Kind == DocumentKind::Pdf) {
+    if (!OpenPdf(doc, *c, InfoOf(setup))) return false;
+  } else if (!CreateSurface(*c)) {
     doc.Error = cairo_status_to_string(cairo_status(c->Cr.get()));
     return false;
   }
@@ -395,21 +347,56 @@ bool OpenDocument(Document& doc, const DocumentSetup& setup, DocumentSink& sink)
   return true;
 }
 
+namespace {
+
+void DrawFrame(DocumentCanvas& c) {
+  const PageFrame f = FrameOfPage(c);
+  cairo_t* cr = c.Cr.get();
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, FrameLine);
+  cairo_rectangle(cr, f.X, f.Y, f.Width, f.Height);
+  cairo_stroke(cr);
+}
+
+// The sheet being filled, once its last page is on it or the document
+// ends.
+bool EndSheet(Document& doc, DocumentCanvas& c) {
+  c.Slot = 0;
+  if (c.Pdf) return EndPdfSheet(doc, c);
+  cairo_show_page(c.Cr.get());
+  return Healthy(doc);
+}
+
+}  // namespace
+
 bool DrawPage(Document& doc, std::span<const DocumentLine> lines) {
   if (!doc.Canvas) {
     if (doc.Error.empty()) doc.Error = "no document is open";
     return false;
   }
   DocumentCanvas& c = *doc.Canvas;
-  if (!Healthy(doc)) return false;
-  const size_t rows = std::min<size_t>(lines.size(), c.Setup.Rows);
-  for (size_t r = 0; r < rows; ++r) PlaceLine(doc, c, lines[r], c.Baseline + static_cast<double>(r) * doc.RowHeight);
-  ShowGlyphs(c);
-  ShowGoesOnMarks(c);
-  cairo_show_page(c.Cr.get());
+  if (!doc.Error.empty() || (!c.Pdf && !Healthy(doc))) return false;
+  if (c.Slot == 0) c.OddSheet = ++doc.Sheets % 2 == 1;
+  PlacePage(c);
+  if (c.Pdf) {
+    if (!DrawPdfPage(doc, c, lines)) return false;
+  } else {
+    const size_t rows = std::min<size_t>(lines.size(), c.Setup.Rows);
+    for (size_t r = 0; r < rows; ++r) PlaceLine(doc, c, lines[r], c.Baseline + static_cast<double>(r) * doc.RowHeight);
+    ShowGlyphs(c);
+    ShowGoesOnMarks(c);
+    if (c.Setup.Borders) DrawFrame(c);
+  }
   ++doc.Pages;
-  return Healthy(doc);
+  if (++c.Slot < std::max<uint8_t>(c.Setup.Up, 1)) return c.Pdf || Healthy(doc);
+  return EndSheet(doc, c);
 }
+
+void SkipSheet(Document& doc) {
+  if (doc.Canvas && doc.Canvas->Slot == 0) ++doc.Sheets;
+}
+
+bool AtSheetStart(const Document& doc) { return !doc.Canvas || doc.Canvas->Slot == 0; }
 
 bool CloseDocument(Document& doc) {
   if (!doc.Canvas) {
@@ -417,13 +404,17 @@ bool CloseDocument(Document& doc) {
     return false;
   }
   DocumentCanvas& c = *doc.Canvas;
+  if (c.Slot > 0 && doc.Error.empty()) EndSheet(doc, c);
+  if (c.Pdf) {
+    const bool ok = ClosePdf(doc, c);
+    doc.Canvas.reset();
+    return ok;
+  }
   bool ok = Healthy(doc);
   c.Cr.reset();
-  c.Finishing = true;
   cairo_surface_finish(c.Surface.get());
   cairo_status_t status = cairo_surface_status(c.Surface.get());
   if (c.InHeader && !PassHeader(c, true)) status = CAIRO_STATUS_WRITE_ERROR;
-  if (!c.Held.empty() && !PassDated(c, "", true)) status = CAIRO_STATUS_WRITE_ERROR;
   if (ok && status != CAIRO_STATUS_SUCCESS) {
     doc.Error = c.SinkFailed ? "the document could not be written" : cairo_status_to_string(status);
     ok = false;
@@ -432,14 +423,7 @@ bool CloseDocument(Document& doc) {
   return ok;
 }
 
-void AddBookmark(Document& doc, std::string_view name) {
-  if (!doc.Canvas || doc.Canvas->Setup.Kind != DocumentKind::Pdf) return;
-  // cairo finds the page by its number when it writes the outline, at the
-  // end, so the page may be one not drawn yet.
-  const std::string link = "page=" + std::to_string(doc.Pages + 1);
-  cairo_pdf_surface_add_outline(doc.Canvas->Surface.get(), CAIRO_PDF_OUTLINE_ROOT, TitleText(name).c_str(),
-                                link.c_str(), static_cast<cairo_pdf_outline_flags_t>(0));
-}
+void AddBookmark(Document& doc, std::string_view name) { MarkOutline(doc, TitleText(name)); }
 
 void SetGoesOnColumn(Document& doc, uint16_t column) {
   if (doc.Canvas) doc.Canvas->Setup.GoesOnColumn = column;

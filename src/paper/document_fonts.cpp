@@ -70,6 +70,9 @@ int32_t AddFace(DocumentCanvas& c, FcPattern* font, LineLook kind) {
   FcChar8* file = nullptr;
   if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) added.File = reinterpret_cast<const char*>(file);
   FcPatternGetInteger(font, FC_INDEX, 0, &added.FileIndex);
+  FcBool embolden = FcFalse;
+  FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden);
+  added.Embolden = embolden;
   if (c.Size > 0) {
     added.Font = ScaleFace(added.FontFace.get(), c.Size);
     if (cairo_scaled_font_status(added.Font.get()) != CAIRO_STATUS_SUCCESS) return -1;
@@ -133,6 +136,18 @@ CellGlyph MissingBox(DocumentCanvas& c, DocumentStyle& style) {
   return Found(c, static_cast<size_t>(style.BoxFace), 0);
 }
 
+// A face the PDF writer can embed cut down to its glyphs: outlines in
+// TrueType or CFF, neither a font of bitmaps nor one of Type 1 (which
+// fontconfig also offers, and which a PostScript document alone could take).
+bool Embeddable(FcPattern* font) {
+  FcBool outline = FcTrue;
+  FcPatternGetBool(font, FC_OUTLINE, 0, &outline);
+  FcChar8* format = nullptr;
+  if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch) return outline;
+  const std::string_view name(reinterpret_cast<const char*>(format));
+  return outline && (name == "TrueType" || name == "CFF");
+}
+
 // The first face in style's order that has ch, opening fallbacks as needed;
 // the primary face's missing-glyph box where none has it.
 CellGlyph LookUp(DocumentCanvas& c, DocumentStyle& style, char32_t ch) {
@@ -145,7 +160,9 @@ CellGlyph LookUp(DocumentCanvas& c, DocumentStyle& style, char32_t ch) {
   for (size_t i = 0; i < style.FallbackFaces.size(); ++i) {
     FcPattern* font = style.Fallbacks->fonts[i];
     FcCharSet* chars = nullptr;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !FcCharSetHasChar(chars, ch)) continue;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !FcCharSetHasChar(chars, ch) ||
+        !Embeddable(font))
+      continue;
     if (style.FallbackFaces[i] < 0) {
       const OwnedPattern prepared(FcFontRenderPrepare(nullptr, style.Request.get(), font));
       if (prepared == nullptr) continue;
@@ -163,8 +180,8 @@ CellGlyph LookUp(DocumentCanvas& c, DocumentStyle& style, char32_t ch) {
 DocumentCanvas::~DocumentCanvas() {
   // A document dropped unfinished writes nothing more: cairo's finish, which
   // the destruction of the surface runs, finds its sink gone. The surface
-  // goes first, while what its writer reads (the header, the held bytes)
-  // is still there; the faces and patterns go with their owners.
+  // goes first, while what its writer reads (the header) is still there;
+  // the faces and patterns go with their owners.
   Sink = nullptr;
   Cr.reset();
   Surface.reset();
@@ -180,7 +197,7 @@ bool FindFonts(DocumentCanvas& c, FaceMeasures& measures, std::string& error) {
       return false;
     }
     style.Primary = static_cast<uint16_t>(face);
-    style.Basic.assign(0x10000, CellGlyph{});
+    style.Basic.resize(0x10000 / DocumentStyle::BlockSize);
   }
   const OwnedScaledFont unit = ScaleFace(c.Faces[StyleOf(c, LineLook::Body).Primary].FontFace.get(), 1);
   cairo_font_extents_t extents;
@@ -214,9 +231,16 @@ bool SizeFonts(DocumentCanvas& c, double size, std::string& error) {
 }
 
 CellGlyph& LookUpGlyph(DocumentCanvas& c, DocumentStyle& style, char32_t ch) {
-  CellGlyph& glyph = ch < style.Basic.size() ? style.Basic[ch] : style.Others[ch];
-  if (glyph.Face == CellGlyph::Unknown) glyph = LookUp(c, style, ch);
-  return glyph;
+  CellGlyph* glyph;
+  if (ch / DocumentStyle::BlockSize < style.Basic.size()) {
+    std::unique_ptr<CellGlyph[]>& block = style.Basic[ch / DocumentStyle::BlockSize];
+    if (!block) block = std::make_unique<CellGlyph[]>(DocumentStyle::BlockSize);
+    glyph = &block[ch % DocumentStyle::BlockSize];
+  } else {
+    glyph = &style.Others[ch];
+  }
+  if (glyph->Face == CellGlyph::Unknown) *glyph = LookUp(c, style, ch);
+  return *glyph;
 }
 
 unsigned long BlankOf(DocumentFace& face) {

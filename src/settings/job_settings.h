@@ -29,6 +29,10 @@ struct JobSettings {
   std::string BotHeader;     // bottom header line in the footer
   uint8_t FootDivider = 0;   // character of the footer divider line
   uint8_t LinesPerPage = 0;  // length the footer fills each page to
+  // Not one of the 18: the texts (headers, prefix) are UTF-8, which a UTF-8
+  // or document job writes as they are, rather than code page 437 bytes.
+  // The settings file marks it with a line text=utf-8 after the 18.
+  bool Utf8Texts = false;
 
   friend bool operator==(const JobSettings&, const JobSettings&) = default;
 };

@@ -5,16 +5,17 @@
 #include "process/run_time_errors.h"
 #include "settings/settings_record.h"
 #include "settings/settings_table.h"
-#include "text/number_text.h"
 
-void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s) {
+void ReadSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s,
+                      std::vector<OptionLine>* options) {
   BindFile(io, input, name);
   OpenRead(input);
-  ReadSettingsRecord(input, s);
+  ReadSettingsRecord(input, s, options);
   CloseFile(input);
 }
 
-std::string ReadCheckedSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s) {
+std::string ReadCheckedSettingsFile(IoState& io, TextFile& input, std::string_view name, JobSettings& s,
+                                    std::vector<OptionLine>* options) {
   BindFile(io, input, name);
   IoChecksOff quiet(io);
   OpenRead(input);
@@ -23,28 +24,31 @@ std::string ReadCheckedSettingsFile(IoState& io, TextFile& input, std::string_vi
     const IoFault fault = TakeIoFault(io);
     problem = RunTimeErrorReason(fault.Code, fault.SysError);
   } else {
-    problem = ReadCheckedSettingsRecord(input, s);
+    problem = ReadCheckedSettingsRecord(input, s, options);
   }
   if (input.Mode != FileMode::Closed) CloseFile(input);
   TakeIoFault(io);
   return problem;
 }
 
-bool ReadsAsText(IoState& io, std::string_view name) {
-  TextFile f;
-  BindFile(io, f, name);
+bool SettingsFileIsText(IoState& io, TextFile& input, std::string_view name) {
+  BindFile(io, input, name);
   IoChecksOff quiet(io);
-  OpenRead(f);
-  int numbers = 0, others = 0;
+  OpenRead(input);
+  int numberLines = 0, numbers = 0;
+  std::string line;
   for (const SettingEntry& e : SettingsTable()) {
-    if (io.Pending != 0 || AtEnd(f)) break;
-    const std::string line = ReadText(f, MaxSettingText);
-    SkipLine(f);
-    int32_t value = 0;
-    if (e.Kind == SettingKind::Number || e.Kind == SettingKind::Character)
-      ++(ReadTypedNumber(line, value) ? numbers : others);
+    if (io.Pending != 0 || AtEnd(input) || io.Pending != 0) break;  // AtEnd may fail too
+    PeekText(input, MaxSettingText, line);
+    SkipLineWithin(input, LineReadLimit);
+    int32_t number = 0;
+    if (e.Kind != SettingKind::Number && e.Kind != SettingKind::Character) continue;
+    ++numberLines;
+    const NumberReading reading = ReadSettingNumber(e, line, number);
+    if (reading == NumberReading::Taken || reading == NumberReading::OutOfRange) ++numbers;
   }
-  if (f.Mode != FileMode::Closed) CloseFile(f);
+  const bool read = io.Pending == 0;
+  if (input.Mode != FileMode::Closed) CloseFile(input);
   TakeIoFault(io);
-  return others > numbers;
+  return read && numbers * 4 < numberLines;
 }

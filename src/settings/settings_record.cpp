@@ -3,14 +3,17 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "files/textfile_errors.h"
 #include "files/textfile_reader.h"
 #include "files/textfile_writer.h"
 #include "process/run_time_errors.h"
 #include "settings/settings_table.h"
+#include "text/chars.h"
 
 namespace {
 
@@ -77,17 +80,77 @@ SettingValue Held(const SettingEntry& e, const JobSettings& s) {
   return v;
 }
 
+std::string_view Trimmed(std::string_view text) {
+  const size_t from = text.find_first_not_of(" \t");
+  if (from == std::string_view::npos) return {};
+  return text.substr(from, text.find_last_not_of(" \t") - from + 1);
+}
+
+OptionLine SplitOptionLine(uint32_t line, std::string_view text) {
+  OptionLine o;
+  o.Line = line;
+  const size_t equals = text.find('=');
+  o.HasValue = equals != std::string_view::npos;
+  o.Name = Trimmed(text.substr(0, equals));
+  if (o.HasValue) o.Value = Trimmed(text.substr(equals + 1));
+  return o;
+}
+
+bool IsUtf8TextsLine(const OptionLine& o) {
+  if (!o.HasValue || o.Name != Utf8TextsName) return false;
+  std::string value = o.Value;
+  for (char& c : value) c = LowerAscii(c);
+  return value == Utf8TextsValue || value == "utf8";
+}
+
+// The lines from here to the end, the first of them line, into options, a
+// text=utf-8 into s; blank ones are passed. False where a read fails with
+// the I/O test off, with the line it failed at.
+bool ReadOptionLines(TextFile& f, uint32_t line, JobSettings& s, std::vector<OptionLine>& options, uint32_t& failedAt) {
+  std::string text;
+  for (; !AtEnd(f); ++line) {
+    failedAt = line;
+    if (f.Io->Pending != 0) return false;
+    ReadText(f, MaxSettingText, text);
+    SkipLineWithin(f, LineReadLimit);
+    if (f.Io->Pending != 0) return false;
+    if (Trimmed(text).empty()) continue;
+    OptionLine o = SplitOptionLine(line, text);
+    if (IsUtf8TextsLine(o))
+      s.Utf8Texts = true;
+    else
+      options.push_back(std::move(o));
+  }
+  failedAt = line;
+  return f.Io->Pending == 0;
+}
+
+// The line the next read starts, from 1: the number reader may have passed
+// empty lines on its way, so the 18 settings need not have taken 18 lines.
+uint32_t LineHere(TextFile& f) {
+  const uint64_t here = ReadOffset(f);
+  SeekRead(f, 0);
+  uint32_t line = 1;
+  for (; ReadOffset(f) < here && !AtEnd(f); ++line) SkipLineWithin(f, LineReadLimit);
+  SeekRead(f, here);
+  return line;
+}
+
 }  // namespace
 
-void ReadSettingsRecord(TextFile& f, JobSettings& s) {
+void ReadSettingsRecord(TextFile& f, JobSettings& s, std::vector<OptionLine>* options) {
   for (const SettingEntry& e : SettingsTable()) {
     SettingValue v = Held(e, s);
     ReadLineInto(f, e, v);
     StoreSetting(e, v, s);
   }
+  s.Utf8Texts = false;
+  if (options == nullptr || AtEnd(f)) return;
+  uint32_t failedAt = 0;
+  ReadOptionLines(f, LineHere(f), s, *options, failedAt);
 }
 
-void WriteSettingsRecord(TextFile& f, const JobSettings& s) {
+void WriteSettingsRecord(TextFile& f, const JobSettings& s, std::span<const OptionLine> options) {
   for (const SettingEntry& e : SettingsTable()) {
     std::visit(
         [&](auto m) {
@@ -101,9 +164,17 @@ void WriteSettingsRecord(TextFile& f, const JobSettings& s) {
         e.Member);
     EndLine(f);
   }
+  if (s.Utf8Texts) {
+    PutText(f, std::string(Utf8TextsName) + "=" + std::string(Utf8TextsValue));
+    EndLine(f);
+  }
+  for (const OptionLine& o : options) {
+    PutText(f, o.Name + "=" + o.Value);
+    EndLine(f);
+  }
 }
 
-std::string ReadCheckedSettingsRecord(TextFile& f, JobSettings& s) {
+std::string ReadCheckedSettingsRecord(TextFile& f, JobSettings& s, std::vector<OptionLine>* options) {
   JobSettings read = s;
   for (const SettingEntry& e : SettingsTable()) {
     const std::string where = "line " + std::to_string(SettingLine(e)) + " (" + SettingName(e) + ")";
@@ -125,6 +196,12 @@ std::string ReadCheckedSettingsRecord(TextFile& f, JobSettings& s) {
     if (f.Io->Pending != 0) return ReadFault(*f.Io, where);
     StoreSetting(e, v, read);
   }
+  std::vector<OptionLine> lines;
+  uint32_t failedAt = 0;
+  read.Utf8Texts = false;
+  if (options != nullptr && !ReadOptionLines(f, SettingCount + 1, read, lines, failedAt))
+    return ReadFault(*f.Io, "line " + std::to_string(failedAt));
   s = read;
+  if (options != nullptr) *options = std::move(lines);
   return std::string();
 }

@@ -216,8 +216,23 @@ void StoreSetting(const SettingEntry& e, const SettingValue& v, JobSettings& s);
 struct SettingOption {
   uint8_t Index = 0;
   SettingValue Value;
+  bool Utf8 = false;  // a text of UTF-8 with characters beyond ASCII, rather than code page 437
   friend bool operator==(const SettingOption&, const SettingOption&) = default;
 };
 
-// The options' values over s (over the loaded settings, or the defaults).
+// The options' values over s (over the loaded settings, or the defaults);
+// an option's UTF-8 text makes all of s's texts UTF-8 (TextsToUtf8), and
+// into UTF-8 texts a code page 437 one goes as its UTF-8.
 void ApplySettingOptions(const std::vector<SettingOption>& options, JobSettings& s);
+
+// The texts of s (headers, prefix) as UTF-8: code page 437 bytes become
+// the UTF-8 of their glyphs, and Utf8Texts is set; texts that are UTF-8
+// already stay.
+void TextsToUtf8(JobSettings& s);
+
+// The texts of s as code page 437, for a job whose pages are: each
+// character its byte and Utf8Texts cleared; empty. Where a character has
+// none (or a text is no UTF-8), s stays as it was and the answer names the
+// setting and the character: "top header: '\xE2\x80\x94' (U+2014) is not in
+// code page 437".
+std::string TextsToCodePage(JobSettings& s);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/code_page.h"
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -67,4 +69,17 @@ bool IsWellFormedUtf8(std::string_view text) {
     i += length;
   }
   return true;
+}
+
+std::string Cp437AsUtf8(std::string_view bytes) {
+  std::string utf8;
+  utf8.reserve(bytes.size() * 3);
+  for (const char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x80)
+      utf8 += c;
+    else
+      AppendUtf8(utf8, GlyphOf(byte));
+  }
+  return utf8;
 }

@@ -17,3 +17,7 @@ size_t Utf8Character(std::string_view bytes, char32_t& code);
 
 // Whether text is well-formed UTF-8 throughout (ASCII is).
 bool IsWellFormedUtf8(std::string_view text);
+
+// Code page 437 bytes as the UTF-8 of their glyphs (text/code_page.h);
+// bytes below 128 stay as they are (0 too).
+std::string Cp437AsUtf8(std::string_view bytes);

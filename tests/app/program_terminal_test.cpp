@@ -63,7 +63,8 @@ TEST(ProgramInTerminal, AWholeJobFromStartToExit) {
 
 // The pages for Linux tools: the form names their format on row 23, in
 // white, and its job writes the default page in UTF-8 with LF line ends,
-// the input's UTF-8 as it came; the settings file keeps its own format.
+// the input's UTF-8 as it came; the settings file keeps its 18 lines in its
+// own format, and the two options after them.
 TEST(ProgramInTerminal, AJobForLinuxToolsWritesUtf8WithLfLineEnds) {
   SKIP_WITHOUT_TMUX();
   ProgramPane pane;
@@ -86,7 +87,9 @@ TEST(ProgramInTerminal, AJobForLinuxToolsWritesUtf8WithLfLineEnds) {
     for (size_t at = 0; (at = page.find(cp437, at)) != std::string::npos; at += utf8.size())
       page.replace(at, cp437.size(), utf8);
   EXPECT_EQ(ReadBytes("out.txt"), page);
-  EXPECT_EQ(SplitLines(ReadBytes("leaftrim.dat")), ReportSettings) << "18 lines ended by CR LF";
+  Lines saved = ReportSettings;
+  for (const char* line : {"encoding=utf-8", "line-ends=lf"}) saved.push_back(line);
+  EXPECT_EQ(SplitLines(ReadBytes("leaftrim.dat")), saved) << "lines ended by CR LF";
 }
 
 // The program with notices 10 ms a character: the notice comes and goes as

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "support/key_script.h"
 #include "support/page_formats.h"
 #include "support/pages.h"
+#include "support/pdf_tools.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
 #include "support/settings_fixture.h"
@@ -42,6 +44,11 @@ std::string Text(int lines) {
 }
 
 std::string Rep(size_t n, char c) { return std::string(n, c); }
+std::string Reps(size_t n, const std::string& s) {
+  std::string all;
+  for (size_t i = 0; i < n; ++i) all += s;
+  return all;
+}
 
 // --- The same pages as the form's job ------------------------------------------
 
@@ -155,10 +162,27 @@ std::function<void()> LayoutWithLine(SettingsLine line, std::string text) {
   return [line, text] { WriteBytes("layout.dat", Join(DefaultFileWith({{InputLine, "IN.TXT"}, {line, text}}))); };
 }
 
+std::function<void()> LayoutWithLines(std::initializer_list<std::pair<SettingsLine, std::string>> changes) {
+  Lines file = DefaultFileWith(changes);
+  file[InputLine] = "IN.TXT";
+  return [file] { WriteBytes("layout.dat", Join(file)); };
+}
+
+// Writes layout.dat as the default file with IN.TXT as its input, then
+// lines after its 18.
+std::function<void()> LayoutWithOptionLines(Lines after) {
+  return [after] {
+    Lines file = DefaultFileWith({{InputLine, "IN.TXT"}});
+    file.insert(file.end(), after.begin(), after.end());
+    WriteBytes("layout.dat", Join(file));
+  };
+}
+
 const std::string NotPlain = "; a first line holds only characters 32 to 126";
 // A first line that a UTF-8 job would take.
 const std::string TakenAsUtf8 = "; --encoding=utf-8 takes it";
 const std::string NotUtf8Text = "; with --encoding=utf-8 a first line is UTF-8 with no control character but tab";
+const std::string NotDocumentText = "; a document's first line is UTF-8 with no control character but tab";
 
 const RefusalCase RefusalCases[] = {
     {"missing input", [] {}, {"-r", "layout.dat", "-i", "NONE.TXT"}, "", "NONE.TXT: No such file or directory"},
@@ -222,6 +246,26 @@ const RefusalCase RefusalCases[] = {
      {"-r", "layout.dat", "-i", "C.TXT", "--encoding=utf8"},
      "",
      "C.TXT: the first line holds control character 12 in column 5" + NotUtf8Text},
+    // A document reads its body as UTF-8, so no --encoding lifts a refusal.
+    {"code page 437 for a document",
+     [] { WriteBytes("G.TXT", "abc\xB0\r\n"); },
+     {"-r", "layout.dat", "-i", "G.TXT", "-o", "G.PDF"},
+     "",
+     "G.TXT: the first line holds byte 176 in column 4, not UTF-8" + NotDocumentText},
+    {"control character for a document",
+     [] { WriteBytes("C.TXT", "caf\xC3\xA9\fpage\r\n"); },
+     {"-r", "layout.dat", "-i", "C.TXT", "-o", "C.ps"},
+     "",
+     "C.TXT: the first line holds control character 12 in column 5" + NotDocumentText},
+    {"control character for a document by its format",
+     [] {
+       WriteBytes("C.TXT",
+                  "a\x01"
+                  "b\r\n");
+     },
+     {"-r", "layout.dat", "-i", "C.TXT", "-o", "C.OUT", "--format=pdf", "--encoding=utf-8"},
+     "",
+     "C.TXT: the first line holds control character 1 in column 2" + NotDocumentText},
     {"form feed first on standard input",
      [] {},
      {"-r", "layout.dat", "-i", "-", "-o", "-"},
@@ -369,13 +413,6 @@ const RefusalCase RefusalCases[] = {
      {"-r", "bad.dat"},
      "",
      "bad.dat: line 6 (header rows): '3x' is not a number"},
-    // The habit of other formatters: a text where the settings file belongs.
-    {"a text where the settings file belongs",
-     [] { WriteBytes("notes.txt", "Dear all,\n\nthe third line\nthe fourth line\nand\nmore words\n"); },
-     {"-r", "notes.txt"},
-     "",
-     "notes.txt: line 4 (divider): 'the fourth line' is longer than the field's 3 characters; this is a text, not a "
-     "settings file: lay it out with -i notes.txt"},
     {"a settings line past 64 KB",
      [] { WriteBytes("long.dat", "IN.TXT\r\nNEW.OUT\r\n" + Rep(1 << 20, 'h') + "\r\n176\r\n"); },
      {"-r", "long.dat"},
@@ -415,6 +452,48 @@ const RefusalCase RefusalCases[] = {
      {"-r", "layout.dat", "--body-length=20"},
      "",
      "layout.dat: line 10 (body length): 0 is not in 1 to 70"},
+    // The option lines after the 18 are refused as a bad number is.
+    {"an option line of no option",
+     LayoutWithOptionLines({"format=pdf", "colour=red"}),
+     {"-r", "layout.dat", "-o", "-"},
+     "",
+     "layout.dat: line 20: 'colour' is no option of a settings file"},
+    {"an option line with a bad value",
+     LayoutWithOptionLines({"encoding=latin1"}),
+     {"-r", "layout.dat", "-o", "-"},
+     "",
+     "layout.dat: line 19 (encoding) takes cp437 or utf-8, not 'latin1'"},
+    {"an option line the command line gives is still read",
+     LayoutWithOptionLines({"paper=a99"}),
+     {"-r", "layout.dat", "-o", "-", "--encoding=utf-8"},
+     "",
+     "layout.dat: line 19 (paper) takes a paper the system knows (a4, letter, a5, legal, ...), WxHmm or WxHin, not "
+     "'a99'"},
+    // A text given where a settings file belongs, as other formatters take
+    // one: the refusal says how to lay it out.
+    {"a text for the settings file",
+     [] { WriteBytes("notes.txt", "Notes\nBuy milk.\nCall Anna\nabout the trip\nand the tickets.\n"); },
+     {"-r", "notes.txt"},
+     "",
+     "notes.txt: line 4 (divider): 'about the trip' is longer than the field's 3 characters; it is a text, not "
+     "settings: to lay it out give -i notes.txt"},
+    {"a text where the settings file belongs",
+     [] { WriteBytes("notes.txt", "Dear all,\n\nthe third line\nthe fourth line\nand\nmore words\n"); },
+     {"-r", "notes.txt"},
+     "",
+     "notes.txt: line 4 (divider): 'the fourth line' is longer than the field's 3 characters; it is a text, not "
+     "settings: to lay it out give -i notes.txt"},
+    {"a long text with a number in it for the settings file",
+     [] { WriteBytes("my notes", "a\nb\nc\n12\ne\nf\ng\nh\ni\nj\nk\nl\n"); },
+     {"-r", "my notes"},
+     "",
+     "my notes: line 4 (divider): 12 is not in 33 to 255; it is a text, not settings: to lay it out give -i "
+     "'my notes'"},
+    {"a settings file with two bad numbers is no text",
+     LayoutWithLines({{DividerLine, "x"}, {HeaderRowsLine, "y"}}),
+     {"-r", "layout.dat"},
+     "",
+     "layout.dat: line 4 (divider): 'x' is not a number"},
     {"output name too long",
      [] {},
      {"-r", "layout.dat", "-o", Rep(4096, 'n')},
@@ -512,6 +591,52 @@ TEST_F(CommandTest, AFifoIsAnInputButNoSettingsFile) {
   EXPECT_TRUE(r.Out == PagesOf(text));
 }
 
+// A layout's option lines give the pages' format as the options do; the
+// command line's own win over them.
+struct LayoutFormatCase {
+  const char* Name;
+  Lines After;  // the lines after the 18
+  Args Extra;   // on the command line
+  Args Same;    // the options that give the same pages
+};
+
+const LayoutFormatCase LayoutFormatCases[] = {
+    {"utf-8 and lf", {"encoding=utf-8", "line-ends=lf"}, {}, {"--encoding=utf-8", "--line-ends=lf"}},
+    {"a document", {"format=pdf", "paper=letter"}, {}, {"--format=pdf", "--paper=letter"}},
+    {"the command line wins", {"format=pdf", "line-ends=lf"}, {"--format=text"}, {"--line-ends=lf"}},
+    {"files on odd pages, numbered through the job",
+     {"file-align=odd", "number-pages=job"},
+     {"-i", "IN.TXT", "-i", "IN.TXT"},
+     {"-i", "IN.TXT", "-i", "IN.TXT", "--file-align=odd", "--number-pages=job"}},
+};
+
+struct LayoutFormats : CommandTest, testing::WithParamInterface<LayoutFormatCase> {};
+
+TEST_P(LayoutFormats, AreTheOptionsOfTheRun) {
+  const LayoutFormatCase& c = GetParam();
+  WriteBytes("IN.TXT", "a plain first line\r\ncaf\xC3\xA9 au lait\r\n" + Text(70));
+  Args kept = {"-r", "layout.dat", "-o", "KEPT.OUT"};
+  kept.insert(kept.end(), c.Extra.begin(), c.Extra.end());
+  Args given = {"-r", "layout.dat", "-o", "GIVEN.OUT"};
+  given.insert(given.end(), c.Same.begin(), c.Same.end());
+  // A document dates itself: both by the same time.
+  const auto run = [](const Args& args) {
+    ProgramRun dated;
+    dated.Args = args;
+    dated.Env = {"SOURCE_DATE_EPOCH=1700000000"};
+    return RunProgram(dated);
+  };
+  ASSERT_EQ(run(given).Code, 0);
+  LayoutWithOptionLines(c.After)();
+  const ProgramResult r = run(kept);
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  const std::string keptPages = ReadBytes("KEPT.OUT"), givenPages = ReadBytes("GIVEN.OUT");
+  EXPECT_GT(keptPages.size(), 400u);
+  EXPECT_TRUE(keptPages == givenPages) << "kept " << keptPages.size() << " bytes, given " << givenPages.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LayoutFormats, testing::ValuesIn(LayoutFormatCases), ByName());
+
 // Text of this machine passes the first-line test of a UTF-8 job: letters
 // beyond ASCII, a byte-order mark, a tab.
 TEST_F(CommandTest, AUtf8JobTakesAFirstLineOfUtf8) {
@@ -520,6 +645,147 @@ TEST_F(CommandTest, AUtf8JobTakesAFirstLineOfUtf8) {
   const ProgramResult r = RunProgram({"-r", "layout.dat", "-i", "U.TXT", "-o", "-", "--encoding=utf-8"});
   EXPECT_EQ(r.Code, 0) << r.Err;
   EXPECT_NE(r.Out.find("\r\n\xEF\xBB\xBFSebastian Dr\xC3\xB6ge\t2026\r\nsecond\r\n"), std::string::npos);
+}
+
+// A document reads its body as UTF-8 where it is: a first line of UTF-8
+// passes as in a UTF-8 job, without --encoding, and is drawn as it is.
+struct DocumentFirstLineCase {
+  const char* Name;
+  Args Extra;
+  const char* Output;
+};
+
+const DocumentFirstLineCase DocumentFirstLineCases[] = {
+    {"a PDF by its name", {}, "U.PDF"},
+    {"a PDF by its format", {"--format=pdf"}, "U.OUT"},
+    {"a PDF in a UTF-8 job", {"--encoding=utf-8"}, "u.pdf"},
+};
+
+struct DocumentFirstLines : CommandTest, testing::WithParamInterface<DocumentFirstLineCase> {};
+
+TEST_P(DocumentFirstLines, TakeUtf8) {
+  const DocumentFirstLineCase& c = GetParam();
+  WriteBytes("U.TXT",
+             "Gr\xC3\xB6\xC3\x9F"
+             "e \xE2\x80\x94 \xE2\x82\xAC\t5\r\nsecond\r\n");
+  Args args = {"-r", "layout.dat", "-i", "U.TXT", "-o", c.Output};
+  args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+  const ProgramResult r = RunProgram(args);
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  const std::vector<std::string> lines = PageTextLines(c.Output, 1);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Gr\xC3\xB6\xC3\x9F"
+                      "e \xE2\x80\x94 \xE2\x82\xAC 5"),
+            lines.end())
+      << testing::PrintToString(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentFirstLines, testing::ValuesIn(DocumentFirstLineCases), ByName());
+
+// Texts of UTF-8 (the settings file's text=utf-8) in a UTF-8 job: written
+// as they are, justified by the columns their characters take.
+struct Utf8TextCase {
+  const char* Name;
+  std::initializer_list<std::pair<SettingsLine, std::string>> Changes;
+  std::string Line;    // a line the pages hold
+  bool Marked = true;  // the file says text=utf-8
+  Args More = {};      // files of the job after the layout's input
+};
+
+const std::string Dash = "\xE2\x80\x94", Euro = "\xE2\x82\xAC",
+                  Size =
+                      "Gr\xC3\xB6\xC3\x9F"
+                      "e";
+const std::string Margin(5, ' ');
+
+const Utf8TextCase Utf8TextCases[] = {
+    {"left",
+     {{TopHeaderLine, Size + " " + Dash + " " + Euro}},
+     Margin + Size + " " + Dash + " " + Euro + std::string(51, ' ')},
+    {"centred by its columns",
+     {{TopHeaderLine, Size + " " + Dash + " " + Euro}, {OddJustifyLine, "C"}},
+     Margin + std::string(25, ' ') + Size + " " + Dash + " " + Euro + std::string(26, ' ')},
+    {"right by its columns", {{SubHeaderLine, Size}, {OddJustifyLine, "R"}}, Margin + std::string(55, ' ') + Size},
+    {"a wide character takes two columns",
+     {{BotHeaderLine, "\xE6\xBC\xA2\xE5\xAD\x97"}, {OddJustifyLine, "R"}},
+     Margin + std::string(56, ' ') + "\xE6\xBC\xA2\xE5\xAD\x97"},
+    {"the prefix before the number",
+     {{PagePrefixLine, "Seite " + Dash + " "}},
+     Margin + std::string(51, ' ') + "Seite " + Dash + " 1"},
+    {"header words in UTF-8",
+     {{TopHeaderLine, Dash + " {name} " + Dash}, {InputLine, Size + ".txt"}},
+     Margin + Dash + " " + Size + ".txt " + Dash + std::string(47, ' ')},
+    {"words keep their characters around code page 437 texts",
+     {{TopHeaderLine, "\x94 {name}"}, {InputLine, Dash + ".txt"}},
+     Margin + "\xC3\xB6 " + Dash + ".txt" + std::string(53, ' '),
+     false},
+    // A job of many files fills in each file's words.
+    {"a second file's words in UTF-8",
+     {{TopHeaderLine, Dash + " {name}"}, {InputLine, "a.txt"}},
+     Margin + Dash + " " + Size + ".txt" + std::string(49, ' '),
+     true,
+     {Size + ".txt"}},
+    {"a second file's words around code page 437 texts",
+     {{TopHeaderLine, "\x94 {name} {jobpage}"}, {InputLine, "a.txt"}},
+     Margin + "\xC3\xB6 " + Dash + ".txt 2" + std::string(51, ' '),
+     false,
+     {Dash + ".txt"}},
+    {"dividers stay their glyphs", {{TopHeaderLine, Euro}}, Margin + Reps(60, "\xE2\x96\x91")},  // 176
+};
+
+struct Utf8Texts : CommandTest, testing::WithParamInterface<Utf8TextCase> {};
+
+TEST_P(Utf8Texts, AreWrittenAsTheyAreInAUtf8Job) {
+  const Utf8TextCase& c = GetParam();
+  Lines file = DefaultFileWith(c.Changes);
+  if (file[InputLine].empty()) file[InputLine] = "IN.TXT";
+  if (c.Marked) file.push_back("text=utf-8");
+  WriteBytes("layout.dat", Join(file));
+  WriteBytes(file[InputLine], "hello\r\n");
+  ProgramRun run;
+  run.Args = {"-r", "layout.dat", "-o", "-", "--encoding=utf-8"};
+  if (!c.More.empty()) run.Args.insert(run.Args.end(), {"-i", file[InputLine]});
+  for (const std::string& more : c.More) {
+    WriteBytes(more, "hello\r\n");
+    run.Args.insert(run.Args.end(), {"-i", more});
+  }
+  run.Env = {"LC_ALL=C.UTF-8"};
+  const ProgramResult r = RunProgram(run);
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(("\r\n" + r.Out).find("\r\n" + c.Line + "\r\n"), std::string::npos) << r.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Utf8Texts, testing::ValuesIn(Utf8TextCases), ByName());
+
+// The same texts in a document, read back as its reader sees them; a code
+// page 437 text job takes them only where the code page has their
+// characters.
+TEST_F(CommandTest, Utf8TextsReachADocumentAndACodePageJobOnlyInItsCharacters) {
+  Lines file = DefaultFileWith({{InputLine, "IN.TXT"}, {TopHeaderLine, Size + " " + Dash + " " + Euro}});
+  file.push_back("text=utf-8");
+  WriteBytes("layout.dat", Join(file));
+  ProgramResult r = RunProgram({"-r", "layout.dat", "-o", "OUT.PDF"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const std::vector<std::string> lines = PageTextLines("OUT.PDF", 1);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), " " + Size + " " + Dash + " " + Euro), lines.end())
+      << testing::PrintToString(lines);
+
+  r = RunProgram({"-r", "layout.dat", "-o", "OUT.TXT", "--overwrite"});
+  EXPECT_EQ(r.Code, RefusedExitCode);
+  EXPECT_EQ(r.Err, "leaftrim: layout.dat: top header: '" + Dash +
+                       "' (U+2014) is not in code page 437; --encoding=utf-8 or a document takes it\n");
+  EXPECT_EQ(ReadBytes("OUT.TXT"), "old\r\n");
+
+  file[TopHeaderLine] = Size;  // o umlaut and sharp s are code page 437's
+  WriteBytes("layout.dat", Join(file));
+  r = RunProgram({"-r", "layout.dat", "-o", "OUT.TXT", "--overwrite"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(ReadBytes("OUT.TXT").find(Margin +
+                                      "Gr\x94\xE1"
+                                      "e" +
+                                      std::string(55, ' ') + "\r\n"),
+            std::string::npos);
 }
 
 // A FIFO or a device is written to, not replaced: no --overwrite is asked

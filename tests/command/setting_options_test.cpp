@@ -32,6 +32,11 @@ struct OptionCase {
 };
 
 std::string Rep(size_t n, char c) { return std::string(n, c); }
+std::string Reps(size_t n, const std::string& s) {
+  std::string all;
+  for (size_t i = 0; i < n; ++i) all += s;
+  return all;
+}
 
 // The most characters a text option takes, from the table.
 size_t Longest(std::string_view option) {
@@ -175,6 +180,39 @@ const OptionCase OptionCases[] = {
      true,
      nullptr,
      "option --top-header: '\xE2\x82\xAC' (U+20AC) is not in code page 437"},
+    // A UTF-8 job writes any character of a text, kept as UTF-8.
+    {"a character outside code page 437 in a UTF-8 job",
+     {"--top-header=5 \xE2\x82\xAC", "--encoding=utf-8"},
+     true,
+     [](JobSettings& s) {
+       s.TopHeader = "5 \xE2\x82\xAC";
+       s.Utf8Texts = true;
+     }},
+    {"the other texts become UTF-8 with it",
+     {"--sub-header=\xC3\xA9", "--page-prefix=\xE2\x80\x94 ", "--encoding=utf-8"},
+     true,
+     [](JobSettings& s) {
+       s.SubHeader = "\xC3\xA9";
+       s.PagePrefix = "\xE2\x80\x94 ";
+       s.Utf8Texts = true;
+     }},
+    {"a UTF-8 header is as long as its characters",
+     {"--top-header=" + Reps(60, "\xE2\x80\x94"), "--encoding=utf-8"},
+     true,
+     [](JobSettings& s) {
+       s.TopHeader = Reps(60, "\xE2\x80\x94");
+       s.Utf8Texts = true;
+     }},
+    {"a UTF-8 header longer than its field",
+     {"--top-header=" + Reps(61, "\xE2\x80\x94"), "--encoding=utf-8"},
+     true,
+     nullptr,
+     "option --top-header takes at most 60 characters, not 61"},
+    {"a letter outside code page 437 in a UTF-8 job",
+     {"--odd-justify=\xE2\x82\xAC", "--encoding=utf-8"},
+     true,
+     nullptr,
+     "option --odd-justify: '\xE2\x82\xAC' (U+20AC) is not in code page 437"},
     {"a letter outside code page 437",
      {"--odd-justify=\xE2\x82\xAC"},
      true,
@@ -253,7 +291,11 @@ TEST_P(SettingOptions, GiveTheSettingsFilesPagesOrExit64) {
   saved.InputFile = "IN.TXT";
   c.Takes(saved);
   WriteSettingsFile(saved, "saved.dat");
-  const ProgramResult fromFile = RunProgram({"--run", "saved.dat", "-o", "-"});
+  // With the pages' options: a file's UTF-8 texts need a UTF-8 job too.
+  Args fileArgs = {"--run", "saved.dat", "-o", "-"};
+  for (const std::string& a : c.Arguments)
+    if (a.starts_with("--encoding")) fileArgs.push_back(a);
+  const ProgramResult fromFile = RunProgram(fileArgs);
   EXPECT_EQ(r.Code, 0);
   // The same notes as well: none, or that the pages are longer than the
   // page length (60 header rows, a body of 70 lines).

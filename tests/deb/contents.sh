@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The package of a build: the program, its manual page, its completion, the
-# copyright and changelog, and nothing else, each with its mode and owner;
-# its control fields name it, its version, and a dependency for every
-# library the program links.
+# The package of a build: the program, its document module, its manual
+# page, its completion, the copyright and changelog, and nothing else, each
+# with its mode and owner; its control fields name it, its version, and a
+# dependency for every library the program and the module link.
 #   bash tests/deb/contents.sh BUILD_DIR SOURCE_DIR VERSION
 set -uo pipefail
 build=$1 src=$2 version=$3
@@ -23,6 +23,10 @@ same() {  # WHAT EXPECTED ACTUAL
 expected="drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/bin/
 -rwxr-xr-x root/root ./usr/bin/leaftrim
+drwxr-xr-x root/root ./usr/lib/
+drwxr-xr-x root/root ./usr/lib/leaftrim/
+drwxr-xr-x root/root ./usr/lib/leaftrim/modules/
+-rw-r--r-- root/root ./usr/lib/leaftrim/modules/leaftrim-paper.so
 drwxr-xr-x root/root ./usr/share/
 drwxr-xr-x root/root ./usr/share/bash-completion/
 drwxr-xr-x root/root ./usr/share/bash-completion/completions/
@@ -48,20 +52,33 @@ same Priority optional "$(field Priority)"
 same "Description's first line" "interactive page formatter for plain text files" "$(field Description | head -n 1)"
 [ "$(basename "$deb")" = "leaftrim_${version}_$(dpkg --print-architecture).deb" ] || fail "file name $(basename "$deb")"
 
-# Each library the program links is a dependency with its least version, as
-# dpkg-shlibdeps finds them (none typed by hand would follow a change).
+# Each library the program and its document module link is a dependency
+# with its least version, as dpkg-shlibdeps finds them (none typed by hand
+# would follow a change).
 mkdir "$work/root"
 dpkg-deb -x "$deb" "$work/root"
 program="$work/root/usr/bin/leaftrim"
+module="$work/root/usr/lib/leaftrim/modules/leaftrim-paper.so"
 depends=", $(field Depends),"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
-needed=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
+needed=$(objdump -p "$program" "$module" | awk '$1 == "NEEDED" { print $2 }' | sort -u)
 [ -n "$needed" ] || fail "objdump finds no library that the program links"
+objdump -p "$module" | grep -q 'NEEDED *libcairo' || fail "the document module links no cairo"
+# A package that names no least version for its libraries (no symbols file,
+# none in its shlibs line: libpaper1's) is named alone.
+says_least_version() {
+  local symbols shlibs
+  symbols=$(dpkg-query --control-path "$1" symbols 2>/dev/null)
+  shlibs=$(dpkg-query --control-path "$1" shlibs 2>/dev/null)
+  [ -n "$symbols" ] || { [ -n "$shlibs" ] && grep -q '(>=' "$shlibs"; }
+}
 for soname in $needed; do
   owner=$(dpkg -S "*/$multiarch/$soname" 2>/dev/null | head -n 1 | cut -d: -f1)
   if [ -z "$owner" ]; then
     fail "no installed package holds $soname"
-  elif [[ $depends != *", $owner (>= "* ]]; then
+  elif [[ $depends == *", $owner (>= "* ]]; then
+    :
+  elif says_least_version "$owner" || [[ $depends != *", $owner,"* ]]; then
     fail "Depends has no '$owner (>= ...)' for $soname: $(field Depends)"
   fi
 done
@@ -79,6 +96,7 @@ same "the packed program's --version" "$("$build/leaftrim" --version)" "$("$prog
 [[ $("$program" --version 2>&1 | head -n 1) == "leaftrim "????" ($(field Version))" ]] ||
   fail "--version does not name the package's version $(field Version): $("$program" --version 2>&1 | head -n 1)"
 objdump -h "$program" | grep -q '\.debug_info' && fail "the program keeps its debugging sections"
+objdump -h "$module" | grep -q '\.debug_info' && fail "the document module keeps its debugging sections"
 grep -q "apt install ./leaftrim_${version}_" "$src/README.md" ||
   fail "README.md's Install section does not name leaftrim_${version}_ARCH.deb"
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the package system-wide with dpkg, checks that the program, its
-# manual page and its completion are where a Debian system looks for them,
-# then removes it and checks that nothing of it is left. Needs root; a
-# machine that has leaftrim in /usr already is left alone (skipped).
+# Installs the package system-wide with dpkg, checks that the program (and
+# its document module, by a PDF), its manual page and its completion are
+# where a Debian system looks for them, then removes it and checks that
+# nothing of it is left. Needs root; a machine that has leaftrim in /usr
+# already is left alone (skipped).
 #   bash tests/deb/install.sh BUILD_DIR | PACKAGE.deb
 set -uo pipefail
 . "$(dirname "$0")/build.sh"
@@ -78,6 +79,13 @@ fi
 for f in $files; do
   [ -f "$f" ] || fail "$f is not installed"
 done
+# A document: the installed program finds its installed module.
+seq 1 100 >"$work/in.txt"
+if ! (cd "$work" && /usr/bin/leaftrim --run -i in.txt -o out.pdf >"$work/pdf.log" 2>&1); then
+  fail "leaftrim writes no PDF: $(cat "$work/pdf.log")"
+elif command -v pdftotext >/dev/null && ! pdftotext "$work/out.pdf" - | grep -qx 100; then
+  fail "the PDF does not read back its last line"
+fi
 
 dpkg_waiting dpkg -r leaftrim || fail "dpkg -r leaftrim"
 installed=no

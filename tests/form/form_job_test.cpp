@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "support/key_script.h"
 #include "support/lines.h"
 #include "support/pages.h"
+#include "support/pdf_tools.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -169,6 +171,23 @@ TEST_P(LostText, GetsANoticeAfterTheJob) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LostText, testing::ValuesIn(LossCases), ByName());
+
+// A document reads its body as UTF-8 where it is: the form's job takes a
+// first line of UTF-8 for one, as the command line's does, and draws it.
+TEST_F(JobTest, ADocumentTakesAFirstLineOfUtf8) {
+  WriteBytes("IN.TXT",
+             "Gr\xC3\xB6\xC3\x9F"
+             "e \xE2\x82\xAC\r\nsecond\r\n");
+  s.OutputFile = "OUT.PDF";
+  Run();
+  EXPECT_EQ(Notices(), std::vector<std::string>{});
+  const std::vector<std::string> lines = PageTextLines("OUT.PDF", 1);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Gr\xC3\xB6\xC3\x9F"
+                      "e \xE2\x82\xAC"),
+            lines.end())
+      << testing::PrintToString(lines);
+}
 
 // Each note in the notices' words; the long pages are the preview's to show.
 struct NoteNoticeCase {
@@ -364,6 +383,19 @@ const RefusalCase RefusalCases[] = {
      "NEW.TXT",
      "",
      {"IN.TXT: THE FIRST LINE HOLDS CHARACTER 195 IN COLUMN 4", TakenAsUtf8}},
+    // A document reads its body as UTF-8: no --encoding would lift these.
+    {"e acute in Latin-1 for a document",
+     [] { WriteBytes("IN.TXT", "caf\xE9\r\n"); },
+     "IN.TXT",
+     "NEW.PDF",
+     "",
+     {"IN.TXT: THE FIRST LINE HOLDS BYTE 233 IN COLUMN 4, NOT UTF-8"}},
+    {"a control character for a document",
+     [] { WriteBytes("IN.TXT", "caf\xC3\xA9\fpage\r\n"); },
+     "IN.TXT",
+     "NEW.ps",
+     "",
+     {"IN.TXT: THE FIRST LINE HOLDS CONTROL CHARACTER 12 IN COLUMN 5"}},
     {"e acute in Latin-1 is no UTF-8",
      [] { WriteBytes("IN.TXT", "caf\xE9\r\n"); },
      "IN.TXT",
@@ -415,6 +447,18 @@ const RefusalCase RefusalCases[] = {
      "NEW.TXT",
      "",
      {"B.C: THE FIRST LINE HOLDS CHARACTER 12 IN COLUMN 1"}},
+    // A document looks at each first line as UTF-8.
+    {"a pattern's document takes UTF-8 but no control character",
+     [] {
+       WriteBytes("A.C",
+                  "Gr\xC3\xB6\xC3\x9F"
+                  "e\r\n");
+       WriteBytes("B.C", "a\ab\r\n");
+     },
+     "*.C",
+     "NEW.PDF",
+     "",
+     {"B.C: THE FIRST LINE HOLDS CONTROL CHARACTER 7 IN COLUMN 2"}},
     {"a pattern's missing file",
      [] {
        WriteBytes("A.C", "hello\r\n");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "command/option_lines.h"
 #include "form/program_fixture.h"
 #include "settings/job_settings.h"
 #include "support/case_name.h"
@@ -244,6 +245,56 @@ const SaveCase SaveCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SaveAtTheEnd, testing::ValuesIn(SaveCases), ByName());
+
+// The layout's option lines: a loaded file's give the format under the
+// command line's options, and the save keeps both after the 18 lines; a
+// line refused is left out.
+TEST_F(ProgramTest, KeepsTheOptionLinesOfTheLayoutAndOfTheCommandLine) {
+  P->TakeOptionLines = TakeFormOptionLines;
+  P->Format.Encoding = PageEncoding::Utf8;
+  P->OptionLines = {{0, "encoding", "utf-8", true}};
+  Lines file = DefaultFile;
+  for (const char* line : {"format=pdf", "encoding=cp437", "colour=red"}) file.push_back(line);
+  WriteBytes(SettingsFileName, Join(file));
+  RunProgram(std::string(Answer::Yes) + "<Later>" + AcceptAndLeave() + Answer::Yup);
+  bool notice = false;
+  for (const RecordingPlatform::Wait& w : Rec.Waits)
+    notice =
+        notice || RowText(w.Shown, 11).find("LINE 21: 'COLOUR' IS NO OPTION OF A SETTINGS FILE") != std::string::npos;
+  EXPECT_TRUE(notice);
+  EXPECT_EQ(P->Format.Kind, PageKind::Pdf);
+  EXPECT_EQ(P->Format.Encoding, PageEncoding::Utf8);
+  Lines saved = DefaultFile;
+  for (const char* line : {"encoding=utf-8", "format=pdf"}) saved.push_back(line);
+  EXPECT_EQ(ReadBytes(SettingsFileName), Join(saved));
+}
+
+// Texts of UTF-8 that the form's cells cannot hold are shown as '?' and
+// saved as they were loaded; a code page 437 text job is refused them.
+TEST_F(ProgramTest, KeepsUtf8TextsItCannotShow) {
+  Lines file = DefaultFileWith({{InputLine, "in.txt"}, {OutputLine, "out.txt"}, {TopHeaderLine, "A \xE2\x80\x94 B"}});
+  file.push_back("text=utf-8");
+  WriteBytes(SettingsFileName, Join(file));
+  WriteBytes("in.txt", "hello\r\n");
+  RunProgram(std::string(Answer::Yes) + "<F10>" + Answer::Yes + "<Later>" + Answer::Dos + Answer::Yup);
+  EXPECT_EQ(FieldShown(Form(0), 15, 6, 60), "A ? B");
+  bool notice = false;
+  for (const RecordingPlatform::Wait& w : Rec.Waits)
+    notice = notice || RowText(w.Shown, 11).find("IS NOT IN CODE PAGE 437") != std::string::npos;
+  EXPECT_TRUE(notice);
+  EXPECT_FALSE(std::filesystem::exists("out.txt"));
+  EXPECT_EQ(ReadBytes(SettingsFileName), Join(file));
+}
+
+// RESET forgets the loaded UTF-8 texts: the save writes the defaults.
+TEST_F(ProgramTest, ResetForgetsTheUtf8TextsLoaded) {
+  Lines file = DefaultFileWith({{TopHeaderLine, "A \xE2\x80\x94 B"}});
+  file.push_back("text=utf-8");
+  WriteBytes(SettingsFileName, Join(file));
+  RunProgram(std::string(Answer::Yes) + "<F10>" + Answer::No + Answer::Reset + "<F10>" + Answer::No + Answer::Dos +
+             Answer::Yup);
+  EXPECT_EQ(ReadBytes(SettingsFileName), Join(DefaultFile));
+}
 
 // A program run on a plain headless backend, for comparing whole states.
 struct LoopRun {

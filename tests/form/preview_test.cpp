@@ -406,8 +406,8 @@ TEST_F(PreviewTest, ShowsTheCharactersOfAUtf8JobsPages) {
   WriteBytes("IN.TXT",
              "plain\r\nna\xC3\xAFve caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x91 \xE2\x82\xAC"
              "5\tend\r\ncaf\xC3\xA9 \xFF\r\n");
-  for (const PageFormat pages : {PageFormat{PageEncoding::Utf8, PageLineEnds::CrLf},
-                                 PageFormat{PageEncoding::Utf8, PageLineEnds::Lf}, PageFormat{}}) {
+  for (const PageFormat& pages : {PageFormat{PageEncoding::Utf8, PageLineEnds::CrLf},
+                                  PageFormat{PageEncoding::Utf8, PageLineEnds::Lf}, PageFormat{}}) {
     Type("<Esc>");
     Preview(pages);
   }
@@ -689,6 +689,20 @@ TEST_F(PreviewTest, AnInputTheJobRefusesGetsItsNotice) {
     EXPECT_EQ(CursorRow(con), 20);
   }
   EXPECT_TRUE(rec.KeyWaits.empty()) << "no key was waited for";
+}
+
+// The preview opens on what the job takes: a document's first line of
+// UTF-8, which a code page 437 text job refuses.
+TEST_F(PreviewTest, ShowsADocumentWhoseFirstLineIsUtf8) {
+  WriteBytes("U.TXT", "caf\xC3\xA9\r\nsecond\r\n");
+  s.InputFile = "U.TXT";
+  s.OutputFile = "OUT.PDF";
+  PushScript(p, "q");
+  Preview();
+  EXPECT_EQ(Notices(), std::vector<std::string>{});
+  ASSERT_FALSE(rec.KeyWaits.empty());
+  EXPECT_EQ(RowText(rec.KeyWaits.back(), 1).rfind("Preview U.TXT: page 1 of ", 0), 0u)
+      << RowText(rec.KeyWaits.back(), 1);
 }
 
 }  // namespace

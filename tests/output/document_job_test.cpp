@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "paper/paper_job.h"
+#include "paper/paper_sizes.h"
 #include "process/version.h"
 #include "support/case_name.h"
 #include "support/fonts.h"
@@ -383,22 +384,56 @@ TEST_F(DocumentCommandTest, ThePaperIsTheOnesGiven) {
   EXPECT_EQ(PdfInfoField("letter.pdf", "Page size"), "612 x 792 pts (letter)");
 }
 
-TEST(SystemPaper, IsTheFirstWordOfTheFileElseA4) {
+// The system's paper as the paper library finds it: $PAPERSIZE first,
+// then its file ($PAPERCONF names one other than /etc/papersize); a name it
+// does not know gives its default.
+struct SystemPaperCase {
+  const char* Name;
+  const char* PaperSizeVariable;  // nullptr: not set
+  const char* File;               // the paper file's text
+  const char* Expected;           // the paper's name; nullptr: the library's default, whichever it is
+};
+const SystemPaperCase SystemPaperCases[] = {
+    {"papersize_first", "letter", "a4\n", "letter"},
+    {"papersize_in_capitals", "A5", "letter\n", "a5"},
+    {"the_file_without_papersize", nullptr, "letter\n", "letter"},
+    {"the_file_names_legal", nullptr, "legal\n", "legal"},
+    {"an_unknown_name", "no-such-paper", "a4\n", nullptr},
+};
+
+class SystemPaperTest : public testing::TestWithParam<SystemPaperCase> {};
+
+TEST_P(SystemPaperTest, IsThePaperLibrarys) {
+  const SystemPaperCase& c = GetParam();
   ScratchDir dir;
-  const std::string path = dir.File("papersize");
-  const std::pair<std::string, double> cases[] = {
-      {"letter\n", PaperLetter.Width},
-      {"# the paper\n  Letter \n", PaperLetter.Width},
-      {"a4\n", PaperA4.Width},
-      {"legal\n", PaperA4.Width},
-      {"", PaperA4.Width},
-  };
-  for (const auto& [text, width] : cases) {
-    WriteBytes(path, text);
-    EXPECT_EQ(SystemPaper(path).Width, width) << text;
+  WriteBytes(dir.File("papersize"), c.File);
+  const char* kept = getenv("PAPERSIZE");
+  const std::string keptSize = kept ? kept : "";
+  if (c.PaperSizeVariable)
+    setenv("PAPERSIZE", c.PaperSizeVariable, 1);
+  else
+    unsetenv("PAPERSIZE");
+  setenv("PAPERCONF", dir.File("papersize").c_str(), 1);
+  const std::string name = SystemPaperName();
+  const PaperSize paper = SystemPaper();
+  unsetenv("PAPERCONF");
+  if (kept)
+    setenv("PAPERSIZE", keptSize.c_str(), 1);
+  else
+    unsetenv("PAPERSIZE");
+  if (c.Expected) {
+    EXPECT_EQ(name, c.Expected);
+  } else {
+    EXPECT_NE(name, c.PaperSizeVariable);
+    EXPECT_TRUE(PaperNamed(name).has_value()) << name;
   }
-  EXPECT_EQ(SystemPaper(dir.File("none")).Width, PaperA4.Width);
+  const std::optional<PaperSize> named = PaperNamed(name);
+  ASSERT_TRUE(named.has_value());
+  EXPECT_EQ(paper.Width, named->Width);
+  EXPECT_EQ(paper.Height, named->Height);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, SystemPaperTest, testing::ValuesIn(SystemPaperCases), ByName());
 
 // SOURCE_DATE_EPOCH dates a document as a PDF date is written, "D:" and
 // all, from its first second to the last a four-digit year has; the bytes
@@ -607,7 +642,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UnwritableDocument, testing::ValuesIn(Unwritable
 TEST_F(DocumentCommandTest, AFullDiskLeavesNoDocumentAndSaysSo) {
   fs::create_directory("small");
   if (geteuid() != 0 || mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs to mount";
-  WriteBytes("notes.txt", Text(5000));
+  WriteBytes("notes.txt", Text(20000));  // a document of about three times the room
   const ProgramResult r = RunProgram(Args{"-r", "layout.dat", "-o", "small/out.pdf"});
   const bool left = !fs::is_empty("small");
   umount("small");

@@ -153,9 +153,11 @@ const RefusedCase RefusedCases[] = {
     {"the output among the inputs",
      {"-o", "b.txt", "--overwrite", "--", "a.txt", "b.txt"},
      "b.txt: the output is the input file"},
+    // A document looks at each first line as UTF-8, where a tab passes.
     {"a document of them",
-     {"-o", "out.pdf", "--", "a.txt", "tab.txt"},
-     "tab.txt: the first line holds character 9 in column 2; --encoding=utf-8 takes it"},
+     {"-o", "out.pdf", "--", "a.txt", "tab.txt", "bell.txt"},
+     "bell.txt: the first line holds control character 7 in column 2; a document's first line is UTF-8 with no control "
+     "character but tab"},
     {"a second file of overstrike, to text pages that keep it",
      {"-o", "out.txt", "--", "a.txt", "man.txt"},
      "man.txt: the first line holds character 8 in column 2; a first line holds only characters 32 to 126"},
@@ -171,6 +173,7 @@ TEST_P(RefusedFiles, AreNamedBeforeAnythingIsWritten) {
   WriteBytes("a.txt", Text(3));
   WriteBytes("b.txt", Text(1));
   WriteBytes("tab.txt", "a\tb\r\n");
+  WriteBytes("bell.txt", "a\ab\r\n");
   WriteBytes("empty.txt", "");
   WriteBytes("man.txt", ManPage);
   fs::create_directory("sub");

@@ -18,94 +18,12 @@
 
 #include "support/case_name.h"
 #include "support/child_run.h"
+#include "support/drawn_document.h"
 #include "support/pdf_tools.h"
 #include "support/pictures.h"
 #include "support/scratch_dir.h"
-#include "text/utf8.h"
 
 namespace {
-
-struct StringSink final : DocumentSink {
-  std::string Bytes;
-  size_t Room = SIZE_MAX;  // what it takes before it refuses
-  bool Write(std::string_view bytes) override {
-    if (bytes.size() > Room) return false;
-    Room -= bytes.size();
-    Bytes += bytes;
-    return true;
-  }
-};
-
-struct TestLine {
-  LineKind Kind;
-  std::u32string Cells;
-  std::vector<CellMark> Marks = {};
-};
-using TestPage = std::vector<TestLine>;
-
-TestLine Body(std::u32string cells) { return {LineKind::Body, std::move(cells)}; }
-TestLine Layout(std::u32string cells) { return {LineKind::TopHeader, std::move(cells)}; }
-
-// A character two cells wide, as a cell's caller writes it.
-std::u32string Wide(char32_t ch) { return std::u32string{ch, WideTail}; }
-
-DocumentSetup SmallSetup(uint16_t rows = 12, uint16_t columns = 80) {
-  DocumentSetup s;
-  s.Rows = rows;
-  s.Columns = columns;
-  s.Title = "notes.txt";
-  s.Creator = "leaftrim test";
-  return s;
-}
-
-struct Drawn {
-  bool Ok = false;
-  std::string Error, Bytes;
-  uint64_t Pages = 0, Missing = 0, Cut = 0;
-  double CellWidth = 0, RowHeight = 0, FontSize = 0;
-};
-
-Drawn Draw(const std::vector<TestPage>& pages, const DocumentSetup& setup, StringSink sink = {}) {
-  Drawn d;
-  Document doc;
-  if (!OpenDocument(doc, setup, sink)) {
-    d.Error = doc.Error;
-    return d;
-  }
-  d.Ok = true;
-  for (const TestPage& page : pages) {
-    std::vector<DocumentLine> lines;
-    for (const TestLine& line : page) lines.push_back({line.Kind, line.Cells, line.Marks});
-    d.Ok = DrawPage(doc, lines) && d.Ok;
-  }
-  d.Ok = CloseDocument(doc) && d.Ok;
-  d.Error = doc.Error;
-  d.Pages = doc.Pages;
-  d.Missing = doc.MissingGlyphs;
-  d.Cut = doc.CutLines;
-  d.CellWidth = doc.CellWidth;
-  d.RowHeight = doc.RowHeight;
-  d.FontSize = doc.FontSize;
-  d.Bytes = sink.Bytes;
-  return d;
-}
-
-// Draws pages into a file of dir; its path.
-std::string DrawFile(const ScratchDir& dir, const std::vector<TestPage>& pages, const DocumentSetup& setup,
-                     Drawn* drawn = nullptr) {
-  const Drawn d = Draw(pages, setup);
-  EXPECT_TRUE(d.Ok) << d.Error;
-  const std::string path = dir.File(setup.Kind == DocumentKind::Pdf ? "pages.pdf" : "pages.ps");
-  WriteBytes(path, d.Bytes);
-  if (drawn != nullptr) *drawn = d;
-  return path;
-}
-
-std::string Utf8(std::u32string_view text) {
-  std::string out;
-  for (const char32_t c : text) AppendUtf8(out, c);
-  return out;
-}
 
 TEST(DocumentPages, OnePagePerPageDrawnOnThePapersSize) {
   struct Case {
@@ -162,6 +80,11 @@ const TextCase TextCases[] = {
     {"code page 437 characters",
      {{Body(U"caf\u00e9 \u2591\u2592\u2593 \u2500\u2502\u253c \u2665\u263a\u2302 \u00bd\u00b1\u221a")}},
      {{"café ░▒▓ ─│┼ ♥☺⌂ ½±√"}}},
+    // Some glyphs' codes hold a byte that a PDF string escapes.
+    {"every printable ASCII character",
+     {{Body(U"!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"),
+       Body(U"abcdefghijklmnopqrstuvwxyz{|}~")}},
+     {{"!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`", "abcdefghijklmnopqrstuvwxyz{|}~"}}},
     {"blanks and control characters are spaces",
      {{Body(std::u32string(U"a") + char32_t{0} + U"b\u0007c\u007fd\u0085e\tf")}},
      {{"a b c d e f"}}},
@@ -190,6 +113,8 @@ const TextCase TextCases[] = {
     {"a mark no font has reads with its letter, drawn as nothing and not counted",
      {{{LineKind::Body, U"a z", {{0, U'\U0001E94A'}}}}},
      {{"a\U0001E94A z"}}},
+    // Only Standard Symbols PS of Type 1 has it (fonts-urw-base35).
+    {"a character only a font of Type 1 has is the missing-glyph box", {{Body(U"a\uF8E5b")}}, {{"a\uF8E5b"}}, 1},
     {"a character no font has is the missing-glyph box, counted, and reads as itself",
      {{Body(U"x\u0378y \U0010FFFD")}},
      {{"x\u0378y \U0010FFFD"}},
@@ -224,12 +149,13 @@ TEST(DocumentColumns, EveryWordStandsAtItsColumnAndRow) {
       Body(U""),
       Body(U"\t      gh"),
       Body(U"x\u0378y z"),
-      Body(Wide(U'\U0001F600') + U"q \u10a0\u1401 r"),
+      // A wide character takes two cells: the word after it and a blank is in the fourth.
+      Body(Wide(U'\U0001F600') + U" q \u10a0\u1401 r"),
       {LineKind::Body, U"cafe", {{3, U'\u0301'}}},
   };
   const Word words[] = {{"header", 5, 0}, {"7", 19, 0}, {"ab", 0, 1},        {"cd", 4, 1},
                         {"ef", 10, 1},    {"gh", 7, 3}, {"z", 4, 4},         {"\U0001F600", 0, 5},
-                        {"q", 2, 5},      {"r", 7, 5},  {"cafe\u0301", 0, 6}};
+                        {"q", 3, 5},      {"r", 8, 5},  {"cafe\u0301", 0, 6}};
   ScratchDir dir;
   const DocumentSetup setup = SmallSetup();
   Drawn drawn;
@@ -241,9 +167,9 @@ TEST(DocumentColumns, EveryWordStandsAtItsColumnAndRow) {
     for (const PdfWord& f : found) {
       if (f.Text != w.Text) continue;
       seen = true;
-      EXPECT_EQ(std::lround((f.XMin - setup.Margin) / drawn.CellWidth), w.Column);
+      EXPECT_EQ(std::lround((f.XMin - setup.Margins.Left) / drawn.CellWidth), w.Column);
       // A word's box starts at the top of its row.
-      EXPECT_EQ(std::lround((f.YMin - setup.Margin) / drawn.RowHeight), w.Row);
+      EXPECT_EQ(std::lround((f.YMin - setup.Margins.Top) / drawn.RowHeight), w.Row);
     }
     EXPECT_TRUE(seen);
   }
@@ -393,7 +319,7 @@ Picture BoldLost(const ScratchDir& dir, const Picture& reference) {
                               for (TestLine& line : page) line.Kind = LineKind::Body;
                             }),
                             &drawn);
-  const double dots = ReferenceDpi / 72.0, margin = GoldenSetup().Margin;
+  const double dots = ReferenceDpi / 72.0, margin = GoldenSetup().Margins.Left;
   for (size_t row = 0; row < EveryFace.size(); ++row) {
     if (!IsLayout(EveryFace[row].Kind)) continue;
     const int top = static_cast<int>((margin + static_cast<double>(row) * drawn.RowHeight) * dots);
@@ -513,8 +439,8 @@ TEST(DocumentColours, TheLayoutIsBoldAndDarkTheBodyBlack) {
   const double dots = Dpi / 72.0;
   std::vector<int> coloured(page.size()), black(page.size()), inked(page.size());
   for (size_t row = 0; row < page.size(); ++row) {
-    const int top = static_cast<int>((setup.Margin + static_cast<double>(row) * drawn.RowHeight) * dots);
-    const int bottom = static_cast<int>((setup.Margin + static_cast<double>(row + 1) * drawn.RowHeight) * dots);
+    const int top = static_cast<int>((setup.Margins.Top + static_cast<double>(row) * drawn.RowHeight) * dots);
+    const int bottom = static_cast<int>((setup.Margins.Top + static_cast<double>(row + 1) * drawn.RowHeight) * dots);
     for (int y = top; y < bottom; ++y)
       for (int x = 0; x < picture.Width; ++x) {
         const uint8_t* p = &picture.Rgb[(static_cast<size_t>(y) * picture.Width + x) * 3];
@@ -537,20 +463,78 @@ TEST(DocumentColours, TheLayoutIsBoldAndDarkTheBodyBlack) {
       EXPECT_GT(black[row], 0);
     }
   }
-  // Bold strokes cover more of their row than the same letters' book ones:
-  // on white, both colours leave 255 - 255 * coverage of red.
-  const TestPage weights = {Layout(U"MMMMMMMMMM"), Body(U"MMMMMMMMMM")};
-  ScratchDir other;
-  const Picture both = PagePicture(DrawFile(other, {weights}, setup, &drawn), 1, Dpi);
+}
+
+// The layout's lines are bold: DejaVu's bold, and a face with no bold of
+// its own drawn thicker, as cairo draws it. Bold strokes cover more of
+// their row than the same letters' book ones: on white, both colours leave
+// 255 - 255 * coverage of red.
+struct WeightCase {
+  const char* Name;
+  std::u32string Text;
+  std::vector<std::string> Fonts;  // besides DejaVu
+};
+
+const WeightCase WeightCases[] = {
+    {"DejaVu Sans Mono Bold", U"MMMMMMMMMM", {}},
+    {"WenQuanYi Zen Hei, which has no bold",
+     Wide(U'\u65e5') + Wide(U'\u672c') + Wide(U'\u8a9e') + Wide(U'\u6587'),
+     {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"}},
+};
+
+void PrintTo(const WeightCase& c, std::ostream* os) { *os << c.Name; }
+
+class DocumentWeights : public testing::TestWithParam<WeightCase> {};
+
+TEST_P(DocumentWeights, TheLayoutIsDrawnBold) {
+  const WeightCase& c = GetParam();
+  for (const std::string& font : c.Fonts)
+    if (!std::filesystem::exists(font)) GTEST_SKIP() << font << " is missing";
+  ScratchDir dir;
+  const DocumentSetup setup = SmallSetup(4, 40);
+  Drawn drawn;
+  constexpr int Dpi = 144;
+  const double dots = Dpi / 72.0;
+  const Picture both =
+      PagePicture(DrawWithFonts(dir, {{Layout(c.Text), Body(c.Text)}}, setup, c.Fonts, &drawn), 1, Dpi);
+  ASSERT_GT(both.Width, 0);
   std::vector<int> ink(2);
   for (size_t row = 0; row < 2; ++row)
-    for (int y = static_cast<int>((setup.Margin + static_cast<double>(row) * drawn.RowHeight) * dots);
-         y < static_cast<int>((setup.Margin + static_cast<double>(row + 1) * drawn.RowHeight) * dots); ++y)
+    for (int y = static_cast<int>((setup.Margins.Top + static_cast<double>(row) * drawn.RowHeight) * dots);
+         y < static_cast<int>((setup.Margins.Top + static_cast<double>(row + 1) * drawn.RowHeight) * dots); ++y)
       for (int x = 0; x < both.Width; ++x) {
         const uint8_t* p = &both.Rgb[(static_cast<size_t>(y) * both.Width + x) * 3];
         ink[row] += 255 - p[0];
       }
   EXPECT_GT(ink[0], ink[1] * 5 / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentWeights, testing::ValuesIn(WeightCases), ByName());
+
+// Items of the outline and page labels marked between pages reach a
+// reader of the PDF (qpdf's report of them).
+TEST(DocumentOutline, ItemsAndLabelsStartAtTheNextPage) {
+  ScratchDir dir;
+  StringSink sink;
+  Document doc;
+  ASSERT_TRUE(OpenDocument(doc, SmallSetup(), sink));
+  const std::vector<DocumentLine> none;
+  for (int page = 0; page < 4; ++page) {
+    if (page == 1) {
+      MarkOutline(doc, "second.txt");
+      LabelPages(doc, {PdfLabelStyle::UpperRoman, "", 1});
+    }
+    ASSERT_TRUE(DrawPage(doc, none));
+  }
+  ASSERT_TRUE(CloseDocument(doc)) << doc.Error;
+  WriteBytes(dir.File("marked.pdf"), sink.Bytes);
+  std::string json;
+  ASSERT_EQ(RunTool("qpdf --json --json-key=outlines --json-key=pagelabels " + Quoted(dir.File("marked.pdf")), json),
+            0);
+  EXPECT_NE(json.find("\"destpageposfrom1\": 2"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"title\": \"second.txt\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"index\": 1"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"/S\": \"/R\""), std::string::npos) << json;
 }
 
 TEST(DocumentFailure, ASinkThatRefusesStopsTheDocument) {
@@ -577,7 +561,7 @@ TEST(DocumentFailure, APageWithNoRoomIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     DocumentSetup setup = SmallSetup(c.Rows, c.Columns);
-    setup.Margin = c.Margin;
+    setup.Margins = {c.Margin, c.Margin, c.Margin, c.Margin};
     StringSink sink;
     Document doc;
     EXPECT_FALSE(OpenDocument(doc, setup, sink));

@@ -97,7 +97,7 @@ const CompletionCase CompletionCases[] = {
     {"LineEndWordsOfAPrefix", {"--line-ends", "=", "c"}, {"crlf"}},
     {"AWordInOneWordWhereEqualsBreaksNoWord", {"--line-ends=l"}, {"--line-ends=lf"}},
     {"FormatWords", {"--format", "="}, {"text", "pdf", "ps"}},
-    {"PaperWords", {"--paper", ""}, {"a4", "letter"}},
+    {"PaperWordsOfAPrefix", {"--paper", "=", "le"}, {"legal", "letter", "ledger"}},
     {"NamedLayouts", {"--layout", ""}, {"memo", "report"}},
     {"NamedLayoutsOfAPrefix", {"--layout", "=", "r"}, {"report"}},
     {"NamedLayoutsUnderHomeWithoutXdg", {"--layout", ""}, {"home-only"}, nullptr, false},
@@ -262,6 +262,16 @@ TEST(CompletionOfTheProgram, OffersTheWordsThatTheProgramTakes) {
     EXPECT_EQ(offered, taken) << option;
   }
   EXPECT_NE(std::find(checked.begin(), checked.end(), "--encoding"), checked.end()) << "the table has no --encoding";
+}
+
+// --paper's words are the paper library's, every one of which it takes.
+TEST(CompletionOfTheProgram, OffersThePapersThatTheProgramTakes) {
+  const Replies offered = Complete({LeaftrimProgram, "--paper", "="});
+  EXPECT_TRUE(offered.contains("a4") && offered.contains("letter")) << offered.size();
+  for (const std::string& word : offered) {
+    const ProgramResult r = RunProgram({"--paper=" + word, "--help"});
+    EXPECT_EQ(r.Code, 0) << word << ": " << r.Err;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "settings/settings_file.h"
 #include "support/case_name.h"
 #include "support/scratch_dir.h"
 #include "support/settings_fixture.h"
@@ -134,6 +136,119 @@ TEST_P(SettingsFileRead, StoresWhatTheLinesHold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsFileRead, testing::ValuesIn(ReadCases), ByName());
+
+// --- The option lines after the 18 -------------------------------------------
+
+struct OptionLinesCase {
+  const char* Name;
+  Lines After;                     // the lines after those of the defaults
+  std::vector<OptionLine> Expect;  // what both readers give
+  bool Utf8Texts = false;          // a text=utf-8 marks the texts
+};
+
+OptionLine Option(uint32_t line, const char* name, const char* value) { return {line, name, value, true}; }
+
+const OptionLinesCase OptionLinesCases[] = {
+    {"none", {}, {}},
+    {"one", {"encoding=utf-8"}, {Option(19, "encoding", "utf-8")}},
+    {"several in their order",
+     {"format=pdf", "paper=letter", "line-ends=lf"},
+     {Option(19, "format", "pdf"), Option(20, "paper", "letter"), Option(21, "line-ends", "lf")}},
+    {"spaces around name and value are left out", {"  paper 	=  a4 "}, {Option(19, "paper", "a4")}},
+    {"an empty value", {"format="}, {Option(19, "format", "")}},
+    {"the value is all after the first equals sign", {"top=a=b"}, {Option(19, "top", "a=b")}},
+    {"blank lines are passed but counted",
+     {"", "format=ps", "   ", "paper=a4"},
+     {Option(20, "format", "ps"), Option(22, "paper", "a4")}},
+    {"a line without an equals sign is given whole", {"Hello there"}, {{19, "Hello there", "", false}}},
+    {"a line is read up to 255 characters", {"n=" + std::string(300, 'v')}, {{19, "n", std::string(253, 'v'), true}}},
+    {"text=utf-8 marks the texts and is no option line",
+     {"format=pdf", "text=utf-8"},
+     {Option(19, "format", "pdf")},
+     true},
+    {"text=UTF8 too", {"text = UTF8"}, {}, true},
+    {"a text line of another value is handed on", {"text=latin1"}, {Option(19, "text", "latin1")}},
+};
+
+class OptionLinesRead : public testing::TestWithParam<OptionLinesCase> {};
+
+// The form's reader and the checked one give the same lines, on every line
+// end, and leave the 18 settings as a file without them gives them.
+TEST_P(OptionLinesRead, GiveTheLinesAfterTheSettingsWithTheirNumbers) {
+  const OptionLinesCase& c = GetParam();
+  Lines file = DefaultFile;
+  file.insert(file.end(), c.After.begin(), c.After.end());
+  for (const char* end : {"\r\n", "\n"}) {
+    ScratchDir dir;
+    WriteBytes(dir.File("l.dat"), Join(file, end));
+    IoState io;
+    TextFile f;
+    JobSettings s = Previous();
+    std::vector<OptionLine> lines;
+    JobSettings expected = Defaults();
+    expected.Utf8Texts = c.Utf8Texts;
+    s.Utf8Texts = !c.Utf8Texts;  // the file says which
+    ReadSettingsFile(io, f, dir.File("l.dat"), s, &lines);
+    EXPECT_EQ(s, expected);
+    EXPECT_EQ(lines, c.Expect) << "the form's read";
+    JobSettings checked = Previous();
+    checked.Utf8Texts = !c.Utf8Texts;
+    std::vector<OptionLine> checkedLines;
+    EXPECT_EQ(ReadCheckedSettingsFile(io, f, dir.File("l.dat"), checked, &checkedLines), "");
+    EXPECT_EQ(checked, expected);
+    EXPECT_EQ(checkedLines, c.Expect) << "the checked read";
+    // A reader that asks for none reads the 18 as before.
+    JobSettings plain = Previous();
+    ReadSettingsFile(io, f, dir.File("l.dat"), plain);
+    EXPECT_EQ(plain, Defaults());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OptionLinesRead, testing::ValuesIn(OptionLinesCases), ByName());
+
+// The number reader passes an empty number line to the next one, so the
+// form's read takes its settings from 19 lines; the option lines after them
+// are still named by the line they are on.
+TEST(OptionLines, AreNumberedByTheirLineAfterAnEmptyNumberLine) {
+  Lines file = DefaultFile;
+  file.insert(file.begin() + FootDividerLine, "");
+  file.push_back("format=pdf");
+  ScratchDir dir;
+  WriteBytes(dir.File("l.dat"), Join(file));
+  IoState io;
+  TextFile f;
+  JobSettings s = Previous();
+  std::vector<OptionLine> lines;
+  ReadSettingsFile(io, f, dir.File("l.dat"), s, &lines);
+  EXPECT_EQ(lines, std::vector<OptionLine>{Option(20, "format", "pdf")});
+}
+
+TEST(OptionLines, AreWrittenAfterTheSettingsAndReadBack) {
+  const std::vector<OptionLine> options = {Option(0, "encoding", "utf-8"), Option(0, "format", "pdf")};
+  ScratchDir dir;
+  IoState io;
+  TextFile f;
+  BindFile(io, f, dir.File("l.dat"));
+  OpenCreate(f);
+  JobSettings utf8 = Previous();
+  utf8.TopHeader =
+      "Gr\xC3\xB6\xC3\x9F"
+      "e \xE2\x80\x94";
+  utf8.Utf8Texts = true;
+  WriteSettingsRecord(f, utf8, options);
+  CloseFile(f);
+  Lines expected = PreviousFile;
+  expected[TopHeaderLine] = utf8.TopHeader;
+  expected.push_back("text=utf-8");
+  expected.push_back("encoding=utf-8");
+  expected.push_back("format=pdf");
+  EXPECT_EQ(ReadBytes(dir.File("l.dat")), Join(expected));
+  JobSettings s = Defaults();
+  std::vector<OptionLine> back;
+  ReadSettingsFile(io, f, dir.File("l.dat"), s, &back);
+  EXPECT_EQ(s, utf8);
+  EXPECT_EQ(back, (std::vector<OptionLine>{Option(20, "encoding", "utf-8"), Option(21, "format", "pdf")}));
+}
 
 TEST(SettingsFileDeath, ANumberLineThatIsNoNumberStopsWithError106) {
   Lines file = DefaultFile;

@@ -27,8 +27,15 @@ std::string FontConfigWith(const ScratchDir& dir, const std::vector<std::string>
   const fs::path own = dir.Path / "fonts";
   fs::create_directories(own);
   for (const std::string& font : fonts) fs::create_symlink(font, own / fs::path(font).filename());
+  // The rule fontconfig's own configuration has (90-synthetic.conf): a
+  // face asked for a bold it has not is emboldened.
+  const std::string synthetic =
+      "  <match target=\"font\"><test name=\"weight\" compare=\"less_eq\"><const>medium</const></test>"
+      "<test target=\"pattern\" name=\"weight\" compare=\"more_eq\"><const>bold</const></test>"
+      "<edit name=\"embolden\" mode=\"assign\"><bool>true</bool></edit>"
+      "<edit name=\"weight\" mode=\"assign\"><const>bold</const></edit></match>\n";
   WriteBytes(dir.File("fonts.conf"), "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" + DejaVuFolder() +
                                          "</dir>\n  <dir>" + own.string() + "</dir>\n  <cachedir>" + dir.File("cache") +
-                                         "</cachedir>\n</fontconfig>\n");
+                                         "</cachedir>\n" + synthetic + "</fontconfig>\n");
   return dir.File("fonts.conf");
 }

@@ -13,6 +13,7 @@
 std::string DejaVuFolder();
 
 // Writes dir/fonts.conf, which names DejaVu's folder and a folder of dir's
-// holding links to fonts (paths of font files), with a cache in dir; its
-// path, for FONTCONFIG_FILE.
+// holding links to fonts (paths of font files), with a cache in dir and
+// fontconfig's rule for a bold a face has not; its path, for
+// FONTCONFIG_FILE.
 std::string FontConfigWith(const ScratchDir& dir, const std::vector<std::string>& fonts);

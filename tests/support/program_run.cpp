@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "paper/document_module.h"
 #include "support/child_run.h"
 #include "support/scratch_dir.h"
 
@@ -43,6 +44,10 @@ const std::string& ProgramForAnyone() {
       fs::permissions(Dir->Path, open, ec);
       if (!ec) fs::copy_file(LeaftrimProgram, copy, ec);
       if (!ec) fs::permissions(copy, open, ec);
+      // The document module beside it, where the program looks first.
+      const fs::path module = Dir->Path / DocumentModuleFile;
+      if (!ec) fs::copy_file(fs::path(LeaftrimProgram).parent_path() / DocumentModuleFile, module, ec);
+      if (!ec) fs::permissions(module, open, ec);
       if (!ec) Path = copy.string();
     }
     ~Copy() {
@@ -60,7 +65,9 @@ const std::string& ProgramForAnyone() {
 ProgramResult RunProgram(const ProgramRun& run) {
   ProgramResult r;
   // Made before the fork: a child's copy would never be removed.
-  const std::string& program = run.Unprivileged ? ProgramForAnyone() : LeaftrimProgram;
+  const std::string& program = !run.Program.empty() ? run.Program
+                               : run.Unprivileged   ? ProgramForAnyone()
+                                                    : LeaftrimProgram;
   // Made before the fork too: a child of a process with threads may not
   // allocate.
   std::vector<std::string> env = run.Env;

@@ -33,6 +33,7 @@ struct ProgramRun {
   size_t OutputRead = SIZE_MAX;   // standard output's reader goes away after this many bytes
   // NAME=value: set in its environment, over what the test's holds.
   std::vector<std::string> Env;
+  std::string Program;  // the program's path; empty: the build's
 };
 
 // Exit code of a child that could not become the unprivileged user.
