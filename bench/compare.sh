@@ -47,13 +47,6 @@ cd "$work"
 # shellcheck source=bench/inputs.sh
 . "$root/bench/inputs.sh"
 
-seconds() { # command... : runs it, prints its wall time in seconds
-  local start=$EPOCHREALTIME
-  "$@"
-  local end=$EPOCHREALTIME
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
-}
-
 make_text 1000000 text.txt
 write_settings text.txt null.dat /dev/null
 echo "input: $(wc -l <text.txt) lines, $(stat -c %s text.txt) bytes; $runs rounds${pin:+, on CPU $pin}"

@@ -1,5 +1,5 @@
 # What the benchmark scripts that source this share: their input text and
-# settings, and the median of their figures.
+# settings, their clock, and the median of their figures.
 
 # make_text LINES FILE: LINES lines of 8 to 67 characters (about 38.5 bytes a
 # line with its LF).
@@ -19,3 +19,11 @@ write_settings() {
 
 # median: the median of the numbers on standard input, one a line.
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# seconds COMMAND...: runs it, prints its wall time in seconds.
+seconds() {
+  local start=$EPOCHREALTIME
+  "$@"
+  local end=$EPOCHREALTIME
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
+}

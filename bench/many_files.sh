@@ -32,13 +32,6 @@ cd "$work"
 # shellcheck source=bench/inputs.sh
 . "$root/bench/inputs.sh"
 
-seconds() { # command... : runs it, prints its wall time in seconds
-  local start=$EPOCHREALTIME
-  "$@"
-  local end=$EPOCHREALTIME
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
-}
-
 # The files, each LINES lines of the usual text, and their concatenation.
 mkdir src
 make_text $((files * lines)) all.txt

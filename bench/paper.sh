@@ -37,13 +37,6 @@ cd "$work"
 # shellcheck source=bench/inputs.sh
 . "$root/bench/inputs.sh"
 
-seconds() { # command... : runs it, prints its wall time in seconds
-  local start=$EPOCHREALTIME
-  "$@"
-  local end=$EPOCHREALTIME
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
-}
-
 make_text 1000000 in.txt
 write_settings in.txt job.dat
 pdf() { "$program" -r job.dat -o out.pdf --overwrite -q; }

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   BindFile(io, in, s.InputFile);
   OpenRead(in);
   KeepForSecondRead(in);
-  const JobSurvey survey = SurveyJob(io, s, DocumentPageFormat, in);
+  const JobSurvey survey = SurveyJob(io, s, DocumentPageFormat(PageFormat{}), in);
   DocumentSetup setup;
   setup.Rows = std::max<uint16_t>(survey.LongestPage, 1);
   setup.Columns = PaperColumns(s, survey.WidestLine);
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   OpenCreate(out);
   QuietProgress quiet;
   PaperReport report;
-  const bool whole = WritePaperPages(s, setup, in, out, 0, quiet, report);
+  const bool whole = WritePaperPages(s, DocumentPageFormat(PageFormat{}), setup, in, out, 0, quiet, report);
   CloseFile(out);
   if (!whole) std::fprintf(stderr, "leaftrim-paper-floor: %s\n", report.Error.c_str());
   return whole ? 0 : 1;

@@ -6,7 +6,8 @@
 # on the first Tab after "leaftrim"; it needs nothing of bash-completion.
 
 # Prints the long options that a --help text lists, one a line: "--name" for
-# an option without a value, "--name=" for one with a value. An option is a
+# an option without a value or with one it may go without ("--name[=N]"),
+# "--name=" for one that needs a value. An option is a
 # cell of the option table: a line indented and starting with "-", cut into
 # cells at runs of two or more spaces ("  -i, --input NAME     read NAME").
 _leaftrim_options() {
@@ -21,7 +22,7 @@ _leaftrim_options() {
             [[ $cell == -* ]] || continue
             while [[ $cell =~ --([[:alnum:]][[:alnum:]-]*)(\[?=| [A-Z])? ]]; do
                 option="--${BASH_REMATCH[1]}"
-                [[ -n ${BASH_REMATCH[2]} ]] && option+="="
+                [[ -n ${BASH_REMATCH[2]} && ${BASH_REMATCH[2]} != "[=" ]] && option+="="
                 printf '%s\n' "$option"
                 cell="${cell#*"${BASH_REMATCH[0]}"}"
             done
@@ -140,6 +141,7 @@ _leaftrim() {
             ;;
         --nup) _leaftrim_reply $'1\n2\n4' "$cur" "$prefix"; return ;;
         --pages) _leaftrim_reply $'odd\neven' "$cur" "$prefix"; return ;;
+        --wrap) _leaftrim_reply $'cut\nchar\nword' "$cur" "$prefix"; return ;;
         --file-align) _leaftrim_reply $'page\nodd' "$cur" "$prefix"; return ;;
         --number-pages) _leaftrim_reply $'file\njob' "$cur" "$prefix"; return ;;
         --sides) _leaftrim_reply $'one-sided\ntwo-sided-long-edge\ntwo-sided-short-edge' "$cur" "$prefix"; return ;;

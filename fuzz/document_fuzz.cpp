@@ -4,7 +4,8 @@
 // survey sizes holds the line, and a wide character's second cell follows
 // it; the document is whole, by the writer's own checks, with one page per
 // page of the job; its bytes are a PDF from its header to its end, and the
-// cross-reference table gives each object's place.
+// cross-reference table gives each object's place. The pages are a listing
+// or not, by the input's length.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,16 +79,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TextFile in, out;
   BindFile(io, in, s.InputFile);
   OpenRead(in);
-  const JobSurvey survey = SurveyJob(io, s, DocumentPageFormat, in);
+  // A listing by the input's length: plain, numbered, wrapped, or both.
+  PageFormat listing;
+  listing.NumberStep = static_cast<uint16_t>(size % 2);
+  listing.Wrap = size % 4 >= 2 ? (size % 8 >= 4 ? WrapMode::Char : WrapMode::Word) : WrapMode::Cut;
+  listing.Width = static_cast<uint8_t>(MinWrapWidth + size % 7);
+  const PageFormat format = DocumentPageFormat(listing);
+  FieldFacts facts;
+  facts.LastLine = size;  // at least the lines there are
+  const JobSurvey survey = SurveyJob(io, s, format, in, facts);
   DocumentSetup setup;
   setup.Rows = std::max<uint16_t>(survey.LongestPage, 1);
-  setup.Columns = PaperColumns(s, survey.WidestLine);
+  setup.GoesOnColumn = GoesOnColumn(format, facts);
+  setup.Columns = PaperColumns(s, survey.WidestLine, setup.GoesOnColumn);
   setup.Date = 0;
   std::string bytes;
   OpenInMemory(io, out, &bytes);
   NoProgress none;
   PaperReport report;
-  Require(WritePaperPages(s, setup, in, out, 0, none, report), "the document is whole");
+  Require(WritePaperPages(s, format, setup, in, out, 0, none, report, facts), "the document is whole");
   CloseFile(out);
   Require(report.Pages == survey.Pages, "one page of the document per page of the job");
   Require(bytes.starts_with("%PDF-") && bytes.ends_with("%%EOF\n"), "the bytes are a PDF from header to end");

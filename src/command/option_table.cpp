@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <type_traits>
 
 #include "command/named_layouts.h"
@@ -101,6 +102,39 @@ constexpr auto KindWords = [] {
 }();
 bool TakeFormat(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
   return SetWord<&PageFormat::Kind>(row, value, g, problem);
+}
+
+// A whole number from low to high, as an option's argument.
+bool TakeNumber(const OptionRow& row, std::string_view value, unsigned low, unsigned high, unsigned& into,
+                std::string& problem) {
+  unsigned n = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (ec == std::errc() && end == value.data() + value.size() && n >= low && n <= high) {
+    into = n;
+    return true;
+  }
+  problem = "option " + Spelled(row) + " takes a number from " + std::to_string(low) + " to " + std::to_string(high) +
+            ", not '" + std::string(value) + "'";
+  return false;
+}
+
+// --line-numbers: every line numbered, or every STEP-th.
+constexpr unsigned MaxNumberStep = 9999;
+bool TakeLineNumbers(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  unsigned step = 1;
+  if (value && !TakeNumber(row, *value, 1, MaxNumberStep, step, problem)) return false;
+  g.Line.Format.NumberStep = static_cast<uint16_t>(step);
+  return true;
+}
+
+constexpr OptionWord WrapWords[] = {Word("cut", WrapMode::Cut), Word("char", WrapMode::Char),
+                                    Word("word", WrapMode::Word)};
+
+bool TakeWidth(const OptionRow& row, Value value, GivenLine& g, std::string& problem) {
+  unsigned width = 0;
+  if (!TakeNumber(row, value.value_or(""), MinWrapWidth, MaxSettingText, width, problem)) return false;
+  g.Line.Format.Width = static_cast<uint8_t>(width);
+  return true;
 }
 
 // -i as often as it is given; "-" once, as standard input is read once.
@@ -343,6 +377,35 @@ constexpr OptionRow Fixed[] = {
      .Needs = "a list of pages",
      .InSettingsFile = true,
      .Take = TakePages},
+    {.Long = "line-numbers",
+     .Argument = A::Optional,
+     .Value = "N",
+     .Help = "each input line's number before it; every\n"
+             "N-th shown, the others blank (default: each)",
+     .InSettingsFile = true,
+     .Take = TakeLineNumbers},
+    {.Long = "wrap",
+     .Argument = A::Required,
+     .Value = "MODE",
+     .Help = "a body line wider than --width: cut (the default),\n"
+             "char (broken at the width) or word (at the last\n"
+             "blank before it)",
+     .Words = WrapWords,
+     .InSettingsFile = true,
+     .Take = SetWord<&PageFormat::Wrap>},
+    {.Long = "width",
+     .Argument = A::Required,
+     .Value = "N",
+     .Help = "the columns of the body's text that --wrap keeps\n"
+             "(20 to 255, default 80)",
+     .Needs = "a number",
+     .InSettingsFile = true,
+     .Take = TakeWidth},
+    {.Long = "strip",
+     .Help = "text pages drop terminal colour and overstrike\n"
+             "(documents always do)",
+     .InSettingsFile = true,
+     .Take = SetFlag<&PageFormat::Strip>},
     {.Long = "file-align",
      .Argument = A::Required,
      .Value = "WHERE",

@@ -11,6 +11,7 @@
 #include "command/print_command.h"
 #include "command/progress_line.h"
 #include "files/textfile.h"
+#include "format/body_listing.h"
 #include "format/composer.h"
 #include "format/job_start.h"
 #include "format/job_survey.h"
@@ -142,7 +143,7 @@ int RunJobCommand(const CommandLine& given) {
   // is no file an input could be.
   TextFile standardInput;
   const InputsLook looked =
-      LookAtInputs(io, inputs, InputEncoding(line.Format, kind.Kind),
+      LookAtInputs(io, inputs, InputEncoding(line.Format, kind.Kind), StripsInput(line.Format, kind.OnPaper),
                    queue ? std::nullopt : std::optional<std::string_view>(out), input, standardInput, false);
   if (looked.IsOutput) return Refuse(outShown, std::string(OutputIsInputReason));
   if (looked.Refused != InputsLook::AllDo)
@@ -233,9 +234,9 @@ struct NoteLines {
                        std::to_string(n.PageLength));
   }
   std::string operator()(const CutLinesNote& n) const {
-    return MessageLine(Count(n.Lines, " line was", " lines were") + " cut at " + std::to_string(MaxSettingText) +
+    return MessageLine(Count(n.Lines, " line was", " lines were") + " cut at " + std::to_string(n.At) +
                        (n.InBytes ? " bytes" : " characters") + ", the first at line " + std::to_string(n.First) +
-                       Of(n.File));
+                       Of(n.File) + (n.Wrapped ? "" : "; " + std::string(WrapKeepsThem)));
   }
   std::string operator()(const TextEndNote& n) const {
     return MessageLine(
@@ -248,7 +249,8 @@ struct NoteLines {
     return Count(n.Characters, " character had", " characters had") + " no glyph in any font\n";
   }
   std::string operator()(const EdgeCutNote& n) const {
-    return Count(n.Lines, " line was", " lines were") + " cut at the page's edge\n";
+    return Count(n.Lines, " line was", " lines were") + " cut at the page's edge; " +
+           std::string(n.Wrapped ? NarrowerKeepsThem : WrapKeepsThem) + "\n";
   }
   std::string operator()(const PrintedNote& n) const {
     return MessageLine(n.Queue, "job " + std::to_string(n.Job) + ", " + Count(n.Pages, " page", " pages"));

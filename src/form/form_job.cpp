@@ -18,21 +18,21 @@
 #include "output/write_pages.h"
 #include "process/run_time_errors.h"
 
-uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding) {
+uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding, bool strip) {
   TextFile f;
-  const uint32_t count = OpenCountedInput(io, f, name, encoding);
+  const uint32_t count = OpenCountedInput(io, f, name, encoding, strip);
   if (f.Mode != FileMode::Closed) CloseFile(f);
   return count;
 }
 
-uint32_t OpenCountedInput(IoState& io, TextFile& input, std::string_view name, PageEncoding encoding) {
+uint32_t OpenCountedInput(IoState& io, TextFile& input, std::string_view name, PageEncoding encoding, bool strip) {
   BindFile(io, input, name);
   InputLook look;
   {
     IoChecksOff quiet(io);
     OpenRead(input);
     if (LastIoError(io) != 0) return 0;
-    look = LookAtInput(input, encoding);
+    look = LookAtInput(input, encoding, strip);
     if (look.Fault != InputFault::None) {
       CloseFile(input);
       return 0;
@@ -59,9 +59,9 @@ std::string ExistsQuestion(const std::string& name) {
 
 }  // namespace
 
-uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding) {
+uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding, bool strip) {
   if (!FileReadable(s.InputFile)) return 0;
-  return OpenCountedInput(io, input, s.InputFile, encoding);
+  return OpenCountedInput(io, input, s.InputFile, encoding, strip);
 }
 
 std::vector<std::string> InputNotices(std::string_view name, const InputLook& look, PageEncoding encoding) {
@@ -76,8 +76,8 @@ std::vector<std::string> InputNotices(std::string_view name, const InputLook& lo
   return notices;
 }
 
-void ShowInputRefusal(Dialogs& d, IoState& io, std::string_view name, PageEncoding encoding) {
-  for (const std::string& notice : InputNotices(name, LookAtFormInput(io, name, encoding), encoding))
+void ShowInputRefusal(Dialogs& d, IoState& io, std::string_view name, PageEncoding encoding, bool strip) {
+  for (const std::string& notice : InputNotices(name, LookAtFormInput(io, name, encoding, strip), encoding))
     NoticeBox(d, notice);
 }
 
@@ -123,8 +123,10 @@ std::string OutputRefusalNotice(OutputRefusal refusal, const JobSettings& s) {
 void ShowWritten(Dialogs& d, const JobSettings& s, const PagesWritten& written) {
   switch (written.End) {
     case PagesEnd::Whole:
-      for (const JobNote& note : NotesOf(s, written))
+      for (const JobNote& note : NotesOf(s, written)) {
         if (const std::string notice = NoteNotice(note); !notice.empty()) NoticeBox(d, notice);
+        if (const std::string wayOut = NoteWayOut(note); !wayOut.empty()) NoticeBox(d, wayOut);
+      }
       break;
     case PagesEnd::NameTaken:
       NoticeBox(d, RefusalNotice(s.OutputFile, "made meanwhile by another program, left as it was"));
@@ -151,6 +153,12 @@ void ShowPrinted(Dialogs& d, const JobSettings& s, const PrintEnd& end) {
 }  // namespace
 
 namespace {
+
+// The pages drop a terminal's colour and overstrike: the inputs are looked
+// at as they leave them.
+bool JobStrips(const JobSettings& s, const PageFormat& format) {
+  return StripsInput(format, KindOfOutput(format, s.OutputFile).OnPaper);
+}
 
 // From the input looked at on, its lines counted: the output checked, asked
 // about and opened, the pages written and their notices; or, to an output
@@ -198,7 +206,7 @@ void RunFilesJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, con
   // A printer is no file an input could be.
   const std::optional<std::string_view> named =
       PrinterQueue(s.OutputFile) ? std::nullopt : std::optional<std::string_view>(s.OutputFile);
-  const InputsLook looked = LookAtInputs(io, inputs, encoding, named, input, none, true);
+  const InputsLook looked = LookAtInputs(io, inputs, encoding, JobStrips(s, format), named, input, none, true);
   if (looked.IsOutput) {
     NoticeBox(d, RefusalNotice(s.OutputFile, OutputIsInputReason));
     return;
@@ -229,10 +237,11 @@ void RunJob(Dialogs& d, IoState& io, TextFile& input, TextFile& output, const Jo
     return;
   }
   const PageEncoding looked = InputEncoding(format, KindOfOutput(format, s.OutputFile).Kind);
-  const uint32_t count = OpenInput(io, input, s, looked);
+  const bool strip = JobStrips(s, format);
+  const uint32_t count = OpenInput(io, input, s, looked, strip);
   if (count == 0) {
     if (input.Mode != FileMode::Closed) CloseFile(input);
-    ShowInputRefusal(d, io, s.InputFile, looked);
+    ShowInputRefusal(d, io, s.InputFile, looked, strip);
     return;
   }
   WriteJob(d, io, input, output, s, format, count, printWith);
@@ -246,7 +255,7 @@ std::string Count(uint64_t n, const char* one, const char* many) { return std::t
 struct NoteNotices {
   std::string operator()(const LongPagesNote&) const { return std::string(); }
   std::string operator()(const CutLinesNote& n) const {
-    return Count(n.Lines, " LINE", " LINES") + " CUT AT " + std::to_string(MaxSettingText) +
+    return Count(n.Lines, " LINE", " LINES") + " CUT AT " + std::to_string(n.At) +
            (n.InBytes ? " BYTES" : " CHARACTERS") + ", THE FIRST AT LINE " + std::to_string(n.First) +
            (n.File.empty() ? "" : " OF " + n.File);
   }
@@ -271,3 +280,11 @@ struct NoteNotices {
 }  // namespace
 
 std::string NoteNotice(const JobNote& note) { return std::visit(NoteNotices{}, note); }
+
+std::string NoteWayOut(const JobNote& note) {
+  if (const auto* cut = std::get_if<CutLinesNote>(&note); cut != nullptr && !cut->Wrapped)
+    return "--wrap=word KEEPS THEM WHOLE";
+  if (const auto* edge = std::get_if<EdgeCutNote>(&note); edge != nullptr)
+    return edge->Wrapped ? "A SMALLER --width KEEPS THEM WHOLE" : "--wrap=word KEEPS THEM WHOLE";
+  return std::string();
+}

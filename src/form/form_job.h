@@ -20,21 +20,23 @@
 #include "settings/job_settings.h"
 
 // The number of lines of the file, or 0 when it cannot be opened, when its
-// first line does not pass the look of LookAtInput for encoding, or when it
-// has no lines.
+// first line does not pass the look of LookAtInput for encoding (and
+// strip), or when it has no lines.
 // The first look takes its open error instead of stopping; an error in its
 // read or close stays pending for the next I/O test. The counting pass runs
 // the I/O test after each step.
-uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding = PageEncoding::Cp437);
+uint32_t CountInputLines(IoState& io, std::string_view name, PageEncoding encoding = PageEncoding::Cp437,
+                         bool strip = false);
 
 // CountInputLines in one open of the file, which is left open as input at
 // its first line where the count is not 0, and closed where it is.
 uint32_t OpenCountedInput(IoState& io, TextFile& input, std::string_view name,
-                          PageEncoding encoding = PageEncoding::Cp437);
+                          PageEncoding encoding = PageEncoding::Cp437, bool strip = false);
 
 // OpenCountedInput for s.InputFile: 0, and the input not opened, where
 // FileReadable is false for it.
-uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding = PageEncoding::Cp437);
+uint32_t OpenInput(IoState& io, TextFile& input, const JobSettings& s, PageEncoding encoding = PageEncoding::Cp437,
+                   bool strip = false);
 
 // What became of the form's output.
 enum class OutputOpened : uint8_t {
@@ -63,12 +65,15 @@ std::string OutputNotice(const OpenedOutput& opened, const JobSettings& s, const
 // that the UTF-8 look passes a second notice saying Utf8TakesIt.
 std::vector<std::string> InputNotices(std::string_view name, const InputLook& look, PageEncoding encoding);
 // Looks at the refused input named name again and shows its notices.
-void ShowInputRefusal(Dialogs& d, IoState& io, std::string_view name, PageEncoding encoding);
+void ShowInputRefusal(Dialogs& d, IoState& io, std::string_view name, PageEncoding encoding, bool strip = false);
 
 // The notice a note after a job gets (what its pages do not hold of the
 // input, a document's counts, a printed job's number); empty for one the
 // form leaves to the preview (pages longer than the page length).
 std::string NoteNotice(const JobNote& note);
+// The notice after a note of lines cut that says the way out: --wrap, or a
+// smaller --width for a document that wraps; empty for any other.
+std::string NoteWayOut(const JobNote& note);
 
 // One job: opens the input and the output and writes the pages as the
 // output's kind (output/output_kinds.h) with the progress bar on *d.Con,

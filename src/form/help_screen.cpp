@@ -67,6 +67,9 @@ const std::vector<std::vector<std::string>> Written = {
         "  Divider and ASCII char are code page 437 codes from 33 to 255:",
         "  176 \xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0   196 \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4   205 "
         "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD   61 ========",
+        "",
+        "Listings, by the options the program starts with (leaftrim(1))",
+        "  --line-numbers[=N]  --wrap=cut|char|word  --width=N (20-255)  --strip",
     },
     {
         "Pages on paper",

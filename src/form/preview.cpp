@@ -308,7 +308,7 @@ void ShowPreview(Dialogs& d, IoState& io, const JobSettings& s, const PageFormat
   const PageKind kind = KindOfOutput(format, s.OutputFile).Kind;
   if (!OpenPageIndex(idx, io, s, format, countGoesOn, kind)) {
     saved.Restore();  // the notice stands over the form
-    if (!idx.CountStopped) ShowInputRefusal(d, io, s.InputFile, InputEncoding(format, kind));
+    if (!idx.CountStopped) ShowInputRefusal(d, io, s.InputFile, InputEncoding(format, kind), format.Strip);
     return;
   }
   SetCursorShape(d, 0, 0);

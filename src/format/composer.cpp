@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/textfile_reader.h"
+#include "format/body_listing.h"
 #include "format/justify.h"
 #include "format/page_format.h"
 #include "format/text_writer.h"
@@ -246,17 +247,19 @@ void PutFooter(const JobSettings& s, PageLayout& layout, Watch& watch, uint32_t&
 }
 
 // A body line after spaces spaces: the text writer takes the two apart, any
-// other watch the line as a page holds it.
+// other watch the line as a page holds it, and of which kind (a wrapped
+// line's that goes on in the next one, for a document's mark).
 template <class Watch>
-void PutBody(Watch& watch, std::string_view text, size_t spaces, std::string& indented) {
+void PutBody(Watch& watch, std::string_view text, size_t spaces, std::string& indented,
+             LineKind kind = LineKind::Body) {
   if constexpr (requires { watch.Body(text, spaces); }) {
     watch.Body(text, spaces);
   } else if (spaces == 0) {
-    watch.Line(LineKind::Body, text);
+    watch.Line(kind, text);
   } else {
     indented.assign(spaces, ' ');
     indented += text;
-    watch.Line(LineKind::Body, indented);
+    watch.Line(kind, indented);
   }
 }
 
@@ -270,15 +273,20 @@ namespace {
   if (losses.CutLines++ == 0) losses.FirstCutLine = line;
 }
 
-// The body loop, from a page's first line: the whole of a job, or the pages
-// a watch asks for. Each line goes to watch as it is made, and at each
-// page's end watch.PageEnded, with the input at the next page's first line;
-// false stops the loop there. The text job's watch is the text writer
-// itself, so its loop calls no function through the watch; a code page 437
-// job's loop pays nothing for UTF-8's rules. Gives the lines done.
+// The body loop, from a page's place: the whole of a job, or the pages a
+// watch asks for. Each line goes to watch as it is made, and at each
+// page's end watch.PageEnded, with the input at the next page's first line
+// (or past the line that page goes on with: watch.Next says which); false
+// stops the loop there. The text job's watch is the text writer itself, so
+// its loop calls no function through the watch; a code page 437 job's loop
+// pays nothing for UTF-8's rules, nor a plain copy for a listing's. Gives
+// the lines read.
 template <bool Utf8, class Watch>
 uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, const FieldFacts& facts, TextFile& in,
-                     uint32_t page, ProgressSink& progress, uint64_t nextReport, JobLosses& losses, Watch& watch) {
+                     uint32_t page, const BodyPlace from, ProgressSink& progress, uint64_t nextReport,
+                     JobLosses& losses, Watch& watch) {
+  // from is a copy: a watch may move the place it came from (the index's
+  // frontier) as pages end.
   uint16_t used = 0, bodyCount = 0, headerLines = 0;
   uint64_t linesDone = 0;
   bool needHeader = true;
@@ -290,18 +298,51 @@ uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, const Field
   const size_t cut = s.LeftControl < 0 ? static_cast<size_t>(-int{s.LeftControl}) : 0;
   const size_t spaces = s.LeftControl > 0 ? std::min<size_t>(static_cast<size_t>(s.LeftControl), MaxSettingText) : 0;
 
+  // A listing's lines: a wrapped one is read whole (up to WrappedLineRead)
+  // and may end a page within it, where a watch that keeps places is told
+  // where it starts.
+  // A line that is stripped is read whole too, and cut only as it is left.
+  const bool listing = ListsBody(format), wraps = format.Wrap != WrapMode::Cut, strips = listing && format.Strip;
+  const bool places = wraps && watch.KeepsPlaces();
+  BodyLister lister(format, facts.LastLine);
+  std::string stripped;
+  const size_t readMax = wraps || strips ? WrappedLineRead : Utf8 ? Utf8LineRead : MaxSettingText;
+  uint32_t skip = from.Piece;
+  uint64_t lineStart = from.Offset;
+  const auto endPage = [&](uint32_t piece) {
+    const uint32_t ended = page;
+    PutFooter(s, layout, watch, page, used, needHeader);
+    const uint16_t bodyLines = used - headerLines;
+    bodyCount = used = 0;
+    watch.Next = {piece > 0 ? lineStart : 0, from.Line + linesDone, piece};
+    return watch.PageEnded(ended, headerLines, bodyLines);
+  };
+  const auto header = [&] {
+    if (!needHeader) return;
+    PutHeader(layout, watch, needHeader, page, used);
+    headerLines = used;
+  };
+
   TextLine line;
-  while (ReadLine(in, Utf8 ? Utf8LineRead : MaxSettingText, line)) {
-    if (needHeader) {
-      PutHeader(layout, watch, needHeader, page, used);
-      headerLines = used;
-    }
+  for (;;) {
+    if (places) lineStart = ReadOffset(in);
+    if (!ReadLine(in, readMax, line)) break;
     // Only a line of the short string's length or more may have lost its
     // end: the reader's cut, or (in UTF-8) the cut at 255 bytes.
     if (line.Text.size() >= MaxSettingText) [[unlikely]]
-      if (line.Cut || line.Text.size() > MaxSettingText) NoteCutLine(losses, linesDone + 1);
+      if (line.Cut || (readMax < WrappedLineRead && line.Text.size() > MaxSettingText))
+        NoteCutLine(losses, from.Line + linesDone + 1);
     std::string_view body = line.Text;
-    if constexpr (Utf8) {
+    if (strips) [[unlikely]] {
+      body = StrippedLine(body, CharsetOf(format.Encoding), stripped);
+      if (!wraps && body.size() > MaxSettingText) {
+        if (!line.Cut) NoteCutLine(losses, from.Line + linesDone + 1);
+        body = body.substr(0, Utf8 ? Utf8LineRead : MaxSettingText);
+      }
+    }
+    if (wraps) {
+      body = CutLineStart(body, cut, CharsetOf(format.Encoding));
+    } else if constexpr (Utf8) {
       body = Utf8BodyLine(body, cut, spaces);
     } else {
       body = ByteBodyLine(body, cut, spaces);
@@ -311,29 +352,31 @@ uint64_t ComposeFrom(const JobSettings& s, const PageFormat& format, const Field
     if (ff != std::string_view::npos) [[unlikely]] {
       layout.Joined.assign(body.substr(0, ff));
       layout.Joined += body.substr(ff + 1);
-      PutBody(watch, layout.Joined, spaces, layout.Indented);
-      bodyCount = s.BodyLength;
-    } else {
+      body = layout.Joined;
+    }
+    if (!listing) {
+      header();
       PutBody(watch, body, spaces, layout.Indented);
+      ++bodyCount;
+      ++used;
+    } else {
+      const size_t pieces = lister.Lay(body, spaces, from.Line + linesDone + 1);
+      for (size_t i = skip; i < pieces; ++i) {
+        header();
+        PutBody(watch, lister.Piece(i), 0, layout.Indented, i + 1 < pieces ? LineKind::BodyGoesOn : LineKind::Body);
+        ++bodyCount;
+        ++used;
+        if (i + 1 < pieces && bodyCount >= s.BodyLength && !endPage(static_cast<uint32_t>(i + 1))) return linesDone + 1;
+      }
+      skip = 0;
     }
 
     ++linesDone;
-    ++bodyCount;
-    ++used;
-    if (bodyCount >= s.BodyLength) {
-      const uint32_t ended = page;
-      PutFooter(s, layout, watch, page, used, needHeader);
-      const uint16_t bodyLines = used - headerLines;
-      bodyCount = used = 0;
-      if (!watch.PageEnded(ended, headerLines, bodyLines)) return linesDone;
-    }
+    if (ff != std::string_view::npos) bodyCount = std::max<uint16_t>(bodyCount, s.BodyLength);
+    if (bodyCount >= s.BodyLength && !endPage(0)) return linesDone;
     if (linesDone >= nextReport) nextReport = progress.Tell(linesDone);
   }
-  if (used > 0) {
-    const uint32_t ended = page;
-    PutFooter(s, layout, watch, page, used, needHeader);
-    watch.PageEnded(ended, headerLines, static_cast<uint16_t>(used - headerLines));
-  }
+  if (used > 0) endPage(0);
   return linesDone;
 }
 
@@ -347,10 +390,11 @@ struct NoProgress final : ProgressSink {
 // The loop for the format.
 template <class Watch>
 uint64_t ComposeInFormat(const JobSettings& s, const PageFormat& format, const FieldFacts& facts, TextFile& in,
-                         uint32_t page, ProgressSink& progress, uint64_t nextReport, JobLosses& losses, Watch& watch) {
+                         uint32_t page, const BodyPlace& from, ProgressSink& progress, uint64_t nextReport,
+                         JobLosses& losses, Watch& watch) {
   if (format.Encoding == PageEncoding::Utf8)
-    return ComposeFrom<true>(s, format, facts, in, page, progress, nextReport, losses, watch);
-  return ComposeFrom<false>(s, format, facts, in, page, progress, nextReport, losses, watch);
+    return ComposeFrom<true>(s, format, facts, in, page, from, progress, nextReport, losses, watch);
+  return ComposeFrom<false>(s, format, facts, in, page, from, progress, nextReport, losses, watch);
 }
 
 // A whole job: the progress begun, the pages from the first, the input
@@ -361,8 +405,12 @@ JobLosses ComposeJob(const JobSettings& s, const PageFormat& format, const Field
                      TextFile* out, uint32_t total, ProgressSink& progress, Watch& watch) {
   JobLosses losses;
   const uint64_t nextReport = progress.Begin(total);
-  const uint64_t linesDone =
-      ComposeInFormat(s, format, facts, in, FirstPageOf(s, facts), progress, nextReport, losses, watch);
+  // The numbers' width is the last line's: a count the job was given serves.
+  FieldFacts counted;
+  const bool count = facts.LastLine == 0 && total > 0 && format.NumberStep > 0;
+  if (count) counted = facts, counted.LastLine = total;
+  const uint64_t linesDone = ComposeInFormat(s, format, count ? counted : facts, in, FirstPageOf(s, facts), BodyPlace{},
+                                             progress, nextReport, losses, watch);
   // The 26 is in the line read last, or starts the next one. One at the
   // very end (as DOS ends a text file) drops nothing.
   TextEnd end;
@@ -405,10 +453,10 @@ JobLosses ComposeWatchedPages(const JobSettings& s, const PageFormat& format, Te
 }
 
 uint64_t ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, uint32_t firstPage,
-                          PageWatch& watch, const FieldFacts& facts) {
+                          PageWatch& watch, const FieldFacts& facts, const BodyPlace& from) {
   NoProgress none;
   JobLosses unused;  // the lines count from the page, not the input's start
-  return ComposeInFormat(s, format, facts, in, firstPage, none, ProgressNever, unused, watch);
+  return ComposeInFormat(s, format, facts, in, firstPage, from, none, ProgressNever, unused, watch);
 }
 
 void ComposeLayoutOnly(const JobSettings& s, const PageFormat& format, uint32_t firstPage, uint64_t pages,

@@ -49,14 +49,15 @@ JobLosses ComposePages(const JobSettings& s, const PageFormat& format, TextFile&
 JobLosses ComposeWatchedPages(const JobSettings& s, const PageFormat& format, TextFile& in, uint32_t total,
                               ProgressSink& progress, PageWatch& watch, const FieldFacts& facts = {});
 
-// Pre: in is open for reading at a page's first line. Composes the pages
+// Pre: in is open for reading at a page's place from (at from.Offset,
+// after from.Line lines; the input's start by default). Composes the pages
 // from there, the first one numbered firstPage, as the job does, handing
 // them to watch, until the input ends or watch stops it; in stays open. At
-// a page's start the job holds nothing but the input's place and the
-// page's number, so these pages are line for line the job's. Gives the
-// input lines read.
+// a page's start the job holds nothing but the input's place (with the
+// pieces of a wrapped line already on pages) and the page's number, so
+// these pages are line for line the job's. Gives the input lines read.
 uint64_t ComposePagesFrom(const JobSettings& s, const PageFormat& format, TextFile& in, uint32_t firstPage,
-                          PageWatch& watch, const FieldFacts& facts = {});
+                          PageWatch& watch, const FieldFacts& facts = {}, const BodyPlace& from = {});
 
 // The layout lines of pages pages numbered from firstPage on, as a job
 // with facts lays them out (its header block, bottom header, foot divider,

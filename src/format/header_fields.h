@@ -36,6 +36,7 @@ struct FieldFacts {
   std::time_t Now = 0;       // {date}
   std::time_t Modified = 0;  // {mtime}
   uint32_t LastPage = 0;     // {pages}, numbered as the composer numbers the pages
+  uint64_t LastLine = 0;     // the input's lines, for the width of line numbers (0: not counted)
   bool Utf8Locale = false;   // the names and the dates are UTF-8
   // The texts the words go into are UTF-8 (format/page_format.h's
   // WritesUtf8Texts): the words are filled in as UTF-8, any character kept.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/textfile_reader.h"
+#include "format/body_listing.h"
 #include "process/run_time_errors.h"
 #include "settings/job_settings.h"
 #include "text/utf8.h"
@@ -48,10 +49,11 @@ void LookAtUtf8Line(std::string_view first, bool cut, InputLook& look) {
 
 }  // namespace
 
-InputLook LookAtInput(TextFile& input, PageEncoding encoding) {
+InputLook LookAtInput(TextFile& input, PageEncoding encoding, bool strip) {
   InputLook look;
-  std::string first;
+  std::string first, stripped;
   PeekText(input, MaxSettingText, first);
+  if (strip) first = std::string(StrippedLine(first, CharsetOf(encoding), stripped));
   if (AtEnd(input)) {
     look.Fault = InputFault::Empty;
     return look;
@@ -102,13 +104,13 @@ std::string_view FirstLineAdvice(const InputLook& look, const PageFormat& format
   return look.Utf8Passes ? Utf8TakesIt : "a first line holds only characters 32 to 126";
 }
 
-InputLook OpenJobInput(IoState& io, TextFile& input, std::string_view name, PageEncoding encoding) {
+InputLook OpenJobInput(IoState& io, TextFile& input, std::string_view name, PageEncoding encoding, bool strip) {
   BindFile(io, input, name);
   IoChecksOff quiet(io);
   OpenRead(input);
   // A file that opens may still fail at its first read (/proc/self/mem):
   // that is no input either.
-  InputLook look = io.Pending == 0 ? LookAtInput(input, encoding) : InputLook{};
+  InputLook look = io.Pending == 0 ? LookAtInput(input, encoding, strip) : InputLook{};
   if (io.Pending != 0) {
     const IoFault fault = TakeIoFault(io);
     look = InputLook{};
@@ -121,7 +123,7 @@ InputLook OpenJobInput(IoState& io, TextFile& input, std::string_view name, Page
   return look;
 }
 
-InputLook LookAtFormInput(IoState& io, std::string_view name, PageEncoding encoding) {
+InputLook LookAtFormInput(IoState& io, std::string_view name, PageEncoding encoding, bool strip) {
   InputLook look;
   if (name.empty()) {
     look.Fault = InputFault::Missing;
@@ -136,7 +138,7 @@ InputLook LookAtFormInput(IoState& io, std::string_view name, PageEncoding encod
     return look;
   }
   TextFile input;
-  look = OpenJobInput(io, input, name, encoding);
+  look = OpenJobInput(io, input, name, encoding, strip);
   if (input.Mode != FileMode::Closed) {
     IoChecksOff quiet(io);
     CloseFile(input);

@@ -81,21 +81,24 @@ constexpr std::string_view OutputIsInputReason = "the output is the input file";
 // first line passes. With Utf8 the first line is text of this machine
 // instead: valid UTF-8 (a byte-order mark at its start, and a character cut
 // at the 255th byte, allowed) with no control character but tab. Errors
-// follow the I/O test as set.
-InputLook LookAtInput(TextFile& input, PageEncoding encoding = PageEncoding::Cp437);
+// follow the I/O test as set. With strip, for pages that drop a terminal's
+// colour and overstrike (StrippedLine), the first line is looked at as they
+// leave it: a man page or a coloured listing is plain text.
+InputLook LookAtInput(TextFile& input, PageEncoding encoding = PageEncoding::Cp437, bool strip = false);
 
 // Binds name (empty: standard input) to input, opens it for reading and looks
 // at it. An open or a first read that fails gives Missing, with its error
 // taken (nothing left pending) and the input closed.
-InputLook OpenJobInput(IoState& io, TextFile& input, std::string_view name,
-                       PageEncoding encoding = PageEncoding::Cp437);
+InputLook OpenJobInput(IoState& io, TextFile& input, std::string_view name, PageEncoding encoding = PageEncoding::Cp437,
+                       bool strip = false);
 
 // What the form's job finds at the input named name, which it reads twice:
 // NotRegular for anything but a regular file (not opened: a FIFO's open
 // would wait for a writer), else the look of OpenJobInput, closed again.
 // The empty name, standard input for the command line, is Missing here.
 // Nothing is left pending.
-InputLook LookAtFormInput(IoState& io, std::string_view name, PageEncoding encoding = PageEncoding::Cp437);
+InputLook LookAtFormInput(IoState& io, std::string_view name, PageEncoding encoding = PageEncoding::Cp437,
+                          bool strip = false);
 
 // The lines of the file named name, counted in a pass of their own that runs
 // the I/O test after each step.

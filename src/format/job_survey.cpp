@@ -73,10 +73,21 @@ JobSurvey SurveyJob(IoState&, const JobSettings& s, const PageFormat& format, Te
   return SurveyPass(s, format, in, counted, start);
 }
 
+uint64_t CountLinesLeft(TextFile& in) {
+  const uint64_t start = ReadOffset(in);
+  const uint64_t lines = SkipToEnd(in);
+  SeekRead(in, start);
+  return lines;
+}
+
 FieldFacts PrepareJobFields(IoState&, const JobSettings& s, const PageFormat& format, TextFile& in,
                             std::string_view name) {
-  if (!LayoutHasFields(s)) return FieldFacts{};
-  FieldFacts facts = FactsOfInput(in, name);
+  FieldFacts facts;
+  if (LayoutHasFields(s)) facts = FactsOfInput(in, name);
+  if (format.NumberStep > 0) {
+    KeepForSecondRead(in);
+    facts.LastLine = CountLinesLeft(in);
+  }
   if (LayoutHasPageCount(s)) {
     KeepForSecondRead(in);
     facts.LastPage = CountPages(s, format, in, facts, ReadOffset(in)).Last;

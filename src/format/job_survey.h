@@ -19,6 +19,7 @@ struct JobSurvey {
   uint32_t LastPage = 0;     // the number printed on the last page
   uint16_t LongestPage = 0;  // most lines on one page, its form-feed line not counted
   size_t WidestLine = 0;     // most cells in one line of any page (LineCellCount)
+  uint64_t MostLines = 0;    // a job of many files numbering lines: the most lines of one
 };
 
 // Pre: in is open for reading at the input's start, on a file that can seek
@@ -30,10 +31,15 @@ struct JobSurvey {
 JobSurvey SurveyJob(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
                     const FieldFacts& facts = {});
 
+// The lines of in from where it stands to its end (as SkipToEnd counts
+// them), in left where it stood: in can seek.
+uint64_t CountLinesLeft(TextFile& in);
+
 // The facts a job's words are filled in from (FactsOfInput), for the input
 // in, open at its start, named name as given. For a layout with {pages} the
 // input is first kept for a second read (standard input in a temporary
-// file) and surveyed for the last page's number. A layout without words
-// costs nothing: its facts stay empty.
+// file) and surveyed for the last page's number; for line numbers, kept
+// and counted for the last line's. A layout without words or numbers costs
+// nothing: its facts stay empty.
 FieldFacts PrepareJobFields(IoState& io, const JobSettings& s, const PageFormat& format, TextFile& in,
                             std::string_view name);

@@ -33,6 +33,12 @@ enum class FileAlign : uint8_t { Page, Odd };
 // page's number in each file, or the job's.
 enum class PageNumbering : uint8_t { File, Job };
 
+// What a body line too long for the body's width becomes: cut (by the 255
+// characters a line keeps, or a document's edge), or wrapped onto the body
+// lines after it, at the width (Char) or at the last blank before it (Word).
+enum class WrapMode : uint8_t { Cut, Char, Word };
+constexpr uint8_t DefaultWrapWidth = 80, MinWrapWidth = 20;
+
 struct PageFormat {
   PageEncoding Encoding = PageEncoding::Cp437;
   PageLineEnds LineEnds = PageLineEnds::CrLf;
@@ -42,11 +48,22 @@ struct PageFormat {
   // system's.
   std::string Paper = {};
   SheetFormat Sheet = {};  // how a document's pages go on it
+  // How the body lists its lines: every NumberStep-th line numbered (0:
+  // none), wrapped at Width columns of its text, and terminal colour and
+  // overstrike dropped (Strip; a document always drops them).
+  uint16_t NumberStep = 0;
+  WrapMode Wrap = WrapMode::Cut;
+  uint8_t Width = DefaultWrapWidth;
+  bool Strip = false;
   FileAlign Align = FileAlign::Page;
   PageNumbering Numbering = PageNumbering::File;
 
   friend bool operator==(const PageFormat&, const PageFormat&) = default;
 };
+
+// Whether pages drop a terminal's colour and overstrike: text pages with
+// Strip, a document on paper always.
+constexpr bool StripsInput(const PageFormat& format, bool onPaper) { return format.Strip || onPaper; }
 
 // What ends every line of the pages; and what ends the form feed that ends
 // a page: a DOS page's form feed has its line, but with LF the form feed

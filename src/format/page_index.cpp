@@ -6,6 +6,7 @@
 #include "files/textfile_reader.h"
 #include "format/composer.h"
 #include "format/job_start.h"
+#include "format/job_survey.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr uint64_t CountStep = 256;
 
 // Keeps the start of page, if the stride takes it.
-void KeepStart(PageIndex& idx, uint64_t page, uint64_t offset) {
+void KeepStart(PageIndex& idx, uint64_t page, const BodyPlace& place) {
   if (page % idx.Stride != 0) return;
   if (idx.Starts.size() >= idx.MaxStarts) {
     // Every other start goes: what stays is every page of twice the stride.
@@ -24,7 +25,7 @@ void KeepStart(PageIndex& idx, uint64_t page, uint64_t offset) {
     idx.Stride *= 2;
     if (page % idx.Stride != 0) return;
   }
-  idx.Starts.push_back(offset);
+  idx.Starts.push_back(place);
 }
 
 // Indexes each page as it ends, up to Until pages.
@@ -32,15 +33,17 @@ void KeepStart(PageIndex& idx, uint64_t page, uint64_t offset) {
 // where the next one starts is kept where the stride says and wherever the
 // pass stops, since the frontier must be exact there. False at the input's
 // end.
-bool FrontierPageEnded(PageIndex& idx, bool stop) {
+bool FrontierPageEnded(PageIndex& idx, const BodyPlace& next, bool stop) {
   ++idx.Ended;
-  if (AtEnd(idx.Input)) {
+  if (next.Piece == 0 && AtEnd(idx.Input)) {
     idx.Complete = true;
     return false;
   }
-  // The place costs a system call: asked only where it is kept.
+  // The place costs a system call: asked only where it is kept. A page
+  // that begins within a line starts where the line does.
   if (stop || idx.Ended % idx.Stride == 0) {
-    idx.Frontier = ReadOffset(idx.Input);
+    idx.Frontier = next;
+    if (next.Piece == 0) idx.Frontier.Offset = ReadOffset(idx.Input);
     KeepStart(idx, idx.Ended, idx.Frontier);
   }
   return true;
@@ -52,9 +55,10 @@ struct IndexWatch final : PageWatch {
   IndexWatch(PageIndex& idx, uint64_t until) : Idx(idx), Until(until) {}
 
   bool Stopped = false;  // by Until, not by the input's end
+  bool KeepsPlaces() const override { return true; }
   bool PageEnded(uint32_t, uint16_t, uint16_t) override {
     const bool stop = Idx.Ended + 1 >= Until;
-    const bool more = FrontierPageEnded(Idx, stop);
+    const bool more = FrontierPageEnded(Idx, Next, stop);
     Stopped = more && stop;
     return more && !stop;
   }
@@ -71,11 +75,12 @@ struct LookWatch final : PageWatch {
   LookWatch(PageIndex& idx, const PageLook& look, uint64_t page) : Idx(idx), Look(look), Page(page) {}
 
   void Line(LineKind kind, std::string_view text) override { Text.Add(kind, text); }
+  bool KeepsPlaces() const override { return true; }
   bool PageEnded(uint32_t number, uint16_t, uint16_t) override {
     Text.Number = number;
     Taken = Look(Page, Text);
     Text.Clear();
-    const bool more = Page == Idx.Ended ? FrontierPageEnded(Idx, Taken) : true;
+    const bool more = Page == Idx.Ended ? FrontierPageEnded(Idx, Next, Taken) : true;
     ++Page;
     return more && !Taken;
   }
@@ -90,8 +95,16 @@ struct CountWatch final : PageWatch {
   void Line(LineKind kind, std::string_view text) override {
     if (Into != nullptr) Into->Add(kind, text);
   }
+  bool KeepsPlaces() const override { return true; }
   bool PageEnded(uint32_t, uint16_t, uint16_t) override { return --Pages > 0; }
 };
+
+// Where the page after those watch composed begins, the input put there: a
+// page that begins within a line reads that line again.
+BodyPlace FromHere(PageIndex& idx, const CountWatch& watch) {
+  if (watch.Next.Piece > 0) SeekRead(idx.Input, watch.Next.Offset);
+  return watch.Next;
+}
 
 // The input ends before page (it has shrunk since it was indexed): the count
 // ends there, and so does the {pages} of the pages composed from now on.
@@ -105,10 +118,17 @@ bool EndsBefore(PageIndex& idx, uint64_t page) {
 
 // Composes pages pages from where the input stands, numbered from page on,
 // into *into, or into nothing.
-CountWatch ComposeInto(PageIndex& idx, uint64_t page, uint64_t pages, PageText* into) {
+CountWatch ComposeInto(PageIndex& idx, uint64_t page, const BodyPlace& from, uint64_t pages, PageText* into) {
   CountWatch watch(pages, into);
-  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, PageNumber(idx, page), watch, idx.Facts);
+  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, PageNumber(idx, page), watch, idx.Facts, from);
   return watch;
+}
+
+// Where the kept start at or before page is: the input at it, and its place.
+const BodyPlace& SeekKept(PageIndex& idx, uint64_t page) {
+  const BodyPlace& kept = idx.Starts[page / idx.Stride];
+  SeekRead(idx.Input, kept.Offset);
+  return kept;
 }
 
 }  // namespace
@@ -116,7 +136,7 @@ CountWatch ComposeInto(PageIndex& idx, uint64_t page, uint64_t pages, PageText* 
 bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const PageFormat& format,
                    const CountGoesOn& goesOn, PageKind kind) {
   if (!FileReadable(s.InputFile)) return false;
-  const InputLook look = OpenJobInput(io, idx.Input, s.InputFile, InputEncoding(format, kind));
+  const InputLook look = OpenJobInput(io, idx.Input, s.InputFile, InputEncoding(format, kind), format.Strip);
   if (look.Fault != InputFault::None || !OnRegularFile(idx.Input)) {
     if (idx.Input.Mode != FileMode::Closed) CloseFile(idx.Input);
     return false;
@@ -124,12 +144,13 @@ bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const Page
   idx.Settings = s;
   idx.Format = format;
   if (LayoutHasFields(s)) idx.Facts = FactsOfInput(idx.Input, s.InputFile);
-  idx.Starts.assign(1, ReadOffset(idx.Input));
+  if (format.NumberStep > 0) idx.Facts.LastLine = CountLinesLeft(idx.Input);
+  idx.Starts.assign(1, BodyPlace{ReadOffset(idx.Input), 0, 0});
   idx.Frontier = idx.Starts[0];
   if (LayoutHasPageCount(s)) {
     const uint64_t total = goesOn ? FileBytes(idx.Input) : 0;
     for (IndexPages(idx, CountStep); !idx.Complete; IndexPages(idx, idx.Ended + CountStep)) {
-      if (goesOn && !goesOn(idx.Frontier, total)) {
+      if (goesOn && !goesOn(idx.Frontier.Offset, total)) {
         CloseFile(idx.Input);
         idx.CountStopped = true;
         return false;
@@ -142,9 +163,9 @@ bool OpenPageIndex(PageIndex& idx, IoState& io, const JobSettings& s, const Page
 
 void IndexPages(PageIndex& idx, uint64_t pages) {
   if (idx.Complete || idx.Ended >= pages) return;
-  SeekRead(idx.Input, idx.Frontier);
+  SeekRead(idx.Input, idx.Frontier.Offset);
   IndexWatch watch(idx, pages);
-  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, PageNumber(idx, idx.Ended), watch, idx.Facts);
+  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, PageNumber(idx, idx.Ended), watch, idx.Facts, idx.Frontier);
   // The input ended with no page ending at its end: it ends earlier than
   // counted (the frontier lies past it), and no page is left to come.
   if (!idx.Complete && !watch.Stopped) idx.Complete = true;
@@ -159,13 +180,14 @@ bool ComposePage(PageIndex& idx, uint64_t page, PageText& text) {
   IndexPages(idx, page + 1);
   if (page >= idx.Ended) return false;
   const uint64_t kept = page / idx.Stride * idx.Stride;
-  SeekRead(idx.Input, idx.Starts[page / idx.Stride]);
+  BodyPlace from = SeekKept(idx, page);
   if (kept < page) {
-    const CountWatch skipped = ComposeInto(idx, kept, page - kept, nullptr);
+    const CountWatch skipped = ComposeInto(idx, kept, from, page - kept, nullptr);
     if (skipped.Pages > 0) return EndsBefore(idx, page - skipped.Pages);
+    from = FromHere(idx, skipped);
   }
   PageText composed;
-  const CountWatch last = ComposeInto(idx, page, 1, &composed);
+  const CountWatch last = ComposeInto(idx, page, from, 1, &composed);
   if (last.Pages > 0) return EndsBefore(idx, page);
   text = std::move(composed);
   text.Number = PageNumber(idx, page);
@@ -176,9 +198,9 @@ uint64_t LookThroughPages(PageIndex& idx, uint64_t page, const PageLook& look) {
   IndexPages(idx, page + 1);
   if (page >= idx.Ended) return idx.Ended;
   const uint64_t kept = page / idx.Stride * idx.Stride;
-  SeekRead(idx.Input, idx.Starts[page / idx.Stride]);
-  if (kept < page) ComposeInto(idx, kept, page - kept, nullptr);
+  BodyPlace from = SeekKept(idx, page);
+  if (kept < page) from = FromHere(idx, ComposeInto(idx, kept, from, page - kept, nullptr));
   LookWatch watch(idx, look, page);
-  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, PageNumber(idx, page), watch, idx.Facts);
+  ComposePagesFrom(idx.Settings, idx.Format, idx.Input, PageNumber(idx, page), watch, idx.Facts, from);
   return watch.Taken ? watch.Page - 1 : idx.Ended;
 }

@@ -3,10 +3,11 @@
 // composer itself only as far as pages are asked for, and any one page
 // composed again from its start into memory.
 //
-// At a page's start the composer holds nothing but the input's place and the
-// page's number (its counts are 0, a header is due), and the number follows
-// from the page's position, so the index keeps places alone: a few bytes a
-// page, never the pages themselves.
+// At a page's start the composer holds nothing but the input's place (and,
+// in a wrapped job, the pieces of a line already on pages) and the page's
+// number (its counts are 0, a header is due), and the number follows from
+// the page's position, so the index keeps places alone: a few bytes a page,
+// never the pages themselves.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +29,7 @@ struct PageIndex {
   FieldFacts Facts;      // what the words of the layout are filled in from
   TextFile Input;        // open for as long as the index is used
   // Starts[k]: where page k * Stride begins (pages counted from 0).
-  std::vector<uint64_t> Starts;
+  std::vector<BodyPlace> Starts;
   uint64_t Stride = 1;
   // Past this many starts every other one goes and Stride doubles, so the
   // index stays small whatever the input's size; a page between two kept
@@ -36,7 +37,7 @@ struct PageIndex {
   size_t MaxStarts = size_t{1} << 18;
   uint64_t Ended = 0;         // pages composed through once, from the first on
   bool Complete = false;      // the last of them is the input's last page: Ended is the count
-  uint64_t Frontier = 0;      // where page Ended begins, while not Complete
+  BodyPlace Frontier;         // where page Ended begins, while not Complete
   bool CountStopped = false;  // OpenPageIndex's count of {pages} was stopped
 };
 

@@ -20,6 +20,7 @@ enum class LineKind : uint8_t {
   SubHeader,     // only where its text is not empty
   HeaderGap,     // one of the two empty lines before the body
   Body,          // an input line, with the spaces a left shift puts in front
+  BodyGoesOn,    // a body line of a wrapped input line that the next body line goes on with
   Fill,          // an empty line that fills a short page to its length
   BottomHeader,  // only where its text, justified, is not empty
   FootDivider,   // the row of foot-divider characters
@@ -27,8 +28,21 @@ enum class LineKind : uint8_t {
   Feed,          // the form feed that ends the page ("\f")
 };
 
-// A line made from the settings: drawn in the layout's colour and face.
-constexpr bool IsLayout(LineKind kind) { return kind != LineKind::Body; }
+// A line of the input's text, and a line made from the settings (drawn in
+// the layout's colour and face).
+constexpr bool IsBody(LineKind kind) { return kind == LineKind::Body || kind == LineKind::BodyGoesOn; }
+constexpr bool IsLayout(LineKind kind) { return !IsBody(kind); }
+
+// Where a page's body begins in the input: the line after Line lines, which
+// starts at Offset; Piece body lines of it are on the pages before (a
+// wrapped line that goes on over a page's end).
+struct BodyPlace {
+  uint64_t Offset = 0;
+  uint64_t Line = 0;
+  uint32_t Piece = 0;
+
+  friend bool operator==(const BodyPlace&, const BodyPlace&) = default;
+};
 
 // Told of each line of the pages as the composer makes it, with its kind,
 // and of each page's end: the one shape of everything that takes pages (the
@@ -48,6 +62,15 @@ struct PageWatch {
   // input stands at the next page's first line, or at its end. False stops
   // the composer after this page.
   virtual bool PageEnded(uint32_t page, uint16_t headerLines, uint16_t bodyLines) = 0;
+
+  // A watch that keeps where pages begin (the preview's index) says so: it
+  // then finds in Next, at each PageEnded, the lines before the next page
+  // and the pieces of a line the page ended within, and, for such a page
+  // alone, that line's Offset (which costs the composer a look at the
+  // input's place at each line of a wrapped job). At a line's start the
+  // input stands where the next page begins.
+  virtual bool KeepsPlaces() const { return false; }
+  BodyPlace Next;
 };
 
 struct PageLine {

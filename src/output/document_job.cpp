@@ -41,17 +41,20 @@ void CloseInputs(PagesJob& job) {
       CloseFile(*f);
 }
 
-// The pages of every input, a bookmark at each one's first page, as
+// The pages of every input in pages (a DocumentPageFormat), a bookmark at
+// each one's first page and a wrapped line's mark after its own numbers, as
 // WritePaperPages draws those of one; the losses into written.
-bool WritePaperFiles(PagesJob& job, const DocumentSetup& setup, const JobSurvey& survey, PagesWritten& written,
-                     PaperReport& report) {
+bool WritePaperFiles(PagesJob& job, const PageFormat& pages, const DocumentSetup& setup, const JobSurvey& survey,
+                     PagesWritten& written, PaperReport& report) {
   PaperPages paper(job.Output);
   if (!paper.Open(setup, job.Settings, job.Format.Sheet.Pages)) {
     CloseInputs(job);
     return paper.Close(report);
   }
-  ComposeFiles(job, DocumentPageFormat, paper, written, &survey,
-               [&](size_t file, uint64_t) { paper.Bookmark(ShownName(job.Inputs[file])); });
+  ComposeFiles(job, pages, paper, written, &survey, [&](size_t file, uint64_t, const FieldFacts& facts) {
+    paper.Bookmark(ShownName(job.Inputs[file]));
+    paper.GoesOnAt(GoesOnColumn(pages, facts));
+  });
   return paper.Close(report);
 }
 
@@ -72,9 +75,13 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
   // the number {pages} is.
   const bool many = job.Inputs.size() > 1;
   KeepForSecondRead(in);
-  const JobSurvey survey =
-      many ? SurveyFiles(job, DocumentPageFormat) : SurveyJob(*in.Io, s, DocumentPageFormat, in, job.Facts);
+  const PageFormat pages = DocumentPageFormat(job.Format);
+  const JobSurvey survey = many ? SurveyFiles(job, pages) : SurveyJob(*in.Io, s, pages, in, job.Facts);
   if (LayoutHasPageCount(s)) job.Facts.LastPage = survey.LastPage;
+  // The grid holds the mark of the file with the widest numbers.
+  FieldFacts widest = job.Facts;
+  if (many) widest.LastLine = survey.MostLines;
+  setup.GoesOnColumn = GoesOnColumn(pages, widest);
   std::string problem;
   const bool known = SheetSetup(s, job.Format, survey, setup, problem);
   setup.Title = job.Title;
@@ -83,7 +90,7 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
   setup.Date = date.Set ? date.Seconds : -1;
 
   PagesWritten written;
-  written.Composed = DocumentPageFormat;
+  written.Composed = pages;
   PaperReport report;
   IoFault fault;
   if (!known) {
@@ -94,9 +101,9 @@ PagesWritten WriteDocumentJob(DocumentKind kind, PagesJob& job) {
   // its own stops the program or, with the I/O tests off, is left pending
   // for the one who opened it.
   const bool replacing = out.Replacing.Open;
-  if (known &&
-      (many ? WritePaperFiles(job, setup, survey, written, report)
-            : WritePaperPages(s, setup, in, out, job.Lines, job.Progress, report, job.Facts, job.Format.Sheet.Pages))) {
+  if (known && (many ? WritePaperFiles(job, pages, setup, survey, written, report)
+                     : WritePaperPages(s, pages, setup, in, out, job.Lines, job.Progress, report, job.Facts,
+                                       job.Format.Sheet.Pages))) {
     if (replacing) {
       IoChecksOff quiet(io);
       CommitReplacement(out);

@@ -17,12 +17,15 @@ struct LongPagesNote {
   uint16_t PageLength = 0;
   friend bool operator==(const LongPagesNote&, const LongPagesNote&) = default;
 };
-// Lines input lines lost their end, the first of them line First (from 1);
-// InBytes: the line's room is counted in bytes (UTF-8 pages), not
-// characters.
+// Lines input lines lost their end, the first of them line First (from 1),
+// cut at At; InBytes: the line's room is counted in bytes (UTF-8 pages, or
+// a wrapping job's read), not characters; Wrapped: by a job that wraps
+// (which cuts only past WrappedLineRead), else --wrap is the way out.
 struct CutLinesNote {
   uint64_t Lines = 0, First = 0;
   bool InBytes = false;
+  uint64_t At = MaxSettingText;
+  bool Wrapped = false;
   std::string File = {};  // a job of many files: the file line First is in
   friend bool operator==(const CutLinesNote&, const CutLinesNote&) = default;
 };
@@ -37,9 +40,11 @@ struct NoGlyphNote {
   uint64_t Characters = 0;
   friend bool operator==(const NoGlyphNote&, const NoGlyphNote&) = default;
 };
-// A document cut Lines lines at the page's edge.
+// A document cut Lines lines at the page's edge; Wrapped: by a job that
+// wraps wider than the page's grid (a smaller --width is the way out).
 struct EdgeCutNote {
   uint64_t Lines = 0;
+  bool Wrapped = false;
   friend bool operator==(const EdgeCutNote&, const EdgeCutNote&) = default;
 };
 

@@ -56,12 +56,17 @@ bool BlankBefore(const PageFormat& format, size_t file, uint64_t pagesBefore) {
 }
 
 // The pages before a file and how far the job numbers go: what a file's
-// words and numbers are shifted by.
+// words and numbers are shifted by; and its own lines, as its line numbers
+// start again from 1 in the width of its last.
 FieldFacts FactsOfFile(const PagesJob& job, TextFile& in, const JobInput& input, uint64_t pagesBefore,
                        std::optional<uint32_t> jobLast) {
   FieldFacts facts = LayoutHasFields(job.Settings)
                          ? FactsOfInput(in, input.Name.empty() ? std::string_view(job.StdinName) : input.Name)
                          : FieldFacts{};
+  if (job.Format.NumberStep > 0) {
+    KeepForSecondRead(in);
+    facts.LastLine = CountLinesLeft(in);
+  }
   facts.PagesBefore = static_cast<uint32_t>(std::min<uint64_t>(pagesBefore, UINT32_MAX));
   facts.JobNumbers = job.Format.Numbering == PageNumbering::Job;
   facts.JobLastPage = jobLast;
@@ -81,7 +86,7 @@ TextFile& OpenedInput(PagesJob& job, size_t file, TextFile& own) {
 
 }  // namespace
 
-InputsLook LookAtInputs(IoState& io, std::span<const JobInput> inputs, PageEncoding encoding,
+InputsLook LookAtInputs(IoState& io, std::span<const JobInput> inputs, PageEncoding encoding, bool strip,
                         std::optional<std::string_view> outputName, TextFile& first, TextFile& standardInput,
                         bool formLook) {
   InputsLook found;
@@ -102,7 +107,7 @@ InputsLook LookAtInputs(IoState& io, std::span<const JobInput> inputs, PageEncod
         look.Fault = InputFault::NotRegular;
         look.Kind = kind;
       }
-    if (look.Fault == InputFault::None) look = OpenJobInput(io, f, inputs[i].Name, encoding);
+    if (look.Fault == InputFault::None) look = OpenJobInput(io, f, inputs[i].Name, encoding, strip);
     const bool isOutput = look.Fault == InputFault::None && outputName && OutputIsInput(f, *outputName);
     if (&f == &probe && probe.Mode != FileMode::Closed) {
       IoChecksOff quiet(io);
@@ -152,6 +157,7 @@ JobSurvey SurveyFiles(PagesJob& job, const PageFormat& composed) {
     const FieldFacts facts = FactsOfFile(job, in, job.Inputs[i], whole.Pages, std::nullopt);
     KeepForSecondRead(in);
     const JobSurvey file = SurveyJob(*in.Io, job.Settings, composed, in, facts);
+    whole.MostLines = std::max(whole.MostLines, facts.LastLine);
     whole.Pages += file.Pages;
     whole.LastPage = file.LastPage;
     whole.LongestPage = std::max(whole.LongestPage, file.LongestPage);
@@ -179,12 +185,12 @@ void ComposeFiles(PagesJob& job, const PageFormat& composed, PageWatch& watch, P
       counted.Line(LineKind::Feed, "\f");
       counted.PageEnded(static_cast<uint32_t>(job.Settings.PageStart + counted.Pages), 0, 0);
     }
-    if (onFile) onFile(i, counted.Pages);
     FieldFacts facts = FactsOfFile(job, in, job.Inputs[i], counted.Pages, jobLast);
     if (LayoutHasPageCount(job.Settings)) {
       KeepForSecondRead(in);
       facts.LastPage = SurveyJob(*in.Io, job.Settings, composed, in, facts).LastPage;
     }
+    if (onFile) onFile(i, counted.Pages, facts);
     const JobLosses file = ComposeWatchedPages(job.Settings, composed, in, 0, progress, counted, facts);
     if (file.CutLines > 0 && losses.CutLines == 0) {
       losses.FirstCutLine = file.FirstCutLine;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "files/textfile.h"
+#include "format/header_fields.h"
 #include "format/job_start.h"
 #include "format/job_survey.h"
 #include "format/page_format.h"
@@ -29,15 +30,16 @@ struct InputsLook {
   bool IsOutput = false;   // or it is the file the output names
 };
 
-// Opens each input of inputs in turn and looks at it (OpenJobInput; with
-// formLook first LookAtFormInput's test that it is a regular file), and
-// tests that it is not the output named outputName (none where the pages
-// go to no file: a printer). The first is left
+// Opens each input of inputs in turn and looks at it (OpenJobInput, as
+// pages that strip read it where strip; with formLook first
+// LookAtFormInput's test that it is a regular file), and tests that it is
+// not the output named outputName (none where the pages go to no file: a
+// printer). The first is left
 // open in first and standard input (not first) in standardInput, each at
 // its start; every other is closed again, to be opened once more when its
 // pages are made. At the first input that will not do, nothing is left
 // open. Leaves no error pending.
-InputsLook LookAtInputs(IoState& io, std::span<const JobInput> inputs, PageEncoding encoding,
+InputsLook LookAtInputs(IoState& io, std::span<const JobInput> inputs, PageEncoding encoding, bool strip,
                         std::optional<std::string_view> outputName, TextFile& first, TextFile& standardInput,
                         bool formLook);
 
@@ -53,13 +55,15 @@ std::string FilesTitle(std::span<const JobInput> inputs);
 
 // The whole job surveyed before its first page, file after file as its
 // pages are made (blank pages among them): its pages, the number of its
-// last page, its largest page and widest line. Each input is left at its
-// start, standard input kept for a second read.
+// last page, its largest page and widest line, and (numbering lines) the
+// most lines of a file. Each input is left at its start, standard input
+// kept for a second read.
 JobSurvey SurveyFiles(PagesJob& job, const PageFormat& composed);
 
-// Told as each file's pages begin: its place in the job's inputs, and the
-// pages of the job before its first.
-using FileStart = std::function<void(size_t file, uint64_t pagesBefore)>;
+// Told as each file's pages begin: its place in the job's inputs, the
+// pages of the job before its first, and the facts its pages are composed
+// with (its own last line among them).
+using FileStart = std::function<void(size_t file, uint64_t pagesBefore, const FieldFacts& facts)>;
 
 // Pre: job.Inputs holds the inputs, job.Input the first open at its start.
 // Composes every input's pages in turn, in composed, handing each line and

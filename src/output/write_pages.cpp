@@ -1,5 +1,6 @@
 #include "output/write_pages.h"
 
+#include "files/textfile_kept.h"
 #include "format/composer.h"
 #include "format/header_fields.h"
 #include "format/job_survey.h"
@@ -42,8 +43,13 @@ void PrepareJob(PagesJob& job, const OutputKind& kind, bool count) {
     return;
   }
   // A document's writer surveys the whole job for its grid, which finds
-  // the last page's number too: {pages} is not counted here as well.
+  // the last page's number too: {pages} is not counted here as well. The
+  // lines are, for the numbers' width.
   if (LayoutHasFields(s)) job.Facts = FactsOfInput(in, words);
+  if (job.Format.NumberStep > 0) {
+    KeepForSecondRead(in);
+    job.Facts.LastLine = CountLinesLeft(in);
+  }
 }
 
 PagesWritten WritePages(const OutputKind& kind, PagesJob& job) { return kind.Write(job); }

@@ -237,6 +237,34 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line, doubl
     col += cellsTaken - 1;
   }
   if (cut) own.Add(c.CutMark[Index(look)], left + (c.Setup.Columns - 1.0) * cell, y, CutMark);
+  if (line.Kind == LineKind::BodyGoesOn) {
+    const size_t at = c.Setup.GoesOnColumn > 0 ? c.Setup.GoesOnColumn : limit;
+    c.GoesOn.emplace_back(left + static_cast<double>(std::min<size_t>(at, c.Setup.Columns - 1u)) * cell, y);
+  }
+}
+
+// The page's GoesOnMarks, small and grey in the body's face (or the one that
+// has the arrow), as ink alone: the page's text stays the input's.
+void ShowGoesOnMarks(DocumentCanvas& c) {
+  if (c.GoesOn.empty()) return;
+  const CellGlyph& g = GlyphOf(c, StyleOf(c, LineLook::Body), GoesOnMark);
+  cairo_t* cr = c.Cr.get();
+  if (g.Glyph != 0) {
+    cairo_save(cr);
+    cairo_set_scaled_font(cr, c.Faces[g.Face].Font.get());
+    cairo_set_source_rgb(cr, GoesOnGrey, GoesOnGrey, GoesOnGrey);
+    for (const auto& [x, y] : c.GoesOn) {
+      cairo_save(cr);
+      cairo_translate(cr, x, y);
+      cairo_scale(cr, GoesOnScale, GoesOnScale);
+      cairo_glyph_t glyph{g.Glyph, 0, 0};
+      cairo_text_cluster_t none{0, 1};  // a glyph of no text
+      cairo_show_text_glyphs(cr, "", 0, &glyph, 1, &none, 1, cairo_text_cluster_flags_t{});
+      cairo_restore(cr);
+    }
+    cairo_restore(cr);
+  }
+  c.GoesOn.clear();
 }
 
 void SetColour(cairo_t* cr, LineLook look) {
@@ -337,6 +365,7 @@ bool DrawPage(Document& doc, std::span<const DocumentLine> lines) {
     const size_t rows = std::min<size_t>(lines.size(), c.Setup.Rows);
     for (size_t r = 0; r < rows; ++r) PlaceLine(doc, c, lines[r], c.Baseline + static_cast<double>(r) * doc.RowHeight);
     ShowGlyphs(c);
+    ShowGoesOnMarks(c);
     if (c.Setup.Borders) DrawFrame(c);
   }
   ++doc.Pages;
@@ -376,3 +405,7 @@ bool CloseDocument(Document& doc) {
 }
 
 void AddBookmark(Document& doc, std::string_view name) { MarkOutline(doc, PrintableUtf8(name)); }
+
+void SetGoesOnColumn(Document& doc, uint16_t column) {
+  if (doc.Canvas) doc.Canvas->Setup.GoesOnColumn = column;
+}

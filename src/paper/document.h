@@ -29,8 +29,11 @@ struct PaperSize {
 constexpr PaperSize PaperA4{595.2756, 841.8898};  // 210 x 297 mm
 constexpr PaperSize PaperLetter{612, 792};        // 8.5 x 11 inches
 
-// What the last cell of a line cut at the grid's edge shows.
+// What the last cell of a line cut at the grid's edge shows; and what a
+// BodyGoesOn line, a wrapped line that goes on in the next one, shows after
+// the wrapping width, small and grey (not part of the page's text).
 constexpr char32_t CutMark = U'\u00bb';
+constexpr char32_t GoesOnMark = U'\u21a9';
 
 // One line of a page, its cells from the first column on, as ReadLineCells
 // (text/line_cells.h) gives them: a cell holds a Unicode character, 0 (and
@@ -60,6 +63,7 @@ struct DocumentSetup {
   bool Borders = false;            // a thin frame round each page
   double FontSize = 0;             // points; 0: the largest (at most 12) at which the grid fits its page
   uint16_t Rows = 0, Columns = 0;  // every page's grid
+  uint16_t GoesOnColumn = 0;       // where GoesOnMark stands (0: after the line's cells)
   std::string Title;               // any bytes: broken UTF-8 and control characters are replaced
   std::string Creator;             // UTF-8
   int64_t Date = -1;               // seconds since 1970 (UTC) for the dates; -1: now
@@ -130,3 +134,7 @@ bool CloseDocument(Document& doc);
 // lists it; PostScript has none, so it is left out there. The name is any
 // bytes, made UTF-8 without control characters as the title is.
 void AddBookmark(Document& doc, std::string_view name);
+
+// GoesOnMark stands in column (as DocumentSetup's GoesOnColumn) from the
+// page drawn next on.
+void SetGoesOnColumn(Document& doc, uint16_t column);

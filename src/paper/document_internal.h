@@ -26,6 +26,8 @@ constexpr LineLook LookOf(LineKind kind) { return IsLayout(kind) ? LineLook::Lay
 
 // The layout's colour: dark, and still told apart from the body's black.
 constexpr double LayoutRed = 0.0, LayoutGreen = 0.33, LayoutBlue = 0.43;
+// A wrapped line's GoesOnMark: light, and (where it can be) smaller.
+constexpr double GoesOnGrey = 0.6, GoesOnScale = 0.75;
 
 inline bool IsBlank(char32_t ch) { return ch <= U' ' || (ch >= 0x7F && ch < 0xA0); }
 
@@ -161,6 +163,8 @@ struct DocumentCanvas {
   double Left = 0, Top = 0, Baseline = 0;
   uint32_t Space[2] = {0, 0};    // by LineLook: the primary faces' blank glyph
   uint32_t CutMark[2] = {0, 0};  // and their CutMark
+  // Where the page's GoesOnMarks go (x, baseline), drawn after its text.
+  std::vector<std::pair<double, double>> GoesOn;
   // PostScript: the header comments as cairo writes them, until their end,
   // to name the creator and the date.
   bool InHeader = false;

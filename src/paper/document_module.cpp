@@ -42,6 +42,7 @@ DocumentModuleHandle* Open(const DocumentModuleSetup* s, DocumentModuleWrite wri
   setup.FontSize = s->FontSize;
   setup.Rows = s->Rows;
   setup.Columns = s->Columns;
+  setup.GoesOnColumn = s->GoesOnColumn;
   setup.Title.assign(s->Title, s->TitleLength);
   setup.Creator.assign(s->Creator, s->CreatorLength);
   setup.Date = s->Date;
@@ -102,8 +103,11 @@ size_t SystemPaper(char* buffer, size_t size) {
   return n;
 }
 
+void GoesOn(DocumentModuleHandle* h, uint16_t column) { SetGoesOnColumn(h->Doc, column); }
+
 constexpr DocumentModuleTable Table{
-    DocumentModuleVersion, Open, DrawModulePage, Close, Facts, Error, Drop, Bookmark, Skip, Label, Paper, SystemPaper};
+    DocumentModuleVersion, Open,  DrawModulePage, Close, Facts, Error, Drop, Bookmark, Skip, Label, Paper,
+    SystemPaper,           GoesOn};
 
 }  // namespace
 

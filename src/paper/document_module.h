@@ -14,12 +14,12 @@ extern "C" {
 
 // Raised with every change to what follows: a module of another build is
 // refused, not called.
-constexpr uint32_t DocumentModuleVersion = 4;
+constexpr uint32_t DocumentModuleVersion = 5;
 
 // A line's kind crosses as its LineKind's value, so the kinds' values are
 // part of the door.
 static_assert(static_cast<uint8_t>(LineKind::HeaderRow) == 0 && static_cast<uint8_t>(LineKind::Body) == 5 &&
-                  static_cast<uint8_t>(LineKind::Feed) == 10,
+                  static_cast<uint8_t>(LineKind::BodyGoesOn) == 6 && static_cast<uint8_t>(LineKind::Feed) == 11,
               "LineKind changed: raise DocumentModuleVersion and this check with it");
 
 // The file the module is, and the one name it exports: a function giving
@@ -36,6 +36,7 @@ struct DocumentModuleSetup {
   uint8_t Up, Borders;
   double FontSize;
   uint16_t Rows, Columns;
+  uint16_t GoesOnColumn;
   const char* Title;
   size_t TitleLength;
   const char* Creator;
@@ -98,6 +99,8 @@ struct DocumentModuleTable {
   // into buffer (size bytes, terminated), its length, cut where longer.
   int (*Paper)(const char* name, size_t length, double* width, double* height);
   size_t (*SystemPaper)(char* buffer, size_t size);
+  // SetGoesOnColumn: from the page drawn next on.
+  void (*GoesOnColumn)(DocumentModuleHandle* doc, uint16_t column);
 };
 
 // DocumentModuleEntry: the module's, found by name when it is loaded.

@@ -45,6 +45,21 @@ struct CellInk {
   bool Heavy = false;
 };
 
+// A wrapped line's GoesOnMark in column at (past the grid: its last),
+// grey, and ink a reader does not read as text.
+void PlaceGoesOn(DocumentCanvas& c, DocumentStyle& style, int32_t own, double cell, size_t at) {
+  DocumentPdf& p = *c.Pdf;
+  const CellGlyph& g = GlyphOf(c, style, GoesOnMark);
+  if (g.Glyph == 0) return;
+  const int32_t font = g.Face == style.Primary ? own : FontOf(c, g.Face);
+  if (font < 0) return;
+  p.Content.Colour(GoesOnGrey, GoesOnGrey, GoesOnGrey);
+  p.Content.BeginText({});
+  const double x = static_cast<double>(std::min<size_t>(at, c.Setup.Columns - 1u)) * cell;
+  Draw(p, font, g.Glyph, p.Fonts.Use(font, g.Glyph, GoesOnMark).Value, 1, x, c.Faces[g.Face].Embolden);
+  p.Content.EndText();
+}
+
 void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line) {
   DocumentPdf& p = *c.Pdf;
   PdfContent& out = p.Content;
@@ -137,6 +152,8 @@ void PlaceLine(Document& doc, DocumentCanvas& c, const DocumentLine& line) {
     const uint16_t glyph = static_cast<uint16_t>(c.CutMark[kind]);
     Draw(p, own, glyph, p.Fonts.Use(own, glyph, CutMark).Value, 1, (c.Setup.Columns - 1.0) * cell, ownHeavy);
   }
+  if (line.Kind == LineKind::BodyGoesOn)
+    PlaceGoesOn(c, style, own, cell, c.Setup.GoesOnColumn > 0 ? c.Setup.GoesOnColumn : limit);
 }
 
 }  // namespace

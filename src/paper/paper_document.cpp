@@ -61,6 +61,7 @@ bool OpenPaperDocument(PaperDocument& doc, const DocumentSetup& setup, DocumentS
                               setup.FontSize,
                               setup.Rows,
                               setup.Columns,
+                              setup.GoesOnColumn,
                               setup.Title.data(),
                               setup.Title.size(),
                               setup.Creator.data(),
@@ -122,4 +123,8 @@ void LabelPaperPages(PaperDocument& doc, const PdfPageLabel& label) {
 
 void BookmarkPaper(PaperDocument& doc, std::string_view name) {
   if (doc.Handle != nullptr) doc.Module->Bookmark(doc.Handle, name.data(), name.size());
+}
+
+void PaperGoesOnColumn(PaperDocument& doc, uint16_t column) {
+  if (doc.Handle != nullptr) doc.Module->GoesOnColumn(doc.Handle, column);
 }

@@ -47,3 +47,5 @@ void SkipPaperSheet(PaperDocument& doc);
 void LabelPaperPages(PaperDocument& doc, const PdfPageLabel& label);
 // AddBookmark through the module: name at the page drawn next.
 void BookmarkPaper(PaperDocument& doc, std::string_view name);
+// SetGoesOnColumn through the module: from the page drawn next on.
+void PaperGoesOnColumn(PaperDocument& doc, uint16_t column);

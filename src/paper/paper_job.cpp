@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "files/textfile_writer.h"
+#include "format/body_listing.h"
 #include "format/composer.h"
 #include "format/page_format.h"
 #include "format/page_lines.h"
@@ -72,6 +73,8 @@ bool PaperPages::PageEnded(uint32_t page, uint16_t, uint16_t) {
 
 void PaperPages::Bookmark(std::string_view name) { BookmarkPaper(Doc, name); }
 
+void PaperPages::GoesOnAt(uint16_t column) { PaperGoesOnColumn(Doc, column); }
+
 bool PaperPages::Close(PaperReport& report) {
   if (Doc.Handle != nullptr && Doc.Error.empty() && Doc.Pages == 0 && Selected != PageSelection{})
     Doc.Error = NothingSelected(Place, Selected);
@@ -83,12 +86,19 @@ bool PaperPages::Close(PaperReport& report) {
   return ok;
 }
 
-bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile& in, TextFile& out, uint32_t total,
-                     ProgressSink& progress, PaperReport& report, const FieldFacts& facts, const PageSelection& pages) {
+uint16_t GoesOnColumn(const PageFormat& format, const FieldFacts& facts) {
+  if (format.Wrap == WrapMode::Cut) return 0;
+  const size_t number = format.NumberStep > 0 ? NumberDigits(facts.LastLine) + 1 : 0;
+  return static_cast<uint16_t>(number + std::max<size_t>(format.Width, MinWrapWidth));
+}
+
+bool WritePaperPages(const JobSettings& s, const PageFormat& format, const DocumentSetup& setup, TextFile& in,
+                     TextFile& out, uint32_t total, ProgressSink& progress, PaperReport& report,
+                     const FieldFacts& facts, const PageSelection& pages) {
   report = PaperReport{};
   PaperPages paper(out);
   if (paper.Open(setup, s, pages))
-    report.Losses = ComposeWatchedPages(s, DocumentPageFormat, in, total, progress, paper, facts);
+    report.Losses = ComposeWatchedPages(s, format, in, total, progress, paper, facts);
   else
     CloseFile(in);
   return paper.Close(report);

@@ -22,8 +22,15 @@
 
 // The pages of a document are composed in UTF-8 (a document holds
 // characters, not bytes: a body line that is not UTF-8 is read as code page
-// 437), whatever the text job's encoding.
-inline const PageFormat DocumentPageFormat{PageEncoding::Utf8, PageLineEnds::Lf};
+// 437), whatever the text job's encoding, as a listing of given's and
+// stripped: no terminal's escape or backspace reaches a page as a glyph.
+inline PageFormat DocumentPageFormat(const PageFormat& given) {
+  PageFormat f = given;
+  f.Encoding = PageEncoding::Utf8;
+  f.LineEnds = PageLineEnds::Lf;
+  f.Strip = true;
+  return f;
+}
 
 // What a document of a job came to.
 struct PaperReport {
@@ -53,6 +60,9 @@ class PaperPages final : public PageWatch {
   bool PageEnded(uint32_t page, uint16_t headerLines, uint16_t bodyLines) override;
   // A bookmark named name at the page drawn next.
   void Bookmark(std::string_view name);
+  // GoesOnMark in column from the page drawn next on (a file of many, in
+  // the width of its own line numbers).
+  void GoesOnAt(uint16_t column);
   // Ends the document: true when it is whole. Its counts into report, and
   // why it is not whole (none of the pages handed to it selected, too);
   // report's losses are left as they are. A write that fails stops the
@@ -90,7 +100,7 @@ class PaperPages final : public PageWatch {
 // Pre: in is open for reading at its start, out open for writing, total as
 // for ComposePages. Draws the pages of the job with s on setup's grid into
 // out (its words filled in from facts), telling progress as the text job
-// does; the pages are composed in DocumentPageFormat. Closes in; out is
+// does; the pages are composed in format (a DocumentPageFormat). Closes in; out is
 // left open, for the caller to close or to put in place. True when the
 // document is whole; false with report.Error when it could not be made. A
 // write that fails stops the program as any output's does, or, for a
@@ -98,6 +108,11 @@ class PaperPages final : public PageWatch {
 // Only the pages of pages are drawn (the rest composed all the same, so
 // their words and numbers are the whole job's), each sheet labelled with
 // the number printed on its first page and s's prefix ("Page 3").
-bool WritePaperPages(const JobSettings& s, const DocumentSetup& setup, TextFile& in, TextFile& out, uint32_t total,
-                     ProgressSink& progress, PaperReport& report, const FieldFacts& facts = {},
-                     const PageSelection& pages = {});
+bool WritePaperPages(const JobSettings& s, const PageFormat& format, const DocumentSetup& setup, TextFile& in,
+                     TextFile& out, uint32_t total, ProgressSink& progress, PaperReport& report,
+                     const FieldFacts& facts = {}, const PageSelection& pages = {});
+
+// The column of a document's grid where a wrapped line's mark stands: after
+// the number and the width of the body's text; 0 for a job that does not
+// wrap.
+uint16_t GoesOnColumn(const PageFormat& format, const FieldFacts& facts);

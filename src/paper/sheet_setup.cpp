@@ -21,9 +21,10 @@ std::string Shown(double value) {
 
 }  // namespace
 
-uint16_t PaperColumns(const JobSettings& s, size_t widestLine, uint16_t fit) {
+uint16_t PaperColumns(const JobSettings& s, size_t widestLine, uint16_t fit, uint16_t goesOnColumn) {
   const size_t header = size_t{s.HeaderMargin} + 60;
-  const size_t widest = std::min(widestLine, std::max<size_t>(MaxPaperColumns, fit));
+  const size_t line = std::max<size_t>(widestLine, goesOnColumn > 0 ? goesOnColumn + 1u : 0);
+  const size_t widest = std::min(line, std::max<size_t>(MaxPaperColumns, fit));
   return static_cast<uint16_t>(std::max({size_t{80}, header, widest, size_t{fit}}));
 }
 
@@ -46,7 +47,7 @@ bool SheetSetup(const JobSettings& s, const PageFormat& format, const JobSurvey&
   setup.Borders = sheet.Borders;
   setup.FontSize = sheet.FontSize;
   setup.Rows = std::max({survey.LongestPage, sheet.FitRows, uint16_t{1}});
-  setup.Columns = PaperColumns(s, survey.WidestLine, sheet.FitColumns);
+  setup.Columns = PaperColumns(s, survey.WidestLine, sheet.FitColumns, setup.GoesOnColumn);
   return true;
 }
 

@@ -73,6 +73,15 @@ CommandLine Pages(CommandLine c, PageEncoding encoding, PageLineEnds ends) {
   c.Format = {encoding, ends};
   return c;
 }
+// A listing's choices: numbers every step-th line, wrap at width, strip.
+CommandLine Listing(CommandLine c, uint16_t step, WrapMode wrap = WrapMode::Cut, uint8_t width = DefaultWrapWidth,
+                    bool strip = false) {
+  c.Format.NumberStep = step;
+  c.Format.Wrap = wrap;
+  c.Format.Width = width;
+  c.Format.Strip = strip;
+  return c;
+}
 constexpr PageEncoding Cp437 = PageEncoding::Cp437, Utf8 = PageEncoding::Utf8;
 constexpr PageLineEnds CrLf = PageLineEnds::CrLf, Lf = PageLineEnds::Lf;
 
@@ -125,7 +134,14 @@ const LineCase GoodLines[] = {
      Pages(With(Run("x.dat"), nullptr, "-"), Utf8, Lf),
      ""},
     {"the words in capitals", {"--encoding=UTF-8", "--line-ends=LF"}, Pages({}, Utf8, Lf), ""},
-    {"prefixes of the page options", {"--enc=utf-8", "--li=lf"}, Pages({}, Utf8, Lf), ""},
+    {"prefixes of the page options", {"--enc=utf-8", "--line-e=lf"}, Pages({}, Utf8, Lf), ""},
+    {"every line numbered", {"--line-numbers"}, Listing({}, 1), ""},
+    {"every fifth line numbered", {"-r", "--line-numbers=5"}, Listing(Run(), 5), ""},
+    {"wrapped by words at a width", {"--wrap=word", "--width=100"}, Listing({}, 0, WrapMode::Word, 100), ""},
+    {"wrapped by characters at the default width", {"--wrap", "char"}, Listing({}, 0, WrapMode::Char), ""},
+    {"the narrowest width", {"--width=20"}, Listing({}, 0, WrapMode::Cut, 20), ""},
+    {"the widest width", {"--width=255"}, Listing({}, 0, WrapMode::Cut, 255), ""},
+    {"stripped", {"--strip"}, Listing({}, 0, WrapMode::Cut, DefaultWrapWidth, true), ""},
     {"utf8 as most tools spell it", {"-r", "--encoding=utf8"}, Pages(Run(), Utf8, CrLf), ""},
 };
 
@@ -169,6 +185,17 @@ const LineCase BadLines[] = {
     {"empty encoding", {"--encoding="}, {}, "option --encoding takes cp437 or utf-8, not ''"},
     {"missing encoding", {"--encoding"}, {}, "option --encoding needs cp437 or utf-8"},
     {"unknown line end", {"-r", "--line-ends=cr"}, {}, "option --line-ends takes crlf or lf, not 'cr'"},
+    {"a step of 0", {"--line-numbers=0"}, {}, "option --line-numbers takes a number from 1 to 9999, not '0'"},
+    {"a step that is no number",
+     {"--line-numbers=x"},
+     {},
+     "option --line-numbers takes a number from 1 to 9999, not 'x'"},
+    {"a step with a sign", {"--line-numbers=+2"}, {}, "option --line-numbers takes a number from 1 to 9999, not '+2'"},
+    {"a narrow width", {"--width=19"}, {}, "option --width takes a number from 20 to 255, not '19'"},
+    {"a wide width", {"--width=256"}, {}, "option --width takes a number from 20 to 255, not '256'"},
+    {"an empty width", {"--width="}, {}, "option --width takes a number from 20 to 255, not ''"},
+    {"an unknown wrap", {"--wrap=fold"}, {}, "option --wrap takes cut, char or word, not 'fold'"},
+    {"an argument to strip", {"--strip=yes"}, {}, "option --strip takes no argument"},
     {"missing line end", {"-r", "--line-ends"}, {}, "option --line-ends needs crlf or lf"},
     {"encoding given twice", {"--encoding=utf-8", "--encoding=utf-8"}, {}, "option --encoding given twice"},
     {"line ends given twice", {"--line-ends=lf", "--line-ends=crlf"}, {}, "option --line-ends given twice"},
@@ -338,7 +365,8 @@ TEST(CommandLineText, TheManualPageAndReadmeHaveEveryOptionOfTheTable) {
         EXPECT_TRUE(readme.find(word + " ") != std::string::npos || readme.find(word + ",") != std::string::npos)
             << word;
     } else {
-      const std::string shown = name + (row.Argument == OptionArgument::None ? "" : "=" + std::string(row.Value));
+      const std::string value = row.Argument == OptionArgument::None ? "" : "=" + std::string(row.Value);
+      const std::string shown = name + (row.Argument == OptionArgument::Optional ? "[" + value + "]" : value);
       EXPECT_TRUE(readme.find(" " + shown + " ") != std::string::npos ||
                   readme.find(" " + shown + "\n") != std::string::npos)
           << shown;

@@ -65,7 +65,7 @@ const BothPathsCase OwnCases[] = {
     {{"long lines", [](JobSettings&) {},
       "short\r\n" + Rep(254, 'a') + "\r\n" + Rep(255, 'b') + "\r\n" + Rep(256, 'c') + "\r\n" + Rep(70000, 'd') + "\n"},
      "",
-     "leaftrim: 2 lines were cut at 255 UNIT, the first at line 4\n"},
+     "leaftrim: 2 lines were cut at 255 UNIT, the first at line 4; --wrap=word keeps them whole\n"},
     {{"append onto a file with a 26 in its tail", [](JobSettings&) {}, Text(70)},
      "old pages\r\n" + Rep(200, 'o') +
          "\r\nkept\x1A"
@@ -930,7 +930,7 @@ TEST_P(Streams, CarryTheTextAndThePages) {
   WriteSettingsFile(Saved("IN.TXT", ""), "stdout.dat");
   const ProgramResult r = RunProgram(c.Arguments, c.FromStandardInput ? text : "");
   EXPECT_EQ(r.Code, 0);
-  EXPECT_EQ(r.Err, "leaftrim: 1 line was cut at 255 characters, the first at line 1\n");
+  EXPECT_EQ(r.Err, "leaftrim: 1 line was cut at 255 characters, the first at line 1; --wrap=word keeps them whole\n");
   const std::string pages = c.ToStandardOutput ? r.Out : ReadBytes("PAGES.OUT");
   EXPECT_TRUE(pages == PagesOf(text)) << pages.size() << " bytes of pages";
   if (!c.ToStandardOutput) {
@@ -1079,12 +1079,18 @@ const NotesCase NotesCases[] = {
      [](JobSettings&) {},
      "a\r\nb\r\n" + Rep(256, 'x') + "\r\n",
      {},
-     "leaftrim: 1 line was cut at 255 characters, the first at line 3\n"},
+     "leaftrim: 1 line was cut at 255 characters, the first at line 3; --wrap=word keeps them whole\n"},
+    {"a wrapped line past 64 KiB",
+     [](JobSettings&) {},
+     "a\r\n" + Rep(70000, 'x') + "\r\n",
+     {"--wrap=word"},
+     "leaftrim: 1 line was cut at 65536 bytes, the first at line 2\n"},
+    {"wrapped lines keep their ends", [](JobSettings&) {}, "a\r\n" + Rep(3000, 'x') + "\r\n", {"--wrap=char"}, ""},
     {"lines cut in UTF-8",
      [](JobSettings&) {},
      Rep(400, 'x') + "\n" + Rep(300, 'y') + "\n",
      {"--encoding=utf-8"},
-     "leaftrim: 2 lines were cut at 255 bytes, the first at line 1\n"},
+     "leaftrim: 2 lines were cut at 255 bytes, the first at line 1; --wrap=word keeps them whole\n"},
     {"a byte after a Ctrl-Z",
      [](JobSettings&) {},
      "a\r\nb\x1a!",
@@ -1098,7 +1104,7 @@ const NotesCase NotesCases[] = {
      Rep(300, 'x') + "\r\n" + Text(100) + "\x1a" + Text(2),
      {},
      "leaftrim: pages are 61 lines, longer than the page length 60\n"
-     "leaftrim: 1 line was cut at 255 characters, the first at line 1\n"
+     "leaftrim: 1 line was cut at 255 characters, the first at line 1; --wrap=word keeps them whole\n"
      "leaftrim: a Ctrl-Z ended the text in line 102; the 39 bytes after it were left out\n"},
 };
 

@@ -150,11 +150,13 @@ struct LossCase {
 const LossCase LossCases[] = {
     {"text",
      "OUT.TXT",
-     {"2 LINES CUT AT 255 CHARACTERS, THE FIRST AT LINE 2", "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT"}},
+     {"2 LINES CUT AT 255 CHARACTERS, THE FIRST AT LINE 2", "--wrap=word KEEPS THEM WHOLE",
+      "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT"}},
     {"a PDF",
      "OUT.PDF",
-     {"2 LINES CUT AT 255 BYTES, THE FIRST AT LINE 2", "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT",
-      "2 LINES WERE CUT AT THE PAGE'S EDGE"}},
+     {"2 LINES CUT AT 255 BYTES, THE FIRST AT LINE 2", "--wrap=word KEEPS THEM WHOLE",
+      "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT", "2 LINES WERE CUT AT THE PAGE'S EDGE",
+      "--wrap=word KEEPS THEM WHOLE"}},
 };
 
 struct LostText : JobTest, testing::WithParamInterface<LossCase> {};
@@ -201,6 +203,10 @@ const NoteNoticeCase NoteNoticeCases[] = {
     {"bytes after a Ctrl-Z", TextEndNote{4, 6}, "CTRL-Z ENDED THE TEXT IN LINE 4, 6 BYTES LEFT OUT"},
     {"one character without a glyph", NoGlyphNote{1}, "1 CHARACTER HAD NO GLYPH IN ANY FONT"},
     {"lines cut at the edge", EdgeCutNote{2}, "2 LINES WERE CUT AT THE PAGE'S EDGE"},
+    {"a wrapping job's lines cut past its read", CutLinesNote{1, 4, true, 65536, true},
+     "1 LINE CUT AT 65536 BYTES, THE FIRST AT LINE 4"},
+    {"lines cut in a file of many", CutLinesNote{2, 9, false, 255, false, "src/b.c"},
+     "2 LINES CUT AT 255 CHARACTERS, THE FIRST AT LINE 9 OF src/b.c"},
     {"long pages", LongPagesNote{66, 60}, ""},
     {"a printed job", PrintedNote{"raw", 7, 14}, "SENT TO raw AS JOB 7"},
     {"a queue's name escaped", PrintedNote{"a\nb", 2, 1}, "SENT TO a\\nb AS JOB 2"},
@@ -212,6 +218,22 @@ class NoteNotices : public testing::TestWithParam<NoteNoticeCase> {};
 TEST_P(NoteNotices, SayWhatWasLost) { EXPECT_EQ(NoteNotice(GetParam().Note), GetParam().Notice); }
 
 INSTANTIATE_TEST_SUITE_P(Table, NoteNotices, testing::ValuesIn(NoteNoticeCases), ByName());
+
+// The way out of a loss, a notice of its own after the note's.
+const NoteNoticeCase WayOutCases[] = {
+    {"lines cut at 255", CutLinesNote{3, 2, false}, "--wrap=word KEEPS THEM WHOLE"},
+    {"a wrapping job's lines cut past its read", CutLinesNote{1, 4, true, 65536, true}, ""},
+    {"lines cut in a file of many", CutLinesNote{2, 9, false, 255, false, "src/b.c"}, "--wrap=word KEEPS THEM WHOLE"},
+    {"lines cut at the edge", EdgeCutNote{2}, "--wrap=word KEEPS THEM WHOLE"},
+    {"a wrapping document's lines cut at the edge", EdgeCutNote{2, true}, "A SMALLER --width KEEPS THEM WHOLE"},
+    {"no way out of a Ctrl-Z", TextEndNote{4, 6}, ""},
+};
+
+class NoteWayOuts : public testing::TestWithParam<NoteNoticeCase> {};
+
+TEST_P(NoteWayOuts, SayHowToKeepTheLines) { EXPECT_EQ(NoteWayOut(GetParam().Note), GetParam().Notice); }
+
+INSTANTIATE_TEST_SUITE_P(Table, NoteWayOuts, testing::ValuesIn(WayOutCases), ByName());
 
 struct AnswerCase {
   const char* Name;

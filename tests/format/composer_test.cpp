@@ -636,6 +636,7 @@ char KindLetter(LineKind kind) {
     case LineKind::SubHeader: return 'S';
     case LineKind::HeaderGap: return 'G';
     case LineKind::Body: return 'B';
+    case LineKind::BodyGoesOn: return 'W';
     case LineKind::Fill: return 'F';
     case LineKind::BottomHeader: return 'b';
     case LineKind::FootDivider: return 'd';
@@ -966,5 +967,173 @@ TEST_P(FullPage, HasTheLinesTheJobWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FullPage, testing::ValuesIn(PageLinesCases), ByName());
+
+// --- A listing's body: numbers, wrapping, stripping --------------------------
+
+// Each page's body lines, and the lines as the text job writes them.
+struct BodyWatch final : PageWatch {
+  std::vector<Lines> Pages{{}};
+  std::string Bytes;
+  void Line(LineKind kind, std::string_view text) override {
+    if (IsBody(kind)) Pages.back().emplace_back(text);
+    Bytes += std::string(text) + "\r\n";
+  }
+  bool PageEnded(uint32_t, uint16_t, uint16_t) override {
+    Pages.emplace_back();
+    return true;
+  }
+};
+
+PageFormat Listed(uint16_t step, WrapMode wrap = WrapMode::Cut, uint8_t width = DefaultWrapWidth,
+                  PageEncoding encoding = PageEncoding::Cp437) {
+  PageFormat f;
+  f.Encoding = encoding;
+  f.NumberStep = step;
+  f.Wrap = wrap;
+  f.Width = width;
+  return f;
+}
+
+PageFormat Stripped(PageFormat f) {
+  f.Strip = true;
+  return f;
+}
+
+struct ListedCase {
+  const char* Name;
+  uint8_t BodyLength;
+  int16_t LeftShift;
+  PageFormat Format;
+  Lines Input;
+  std::vector<Lines> Pages;  // each page's body lines
+  uint64_t CutLines = 0;
+};
+
+const std::string Long600(600, 'x');
+const std::string Sun = "\xe6\x97\xa5", Book = "\xe6\x9c\xac";  // two cells each
+std::string Times(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+const ListedCase ListedCases[] = {
+    {"numbers go on over pages", 2, 0, Listed(1), {"a", "b", "c"}, {{"1 a", "2 b"}, {"3 c"}}},
+    {"numbers in the width of the last one",
+     20,
+     0,
+     Listed(1),
+     Lines(10, "x"),
+     {{" 1 x", " 2 x", " 3 x", " 4 x", " 5 x", " 6 x", " 7 x", " 8 x", " 9 x", "10 x"}}},
+    {"every third number", 20, 0, Listed(3), {"a", "b", "c", "d"}, {{"  a", "  b", "3 c", "  d"}}},
+    {"a left shift applies after the number", 20, -2, Listed(1), {"abcdef", "x"}, {{"1 cdef", "2 "}}},
+    {"spaces of a left shift after the number", 20, 2, Listed(1), {"ab"}, {{"1   ab"}}},
+    {"a wrapped line goes on over a page's end",
+     3,
+     0,
+     Listed(1, WrapMode::Word, 20),
+     {"first", "the quick brown fox jumps over the lazy dog", "last"},
+     {{"1 first", "2 the quick brown fox", "  jumps over the lazy"}, {"  dog", "3 last"}}},
+    {"a wrapped line fills whole pages",
+     1,
+     0,
+     Listed(0, WrapMode::Char, 20),
+     {std::string(50, 'z')},
+     {{std::string(20, 'z')}, {std::string(20, 'z')}, {std::string(10, 'z')}}},
+    {"a form feed ends the page after the last piece",
+     5,
+     0,
+     Listed(0, WrapMode::Char, 20),
+     {std::string(25, 'a') + "\f", "next"},
+     {{std::string(20, 'a'), std::string(5, 'a')}, {"next"}}},
+    {"a wrapped line is read whole, not cut at 255",
+     70,
+     0,
+     Listed(0, WrapMode::Char, 200),
+     {Long600},
+     {{std::string(200, 'x'), std::string(200, 'x'), std::string(200, 'x')}}},
+    {"cut keeps its 255 characters", 70, 0, Listed(1), {Long600}, {{"1 " + std::string(255, 'x')}}, 1},
+    {"wide characters never split",
+     70,
+     0,
+     Listed(0, WrapMode::Char, 21, PageEncoding::Utf8),
+     {Times(Sun, 10) + Times(Book, 5)},
+     {{Times(Sun, 10), Times(Book, 5)}}},
+    {"colour does not count toward the 255 characters",
+     70,
+     0,
+     Stripped(Listed(0)),
+     {"\x1b[1m" + std::string(250, 'c') + "\x1b[0m\x1b[38;5;208m\x1b[0m" + std::string(5, ' ')},
+     {{std::string(250, 'c') + std::string(5, ' ')}}},
+    {"a stripped line is cut at 255 of what stays, counted once",
+     70,
+     0,
+     Stripped(Listed(0)),
+     {"\x1b[1m" + std::string(300, 'c') + "\x1b[0m"},
+     {{std::string(255, 'c')}},
+     1},
+    {"continuations keep the indentation and get no number",
+     70,
+     0,
+     Listed(1, WrapMode::Word, 20),
+     {"    if (a) return the_value + other;"},
+     {{"1     if (a) return", "      the_value +", "      other;"}}},
+};
+
+class ListedJob : public testing::TestWithParam<ListedCase> {};
+
+// The watched job's body lines are these, and its lines the text job's.
+TEST_P(ListedJob, LaysTheBodyOut) {
+  const ListedCase& c = GetParam();
+  JobSettings s = Defaults();
+  s.BodyLength = c.BodyLength;
+  s.LeftControl = c.LeftShift;
+  const std::string input = Join(c.Input);
+  const auto total = static_cast<uint32_t>(c.Input.size());
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), input);
+  IoState io;
+  TextFile in;
+  BindFile(io, in, dir.File("in.txt"));
+  OpenRead(in);
+  BodyWatch watch;
+  EveryLine progress;
+  const JobLosses losses = ComposeWatchedPages(s, c.Format, in, total, progress, watch);
+  watch.Pages.pop_back();  // after the last page's end
+  EXPECT_EQ(watch.Pages, c.Pages);
+  EXPECT_EQ(losses.CutLines, c.CutLines);
+  EXPECT_EQ(watch.Bytes, ComposeBytes(s, input, total, c.Format));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ListedJob, testing::ValuesIn(ListedCases), ByName());
+
+// A wrapped line's body lines but the last go on in the next, over a page's
+// end too; an unwrapped line's does not.
+TEST(ListedJob, TellsWhichBodyLinesGoOn) {
+  JobSettings s = SmallPage();
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), Join({"short", "the quick brown fox jumps over the lazy dog", "end"}));
+  IoState io;
+  TextFile in;
+  BindFile(io, in, dir.File("in.txt"));
+  OpenRead(in);
+  KindWatch watch;
+  ComposePagesFrom(s, Listed(0, WrapMode::Word, 20), in, s.PageStart, watch);
+  CloseFile(in);
+  watch.Kinds.pop_back();
+  EXPECT_EQ(watch.Kinds, (Lines{"RDGGBWFbdNf", "RDGGWBFbdNf", "RDGGBFFbdNf"}));
+}
+
+// Without --strip a text job keeps a terminal's bytes; with it they go.
+TEST(ListedJob, StripsColourAndOverstrikeOnlyWhenAsked) {
+  const std::string line = "\x1b[1;32mok\x1b[0m B\bBo\bol\bld _\bu";
+  PageFormat strip;
+  strip.Strip = true;
+  EXPECT_NE(ComposeBytes(Defaults(), line + "\r\n", 1).find(line + "\r\n"), std::string::npos);
+  const std::string stripped = ComposeBytes(Defaults(), line + "\r\n", 1, strip);
+  EXPECT_NE(stripped.find("\r\nok Bold u\r\n"), std::string::npos);
+  EXPECT_EQ(stripped.find('\x1b'), std::string::npos);
+  EXPECT_EQ(stripped.find('\b'), std::string::npos);
+}
 
 }  // namespace

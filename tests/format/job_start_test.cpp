@@ -56,6 +56,7 @@ struct LookCase {
   InputFault Fault;
   uint8_t BadChar;
   uint16_t BadColumn;
+  bool Strip = false;  // for pages that drop a terminal's colour and overstrike
 };
 
 const LookCase LookCases[] = {
@@ -74,6 +75,10 @@ const LookCase LookCases[] = {
     {"nul", std::string("a\0b\r\n", 5), InputFault::FirstLine, 0, 2},
     {"only the first 255 characters are looked at", std::string(255, 'a') + "\t\r\n", InputFault::None, 0, 0},
     {"later lines may hold anything", "plain\r\n\t\f\xB0\r\n", InputFault::None, 0, 0},
+    {"colour in the first line", "\x1b[1mLS\x1b[0m\r\n", InputFault::FirstLine, 27, 1},
+    {"colour in the first line that pages drop", "\x1b[1mLS\x1b[0m(1)\r\n", InputFault::None, 0, 0, true},
+    {"a man page's bold that pages drop", "L\bLS\bS(1)  User Commands\r\n", InputFault::None, 0, 0, true},
+    {"what stays after the drop is looked at", "\x1b[1ma\tb\r\n", InputFault::FirstLine, 9, 2, true},
 };
 
 class LookAtInputTable : public testing::TestWithParam<LookCase> {};
@@ -86,7 +91,7 @@ TEST_P(LookAtInputTable, FindsTheFaultAndLeavesTheInputAtItsStart) {
   WriteBytes(dir.File("in.txt"), c.Bytes);
   IoState io;
   TextFile input;
-  const InputLook look = OpenJobInput(io, input, dir.File("in.txt"));
+  const InputLook look = OpenJobInput(io, input, dir.File("in.txt"), PageEncoding::Cp437, c.Strip);
   EXPECT_EQ(look.Fault, c.Fault);
   EXPECT_EQ(look.BadChar, c.BadChar);
   EXPECT_EQ(look.BadColumn, c.BadColumn);
@@ -154,10 +159,10 @@ INSTANTIATE_TEST_SUITE_P(Table, LookAtUtf8Input, testing::ValuesIn(Utf8LookCases
 TEST(OpenJobInput, LooksAtStandardInputWithoutReadingIt) {
   for (const LookCase& c : LookCases) {
     const ChildResult r = RunInChild(
-        [] {
+        [&c] {
           IoState io;
           TextFile input;
-          const InputLook look = OpenJobInput(io, input, "");
+          const InputLook look = OpenJobInput(io, input, "", PageEncoding::Cp437, c.Strip);
           std::string got = std::to_string(static_cast<int>(look.Fault)) + ":";
           while (!AtEnd(input)) {
             got += "[" + ReadText(input, 255) + "]";

@@ -132,7 +132,7 @@ TEST_P(JobPages, AreTheJobsPagesByteForByte) {
     EXPECT_EQ(t.Number, static_cast<uint32_t>(s.PageStart + page));
     for (size_t i = 0; i < t.Lines.size(); ++i) {
       joined += std::string(t.Line(i)) + end;
-      if (t.Lines[i].Kind == LineKind::Body) body.push_back(std::string(t.Line(i)));
+      if (IsBody(t.Lines[i].Kind)) body.push_back(std::string(t.Line(i)));
     }
     joined += format.LineEnds == PageLineEnds::Lf ? "\f" : "\f" + end;
   }
@@ -145,6 +145,73 @@ INSTANTIATE_TEST_SUITE_P(Table, JobPages,
                          testing::Combine(testing::ValuesIn(PagesCases), testing::ValuesIn(Orders),
                                           testing::ValuesIn(AllFormats)),
                          ByName());
+
+// Listings whose pages begin within wrapped lines, and whose numbers follow
+// the input's lines: each page composed again from its place is still the
+// job's, whatever the order the pages are asked for in.
+struct ListedIndexCase {
+  const char* Name;
+  uint8_t BodyLength;
+  PageFormat Format;
+  std::string Input;
+};
+
+PageFormat ListedFormat(uint16_t step, WrapMode wrap, uint8_t width, PageLineEnds ends = PageLineEnds::CrLf) {
+  PageFormat f;
+  f.LineEnds = ends;
+  f.NumberStep = step;
+  f.Wrap = wrap;
+  f.Width = width;
+  return f;
+}
+
+std::string LongLines(int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i)
+    text += "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 7) * 11, '.') + " the end\r\n";
+  return text;
+}
+
+const ListedIndexCase ListedIndexCases[] = {
+    {"numbered, wrapped by words over pages", 4, ListedFormat(1, WrapMode::Word, 20), LongLines(40)},
+    {"every fifth number, wrapped by characters", 3, ListedFormat(5, WrapMode::Char, 20, PageLineEnds::Lf),
+     LongLines(33)},
+    {"a line over several pages", 2, ListedFormat(1, WrapMode::Char, 20),
+     "a\r\n" + std::string(300, 'w') + "\r\nb\r\n"},
+    {"numbered, cut", 5, ListedFormat(2, WrapMode::Cut, 80), LongLines(21)},
+};
+
+class ListedPages : public JobTest, public testing::WithParamInterface<std::tuple<ListedIndexCase, Order>> {};
+
+TEST_P(ListedPages, AreTheJobsPagesByteForByte) {
+  const auto& [c, order] = GetParam();
+  s.BodyLength = c.BodyLength;
+  format = c.Format;
+  const std::string end = format.LineEnds == PageLineEnds::Lf ? "\n" : "\r\n";
+  WriteBytes("IN.TXT", c.Input);
+  Run();
+  const std::string job = ReadBytes("OUT.TXT");
+  ASSERT_FALSE(job.empty());
+
+  PageIndex idx;
+  idx.MaxStarts = order.MaxStarts;
+  ASSERT_TRUE(OpenPageIndex(idx, io, s, format));
+  IndexPages(idx, UINT64_MAX);
+  ASSERT_TRUE(idx.Complete);
+  const uint64_t pages = idx.Ended;
+  std::vector<PageText> texts(pages);
+  for (uint64_t page : order.Pages(pages)) ASSERT_TRUE(ComposePage(idx, page, texts[page])) << "page " << page;
+  std::string joined;
+  for (const PageText& t : texts) {
+    for (size_t i = 0; i < t.Lines.size(); ++i) joined += std::string(t.Line(i)) + end;
+    joined += format.LineEnds == PageLineEnds::Lf ? "\f" : "\f" + end;
+  }
+  EXPECT_EQ(joined, job);
+  EXPECT_EQ(io.Pending, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ListedPages,
+                         testing::Combine(testing::ValuesIn(ListedIndexCases), testing::ValuesIn(Orders)), ByName());
 
 class LookedPages : public JobTest, public testing::WithParamInterface<std::tuple<JobLayout, FormatCase>> {};
 
@@ -225,7 +292,7 @@ TEST_P(PageKinds, TellTheLayoutFromTheBody) {
   ASSERT_TRUE(ComposePage(idx, 0, t));
   ASSERT_EQ(t.Lines.size(), 60u);
   std::string kinds;
-  for (const PageLine& l : t.Lines) kinds += l.Kind == LineKind::Body ? 'B' : 'L';
+  for (const PageLine& l : t.Lines) kinds += IsBody(l.Kind) ? 'B' : 'L';
   EXPECT_EQ(kinds, std::string(6, 'L') + "BBB" + std::string(51, 'L'));
   EXPECT_EQ(t.Lines[3].Kind, LineKind::Divider);
   EXPECT_EQ(t.Line(6), "line 1");
@@ -274,7 +341,7 @@ TEST_F(JobTest, TheIndexKeepsAtMostMaxStarts) {
   const std::string text = Numbered(1000);
   for (size_t k = 0; k < idx.Starts.size(); ++k) {
     const std::string first = "line " + std::to_string(k * idx.Stride + 1) + "\r\n";
-    EXPECT_EQ(text.compare(idx.Starts[k], first.size(), first), 0) << "start " << k;
+    EXPECT_EQ(text.compare(idx.Starts[k].Offset, first.size(), first), 0) << "start " << k;
   }
 }
 

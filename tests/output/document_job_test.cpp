@@ -161,6 +161,67 @@ TEST_P(DocumentPagesRun, EveryPageIsTheTextJobsPage) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DocumentPagesRun, testing::ValuesIn(PagesCases), ByName());
 
+// --- Listings: numbers, wrapped lines, a terminal's colour ----------------------
+
+std::string Wordy(int lines) {
+  std::string text;
+  for (int i = 1; i <= lines; ++i)
+    text += "    " + std::to_string(i) + " the quick brown fox jumps over the lazy dog " + std::string(i % 5, '.') +
+            " and far beyond\r\n";
+  return text;
+}
+
+struct ListingDocCase {
+  const char* Name;
+  Args Options;
+  std::string Input;
+};
+
+const ListingDocCase ListingDocCases[] = {
+    {"every line numbered", {"--line-numbers"}, Text(12)},
+    {"every fifth number, wrapped by words", {"--line-numbers=5", "--wrap=word", "--width=30"}, Wordy(14)},
+    {"wrapped by characters over pages' ends", {"--wrap=char", "--width=20", "--body-length=3"}, Wordy(4)},
+    {"a line past 255 characters wrapped whole",
+     {"--wrap=word", "--width=100"},
+     "short\r\n" + std::string(300, 'z') + " end\r\n"},
+    {"wide characters wrapped whole",
+     {"--wrap=char", "--width=21", "--line-numbers"},
+     "x\r\n" + std::string(10 * 3, ' ') + "\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5" +
+         "\xE6\x9C\xAC\xE6\x9C\xAC\xE6\x9C\xAC\xE6\x9C\xAC\xE6\x9C\xAC\r\n"},
+    {"colour and overstrike as their plain characters",
+     {},
+     "\x1b[1;31mred\x1b[0m \x1b[38;5;208mon\x1b[38;2;1;2;3mge\x1b[m B\bBo\bol\bld _\bu_\bn\r\n"
+     "\x1b]8;;http://x/\x1b\\link\x1b]8;;\x07 and \x1b(B\x1b[Kplain\r\n"},
+};
+
+class DocumentListingRun : public testing::TestWithParam<ListingDocCase> {};
+
+// A listing's document reads as the stripped text job of the same options,
+// page for page: the numbers, the pieces of wrapped lines (the mark after
+// them is ink, not text) and no escape or backspace as a glyph.
+TEST_P(DocumentListingRun, EveryPageIsTheStrippedTextJobsPage) {
+  const ListingDocCase& c = GetParam();
+  WorkIn here;
+  JobSettings s = Defaults();
+  s.InputFile = "IN.TXT";
+  WriteSettingsFile(s, "layout.dat");
+  WriteBytes("IN.TXT", c.Input);
+  Args text = {"-r", "layout.dat", "-o", "PAGES.TXT", "--encoding=utf-8", "--line-ends=lf", "--strip"};
+  Args pdf = {"-r", "layout.dat", "-o", "PAGES.PDF"};
+  text.insert(text.end(), c.Options.begin(), c.Options.end());
+  pdf.insert(pdf.end(), c.Options.begin(), c.Options.end());
+  const ProgramResult t = RunProgram(text), d = RunProgram(pdf);
+  ASSERT_EQ(t.Code, 0) << t.Err;
+  ASSERT_EQ(d.Code, 0) << d.Err;
+  EXPECT_EQ(d.Err, t.Err);
+  const auto pages = TextPages(ReadBytes("PAGES.TXT"));
+  EXPECT_EQ(PdfInfoField("PAGES.PDF", "Pages"), std::to_string(pages.size()));
+  for (size_t p = 0; p < pages.size(); ++p)
+    EXPECT_EQ(PdfLines("PAGES.PDF", static_cast<int>(p + 1)), ReadLines(pages[p], 132)) << "page " << p + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentListingRun, testing::ValuesIn(ListingDocCases), ByName());
+
 // --- The text a reader copies, whatever font draws it ------------------------
 
 // Japanese, Chinese and Korean: 13 characters, none of which DejaVu has; 日,
@@ -437,7 +498,41 @@ TEST_F(DocumentCommandTest, MissingGlyphsAndCutLinesAreCountedOnStandardError) {
                               std::string(133, 'y') + "\r\n");
   const ProgramResult r = RunProgram(Args{"-r", "layout.dat", "-o", "out.pdf"});
   ASSERT_EQ(r.Code, 0);
-  EXPECT_EQ(r.Err, "2 characters had no glyph in any font\n2 lines were cut at the page's edge\n");
+  EXPECT_EQ(r.Err,
+            "2 characters had no glyph in any font\n2 lines were cut at the page's edge; --wrap=word keeps them "
+            "whole\n");
+  const ProgramResult wrapped =
+      RunProgram(Args{"-r", "layout.dat", "-o", "out.pdf", "--overwrite", "--wrap=char", "--width=200"});
+  ASSERT_EQ(wrapped.Code, 0);
+  EXPECT_EQ(wrapped.Err,
+            "2 characters had no glyph in any font\n2 lines were cut at the page's edge; a smaller --width keeps "
+            "them whole\n");
+}
+
+// A wrapped line's mark: the page of a line of 60 characters wrapped at 40
+// differs from the page of the same two rows written as two lines only by
+// light grey ink, after the first row's 40th column.
+TEST_F(DocumentCommandTest, AWrappedLineHasAGreyMarkAfterTheWidth) {
+  WriteBytes("notes.txt", std::string(60, 'x') + "\r\n");
+  ASSERT_EQ(RunProgram(Args{"-r", "layout.dat", "-o", "wrapped.pdf", "--wrap=char", "--width=40"}).Code, 0);
+  WriteBytes("notes.txt", std::string(40, 'x') + "\r\n" + std::string(20, 'x') + "\r\n");
+  ASSERT_EQ(RunProgram(Args{"-r", "layout.dat", "-o", "two.pdf", "--wrap=char", "--width=40"}).Code, 0);
+  const Picture wrapped = PagePicture("wrapped.pdf", 1, 144), two = PagePicture("two.pdf", 1, 144);
+  ASSERT_EQ(wrapped.Rgb.size(), two.Rgb.size());
+  ASSERT_FALSE(wrapped.Rgb.empty());
+  size_t differ = 0;
+  int left = wrapped.Width;
+  for (size_t at = 0; at < wrapped.Rgb.size(); at += 3) {
+    if (std::equal(&wrapped.Rgb[at], &wrapped.Rgb[at] + 3, &two.Rgb[at])) continue;
+    ++differ;
+    const uint8_t r = wrapped.Rgb[at], g = wrapped.Rgb[at + 1], b = wrapped.Rgb[at + 2];
+    EXPECT_TRUE(r == g && g == b && r >= 140) << "ink " << int{r} << "," << int{g} << "," << int{b};
+    left = std::min(left, static_cast<int>(at / 3 % static_cast<size_t>(wrapped.Width)));
+  }
+  EXPECT_GT(differ, 0u);
+  // The 40 characters of the row end left of the mark: at 144 dpi, 36 pt of
+  // margin and at least 40 cells of 5 pt (the grid's 80 columns on A4).
+  EXPECT_GT(left, (36 + 40 * 5) * 2);
 }
 
 // What the pages do not hold of the input: the document job says it as the
@@ -455,7 +550,8 @@ const NotesCase NotesCases[] = {
      "leaftrim: a Ctrl-Z ended the text in line 4; the 6 bytes after it were left out\n", ""},
     {"lines cut at 255 bytes", [](JobSettings&) {},
      "first\r\n" + std::string(300, 'x') + "\r\nthird\r\n" + std::string(4000, 'y') + "\r\n",
-     "leaftrim: 2 lines were cut at 255 bytes, the first at line 2\n", "2 lines were cut at the page's edge\n"},
+     "leaftrim: 2 lines were cut at 255 bytes, the first at line 2; --wrap=word keeps them whole\n",
+     "2 lines were cut at the page's edge; --wrap=word keeps them whole\n"},
     {"pages longer than the page length", [](JobSettings& s) { s.LinesPerPage = 20; }, Text(30),
      "leaftrim: pages are 59 lines, longer than the page length 20\n", ""},
 };

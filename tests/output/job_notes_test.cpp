@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "format/body_listing.h"
 #include "paper/paper_job.h"
 #include "support/case_name.h"
 #include "support/settings_fixture.h"
@@ -26,12 +27,24 @@ PagesWritten Text(const JobLosses& losses) {
   return w;
 }
 
-PagesWritten Document(const JobLosses& losses, uint64_t missing, uint64_t cut) {
+PagesWritten Document(const JobLosses& losses, uint64_t missing, uint64_t cut, const PageFormat& given = {}) {
   PagesWritten w;
-  w.Composed = DocumentPageFormat;
+  w.Composed = DocumentPageFormat(given);
   w.Losses = losses;
   w.MissingGlyphs = missing;
   w.EdgeCuts = cut;
+  return w;
+}
+
+PagesWritten Wrapping(PagesWritten w) {
+  w.Composed.Wrap = WrapMode::Word;
+  return w;
+}
+
+// A job of many files: the first cut line in b.c, the Ctrl-Z in c.c.
+PagesWritten InFiles(PagesWritten w) {
+  w.CutIn = "b.c";
+  w.TextEndIn = "c.c";
   return w;
 }
 
@@ -49,6 +62,18 @@ const NotesCase NotesCases[] = {
      [](JobSettings& s) { s.LinesPerPage = 40; },
      Document({1, 5, 7, 2}, 3, 4),
      {LongPagesNote{59, 40}, CutLinesNote{1, 5, true}, TextEndNote{7, 2}, NoGlyphNote{3}, EdgeCutNote{4}}},
+    {"a wrapping job's lines are cut in bytes past its read",
+     [](JobSettings&) {},
+     Wrapping(Text({2, 3, 0, 0})),
+     {CutLinesNote{2, 3, true, WrappedLineRead, true}}},
+    {"a wrapping job of many files: the file of the first cut line",
+     [](JobSettings&) {},
+     InFiles(Wrapping(Text({2, 3, 7, 5}))),
+     {CutLinesNote{2, 3, true, WrappedLineRead, true, "b.c"}, TextEndNote{7, 5, "c.c"}}},
+    {"a wrapping document's lines cut at the page's edge",
+     [](JobSettings&) {},
+     Document({}, 0, 4, Wrapping(PagesWritten{}).Composed),
+     {EdgeCutNote{4, true}}},
 };
 
 class JobNotes : public testing::TestWithParam<NotesCase> {};

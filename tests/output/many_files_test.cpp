@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "format/body_listing.h"
 #include "format/job_start.h"
 #include "settings/job_settings.h"
 #include "support/case_name.h"
@@ -24,6 +27,9 @@ namespace {
 
 using Args = std::vector<std::string>;
 namespace fs = std::filesystem;
+
+// A man page as man writes it to a pipe: "MAN" in bold by overstrike.
+const std::string ManPage = "M\bMA\bAN\bN page\r\nmore\r\n";
 
 std::string Text(int lines) {
   std::string text;
@@ -152,6 +158,9 @@ const RefusedCase RefusedCases[] = {
      {"-o", "out.pdf", "--", "a.txt", "tab.txt", "bell.txt"},
      "bell.txt: the first line holds control character 7 in column 2; a document's first line is UTF-8 with no control "
      "character but tab"},
+    {"a second file of overstrike, to text pages that keep it",
+     {"-o", "out.txt", "--", "a.txt", "man.txt"},
+     "man.txt: the first line holds character 8 in column 2; a first line holds only characters 32 to 126"},
 };
 
 class RefusedFiles : public testing::TestWithParam<RefusedCase> {
@@ -166,6 +175,7 @@ TEST_P(RefusedFiles, AreNamedBeforeAnythingIsWritten) {
   WriteBytes("tab.txt", "a\tb\r\n");
   WriteBytes("bell.txt", "a\ab\r\n");
   WriteBytes("empty.txt", "");
+  WriteBytes("man.txt", ManPage);
   fs::create_directory("sub");
   WriteSettingsFile(ListingLayout(), "layout.dat");
   const auto before = FolderNames();
@@ -180,17 +190,180 @@ TEST_P(RefusedFiles, AreNamedBeforeAnythingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedFiles, testing::ValuesIn(RefusedCases), ByName());
 
-// What the pages do not hold is told by the file it is in.
+// What the pages do not hold is told by the file it is in, and what keeps
+// a cut line whole; a wrapping job cuts only past its read.
 TEST(ManyFilesNotes, NameTheFileOfTheLine) {
   WorkIn here;
   WriteBytes("a.txt", Text(3));
   WriteBytes("b.txt", "short\r\n" + std::string(300, 'x') + "\r\nend\x1A" + "after\r\n");
+  WriteBytes("c.txt", "short\r\n" + std::string(WrappedLineRead + 10, 'x') + "\r\n");
   WriteSettingsFile(ListingLayout(), "layout.dat");
   const ProgramResult r = RunProgram({"-r", "layout.dat", "-o", "out.txt", "--", "a.txt", "b.txt"});
   EXPECT_EQ(r.Code, 0);
   EXPECT_EQ(r.Err,
-            "leaftrim: 1 line was cut at 255 characters, the first at line 2 of b.txt\n"
+            "leaftrim: 1 line was cut at 255 characters, the first at line 2 of b.txt; --wrap=word keeps them whole\n"
             "leaftrim: a Ctrl-Z ended the text in line 3 of b.txt; the 7 bytes after it were left out\n");
+  const ProgramResult wrapped =
+      RunProgram({"-r", "layout.dat", "-o", "wrapped.txt", "--wrap=word", "--", "a.txt", "c.txt"});
+  EXPECT_EQ(wrapped.Code, 0);
+  EXPECT_EQ(wrapped.Err, "leaftrim: 1 line was cut at " + std::to_string(WrappedLineRead) +
+                             " bytes, the first at line 2 of c.txt\n");
+}
+
+// --- Line numbers in a job of many files -------------------------------------
+
+// Pages of a header and a body of BodyLength lines, pages as long as they
+// come: the body is what is left of a page without its first lines and the
+// number.
+JobSettings NumberedLayout(uint8_t bodyLength = 12) {
+  JobSettings s = Defaults();
+  s.HeaderRows = 0;
+  s.HeaderMargin = 0;
+  s.LinesPerPage = 0;
+  s.BodyLength = bodyLength;
+  s.TopHeader = "#{name}";
+  return s;
+}
+
+// The body lines of every text page in turn: a page without its header
+// ('#'), dividers (code page 437 lines), blank lines and the number, its
+// last line.
+std::vector<std::string> BodyLinesOf(const std::string& bytes) {
+  std::vector<std::string> body;
+  for (size_t from = 0; from < bytes.size();) {
+    const size_t feed = bytes.find('\f', from);
+    if (feed == std::string::npos) break;
+    std::vector<std::string> lines;
+    for (size_t at = from; at < feed;) {
+      const size_t end = bytes.find("\r\n", at);
+      lines.push_back(bytes.substr(at, std::min(end, feed) - at));
+      at = end + 2;
+    }
+    from = feed + 3;
+    if (!lines.empty()) lines.pop_back();
+    for (const std::string& line : lines) {
+      const std::string trimmed = line.substr(0, line.find_last_not_of(' ') + 1);
+      const bool layout =
+          trimmed.empty() || trimmed.front() == '#' || static_cast<unsigned char>(trimmed.front()) > 127;
+      if (!layout) body.push_back(trimmed);
+    }
+  }
+  return body;
+}
+
+// "line 1" to "line lines", numbered in width columns.
+std::vector<std::string> Numbered(int lines, int width, int step = 1) {
+  std::vector<std::string> numbered;
+  for (int i = 1; i <= lines; ++i) {
+    const std::string n = i % step == 0 ? std::to_string(i) : "";
+    numbered.push_back(std::string(static_cast<size_t>(width) - n.size(), ' ') + n + " line " + std::to_string(i));
+  }
+  return numbered;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct NumberedCase {
+  const char* Name;
+  Args Arguments;  // after -r layout.dat -o out.txt
+  std::vector<std::string> Body;
+  std::string StandardInput = "";
+};
+
+// a.txt: 10 lines, b.txt: 3, long.txt: a line of 37 characters and a short one.
+const NumberedCase NumberedCases[] = {
+    {"numbers start again with each file, in the width of its last",
+     {"--line-numbers", "--", "a.txt", "b.txt", "a.txt"},
+     Numbered(10, 2) + Numbered(3, 1) + Numbered(10, 2)},
+    {"every second number, counted in each file",
+     {"--line-numbers=2", "--", "b.txt", "a.txt"},
+     Numbered(3, 1, 2) + Numbered(10, 2, 2)},
+    {"standard input among them, counted for its own width",
+     {"--line-numbers", "--", "b.txt", "-"},
+     Numbered(3, 1) + Numbered(10, 2),
+     Text(10)},
+    {"a wrapped line's continuation has none, in a file of its own width",
+     {"--line-numbers", "--wrap=char", "--width=20", "--", "a.txt", "long.txt"},
+     Numbered(10, 2) +
+         std::vector<std::string>{"1 line 1 " + std::string(13, 'w'), "  " + std::string(17, 'w'), "2 line 2"}},
+    {"a man page among them, stripped",
+     {"--line-numbers", "--strip", "--", "b.txt", "man.txt"},
+     Numbered(3, 1) + std::vector<std::string>{"1 MAN page", "2 more"}},
+};
+
+class NumberedFiles : public testing::TestWithParam<NumberedCase> {
+ protected:
+  WorkIn here;
+  void SetUp() override {
+    WriteBytes("a.txt", Text(10));
+    WriteBytes("b.txt", Text(3));
+    WriteBytes("long.txt", "line 1 " + std::string(30, 'w') + "\r\nline 2\r\n");
+    WriteBytes("man.txt", ManPage);
+    WriteSettingsFile(NumberedLayout(), "layout.dat");
+  }
+};
+
+TEST_P(NumberedFiles, NumberEachFileFromOne) {
+  const NumberedCase& c = GetParam();
+  Args args = {"-r", "layout.dat", "-o", "out.txt"};
+  args.insert(args.end(), c.Arguments.begin(), c.Arguments.end());
+  const ProgramResult r = RunProgram(args, c.StandardInput);
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(BodyLinesOf(ReadBytes("out.txt")), c.Body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NumberedFiles, testing::ValuesIn(NumberedCases), ByName());
+
+// The numbered lines of page (from 1) of a document, as its text reads.
+std::vector<std::string> TextLinesOf(const std::string& path, int page) {
+  static const std::regex numbered("^ *[0-9]+ .*");
+  std::vector<std::string> lines;
+  for (const std::string& line : PageTextLines(path, page))
+    if (std::regex_match(line, numbered)) lines.push_back(line);
+  return lines;
+}
+
+// A document of many files numbers each from 1, in its own width, read
+// back as text; a man page among them is read as its plain text.
+TEST(ManyFilesDocument, NumbersEachFileFromOne) {
+  WorkIn here;
+  WriteBytes("a.txt", Text(10));
+  WriteBytes("b.txt", Text(3));
+  WriteBytes("man.txt", ManPage);
+  WriteSettingsFile(NumberedLayout(), "layout.dat");
+  const ProgramResult r =
+      RunProgram({"-r", "layout.dat", "-o", "out.pdf", "--line-numbers", "--", "a.txt", "b.txt", "man.txt"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(PdfInfoField("out.pdf", "Pages"), "3");
+  EXPECT_EQ(TextLinesOf("out.pdf", 1), Numbered(10, 2));
+  EXPECT_EQ(TextLinesOf("out.pdf", 2), Numbered(3, 1));
+  EXPECT_EQ(TextLinesOf("out.pdf", 3), (std::vector<std::string>{"1 MAN page", "2 more"}));
+}
+
+// A file's pages in a document of many are drawn as the file's alone: its
+// numbers in its own width, a wrapped line's mark after them and its width,
+// not after the widest numbers of the job.
+TEST(ManyFilesDocument, DrawsAFilesPagesAsTheFileAlone) {
+  WorkIn here;
+  WriteBytes("a.txt", Text(100));
+  WriteBytes("b.txt", "line 1 " + std::string(30, 'w') + "\r\n" + Text(19));
+  WriteSettingsFile(NumberedLayout(20), "layout.dat");
+  const Args listing = {"--line-numbers", "--wrap=char", "--width=20"};
+  Args many = {"-r", "layout.dat", "-o", "many.pdf"}, alone = {"-r", "layout.dat", "-o", "alone.pdf", "-i", "b.txt"};
+  many.insert(many.end(), listing.begin(), listing.end());
+  alone.insert(alone.end(), listing.begin(), listing.end());
+  many.insert(many.end(), {"--", "a.txt", "b.txt"});
+  ASSERT_EQ(RunProgram(many).Code, 0);
+  ASSERT_EQ(RunProgram(alone).Code, 0);
+  ASSERT_EQ(PdfInfoField("many.pdf", "Pages"), "7");
+  const Picture inMany = PagePicture("many.pdf", 6, 72), byItself = PagePicture("alone.pdf", 1, 72);
+  ASSERT_FALSE(byItself.Rgb.empty());
+  EXPECT_EQ(inMany.Width, byItself.Width);
+  EXPECT_TRUE(inMany.Rgb == byItself.Rgb) << "b.txt's first page differs in the job of many";
 }
 
 // A document of many files: a bookmark each at its first page, named as

@@ -77,7 +77,7 @@ TEST_P(PrintArrives, ByteForByteAsAFileWouldHoldThem) {
     OpenRead(input);
     if (c.How == Made::ComposedText) ComposePages(s, format, input, out, 0, none);
     if (c.How != Made::ComposedText) {
-      EXPECT_TRUE(WritePaperPages(s, setup, input, out, 0, none, report)) << report.Error;
+      EXPECT_TRUE(WritePaperPages(s, DocumentPageFormat(format), setup, input, out, 0, none, report)) << report.Error;
     }
     if (input.Mode != FileMode::Closed) CloseFile(input);
     if (out.Mode != FileMode::Closed) CloseFile(out);

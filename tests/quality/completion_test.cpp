@@ -109,7 +109,7 @@ const CompletionCase CompletionCases[] = {
     {"FilesAfterDoubleDashEvenForADash", {"--", "-"}, {"-dash.txt"}},
     {"HelpOptionsInColumnsAndWithValues",
      {"--"},
-     {"--run", "--top-header=", "--sub-header=", "--divider=", "--foot-divider=", "--layout=", "--colour=", "--quiet"},
+     {"--run", "--top-header=", "--sub-header=", "--divider=", "--foot-divider=", "--layout=", "--colour", "--quiet"},
      TwoColumnHelp},
     {"NoWordsAfterAnOptionWithAFreeValue", {"--top-header", ""}, {}, TwoColumnHelp},
     {"NoWordsAfterTheEqualsOfAFreeValue", {"--foot-divider", "="}, {}, TwoColumnHelp},
@@ -238,8 +238,16 @@ TEST(CompletionOfTheProgram, OffersEveryOptionOfTheHelp) {
     EXPECT_TRUE(offered.count(name) || offered.count(name + "=")) << name << " is named by --help but not completed";
 }
 
+// Whether the option named (with its dashes) may go with a value or without.
+bool TakesAValueItMayLack(const std::string& name) {
+  for (const OptionRow& row : FixedOptions())
+    if (name == std::string("--") + row.Long) return row.Argument == OptionArgument::Optional;
+  return false;
+}
+
 // The completion offers "--name=" exactly for the options that need a value:
-// getopt says which by refusing "--name" alone or "--name=x".
+// getopt says which by refusing "--name" alone or "--name=x"; one whose
+// value may be left out is offered whole, and weighs the value it is given.
 TEST(CompletionOfTheProgram, EndsAnOptionWithEqualsExactlyWhenItTakesAValue) {
   const Replies offered = Complete({LeaftrimProgram, "--"});
   ASSERT_FALSE(offered.empty());
@@ -249,6 +257,12 @@ TEST(CompletionOfTheProgram, EndsAnOptionWithEqualsExactlyWhenItTakesAValue) {
       const ProgramResult r = RunProgram({name});
       EXPECT_EQ(r.Code, UsageExitCode) << name;
       EXPECT_NE(r.Err.find("needs"), std::string::npos) << name << " without a value: " << r.Err;
+    } else if (TakesAValueItMayLack(reply)) {
+      // Its value is weighed (--line-numbers=x is no number, --print=x a
+      // queue that needs --run), never refused as no argument.
+      const ProgramResult r = RunProgram({reply + "=x"});
+      EXPECT_EQ(r.Code, UsageExitCode) << reply;
+      EXPECT_EQ(r.Err.find("takes no argument"), std::string::npos) << reply << "=x: " << r.Err;
     } else {
       const ProgramResult r = RunProgram({reply + "=x"});
       EXPECT_EQ(r.Code, UsageExitCode) << reply;

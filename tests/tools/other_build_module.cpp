@@ -16,6 +16,7 @@ constexpr DocumentModuleTable OtherTable{DocumentModuleVersion + 1,
                                          nullptr,
                                          nullptr,
                                          nullptr,
+                                         nullptr,
                                          nullptr};
 
 }  // namespace
