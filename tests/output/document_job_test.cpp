@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -213,7 +214,9 @@ TEST_P(DocumentListingRun, EveryPageIsTheStrippedTextJobsPage) {
   const ProgramResult t = RunProgram(text), d = RunProgram(pdf);
   ASSERT_EQ(t.Code, 0) << t.Err;
   ASSERT_EQ(d.Code, 0) << d.Err;
-  EXPECT_EQ(d.Err, t.Err);
+  // Where no CJK font is installed the document also counts the characters
+  // it had no glyph for; their text still copies out right.
+  EXPECT_EQ(std::regex_replace(d.Err, std::regex("^[0-9]+ characters had no glyph in any font\n"), ""), t.Err);
   const auto pages = TextPages(ReadBytes("PAGES.TXT"));
   EXPECT_EQ(PdfInfoField("PAGES.PDF", "Pages"), std::to_string(pages.size()));
   for (size_t p = 0; p < pages.size(); ++p)
